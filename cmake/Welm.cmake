@@ -1,0 +1,22 @@
+# welm_library(NAME SOURCES... [DEPS libs...])
+# A static library named after its folder, with include/ as its public headers.
+function(welm_library name)
+  cmake_parse_arguments(W "" "" "SOURCES;DEPS" ${ARGN})
+  add_library(${name} STATIC ${W_SOURCES})
+  target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include)
+  if(W_DEPS)
+    target_link_libraries(${name} PUBLIC ${W_DEPS})
+  endif()
+endfunction()
+
+# welm_test(NAME LABEL label SOURCES... [DEPS libs...])
+# A GoogleTest program whose cases are registered with CTest under LABEL.
+function(welm_test name)
+  cmake_parse_arguments(W "" "LABEL" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${W_SOURCES})
+  target_link_libraries(${name} PRIVATE ${W_DEPS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
+  gtest_discover_tests(${name}
+    PROPERTIES LABELS ${W_LABEL}
+               ENVIRONMENT "WELM_TEST_BIN=${CMAKE_BINARY_DIR}/bin;WELM_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
+    DISCOVERY_TIMEOUT 60)
+endfunction()

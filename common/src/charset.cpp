@@ -1,0 +1,5 @@
+#include "common/charset.h"
+
+namespace common {
+const char* sjisProbe() { return "ソ表"; }
+}

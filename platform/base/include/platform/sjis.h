@@ -1,0 +1,28 @@
+// Shift-JIS (code page 932) <-> UTF-8 at the boundary with Linux: file names,
+// the terminal, fonts. Invalid input is reported, never a crash.
+#pragma once
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace plat {
+
+struct ConvResult {
+  bool ok = true;          // false when some input byte sequence was invalid
+  size_t badOffset = 0;    // offset of the first invalid byte in the input
+};
+
+// Convert the whole input. On an invalid sequence the output holds what was
+// converted before it (and, with `replace`, U+FFFD / '?' for each bad byte and
+// the rest of the text).
+ConvResult sjisToUtf8(std::string_view sjis, std::string& utf8, bool replace = false);
+ConvResult utf8ToSjis(std::string_view utf8, std::string& sjis, bool replace = false);
+
+// Convenience forms that replace bad bytes.
+std::string toUtf8(std::string_view sjis);
+std::string toSjis(std::string_view utf8);
+
+// Lead byte of a double-byte Shift-JIS character (0x81-0x9F, 0xE0-0xFC).
+inline bool isSjisLead(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
+
+}  // namespace plat
