@@ -9,14 +9,22 @@ function(welm_library name)
   endif()
 endfunction()
 
-# welm_test(NAME LABEL label SOURCES... [DEPS libs...])
-# A GoogleTest program whose cases are registered with CTest under LABEL.
+# welm_test(NAME LABEL label... SOURCES... [DEPS libs...])
+# A GoogleTest program whose cases are registered with CTest under the labels.
+# Tests labelled "fuzz" also run in the AddressSanitizer build of scripts/test.
+# Each case gets WELM_TEST_BIN (the programs' folder) and WELM_SOURCE_DIR.
 function(welm_test name)
-  cmake_parse_arguments(W "" "LABEL" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(W "" "" "LABEL;SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${W_SOURCES})
   target_link_libraries(${name} PRIVATE ${W_DEPS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
-  gtest_discover_tests(${name}
-    PROPERTIES LABELS ${W_LABEL}
-               ENVIRONMENT "WELM_TEST_BIN=${CMAKE_BINARY_DIR}/bin;WELM_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
-    DISCOVERY_TIMEOUT 60)
+  gtest_discover_tests(${name} TEST_LIST ${name}_TESTS DISCOVERY_TIMEOUT 60)
+  # List-valued properties do not survive gtest_discover_tests' PROPERTIES,
+  # so a script run after discovery sets them on every discovered case.
+  set(props "${CMAKE_CURRENT_BINARY_DIR}/${name}_props.cmake")
+  file(WRITE "${props}"
+    "foreach(t IN LISTS ${name}_TESTS)\n"
+    "  set_tests_properties(\"\${t}\" PROPERTIES LABELS \"${W_LABEL}\"\n"
+    "    ENVIRONMENT \"WELM_TEST_BIN=${CMAKE_BINARY_DIR}/bin;WELM_SOURCE_DIR=${CMAKE_SOURCE_DIR}\")\n"
+    "endforeach()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${props}")
 endfunction()
