@@ -11,6 +11,14 @@ namespace plat {
 std::string pathJoin(std::string_view dir, std::string_view name);
 std::string pathDir(std::string_view path);    // "" when there is no folder part
 std::string pathName(std::string_view path);   // after the last '/' or '\'
+// `path` with every '\' separator turned into '/' (trail bytes of double-byte
+// characters are left alone), for paths built the Windows way.
+std::string pathNative(std::string_view path);
+
+// Names at the OS boundary: Shift-JIS inside the suite, UTF-8 on disk. A name
+// that does not convert (not valid in the source encoding) passes unchanged.
+std::string toOsPath(std::string_view sjisPath);
+std::string fromOsPath(std::string_view osPath);
 
 // The path of an existing file: `path` itself when it exists, else the one
 // entry of its folder whose name matches case-blind (Windows names are

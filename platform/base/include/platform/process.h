@@ -12,7 +12,10 @@ struct ProcessOptions {
   bool detach = false;                 // new session; not reaped by us
 };
 
-// Start `path` with `args` (argv[1..]). Returns the pid, or -1 (lastError set).
+// Start `path` with `args` (argv[1..]). Returns the pid, or -1 (lastError set,
+// also when the program cannot be executed). A path without '/' is looked up
+// on PATH. The path, the arguments and the extra environment are Shift-JIS
+// and reach the program in UTF-8 (see commandLineArgs).
 pid_t processStart(const std::string& path, const std::vector<std::string>& args,
                    const ProcessOptions& opt = {});
 
@@ -20,7 +23,12 @@ pid_t processStart(const std::string& path, const std::vector<std::string>& args
 // (exitStatus: its exit code, or 128 + signal), 0 on time-out, -1 on error.
 int processWait(pid_t pid, int timeoutMs, int* exitStatus);
 
+// False once the process has ended (a child that has ended but is not yet
+// collected included; its status stays for processWait).
 bool processAlive(pid_t pid);
 bool processKill(pid_t pid, int sig);
+
+// The program's arguments argv[1..], from the system's UTF-8 to Shift-JIS.
+std::vector<std::string> commandLineArgs(int argc, char** argv);
 
 }  // namespace plat

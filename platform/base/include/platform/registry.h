@@ -47,7 +47,8 @@ std::optional<std::string> regGetString(RegRoot root, std::string_view key, std:
 std::optional<std::uint32_t> regGetDword(RegRoot root, std::string_view key, std::string_view name);
 std::optional<std::string> regGetBinary(RegRoot root, std::string_view key, std::string_view name);
 
-// Sub-key names and value names of a key, in the order they were created.
+// Sub-key names and value names of a key, in the order they were created
+// ("" is the root: the top-level keys).
 int regEnumKeys(RegRoot root, std::string_view key, std::vector<std::string>& out);
 int regEnumValues(RegRoot root, std::string_view key, std::vector<std::string>& out);
 bool regKeyExists(RegRoot root, std::string_view key);
@@ -61,6 +62,10 @@ int regDeleteKey(RegRoot root, std::string_view key);   // with its sub-keys
 std::optional<std::uint32_t> regUserDword(std::string_view key, std::string_view name);
 std::optional<std::string> regUserString(std::string_view key, std::string_view name);
 // Editor profile: HKEY_CURRENT_USER, then HKEY_LOCAL_MACHINE, then the default.
+// A profile DWORD is a DWORD value or the bytes of any value of at most four
+// bytes (little-endian; a string counts its NUL); a profile string is a string
+// value or the bytes of another value up to its first NUL. A root whose store
+// is bad is passed over.
 std::uint32_t profileDword(std::string_view key, std::string_view name, std::uint32_t def);
 std::string profileString(std::string_view key, std::string_view name, std::string_view def);
 

@@ -50,12 +50,21 @@ class NamedMutex {
   NamedMutex(const NamedMutex&) = delete;
   NamedMutex& operator=(const NamedMutex&) = delete;
   bool created() const { return owned_; }   // false: already held elsewhere
+  // True when the mutex could not be made at all (no runtime folder, I/O
+  // error); created() is then false too.
+  bool failed() const { return failed_; }
  private:
   int fd_ = -1;
   bool owned_ = false;
+  bool failed_ = false;
 };
 
-// The process-wide last-error value.
+// The lock file behind a NamedMutex: "<runtimeDir>/mutex/<escaped name>"
+// ("" without a runtime folder).
+std::string namedMutexPath(const std::string& name);
+
+// The process-wide last-error value. Platform calls that fail set it to the
+// system's error number (errno).
 void setLastError(std::uint32_t code);
 std::uint32_t lastError();
 
