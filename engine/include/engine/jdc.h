@@ -1,0 +1,108 @@
+// Dictionary record files (.jdc) and the open dictionary (DicContext): a
+// 1024-byte header, then records that are only appended; deletion marks a
+// record dead in place. Every record's keys are in the companion index.
+#pragma once
+#include <cstdint>
+
+#include "engine/idx.h"
+#include "engine/rec.h"
+#include "platform/fs.h"
+
+constexpr int kJdcHeaderSize = 1024;
+constexpr int kJdcDataOrigin = 1024;
+constexpr int kJdcValueNameSize = 32764;  // allocated length of the value-name record
+constexpr int kJdcValueNameOffset = 4;
+constexpr int kJdcValueTableSize = 2048;
+
+// Header fields.
+constexpr int JDC_H_HALVING = 6;
+constexpr int JDC_H_ORIGIN = 8;
+constexpr int JDC_H_FLAG = 84;
+constexpr int JDC_H_COUNT = 85;
+constexpr int JDC_H_KIND = 89;
+constexpr int JDC_H_RESERVED = 90;
+constexpr int JDC_H_VALNAMES = 94;
+constexpr int JDC_H_BUILDTIME = 98;
+
+// Dictionary kinds.
+constexpr int JDC_KIND_SYSTEM = 0;
+constexpr int JDC_KIND_USER = 1;
+constexpr int JDC_KIND_READONLY = 2;
+
+// Record fields.
+constexpr int JDC_R_ALLOC = 0;
+constexpr int JDC_R_USED = 2;
+constexpr int JDC_R_STREAM = 4;  // 0 = deleted
+constexpr int JDC_R_POS = 5;
+constexpr int JDC_R_TYPE = 6;
+constexpr int JDC_R_HEAD = 8;
+constexpr int JDC_R_READING = 9;
+constexpr int JDC_R_KEYS = 10;
+
+// Construct with DicContext() or make it static: jdcOpen expects a closed or
+// value-initialised context.
+struct DicContext {
+  char pathTail[128];
+  short localToGlobal[kJdcValueTableSize];
+  short globalToLocal[kJdcValueTableSize];
+  short localCount;    // next local id to assign
+  short storedCount;   // local ids whose names are in the value-name record
+  int slot;
+  plat::File stream;
+  IdxTable index;
+  int kind;
+  int flag;            // header byte 84
+  int recordCount;
+  int reserved;
+  int dataOrigin;
+  int writeThrough;
+  int headerDirty;
+  int valueNameOffset;
+  unsigned char header[kJdcHeaderSize];
+  int halving;         // header byte 6
+  int readOnly;
+  int open = 0;
+};
+
+DicContext* jdcOpen(DicContext* context, const char* basePath, const char* modes, int slot,
+                    int kind, int writeThrough);
+int jdcClose(DicContext* context);
+RecHandle* jdcFindKey(DicContext* context, const unsigned char* key, int length, int* counter);
+// 0, or -1 when the record is refused or cannot be written. The record's data
+// offset goes to *offset when given.
+int jdcAppend(DicContext* context, unsigned char* record, int usedLength, int* offset = nullptr);
+int jdcDelete(DicContext* context, RecHandle* handle);
+
+// State of a prefix scan, owned by the caller. `matched` is 0 for a new scan
+// and holds the matched prefix length (bytes of the text) after each hit.
+struct JdcPrefixScan {
+  int matched;
+  int prefixEnd;   // bytes of the text the current key covers
+  int fullWidth;   // 1 in the converted phase
+  int counter;     // jdcFindKey iteration of the current key
+  int keyLength;
+  int done;
+  unsigned char key[kIdxMaxKey + 2];
+};
+// Next record whose key is a prefix of the text: prefixes from the shortest
+// to the whole text, then again with the text's printable ASCII in full width
+// (from its first such character on). NULL when the scan is over.
+RecHandle* jdcLookupLongest(DicContext* context, const unsigned char* text, int length, JdcPrefixScan* scan);
+
+// Header of an open stream: at least 84 bytes and magic "QLIDX" or "QLVAL";
+// the rest of the 1024 bytes is zero-filled. *got receives the bytes read.
+int jdcReadHeader(plat::File& stream, unsigned char* header, int* got = nullptr);
+int jdcWriteHeader(plat::File& stream, const unsigned char* header);
+int jdcReadFileHeader(const char* path, unsigned char* buffer);
+int jdcGetKind(const char* basePath);
+
+// Header fields: type 's' text, 'i' little-endian unsigned of 1 to 4 bytes.
+const unsigned char* hdrGetField(const unsigned char* field, int bytes, int type, uint32_t* value);
+void hdrPutField(unsigned char* field, int bytes, int type, uint32_t value, const char* text = nullptr);
+
+const char* dicRecordSource(const RecHandle* handle);
+
+// The first record at or after a data offset (for tools that walk a file):
+// a handle (live or deleted) and *next set past it, or NULL at the end or at
+// bytes that are not a record.
+RecHandle* jdcScan(DicContext* context, int offset, int* next);

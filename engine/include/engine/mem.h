@@ -1,0 +1,51 @@
+// The engine's two bump allocators, both freed wholesale: the translation
+// working memory (a chain of 128 KB blocks counted against a limit) and the
+// analysis arena (one block, rewound per sentence with marks).
+#pragma once
+#include <cstddef>
+
+constexpr int kWorkBlockSize = 131072;
+constexpr int kWorkBlockHead = 16;  // {previous block, next free, bytes left}
+constexpr int kWorkBlockUsable = kWorkBlockSize - kWorkBlockHead;
+constexpr int kWorkDefaultLimit = 2097152;
+constexpr int kWorkProbeSize = 147456;
+constexpr int kArenaDefaultSize = 2097152;
+// Allocations are rounded to this; pointer-sized so that engine structures
+// holding pointers are aligned in a 64-bit build.
+constexpr int kMemAlign = sizeof(void*) > 4 ? static_cast<int>(sizeof(void*)) : 4;
+
+struct WorkMemory {
+  unsigned char* newest;  // newest block of the chain, or NULL
+  int total;              // bytes obtained through memWorkCalloc since the last memWorkFree
+  int limit;              // byte limit ("ParserMemory" × 1024)
+  int probeArmed;         // 1 while the limit probe may still fire
+  int probeFired;         // times the probe found no heap reserve (for inspection)
+  // Hooks to the modules that own what the limit and the wholesale free touch.
+  void (*exhaustBudget)();  // tells the parser to end its search (prsExhaustBudget)
+  void (*resetPools)();     // resets the analysis node pools
+  // Test hook: when set, used instead of calloc for counted allocations.
+  void* (*heapCalloc)(size_t count, size_t size);
+};
+
+struct MemArena {
+  void (*onExhausted)();   // NULL outside a translation
+  unsigned char* base;
+  int size;
+  unsigned char* current;
+  int ownsBlock;           // 1 when base is the default block allocated here
+};
+
+extern WorkMemory gWorkMemory;
+extern MemArena gMemArena;
+
+void memSetWorkLimit(int kilobytes);
+void* memWorkCalloc(int count, int size);  // plain heap memory; the caller frees it with free()
+void* memWorkAlloc(int bytes);             // never NULL (fatal -2002 instead)
+void memWorkFree();
+
+void memSetFailHandler(void (*handler)());
+void memInit(void* block, int size);
+void* memAlloc(unsigned bytes);
+void* memMark();
+int memAvail();
+void memRelease(void* mark);

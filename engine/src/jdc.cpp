@@ -1,0 +1,520 @@
+#include "engine/jdc.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/err.h"
+#include "engine/val.h"
+
+namespace {
+
+inline uint32_t get16(const unsigned char* p) { return p[0] | (p[1] << 8u); }
+inline uint32_t get32(const unsigned char* p) {
+  return p[0] | (p[1] << 8u) | (p[2] << 16u) | (static_cast<uint32_t>(p[3]) << 24u);
+}
+inline void put16(unsigned char* p, uint32_t v) {
+  p[0] = static_cast<unsigned char>(v);
+  p[1] = static_cast<unsigned char>(v >> 8);
+}
+inline void put32(unsigned char* p, uint32_t v) {
+  put16(p, v);
+  put16(p + 2, v >> 16);
+}
+
+struct JdcState {
+  unsigned char names[kJdcValueNameSize];  // the value-name record while it is rewritten
+};
+JdcState gJdc;
+
+std::string pathWithExt(const char* base, const char* ext) { return std::string(base) + ext; }
+
+void resetContext(DicContext* c) {
+  c->stream.close();
+  c->index.stream.close();
+  std::free(c->index.memSlots);
+  c->index.memSlots = nullptr;
+  std::memset(c->pathTail, 0, sizeof c->pathTail);
+  std::memset(c->localToGlobal, 0, sizeof c->localToGlobal);
+  std::memset(c->globalToLocal, 0, sizeof c->globalToLocal);
+  c->localCount = c->storedCount = 0;
+  c->slot = 0;
+  c->kind = c->flag = c->recordCount = c->reserved = c->dataOrigin = 0;
+  c->writeThrough = c->headerDirty = c->valueNameOffset = 0;
+  std::memset(c->header, 0, sizeof c->header);
+  c->halving = c->readOnly = c->open = 0;
+}
+
+int jdcWriteAt(DicContext* c, int64_t dataOffset, const void* bytes, size_t n) {
+  if (dataOffset < 0) return -1;
+  return c->stream.writeAt(static_cast<uint64_t>(c->dataOrigin + dataOffset), bytes, n) ? 0 : -1;
+}
+
+// Short reads allowed: bytes read, or -1.
+long jdcReadAt(DicContext* c, int64_t dataOffset, void* bytes, size_t n) {
+  if (dataOffset < 0 || !c->stream.seek(static_cast<uint64_t>(c->dataOrigin + dataOffset))) return -1;
+  size_t got = 0;
+  while (got < n) {
+    long r = c->stream.read(static_cast<unsigned char*>(bytes) + got, n - got);
+    if (r < 0) return -1;
+    if (r == 0) break;
+    got += static_cast<size_t>(r);
+  }
+  return static_cast<long>(got);
+}
+
+int writeHeaderNow(DicContext* c) {
+  if (jdcWriteHeader(c->stream, c->header) < 0) return -1;
+  c->headerDirty = 0;
+  return 0;
+}
+
+void jdcInitValueTable(DicContext* c) {
+  int mode = valSetMode(1);
+  for (int g = VAL_POS_FIRST; g <= VAL_IT_LAST; ++g) dicInternValue(c, g);
+  valSetMode(mode);
+}
+
+int jdcLoadValueNames(DicContext* c) {
+  if (c->valueNameOffset == 0) return 0;
+  RecHandle* h = recOpen(c, c->valueNameOffset, 1);
+  if (!h) return -1;
+  int mode = valSetMode(1);
+  int count = c->localCount;
+  char name[256];
+  int n = 0;
+  for (;;) {
+    int r = recNextValue(h, &n, name);
+    if (r == REC_END || r == REC_DAMAGED) break;
+    if (r != REC_STRING) continue;
+    if (count >= kJdcValueTableSize) break;  // more names than local ids: the rest is unused
+    const ValuePair* p = valFind(name);
+    int global = p ? p->def->id : 0;
+    c->localToGlobal[count] = static_cast<short>(global);
+    if (global > 0 && c->globalToLocal[global] == 0) c->globalToLocal[global] = static_cast<short>(count);
+    ++count;
+  }
+  valSetMode(mode);
+  c->localCount = c->storedCount = static_cast<short>(count);
+  recSetCursor(h->bytes);
+  recFree(h);
+  return 0;
+}
+
+int jdcWriteValueNames(DicContext* c) {
+  if (c->localCount <= c->storedCount) return 0;
+  if (c->readOnly) return -1;
+  unsigned char* rec = gJdc.names;
+  uint32_t limit = kJdcValueNameSize;
+  uint32_t oldUsed;
+  bool fresh = c->valueNameOffset == 0;
+  if (!fresh) {
+    long got = jdcReadAt(c, c->valueNameOffset, rec, kRecHeadSize);
+    if (got < kRecHeadSize || rec[JDC_R_STREAM] == 0) return -1;
+    uint32_t alloc = get16(rec + JDC_R_ALLOC);
+    oldUsed = get16(rec + JDC_R_USED);
+    if (alloc < limit) limit = alloc;  // never write past the record's room
+    if (oldUsed < kRecHeadSize || oldUsed > limit) return -1;
+    if (jdcReadAt(c, c->valueNameOffset, rec, oldUsed) != static_cast<long>(oldUsed)) return -1;
+  } else {
+    std::memset(rec, 0, sizeof gJdc.names);
+    put16(rec + JDC_R_ALLOC, kJdcValueNameSize);
+    rec[JDC_R_STREAM] = kRecHeadSize;
+    oldUsed = kRecHeadSize;
+    auto end = c->stream.size();
+    if (!end || *end < static_cast<uint64_t>(c->dataOrigin)) return -1;
+    int64_t off = static_cast<int64_t>(*end) - c->dataOrigin;
+    if (c->halving && (off & 1)) ++off;
+    c->valueNameOffset = static_cast<int>(off);
+    put32(c->header + JDC_H_VALNAMES, static_cast<uint32_t>(off));
+    c->headerDirty = 1;
+  }
+  uint32_t used = oldUsed;
+  for (int local = c->storedCount; local < c->localCount; ++local) {
+    int global = c->localToGlobal[local];
+    const ValueDef& v = kValueDefs[global >= 0 && global < kValueCount ? global : 0];
+    const char* name = v.cname[0] ? v.cname : v.jname;
+    if (!name[0]) errExit("No val name for %d: what to do.\n", global);
+    uint32_t length = static_cast<uint32_t>(std::strlen(name));
+    if (used + VAL_ITEM_MAX + length > limit) return -1;
+    unsigned char* p = valEncode(length, VAL_TAG_STRING, rec + used);
+    std::memcpy(p, name, length);
+    used = static_cast<uint32_t>(p + length - rec);
+  }
+  put16(rec + JDC_R_USED, used);
+  if (fresh) {
+    std::memset(rec + used, 0, limit - used);
+    if (jdcWriteAt(c, c->valueNameOffset, rec, limit) < 0) return -1;
+  } else {
+    // The new names first, then the used length that makes them part of the record.
+    if (jdcWriteAt(c, c->valueNameOffset + oldUsed, rec + oldUsed, used - oldUsed) < 0) return -1;
+    if (jdcWriteAt(c, c->valueNameOffset + JDC_R_USED, rec + JDC_R_USED, 2) < 0) return -1;
+  }
+  c->storedCount = c->localCount;
+  return 0;
+}
+
+// True when the key string at `start` ends within `limit` bytes of the record.
+bool keyWithin(const unsigned char* rec, int limit, int start) {
+  if (start < kRecHeadSize || start >= limit) return false;
+  return std::memchr(rec + start, 0, static_cast<size_t>(limit - start)) != nullptr;
+}
+
+bool keyEquals(const unsigned char* rec, int limit, int start, const unsigned char* key, int length) {
+  if (start < kRecHeadSize || start + length >= limit) return false;
+  return std::memcmp(rec + start, key, static_cast<size_t>(length)) == 0 && rec[start + length] == 0;
+}
+
+// Applies fn to the head word and each extra key of a record whose first
+// `limit` bytes are at rec.
+template <class F>
+void forEachKey(const unsigned char* rec, int limit, F&& fn) {
+  if (keyWithin(rec, limit, rec[JDC_R_HEAD])) fn(reinterpret_cast<const char*>(rec + rec[JDC_R_HEAD]));
+  for (int i = 0; i < kRecMaxExtraKeys; ++i) {
+    int k = rec[JDC_R_KEYS + i];
+    if (k == 0) break;
+    if (keyWithin(rec, limit, k)) fn(reinterpret_cast<const char*>(rec + k));
+  }
+}
+
+bool jdcRecordMatches(DicContext* c, int offset, const unsigned char* key, int length) {
+  if (recRead(c, offset, kRecBlockSize) < 0) return false;
+  const unsigned char* rec = recGetCursor();
+  int used = static_cast<int>(get16(rec + JDC_R_USED));
+  if (rec[JDC_R_STREAM] == 0 || used < kRecHeadSize) return false;
+  int limit = kRecBlockSize;
+  if (gRecPools.lastRead < limit) limit = gRecPools.lastRead;
+  if (used < limit) limit = used;
+  if (keyEquals(rec, limit, rec[JDC_R_HEAD], key, length)) return true;
+  for (int i = 0; i < kRecMaxExtraKeys; ++i) {
+    int k = rec[JDC_R_KEYS + i];
+    if (k == 0) break;
+    if (keyEquals(rec, limit, k, key, length)) return true;
+  }
+  return false;
+}
+
+int indexOffset(const DicContext* c, int64_t dataOffset) {
+  return static_cast<int>(c->halving ? dataOffset / 2 : dataOffset);
+}
+
+}  // namespace
+
+int jdcReadHeader(plat::File& stream, unsigned char* header, int* got) {
+  std::memset(header, 0, kJdcHeaderSize);
+  long total = 0;
+  if (stream.seek(0)) {
+    while (total < kJdcHeaderSize) {
+      long n = stream.read(header + total, static_cast<size_t>(kJdcHeaderSize - total));
+      if (n <= 0) break;
+      total += n;
+    }
+  }
+  if (got) *got = static_cast<int>(total);
+  if (total < 84) return -1;
+  if (std::memcmp(header, "QLIDX", 6) != 0 && std::memcmp(header, "QLVAL", 6) != 0) return -1;
+  return 0;
+}
+
+int jdcWriteHeader(plat::File& stream, const unsigned char* header) {
+  return stream.writeAt(0, header, kJdcHeaderSize) ? 0 : -1;
+}
+
+int jdcReadFileHeader(const char* path, unsigned char* buffer) {
+  plat::File f;
+  if (!f.open(path, plat::File::Read)) return -1;
+  return jdcReadHeader(f, buffer);
+}
+
+int jdcGetKind(const char* basePath) {
+  unsigned char header[kJdcHeaderSize];
+  if (jdcReadFileHeader(pathWithExt(basePath, ".jdc").c_str(), header) < 0) return -1;
+  if (std::memcmp(header, "QLVAL", 6) != 0) return -1;
+  return header[JDC_H_KIND];
+}
+
+const unsigned char* hdrGetField(const unsigned char* field, int bytes, int type, uint32_t* value) {
+  if (type == 's') return field;
+  uint32_t v = 0;
+  for (int i = bytes - 1; i >= 0; --i) v = (v << 8) | field[i];
+  if (value) *value = v;
+  return field;
+}
+
+void hdrPutField(unsigned char* field, int bytes, int type, uint32_t value, const char* text) {
+  if (type == 's') {
+    int i = 0;
+    for (; text && text[i] && i < bytes; ++i) field[i] = static_cast<unsigned char>(text[i]);
+    if (i < bytes) field[i] = 0;
+    return;
+  }
+  for (int i = 0; i < bytes; ++i) field[i] = static_cast<unsigned char>(value >> (8 * i));
+}
+
+DicContext* jdcOpen(DicContext* c, const char* basePath, const char* modes, int slot, int kind,
+                    int writeThrough) {
+  resetContext(c);
+  if (!basePath) return nullptr;
+  // The pools are made on the first open; a process that cannot have them
+  // refuses the dictionary instead of ending.
+  if (recInitPools() < 0) return nullptr;
+  recResetAll();
+  if (!modes || !*modes) modes = "r";
+  size_t len = std::strlen(basePath);
+  std::snprintf(c->pathTail, sizeof c->pathTail, "%s", basePath + (len > 127 ? len - 127 : 0));
+  std::string jdcPath = pathWithExt(basePath, ".jdc");
+  char letter = 0;
+  for (const char* m = modes; *m && !letter; ++m) {
+    bool ok = false;
+    if (*m == 'r') ok = c->stream.open(jdcPath, plat::File::Read);
+    else if (*m == 'u') ok = c->stream.open(jdcPath, plat::File::ReadWrite);
+    else if (*m == 'w') ok = c->stream.open(jdcPath, plat::File::Create);
+    if (ok) letter = *m;
+  }
+  if (!letter) return nullptr;
+  c->readOnly = letter == 'r';
+  c->writeThrough = writeThrough;
+  c->localCount = c->storedCount = 1;
+  auto fail = [&]() -> DicContext* {
+    resetContext(c);
+    return nullptr;
+  };
+  if (letter == 'w') {
+    c->kind = kind;
+    c->flag = kind != JDC_KIND_USER ? 1 : 0;
+    c->dataOrigin = kJdcDataOrigin;
+    c->halving = kind == JDC_KIND_SYSTEM ? 1 : 0;
+    std::memcpy(c->header, "QLVAL", 6);
+    c->header[JDC_H_HALVING] = static_cast<unsigned char>(c->halving);
+    put32(c->header + JDC_H_ORIGIN, kJdcDataOrigin);
+    c->header[JDC_H_FLAG] = static_cast<unsigned char>(c->flag);
+    put32(c->header + JDC_H_COUNT, 0);
+    c->header[JDC_H_KIND] = static_cast<unsigned char>(kind);
+    if (jdcWriteHeader(c->stream, c->header) < 0) return fail();
+    static const unsigned char zeros[4] = {0, 0, 0, 0};
+    if (jdcWriteAt(c, 0, zeros, 4) < 0) return fail();
+    jdcInitValueTable(c);
+    if (jdcWriteValueNames(c) < 0 || writeHeaderNow(c) < 0) return fail();
+  } else {
+    int got = 0;
+    if (jdcReadHeader(c->stream, c->header, &got) < 0 || got < kJdcHeaderSize) return fail();
+    if (std::memcmp(c->header, "QLVAL", 6) != 0 || c->header[JDC_H_HALVING] > 1) return fail();
+    uint32_t origin = get32(c->header + JDC_H_ORIGIN);
+    if (origin < kJdcHeaderSize || origin > (1u << 30)) return fail();
+    c->halving = c->header[JDC_H_HALVING];
+    c->dataOrigin = static_cast<int>(origin);
+    c->flag = c->header[JDC_H_FLAG];
+    c->recordCount = static_cast<int>(get32(c->header + JDC_H_COUNT));
+    c->kind = c->header[JDC_H_KIND];
+    c->reserved = static_cast<int>(get32(c->header + JDC_H_RESERVED));
+    uint32_t names = get32(c->header + JDC_H_VALNAMES);
+    if (names > 0x7FFFFFFFu) return fail();
+    c->valueNameOffset = static_cast<int>(names);
+    if (jdcLoadValueNames(c) < 0) return fail();
+  }
+  const char letters[2] = {letter, 0};
+  if (idxOpen(&c->index, basePath, letters, 0, 1, writeThrough) < 0) return fail();
+  c->slot = slot;
+  c->open = 1;
+  return c;
+}
+
+int jdcClose(DicContext* c) {
+  if (!c->open) return -1;
+  if (!c->readOnly) {
+    jdcWriteValueNames(c);
+    if (c->headerDirty) writeHeaderNow(c);
+  }
+  int r = idxClose(&c->index);
+  c->stream.close();
+  c->open = 0;
+  return r;
+}
+
+int jdcAppend(DicContext* c, unsigned char* rec, int n, int* offsetOut) {
+  if (!c->open || c->readOnly || n < kRecHeadSize || n > 0xFFFE) return -1;
+  if (rec[JDC_R_STREAM] < kRecHeadSize || rec[JDC_R_STREAM] > n) return -1;
+  int window = n < kRecKeyWindow ? n : kRecKeyWindow;
+  if (!keyWithin(rec, window, rec[JDC_R_HEAD])) return -1;
+  for (int i = 0; i < kRecMaxExtraKeys && rec[JDC_R_KEYS + i]; ++i)
+    if (!keyWithin(rec, window, rec[JDC_R_KEYS + i])) return -1;
+  int alloc = n + (c->halving && (n & 1) ? 1 : 0);
+  put16(rec + JDC_R_USED, static_cast<uint32_t>(n));
+  put16(rec + JDC_R_ALLOC, static_cast<uint32_t>(alloc));
+  // The names of new local ids go to the file before any record uses them.
+  if (c->writeThrough && jdcWriteValueNames(c) < 0) return -1;
+  auto end = c->stream.size();
+  if (!end || *end < static_cast<uint64_t>(c->dataOrigin)) return -1;
+  int64_t offset = static_cast<int64_t>(*end) - c->dataOrigin;
+  if (c->halving && (offset & 1)) ++offset;  // a torn earlier append must not make offsets odd
+  if (offset + alloc > (c->halving ? 0xFFFFFFFELL : 0x7FFFFFFFLL)) return -1;
+  std::vector<unsigned char> bytes(rec, rec + n);
+  bytes.resize(static_cast<size_t>(alloc), 0);
+  if (jdcWriteAt(c, offset, bytes.data(), bytes.size()) < 0) return -1;
+  ++c->recordCount;
+  put32(c->header + JDC_H_COUNT, static_cast<uint32_t>(c->recordCount));
+  if (c->writeThrough) {
+    if (writeHeaderNow(c) < 0) return -1;
+  } else {
+    c->headerDirty = 1;
+  }
+  // Only now does the index point at the record. A look-up in progress keeps its place.
+  int result = 0;
+  int io = indexOffset(c, offset);
+  IdxProbe saved = c->index.probe;
+  forEachKey(rec, window, [&](const char* key) {
+    if (idxAdd(&c->index, key, io) < 0) result = -1;
+  });
+  c->index.probe = saved;
+  if (offsetOut) *offsetOut = static_cast<int>(offset);
+  return result;
+}
+
+int jdcDelete(DicContext* c, RecHandle* h) {
+  if (!c->open || c->readOnly || !h) return -1;
+  unsigned char rec[kRecBlockSize] = {};
+  long got = jdcReadAt(c, h->offset, rec, sizeof rec);
+  if (got < kRecHeadSize || rec[JDC_R_STREAM] == 0) return -1;
+  // Dead first: an index entry that outlives a crash leads to a dead record, which readers skip.
+  static const unsigned char dead = 0;
+  if (jdcWriteAt(c, static_cast<int64_t>(h->offset) + JDC_R_STREAM, &dead, 1) < 0) return -1;
+  --c->recordCount;
+  put32(c->header + JDC_H_COUNT, static_cast<uint32_t>(c->recordCount));
+  if (c->writeThrough) {
+    if (writeHeaderNow(c) < 0) return -1;
+  } else {
+    c->headerDirty = 1;
+  }
+  int used = static_cast<int>(get16(rec + JDC_R_USED));
+  int limit = static_cast<int>(got);
+  if (used < limit) limit = used;
+  // A look-up in progress (deleting what it finds) keeps its place.
+  int io = indexOffset(c, h->offset);
+  IdxProbe saved = c->index.probe;
+  forEachKey(rec, limit, [&](const char* key) { idxRemove(&c->index, key, io); });
+  c->index.probe = saved;
+  return 0;
+}
+
+RecHandle* jdcFindKey(DicContext* c, const unsigned char* key, int length, int* counter) {
+  if (!c || !c->open || !counter) return nullptr;
+  if (*counter == 0) {
+    if (idxFind(&c->index, key, length) < 0) return nullptr;
+    *counter = 1;
+  }
+  for (;;) {
+    int candidate = idxNext(&c->index);
+    if (candidate == 0) return nullptr;
+    int64_t offset = c->halving ? static_cast<int64_t>(candidate) * 2 : candidate;
+    if (offset > 0x7FFFFFFF) continue;  // cannot name a record of this file
+    // Candidates whose record is unreadable, dead or foreign are passed over.
+    if (!jdcRecordMatches(c, static_cast<int>(offset), key, length)) continue;
+    RecHandle* h = recMakeHandle(c, static_cast<int>(offset), nullptr);
+    if (h) return h;
+  }
+}
+
+const char* dicRecordSource(const RecHandle* h) {
+  if (!h || !h->context || !h->context->pathTail[0]) return nullptr;
+  const char* tail = h->context->pathTail;
+  const char* name = tail;
+  for (const char* p = tail; *p; ++p)
+    if (*p == '/' || *p == '\\' || *p == ':') name = p + 1;
+  return name;
+}
+
+RecHandle* jdcScan(DicContext* c, int offset, int* next) {
+  if (!c || !c->open) return nullptr;
+  if (offset < kJdcValueNameOffset) offset = kJdcValueNameOffset;
+  if (recRead(c, offset, kRecBlockSize) < 0) return nullptr;
+  const unsigned char* rec = recGetCursor();
+  uint32_t alloc = get16(rec + JDC_R_ALLOC), used = get16(rec + JDC_R_USED);
+  if (used < kRecHeadSize || alloc < used || offset > 0x7FFFFFFF - static_cast<int>(alloc)) return nullptr;
+  RecHandle* h = recMakeHandle(c, offset, nullptr);
+  if (h && next) *next = offset + static_cast<int>(alloc);
+  return h;
+}
+
+namespace {
+
+// Bytes of the character at p: 2 after a lead byte, else 1.
+int charLength(unsigned char c) { return (c >= 0x80 && c <= 0x9F) || (c >= 0xE0 && c <= 0xEF) ? 2 : 1; }
+
+// Full-width forms of ASCII 32..126 (the space is never converted here).
+const char kPrefixFullWidth[] =
+    "　！”＃＄％＆’（）＊＋，－．／０１２３４５６７８９：；＜＝＞？"
+    "＠ＡＢＣＤＥＦＧＨＩＪＫＬＭＮＯＰＱＲＳＴＵＶＷＸＹＺ［￥］＾＿"
+    "｀ａｂｃｄｅｆｇｈｉｊｋｌｍｎｏｐｑｒｓｔｕｖｗｘｙｚ｛｜｝￣";
+
+// Appends the character of the text at *at to the scan's key, printable
+// ASCII in full width; false when the key would grow too long.
+bool appendConverted(JdcPrefixScan* s, const unsigned char* text, int length, int* at) {
+  unsigned char c = text[*at];
+  if (c > 32 && c < 127) {
+    if (s->keyLength + 2 > kIdxMaxKey) return false;
+    s->key[s->keyLength++] = static_cast<unsigned char>(kPrefixFullWidth[2 * (c - 32)]);
+    s->key[s->keyLength++] = static_cast<unsigned char>(kPrefixFullWidth[2 * (c - 32) + 1]);
+    *at += 1;
+    return true;
+  }
+  int n = charLength(c);
+  if (*at + n > length) n = length - *at;
+  if (s->keyLength + n > kIdxMaxKey) return false;
+  std::memcpy(s->key + s->keyLength, text + *at, static_cast<size_t>(n));
+  s->keyLength += n;
+  *at += n;
+  return true;
+}
+
+}  // namespace
+
+RecHandle* jdcLookupLongest(DicContext* c, const unsigned char* text, int length, JdcPrefixScan* s) {
+  if (!c || !c->open || !s || !text || length <= 0) return nullptr;
+  if (s->matched == 0) {
+    std::memset(s, 0, sizeof *s);
+    s->prefixEnd = charLength(text[0]);
+  }
+  if (s->done) return nullptr;
+  if (!s->fullWidth) {
+    while (s->prefixEnd <= length) {
+      if (RecHandle* h = jdcFindKey(c, text, s->prefixEnd, &s->counter)) {
+        s->matched = s->prefixEnd;
+        return h;
+      }
+      s->counter = 0;
+      if (s->prefixEnd >= length) {
+        ++s->prefixEnd;
+        break;
+      }
+      s->prefixEnd += charLength(text[s->prefixEnd]);
+    }
+    // Full-width retry: up to and including the first printable ASCII character.
+    int at = 0;
+    s->keyLength = 0;
+    bool found = false;
+    while (at < length && !found) {
+      unsigned char ch = text[at];
+      found = ch > 32 && ch < 127;
+      if (!appendConverted(s, text, length, &at)) break;
+    }
+    if (!found) {
+      s->done = 1;
+      return nullptr;
+    }
+    s->prefixEnd = at;
+    s->fullWidth = 1;
+    s->counter = 0;
+  }
+  while (s->prefixEnd <= length) {
+    if (RecHandle* h = jdcFindKey(c, s->key, s->keyLength, &s->counter)) {
+      s->matched = s->prefixEnd;
+      return h;
+    }
+    s->counter = 0;
+    if (s->prefixEnd >= length || !appendConverted(s, text, length, &s->prefixEnd)) break;
+  }
+  s->done = 1;
+  return nullptr;
+}

@@ -1,0 +1,171 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "engine/err.h"
+#include "engine/mem.h"
+
+namespace {
+
+int gExhausted = 0;
+void countExhaust() { ++gExhausted; }
+int gPoolsReset = 0;
+void countReset() { ++gPoolsReset; }
+
+// A heap that refuses the limit probe's request.
+void* refuseProbe(size_t count, size_t size) {
+  if (count * size == static_cast<size_t>(kWorkProbeSize)) return nullptr;
+  return std::calloc(count, size);
+}
+
+class WorkMemoryTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    memWorkFree();
+    gExhausted = gPoolsReset = 0;
+    gWorkMemory.exhaustBudget = countExhaust;
+    gWorkMemory.resetPools = countReset;
+    gWorkMemory.heapCalloc = nullptr;
+    memSetWorkLimit(2048);
+  }
+  void TearDown() override {
+    memWorkFree();
+    gWorkMemory.exhaustBudget = nullptr;
+    gWorkMemory.resetPools = nullptr;
+    gWorkMemory.heapCalloc = nullptr;
+    memSetWorkLimit(2048);
+  }
+};
+
+TEST_F(WorkMemoryTest, LimitFromKilobytes) {
+  memSetWorkLimit(2048);
+  EXPECT_EQ(gWorkMemory.limit, 2097152);
+  memSetWorkLimit(10000);
+  EXPECT_EQ(gWorkMemory.limit, 10240000);
+}
+
+TEST_F(WorkMemoryTest, ExactBlockFitAndRounding) {
+  auto* a = static_cast<unsigned char*>(memWorkAlloc(kWorkBlockUsable));
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(gWorkMemory.total, kWorkBlockSize);  // one block counted
+  auto* b = static_cast<unsigned char*>(memWorkAlloc(1));
+  EXPECT_EQ(gWorkMemory.total, 2 * kWorkBlockSize);  // the first block was full
+  auto* c = static_cast<unsigned char*>(memWorkAlloc(1));
+  EXPECT_EQ(c - b, kMemAlign);  // a 1-byte request takes one alignment unit
+  EXPECT_EQ(reinterpret_cast<uintptr_t>(c) % kMemAlign, 0u);
+  EXPECT_EQ(b[0], 0);
+}
+
+TEST_F(WorkMemoryTest, FreeResetsTotalsAndPools) {
+  memWorkAlloc(100);
+  memWorkFree();
+  EXPECT_EQ(gWorkMemory.total, 0);
+  EXPECT_EQ(gWorkMemory.newest, nullptr);
+  EXPECT_EQ(gPoolsReset, 1);
+}
+
+TEST_F(WorkMemoryTest, LimitWithReserveChangesNothing) {
+  memSetWorkLimit(256);  // two blocks
+  for (int i = 0; i < 4; ++i) memWorkAlloc(kWorkBlockUsable);
+  EXPECT_EQ(gExhausted, 0);
+  EXPECT_EQ(gWorkMemory.probeArmed, 1);
+}
+
+TEST_F(WorkMemoryTest, ProbeFailureEndsSearchOnceUntilFree) {
+  gWorkMemory.heapCalloc = refuseProbe;
+  memSetWorkLimit(256);
+  for (int i = 0; i < 5; ++i) memWorkAlloc(kWorkBlockUsable);
+  EXPECT_EQ(gExhausted, 1);
+  EXPECT_EQ(gWorkMemory.probeArmed, 0);
+  void* big = memWorkCalloc(10, 100);  // still served past the limit
+  EXPECT_NE(big, nullptr);
+  std::free(big);
+  EXPECT_EQ(gExhausted, 1);
+  memWorkFree();
+  EXPECT_EQ(gWorkMemory.probeArmed, 1);
+  for (int i = 0; i < 3; ++i) memWorkAlloc(kWorkBlockUsable);
+  EXPECT_EQ(gExhausted, 2);
+}
+
+TEST_F(WorkMemoryTest, CallocRefusesNegativeAndOverflowingSizes) {
+  EXPECT_EQ(memWorkCalloc(-1, 4), nullptr);
+  EXPECT_EQ(memWorkCalloc(1 << 20, 1 << 20), nullptr);
+}
+
+TEST(ErrorsTest, MapCodes) {
+  struct Case {
+    int internal, api;
+  } cases[] = {{-2001, -4000}, {-2002, -1000}, {-2003, -4017}, {-2004, -1003}, {-2005, -1003},
+               {-2006, -3001}, {-2007, -3000}, {-2008, -9999}, {-2000, -9998}, {0, -9998}};
+  for (const Case& c : cases) EXPECT_EQ(errMapCode(c.internal), c.api) << c.internal;
+}
+
+TEST(ErrorsTest, FatalReturnsMappedCodeAndFreesWorkMemory) {
+  int r = errRecover([] {
+    memWorkAlloc(1000);
+    errFatal(ERR_STOPPED);
+    return 0;
+  });
+  EXPECT_EQ(r, -3001);
+  EXPECT_EQ(gWorkMemory.newest, nullptr);
+  EXPECT_EQ(gWorkMemory.total, 0);
+  EXPECT_EQ(gErrRecoveryDepth, 0);
+  EXPECT_EQ(errRecover([] { return 7; }), 7);
+}
+
+TEST(ErrorsTest, OversizedWorkRequestIsNoMemory) {
+  EXPECT_EQ(errRecover([] {
+              memWorkAlloc(kWorkBlockUsable + 1);
+              return 0;
+            }),
+            -1000);
+}
+
+TEST(ErrorsTest, ArenaExhaustionInsideTranslationIsNoMemory) {
+  static unsigned char block[64];
+  memInit(block, sizeof block);
+  memSetFailHandler(errNoMemory);
+  int r = errRecover([] {
+    memAlloc(40);
+    memAlloc(40);
+    return 0;
+  });
+  memSetFailHandler(nullptr);
+  EXPECT_EQ(r, -1000);
+  EXPECT_EQ(memAvail(), 64 - 40);  // the failed request took nothing
+  memInit(nullptr, 0);
+}
+
+TEST(ErrorsTest, ExitPrintsMessageAndEndsWithStatus1) {
+  EXPECT_EXIT(errExit("No val name for %d: what to do.\n", 12), ::testing::ExitedWithCode(1),
+              "No val name for 12: what to do.");
+  EXPECT_EXIT(
+      {
+        static unsigned char block[16];
+        memInit(block, sizeof block);
+        memAlloc(32);
+      },
+      ::testing::ExitedWithCode(1), "memAlloc: insufficient memory");
+  EXPECT_EXIT(errFatal(ERR_NO_MEMORY), ::testing::ExitedWithCode(1), "outside a translation");
+}
+
+TEST(ArenaTest, DefaultArenaMarksAndRelease) {
+  memInit(nullptr, 0);
+  EXPECT_EQ(memAvail(), kArenaDefaultSize);
+  void* mark = memMark();
+  auto* p = static_cast<unsigned char*>(memAlloc(10));
+  EXPECT_EQ(p, mark);
+  EXPECT_EQ(memAvail(), kArenaDefaultSize - 16);
+  std::memset(p, 0xAB, 10);
+  memRelease(mark);
+  EXPECT_EQ(memMark(), mark);
+  EXPECT_EQ(memAvail(), kArenaDefaultSize);
+  auto* q = static_cast<unsigned char*>(memAlloc(10));
+  EXPECT_EQ(q[0], 0);  // zero-filled again
+  memRelease(static_cast<char*>(mark) + 3);  // rounded up
+  EXPECT_EQ(static_cast<char*>(memMark()) - static_cast<char*>(mark), kMemAlign);
+  memInit(nullptr, 0);
+}
+
+}  // namespace

@@ -1,0 +1,118 @@
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Result {
+  int status;
+  std::string out;
+};
+
+std::string u8(const char8_t* s) { return reinterpret_cast<const char*>(s); }
+
+class EngcliTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* bin = std::getenv("WELM_TEST_BIN");
+    ASSERT_NE(bin, nullptr);
+    exe = std::string(bin) + "/engcli";
+    std::string tmpl = (std::filesystem::temp_directory_path() / "engcli-test-XXXXXX").string();
+    std::vector<char> buf(tmpl.begin(), tmpl.end());
+    buf.push_back(0);
+    ASSERT_NE(mkdtemp(buf.data()), nullptr);
+    dir = buf.data();
+  }
+  void TearDown() override { std::filesystem::remove_all(dir); }
+
+  // Arguments are passed in single quotes; none of the tests' contain one.
+  Result run(const std::vector<std::string>& args) {
+    std::string cmd = "'" + exe + "'";
+    for (const std::string& a : args) cmd += " '" + a + "'";
+    cmd += " 2>/dev/null";
+    Result r{-1, ""};
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return r;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
+    int st = pclose(p);
+    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    return r;
+  }
+
+  std::string exe, dir;
+};
+
+TEST_F(EngcliTest, HashOfAbc) {
+  Result r = run({"hash", "abc"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "hash 1865411968 slot 38420 tag 36\n");
+  EXPECT_EQ(run({"hash", "abc", "11"}).out, "hash 1865411968 slot " + std::to_string(1865411968u % 11) +
+                                                 " tag " + std::to_string((1865411968u / 11) & 127) + "\n");
+}
+
+TEST_F(EngcliTest, SchemaDump) {
+  Result r = run({"--sjis", "schema"});
+  ASSERT_EQ(r.status, 0);
+  std::vector<std::string> lines;
+  size_t start = 0;
+  for (size_t i = 0; i < r.out.size(); ++i)
+    if (r.out[i] == '\n') {
+      lines.push_back(r.out.substr(start, i - start));
+      start = i + 1;
+    }
+  ASSERT_EQ(lines.size(), 1327u);
+  EXPECT_EQ(lines[1], "NV1256");
+  EXPECT_EQ(lines[6], "V名詞 N 4 1 16 4 0 0");
+  EXPECT_EQ(lines[1258], "NK48");
+  EXPECT_EQ(lines[1307], "NA18");
+  int values = 0;
+  for (size_t i = 2; i < 1258; ++i) values += lines[i][0] == 'V';
+  EXPECT_EQ(values, 1256);
+  // On the terminal it is UTF-8.
+  Result utf8 = run({"schema"});
+  EXPECT_NE(utf8.out.find(u8(u8"\nV名詞 N 4 1 16 4 0 0\n")), std::string::npos);
+}
+
+TEST_F(EngcliTest, DictionaryRoundTrip) {
+  std::string base = dir + "/user";
+  ASSERT_EQ(run({"dict", "create", base}).status, 0);
+  EXPECT_EQ(std::filesystem::file_size(base + ".jdc"), 33792u);
+  EXPECT_EQ(std::filesystem::file_size(base + ".idx"), 1024u);
+  EXPECT_EQ(run({"dict", "add", base, "abc"}).out, "added 32768\n");
+  Result add = run({"dict", "add", base, u8(u8"食べ"), "--reading", u8(u8"たべ"), "--key", u8(u8"喰べ"), "--pos",
+                 u8(u8"動詞"), "--type", "UL", "--value", u8(u8"を"), "--string", "eat"});
+  ASSERT_EQ(add.status, 0);
+  Result find = run({"dict", "find", base, u8(u8"喰べ")});
+  EXPECT_EQ(find.status, 0);
+  EXPECT_NE(find.out.find(u8(u8"head=食べ reading=たべ key=喰べ pos=動詞(5) type=一段(21)")), std::string::npos)
+      << find.out;
+  EXPECT_NE(find.out.find(u8(u8"  value を(201)\n  string \"eat\"\n")), std::string::npos) << find.out;
+  EXPECT_EQ(run({"dict", "find", base, "abc"}).out.rfind("32768 head=abc", 0), 0u);
+  EXPECT_EQ(run({"dict", "delete", base, "abc"}).out, "deleted 1\n");
+  Result gone = run({"dict", "find", base, "abc"});
+  EXPECT_EQ(gone.status, 1);
+  EXPECT_EQ(gone.out, "not found\n");
+  Result dump = run({"dict", "dump", base});
+  EXPECT_EQ(dump.out.rfind("kind 1 halving 0 flag 0 records 1 origin 1024 value-names 4 local-ids 47", 0), 0u)
+      << dump.out;
+  EXPECT_NE(dump.out.find("32768 deleted head=abc"), std::string::npos);
+}
+
+TEST_F(EngcliTest, ErrorsAreReported) {
+  EXPECT_EQ(run({}).status, 2);
+  EXPECT_EQ(run({"frobnicate"}).status, 2);
+  EXPECT_EQ(run({"dict", "find", dir + "/missing", "x"}).status, 1);
+  ASSERT_EQ(run({"dict", "create", dir + "/d"}).status, 0);
+  EXPECT_EQ(run({"dict", "add", dir + "/d", "x", "--pos", "no-such-value"}).status, 1);
+  EXPECT_EQ(run({"dict", "add", dir + "/d", std::string(200, 'k')}).status, 1);
+}
+
+}  // namespace
