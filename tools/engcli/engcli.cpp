@@ -9,6 +9,7 @@
 
 #include "engine/idx.h"
 #include "engine/jdc.h"
+#include "engine/num.h"
 #include "engine/rec.h"
 #include "engine/val.h"
 #include "platform/sjis.h"
@@ -28,6 +29,24 @@ void out(const std::string& sjis) {
   std::fwrite(text.data(), 1, text.size(), stdout);
 }
 
+int usage();
+
+// Every expression the recogniser finds in TEXT, a line each: span, English,
+// category (with --all, the alternatives too).
+int cmdNumbers(int argc, char** argv) {
+  bool all = argc > 0 && std::strcmp(argv[0], "--all") == 0;
+  if (all) { --argc; ++argv; }
+  if (argc < 1) return usage();
+  static char listing[65536];
+  int n = numListExpressions(in(argv[0]).c_str(), listing, sizeof listing, all);
+  if (n < 0) {
+    std::fprintf(stderr, "numbers: error %d\n", n);
+    return 1;
+  }
+  out(listing);
+  return 0;
+}
+
 int usage() {
   std::fputs(
       "usage: engcli [--sjis] COMMAND ...\n"
@@ -38,7 +57,8 @@ int usage() {
       "                               --pos NAME, --type NAME, --value NAME, --string S, --number N\n"
       "  dict find PATH KEY           records carrying KEY, through the index\n"
       "  dict delete PATH KEY [OFFSET] delete the records carrying KEY (or only the one at OFFSET)\n"
-      "  dict dump PATH               header and every record in file order\n",
+      "  dict dump PATH               header and every record in file order\n"
+      "  numbers [--all] TEXT         numeric, date, time and name expressions with their English\n",
       stderr);
   return 2;
 }
@@ -232,5 +252,6 @@ int main(int argc, char** argv) {
   if (cmd == "schema") return cmdSchema();
   if (cmd == "hash") return cmdHash(argc - i, argv + i);
   if (cmd == "dict") return cmdDict(argc - i, argv + i);
+  if (cmd == "numbers") return cmdNumbers(argc - i, argv + i);
   return usage();
 }

@@ -1,0 +1,365 @@
+// The expression recogniser over its three grammars.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/num.h"
+#include "../src/num_grammar.h"
+
+namespace {
+
+struct Best {
+    int count = 0;
+    int length = 0;
+    std::string english;
+    std::string category;
+    int code = 0;
+    bool plural = false;
+};
+
+Best best(const char* text) {
+    static NumExpression found[128];
+    Best b;
+    b.count = numExpressionsAt(text, found, 128);
+    if (b.count > 0) {
+        b.length = found[0].bytes;
+        b.english = found[0].english;
+        b.category = numCategoryName(found[0].category);
+        b.code = found[0].code;
+        b.plural = found[0].plural;
+    }
+    return b;
+}
+
+std::vector<std::string> allEnglish(const char* text) {
+    static NumExpression found[128];
+    std::vector<std::string> out;
+    int n = numExpressionsAt(text, found, 128);
+    for (int i = 0; i < n; i++) out.push_back(std::to_string(found[i].length) + ":" + found[i].english);
+    return out;
+}
+
+struct ExprCase {
+    const char* text;
+    const char* english;
+    const char* category;
+};
+
+void PrintTo(const ExprCase& c, std::ostream* os) { *os << c.english << " [" << strlen(c.text) << "]"; }
+
+class NumExpressionTable : public testing::TestWithParam<ExprCase> {};
+
+// The best expression covers the whole text and renders as expected.
+TEST_P(NumExpressionTable, BestCoversTextWithEnglish) {
+    const ExprCase& c = GetParam();
+    Best b = best(c.text);
+    ASSERT_GT(b.count, 0) << c.english;
+    EXPECT_EQ(b.length, (int)strlen(c.text)) << c.english;
+    EXPECT_EQ(b.english, c.english);
+    EXPECT_EQ(b.category, c.category) << c.english;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Numerals, NumExpressionTable,
+    testing::Values(ExprCase{"十", "10", "ABS"}, ExprCase{"二十", "20", "ABS"}, ExprCase{"二十三", "23", "ABS"},
+                    ExprCase{"十一", "11", "ABS"}, ExprCase{"百五", "105", "ABS"},
+                    ExprCase{"三百五十", "350", "ABS"}, ExprCase{"千五", "1005", "ABS"},
+                    ExprCase{"二千三百五十", "2350", "ABS"}, ExprCase{"3千", "3000", "ABS"},
+                    ExprCase{"2百", "200", "ABS"}, ExprCase{"100", "100", "ABS"},
+                    ExprCase{"１００", "100", "ABS"}, ExprCase{"5000万", "50000000", "ABS"},
+                    ExprCase{"3～5", "3-5", "ABS"}, ExprCase{"12:00", "12:00", "TIM"}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Quantities, NumExpressionTable,
+    testing::Values(
+        ExprCase{"二千三百五十円", "2350 yen", "MON"}, ExprCase{"3,500円", "3,500 yen", "MON"},
+        ExprCase{"1,000,000円", "1,000,000 yen", "MON"}, ExprCase{"10万円", "100000 yen", "MON"},
+        ExprCase{"1億2千万円", "120000000 yen", "MON"}, ExprCase{"3万5千人", "35000 people", "HUM"},
+        ExprCase{"100ドル", "100 dollars", "MON"}, ExprCase{"約20%", "about 20%", "RAT"},
+        ExprCase{"3.5%", "3.5%", "RAT"}, ExprCase{"10%強", "a little over 10%", "RAT"},
+        ExprCase{"5～6人", "five or six people", "HUM"}, ExprCase{"5～10人", "5-10 people", "HUM"},
+        ExprCase{"約5～6人", "about five or six people", "HUM"}, ExprCase{"3人", "3 people", "HUM"},
+        ExprCase{"1人", "1 person", "HUM"}, ExprCase{"二、三人", "two or three people", "HUM"},
+        ExprCase{"5人ほど", "approximately 5 people", "HUM"}, ExprCase{"数人", "several people", "HUM"},
+        ExprCase{"数千人", "several thousand people", "HUM"},
+        ExprCase{"二十数人", "twenty and several people", "HUM"}, ExprCase{"20歳", "20 years old", "AGE"},
+        ExprCase{"1歳", "1 year old", "AGE"}, ExprCase{"3.5メートル", "3.5 meters", "DIS"},
+        ExprCase{"半径5センチ", "a radius of 5 centimeters", "DIS"},
+        ExprCase{"身長180センチ", "180 centimeters tall", "DIS"}, ExprCase{"30度", "30 degrees", "ANG"},
+        ExprCase{"マイナス5度", "-5 degrees", "ANG"}, ExprCase{"25℃", "25 degrees Celsius", "ANG"},
+        ExprCase{"5冊", "5 books", "UNI"}, ExprCase{"1冊", "1 book", "UNI"}, ExprCase{"2倍", "2 times", "UNI"},
+        ExprCase{"一、二回", "one or two times", "UNI"}, ExprCase{"2分の1", "a half", "ABS"},
+        ExprCase{"3分の2", "two-thirds", "ABS"}, ExprCase{"第3", "the third", "NUM"},
+        ExprCase{"第3章", "the third chapter", "UNI"}, ExprCase{"第1回", "the first time", "UNI"},
+        ExprCase{"21世紀", "the 21st century", "ABS"}, ExprCase{"３回目", "the third", "ABS"},
+        ExprCase{"北緯35度", "lat. 35 degrees N", "ANG"}, ExprCase{"長さ3メートル", "3 meters long", "DIS"},
+        ExprCase{"年5%", "5% a year", "RAT"}, ExprCase{"5～", "5 or more", "ABS"}));
+
+INSTANTIATE_TEST_SUITE_P(
+    DatesAndTimes, NumExpressionTable,
+    testing::Values(
+        ExprCase{"3月", "March", "TIM"}, ExprCase{"15日", "the 15th", "TIM"}, ExprCase{"3月3日", "March 3rd", "TIM"},
+        ExprCase{"3月15日(水)", "Wednesday, March 15th", "TIM"}, ExprCase{"3～4月", "from March to April", "TIM"},
+        ExprCase{"昭和五十年三月", "March 1975", "TIM"}, ExprCase{"昭和50年", "1975", "TIM"},
+        ExprCase{"平成12年", "2000", "TIM"}, ExprCase{"平成元年", "1989", "TIM"},
+        ExprCase{"一九九五年", "1995", "TIM"}, ExprCase{"2000年1月", "January 2000", "TIM"},
+        ExprCase{"1975年3月15日", "March 15th, 1975", "TIM"}, ExprCase{"紀元前500年", "500 B.C.", "TIM"},
+        ExprCase{"午後三時半", "half past 3 p.m.", "TIM"}, ExprCase{"午前10時15分", "10:15 a.m.", "TIM"},
+        ExprCase{"3時", "3:00", "TIM"}, ExprCase{"何時", "what time", "TIM"}, ExprCase{"午後3:30", "3:30 p.m.", "TIM"},
+        ExprCase{"3時間半", "3 and a half hours", "DUR"}, ExprCase{"1時間", "1 hour", "DUR"},
+        ExprCase{"約3時間", "about 3 hours", "DUR"}, ExprCase{"10分間", "10 minutes", "DUR"},
+        ExprCase{"3日間", "3 days", "DUR"}, ExprCase{"6ヶ月", "6 months", "DUR"}, ExprCase{"2年間", "2 years", "DUR"},
+        ExprCase{"2週間", "2 weeks", "DUR"}, ExprCase{"水曜日", "Wednesday", "TIM"},
+        ExprCase{"昨日", "yesterday", "TIM"}, ExprCase{"来年", "next year", "TIM"},
+        ExprCase{"ついたち", "the first", "TIM"}, ExprCase{"3月上旬", "early March", "TIM"},
+        ExprCase{"3月末", "the end of March", "TIM"}, ExprCase{"1975年前半", "the first half of 1975", "TIM"},
+        ExprCase{"1970年代", "the 1970s", "TIM"}, ExprCase{"’95年", "'95", "TIM"},
+        ExprCase{"3年前", "3 years ago", "TIM"}, ExprCase{"毎週水曜日", "every Wednesday", "TIM"}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, NumExpressionTable,
+    testing::Values(
+        ExprCase{"山田太郎さん", "Mr. Taro Yamada", "HUM"}, ExprCase{"佐藤様", "Mr. Sato", "HUM"},
+        ExprCase{"田中教授", "Prof. Tanaka", "HUM"}, ExprCase{"山田博士", "Dr. Yamada", "HUM"},
+        ExprCase{"株式会社山田", "Yamada Inc.", "CMP"}, ExprCase{"富士株式会社", "Fuji Inc.", "CMP"},
+        ExprCase{"富士銀行", "Fuji Bank", "ORG"}, ExprCase{"東京大学", "Tokyo University", "ORG"},
+        ExprCase{"富士山", "Mt. Fuji", "LOC"}, ExprCase{"東京タワー", "Tokyo Tower", "LOC"},
+        ExprCase{"関東地方", "Kanto region", "LOC"}, ExprCase{"北海道", "Hokkaido", "LOC"},
+        ExprCase{"京都府", "Kyoto", "LOC"}, ExprCase{"渋谷区", "Shibuya-ku", "LOC"},
+        ExprCase{"神奈川県横浜市", "Yokohama-shi, Kanagawa", "LOC"},
+        ExprCase{"東京都千代田区1-2-3", "1-2-3, Chiyoda-ku, Tokyo", "LOC"},
+        ExprCase{"東京都千代田区大手町1-2-3", "1-2-3, Otemachi, Chiyoda-ku, Tokyo", "LOC"},
+        ExprCase{"1丁目2番3号", "1-2-3", "LOC"}, ExprCase{"山田会社", "Yamada Company", "CMP"}, ExprCase{"国道1号", "National highway No. 1", "LOC"}));
+
+TEST(NumRecognize, AsciiAndFullWidthGiveTheSameResults) {
+    const char* pairs[][2] = {{"3月", "３月"}, {"20%", "２０％"}, {"3,500円", "３，５００円"}, {"5-6人", "５－６人"}};
+    for (auto& p : pairs) {
+        std::vector<std::string> ascii = allEnglish(p[0]);
+        std::vector<std::string> full = allEnglish(p[1]);
+        EXPECT_FALSE(ascii.empty());
+        EXPECT_EQ(ascii, full);
+    }
+    // Byte spans follow the caller's text.
+    EXPECT_EQ(best("3月です").length, 3);
+    EXPECT_EQ(best("３月です").length, 4);
+}
+
+TEST(NumRecognize, TextWithoutNumbersGivesNothing) {
+    const char* texts[] = {"", "これはペンです", "彼は走った", "hello", "。、"};
+    for (const char* t : texts) {
+        EXPECT_EQ(numRecognize(t), 0) << t;
+        int length;
+        NumItem item;
+        EXPECT_EQ(numFirstResult(&length, &item), 0);
+    }
+    char out[256];
+    EXPECT_EQ(numListExpressions("これはペンです", out, sizeof out, false), 0);
+    EXPECT_STREQ(out, "");
+}
+
+TEST(NumRecognize, ResultsAreSortedLongestFirst) {
+    ASSERT_GT(numRecognize("3月15日(水)"), 2);
+    int length = 0, previous = 1 << 30;
+    NumItem item;
+    for (int more = numFirstResult(&length, &item); more; more = numNextResult(&length, &item)) {
+        EXPECT_LE(length, previous);
+        previous = length;
+    }
+}
+
+TEST(NumRecognize, FewerJapaneseCharactersLeftComeFirst) {
+    // The built-in town name and the address part over the same span.
+    std::vector<std::string> all = allEnglish("大手町");
+    ASSERT_GE(all.size(), 2u);
+    EXPECT_EQ(all[0], "3:Otemachi");
+    EXPECT_EQ(all[1], "3:大手町");
+}
+
+TEST(NumRecognize, RejectedGeneratorMakesNoResult) {
+    // 13月 is no month: only the number is recognised.
+    std::vector<std::string> all = allEnglish("13月");
+    ASSERT_FALSE(all.empty());
+    for (const std::string& e : all) EXPECT_EQ(e.rfind("2:", 0), 0u) << e;
+    EXPECT_EQ(best("25時5分").english, "25:05");
+    EXPECT_EQ(best("3時75分").english, "3:00");
+}
+
+TEST(NumRecognize, ZeroDigitCannotMultiply) {
+    // ０ is no leading digit, so 0百 is two numbers; 1 and 2 can lead.
+    Best zero = best("0百");
+    EXPECT_EQ(zero.english, "0");
+    EXPECT_EQ(zero.length, 1);
+    EXPECT_EQ(best("1百").english, "100");
+    EXPECT_EQ(best("2百").english, "200");
+}
+
+TEST(NumRecognize, NumberLetterFollowsTheCount) {
+    EXPECT_FALSE(best("1冊").plural);
+    EXPECT_TRUE(best("5冊").plural);
+    EXPECT_TRUE(best("5～6人").plural);
+}
+
+TEST(NumRecognize, ShowaFiftyIsNineteenSeventyFive) {
+    EXPECT_EQ(best("昭和50年").english, "1975");
+    EXPECT_EQ(best("昭和五十年").english, "1975");
+}
+
+TEST(NumRecognize, TooManyTokensIsReported) {
+    std::string many;
+    for (int i = 0; i < 40; i++) many += "人";
+    EXPECT_EQ(numRecognize(many.c_str()), NUM_ERR_POOL);
+    int length;
+    NumItem item;
+    EXPECT_EQ(numFirstResult(&length, &item), 0);
+    NumExpression found[4];
+    EXPECT_EQ(numExpressionsAt(many.c_str(), found, 4), NUM_ERR_POOL);
+    char out[512];
+    EXPECT_EQ(numListExpressions(many.c_str(), out, sizeof out, false), NUM_ERR_POOL);
+    // The recogniser recovers on the next text.
+    EXPECT_EQ(best("3人").english, "3 people");
+}
+
+TEST(NumRecognize, LongAndMalformedTextsAreSafe) {
+    std::mt19937 rng(12345);
+    std::string text;
+    for (int round = 0; round < 300; round++) {
+        text.clear();
+        int n = (int)(rng() % 700);
+        for (int i = 0; i < n; i++) {
+            unsigned pick = rng() % 6;
+            if (pick == 0) {
+                text += (char)(rng() % 255 + 1);
+            } else if (pick == 1) {
+                text += "３";
+            } else if (pick == 2) {
+                text += "月";
+            } else if (pick == 3) {
+                text += "－";
+            } else if (pick == 4) {
+                text += "\x82";   // a lead byte that may lose its trail
+            } else {
+                text += "十";
+            }
+        }
+        int rc = numRecognize(text.c_str());
+        EXPECT_TRUE(rc >= 0 || rc == NUM_ERR_POOL) << rc;
+        static char out[4096];
+        rc = numListExpressions(text.c_str(), out, sizeof out, round % 2 == 0);
+        EXPECT_TRUE(rc >= 0 || rc == NUM_ERR_POOL) << rc;
+        if (rc >= 0) {
+            EXPECT_EQ(strlen(out), (size_t)rc);
+        }
+    }
+    EXPECT_EQ(numRecognize(nullptr), 0);
+}
+
+// A dictionary hook that knows two family names, one of them written with a
+// kanji numeral, and offers an item of an unknown category first.
+int sampleLookup(const char* text, int size, int* length, int* code, char* out, int outSize) {
+    static const struct {
+        const char* head;
+        const char* english;
+    } kNames[] = {{"佐々木", "Sasaki"}, {"百田", "Momota"}, {"百番", "Hyakuban"}};
+    for (const auto& n : kNames) {
+        int bytes = (int)strlen(n.head);
+        if (size < bytes || memcmp(text, n.head, (size_t)bytes) != 0) continue;
+        if (*length == 0) {
+            *length = bytes;
+            *code = 99;   // dropped
+            snprintf(out, (size_t)outSize, "ignored");
+            return 1;
+        }
+        if (*length == bytes && *code == 99) {
+            *code = 9;
+            snprintf(out, (size_t)outSize, "%s", n.english);
+            return 1;
+        }
+        return 0;
+    }
+    return 0;
+}
+
+TEST(NumRecognize, DictionaryHookSuppliesNames) {
+    EXPECT_EQ(best("佐々木さん").count, 0);
+    numSetLookup(sampleLookup);
+    Best sasaki = best("佐々木さん");
+    Best momota = best("百田さん");
+    // A number followed by 番 offers no dictionary items.
+    Best blocked = best("百番さん");
+    numSetLookup(nullptr);
+    EXPECT_EQ(sasaki.english, "Mr. Sasaki");
+    EXPECT_EQ(sasaki.category, "HUM");
+    EXPECT_EQ(momota.english, "Mr. Momota");
+    EXPECT_NE(blocked.english, "Mr. Hyakuban");
+}
+
+TEST(NumListing, OneLinePerExpression) {
+    char out[1024];
+    int n = numListExpressions("今日は3人で2350円を払った", out, sizeof out, false);
+    EXPECT_GT(n, 0);
+    EXPECT_STREQ(out, "今日\ttoday\tTIM\n3人\t3 people\tHUM\n2350円\t2350 yen\tMON\n");
+    // Alternatives are indented.
+    n = numListExpressions("5キロ", out, sizeof out, true);
+    EXPECT_GT(n, 0);
+    EXPECT_NE(strstr(out, "\n\t5キロ\t5 kg\tWEI\n"), nullptr) << out;
+    // A short buffer keeps whole lines.
+    char small[20];
+    n = numListExpressions("今日は3人で2350円を払った", small, sizeof small, false);
+    EXPECT_STREQ(small, "今日\ttoday\tTIM\n");
+    EXPECT_EQ(numListExpressions(nullptr, out, sizeof out, false), NUM_ERR_ARG);
+}
+
+// Keywords are matched against the widened text, so each must be whole
+// double-byte characters; rules need one to eight constituents.
+TEST(NumTables, KeywordsAreDoubleByteAndRulesWellFormed) {
+    const struct {
+        const NumKeyword* keywords;
+        int count;
+    } keywordTables[] = {{numNumeralKeywords, numNumeralKeywordsCount},
+                         {numQuantityKeywords, numQuantityKeywordsCount},
+                         {numNameKeywords, numNameKeywordsCount}};
+    for (const auto& t : keywordTables) {
+        for (int i = 0; i < t.count; i++) {
+            const unsigned char* k = (const unsigned char*)t.keywords[i].text;
+            size_t n = strlen((const char*)k);
+            EXPECT_TRUE(n >= 2 && n % 2 == 0) << t.keywords[i].text;
+            for (size_t j = 0; j + 1 < n; j += 2) {
+                EXPECT_TRUE((k[j] >= 0x81 && k[j] <= 0x9F) || (k[j] >= 0xE0 && k[j] <= 0xFC))
+                    << t.keywords[i].text;
+            }
+            EXPECT_EQ(strlen(t.keywords[i].attrs), 4u) << t.keywords[i].text;
+        }
+    }
+    const struct {
+        const NumRule* rules;
+        int count;
+    } ruleTables[] = {{numNumeralRules, numNumeralRulesCount},
+                      {numQuantityRules, numQuantityRulesCount},
+                      {numNameRules, numNameRulesCount}};
+    for (const auto& t : ruleTables) {
+        for (int i = 0; i < t.count; i++) {
+            EXPECT_GE(t.rules[i].count, 2) << i;
+            EXPECT_LE(t.rules[i].count, NUM_RULE_MAX_PARTS + 1) << i;
+            EXPECT_EQ(strlen(t.rules[i].attrs), 4u) << i;
+        }
+    }
+}
+
+TEST(NumCategory, ByValueThenByCode) {
+    EXPECT_STREQ(numCategoryName(numCategoryCode(20000, 106)), "ABS");
+    EXPECT_STREQ(numCategoryName(numCategoryCode(20003, 106)), "NUM");
+    EXPECT_STREQ(numCategoryName(numCategoryCode(20000, 105)), "MON");
+    EXPECT_STREQ(numCategoryName(numCategoryCode(20005, 119)), "HUM");
+    EXPECT_STREQ(numCategoryName(numCategoryCode(20000, 163)), "TIN");
+    EXPECT_EQ(numCategoryCode(20000, 114), NUM_CAT_NONE);
+    EXPECT_STREQ(numCategoryName(numCategoryCode(20001, 0)), "PUN");
+    EXPECT_STREQ(numCategoryName(numCategoryCode(20004, -1)), "LOC");
+    EXPECT_EQ(numCategoryCode(20008, 0), NUM_CAT_NONE);
+    EXPECT_EQ(numCategoryCode(500, 0), NUM_CAT_NONE);
+}
+
+}  // namespace
