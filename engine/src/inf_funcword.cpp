@@ -1,0 +1,134 @@
+// Look-ups over the built-in function words: by code for the later stages,
+// and by the characters of consecutive lattice cells for the lattice.
+#include <algorithm>
+#include <cstring>
+
+#include "inf_internal.h"
+
+namespace {
+
+constexpr int kMaxFuncWords = 2048;
+constexpr int kLists = 170;  // hiragana 0-82, katakana 83-168, everything else 169
+constexpr int kOtherList = 169;
+
+int listIndex(unsigned ch) {
+  if (ch >= 0x829F && ch <= 0x82F1) return static_cast<int>(ch - 0x829F);
+  if (ch >= 0x8340 && ch <= 0x837E) return 83 + static_cast<int>(ch - 0x8340);
+  if (ch >= 0x8380 && ch <= 0x8396) return 146 + static_cast<int>(ch - 0x8380);
+  return kOtherList;
+}
+
+unsigned firstChar(const char* text) {
+  const auto* b = reinterpret_cast<const unsigned char*>(text);
+  if (!b[0] || !b[1]) return b[0];
+  return static_cast<unsigned>(b[0]) << 8 | b[1];
+}
+
+struct CodeEntry {
+  uint16_t code;
+  const FuncWordRec* rec;
+};
+
+// The indexes, built once from the master table; fixed arrays, no heap.
+struct FuncWordIndex {
+  const FuncWordRec* table = nullptr;
+  int count = 0;
+  const FuncWordRec* sorted[kMaxFuncWords];  // by list, then by the bytes of the text
+  int listStart[kLists + 1];
+  CodeEntry codes[kMaxFuncWords];             // first record of each code, by code
+  int codeCount = 0;
+
+  FuncWordIndex() {
+    table = infFuncWordTable(&count);
+    count = std::min(count, kMaxFuncWords);
+    for (int i = 0; i < count; ++i) sorted[i] = &table[i];
+    // In-place sorts (std::stable_sort could take heap memory); equal texts keep
+    // the master table's order through the address tie-break.
+    std::sort(sorted, sorted + count, [](const FuncWordRec* a, const FuncWordRec* b) {
+      int la = listIndex(firstChar(a->text)), lb = listIndex(firstChar(b->text));
+      if (la != lb) return la < lb;
+      int c = std::strcmp(a->text, b->text);  // compares as unsigned bytes
+      return c != 0 ? c < 0 : a < b;
+    });
+    int k = 0;
+    for (int l = 0; l <= kLists; ++l) {
+      while (k < count && listIndex(firstChar(sorted[k]->text)) < l) ++k;
+      listStart[l] = k;
+    }
+    for (int i = 0; i < count; ++i) {
+      uint16_t code = static_cast<uint16_t>(funcCode(table[i].attr));
+      bool seen = false;
+      for (int j = 0; j < codeCount && !seen; ++j) seen = codes[j].code == code;
+      if (!seen) codes[codeCount++] = {code, &table[i]};
+    }
+    std::sort(codes, codes + codeCount,
+                     [](const CodeEntry& a, const CodeEntry& b) { return a.code < b.code; });
+  }
+};
+
+const FuncWordIndex& funcIndex() {
+  static const FuncWordIndex idx;
+  return idx;
+}
+
+// The matcher's one saved cursor (engine-wide, like the lattice it serves).
+struct MatchState {
+  int list = -1;  // -1: no match running
+  int pos = 0;    // next record to try, as an index into sorted[]
+};
+MatchState gMatch;
+
+// Number of cells the whole text matches from first on, or 0.
+int matchCells(const char* text, const LatticeCell* first, int window) {
+  const auto* b = reinterpret_cast<const unsigned char*>(text);
+  int cells = 0;
+  while (*b) {
+    if (!b[1] || cells >= window) return 0;
+    const LatticeCell* cell = first + cells;
+    if (!cell->inText) return 0;
+    if (cell->ch != (static_cast<unsigned>(b[0]) << 8 | b[1])) return 0;
+    b += 2;
+    ++cells;
+  }
+  return cells;
+}
+
+}  // namespace
+
+int morFuncWordCount() { return funcIndex().count; }
+
+const FuncWordRec* morFuncWordAt(int i) {
+  const FuncWordIndex& idx = funcIndex();
+  return i >= 0 && i < idx.count ? &idx.table[i] : nullptr;
+}
+
+const FuncWordRec* morGetFuncWord(unsigned code) {
+  const FuncWordIndex& idx = funcIndex();
+  if (code > 0xFFFF) return nullptr;
+  const CodeEntry* end = idx.codes + idx.codeCount;
+  const CodeEntry* it = std::lower_bound(idx.codes, end, code,
+                                         [](const CodeEntry& e, unsigned c) { return e.code < c; });
+  return it != end && it->code == code ? it->rec : nullptr;
+}
+
+const FuncWordRec* morMatchRules(const LatticeCell* first, int window, int* state) {
+  if (!state) return nullptr;
+  const FuncWordIndex& idx = funcIndex();
+  if (*state == 0) {
+    if (!first) return nullptr;
+    gMatch.list = listIndex(first->ch);
+    gMatch.pos = idx.listStart[gMatch.list];
+  }
+  if (gMatch.list < 0 || !first) return nullptr;
+  const int end = idx.listStart[gMatch.list + 1];
+  while (gMatch.pos < end) {
+    const FuncWordRec* rec = idx.sorted[gMatch.pos++];
+    int cells = matchCells(rec->text, first, window);
+    if (cells > 0) {
+      *state = cells;
+      return rec;
+    }
+  }
+  gMatch.list = -1;
+  return nullptr;
+}
