@@ -41,12 +41,17 @@ std::string findProgram(const std::string& osPath) {
 
 // The child's environment: ours, with each extra "NAME=value" replacing an
 // entry of the same name.
-std::vector<std::string> buildEnv(const std::vector<std::string>& extra) {
+// How a program learns the window state it was started with: WELM_SHOW=hide
+// for a hidden start, absent otherwise (never inherited from our own start).
+constexpr char kShowVar[] = "WELM_SHOW";
+
+std::vector<std::string> buildEnv(const std::vector<std::string>& extra, bool hidden) {
   std::vector<std::string> env;
   auto nameOf = [](const std::string& e) { return e.substr(0, e.find('=')); };
+  if (hidden) env.push_back(std::string(kShowVar) + "=hide");
   for (char** e = environ; e && *e; ++e) {
     std::string entry(*e);
-    bool replaced = false;
+    bool replaced = nameOf(entry) == kShowVar;
     for (const std::string& x : extra)
       if (nameOf(x) == nameOf(entry)) replaced = true;
     if (!replaced) env.push_back(entry);
@@ -61,6 +66,11 @@ bool writeFull(int fd, const void* p, size_t n) {
 
 }  // namespace
 
+bool startedHidden() {
+  const char* v = std::getenv(kShowVar);
+  return v && std::strcmp(v, "hide") == 0;
+}
+
 pid_t processStart(const std::string& path, const std::vector<std::string>& args, const ProcessOptions& opt) {
   // Everything the child needs is built before fork: after it, only
   // async-signal-safe calls.
@@ -71,7 +81,7 @@ pid_t processStart(const std::string& path, const std::vector<std::string>& args
   std::vector<char*> argv;
   for (std::string& a : argStore) argv.push_back(a.data());
   argv.push_back(nullptr);
-  std::vector<std::string> envStore = buildEnv(opt.env);
+  std::vector<std::string> envStore = buildEnv(opt.env, opt.hidden);
   std::vector<char*> envp;
   for (std::string& e : envStore) envp.push_back(e.data());
   envp.push_back(nullptr);

@@ -4,6 +4,7 @@
 //   exit N                 exits with N
 //   sleep MS               sleeps, then exits 0
 //   stdin-null             exits 0 when stdin is /dev/null, else 1
+//   hidden                 exits 0 when startedHidden(), else 1
 //   env NAME VALUE         exits 0 when $NAME is VALUE, else 1
 //   bytes TEXT HEX         exits 0 when TEXT's bytes are HEX (two digits a byte)
 //   mutex NAME             exits 0 when it could create the named mutex, 1
@@ -15,6 +16,7 @@
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 
+#include "platform/process.h"
 #include "platform/registry.h"
 #include "platform/thread.h"
 
@@ -41,6 +43,7 @@ int main(int argc, char** argv) {
     sleepMs(static_cast<unsigned>(std::atoi(argv[2])));
     return 0;
   }
+  if (cmd == "hidden") return plat::startedHidden() ? 0 : 1;
   if (cmd == "stdin-null") {
     struct stat st, nul;
     if (fstat(0, &st) != 0 || stat("/dev/null", &nul) != 0) return 1;

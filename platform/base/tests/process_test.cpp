@@ -68,6 +68,15 @@ TEST(Process, HiddenReadsStdinFromDevNull) {
   EXPECT_EQ(hidden, 0);
 }
 
+TEST(Process, ChildKnowsItWasStartedHidden) {
+  EXPECT_EQ(runHelper({"hidden"}, {true, {}, false}), 0);
+  EXPECT_EQ(runHelper({"hidden"}), 1);
+  // A shown start from a program that was itself started hidden is shown.
+  ::setenv("WELM_SHOW", "hide", 1);
+  EXPECT_EQ(runHelper({"hidden"}), 1);
+  ::unsetenv("WELM_SHOW");
+}
+
 TEST(Process, ExtraEnvironment) {
   ::setenv("WELM_PROBE", "parent", 1);
   EXPECT_EQ(runHelper({"env", "WELM_PROBE", "parent"}), 0);

@@ -7,7 +7,8 @@
 namespace plat {
 
 struct ProcessOptions {
-  bool hidden = false;                 // no window and no terminal: stdin from /dev/null
+  bool hidden = false;                 // no window and no terminal: stdin from /dev/null;
+                                       // the child's startedHidden() is true
   std::vector<std::string> env;        // extra "NAME=value" entries
   bool detach = false;                 // new session; not reaped by us
 };
@@ -26,6 +27,11 @@ int processWait(pid_t pid, int timeoutMs, int* exitStatus);
 // False once the process has ended (a child that has ended but is not yet
 // collected included; its status stays for processWait).
 bool processAlive(pid_t pid);
+
+// True when this program was started hidden (the window state a launcher
+// asked for). A program started hidden starts its own children shown unless
+// it asks for hidden again.
+bool startedHidden();
 bool processKill(pid_t pid, int sig);
 
 // The program's arguments argv[1..], from the system's UTF-8 to Shift-JIS.

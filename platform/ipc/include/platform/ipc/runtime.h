@@ -1,0 +1,28 @@
+// Places in the user's runtime folder and the ProgID registration.
+#pragma once
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace ipc {
+
+// <runtime>/<name>, created with mode 0700 and checked to be ours; empty when
+// the runtime folder is not usable.
+std::string runtimeSub(const char* name);
+
+// ProgIDs name socket files: letters, digits, '.', '_' and '-', 1 to 80 bytes.
+bool validProgId(std::string_view progId);
+
+// <runtime>/obj/<ProgID>, where a running object listens; empty when the
+// ProgID is not valid or the runtime folder is not usable.
+std::string objectPath(std::string_view progId);
+
+// The registration of a server program: HKEY_CURRENT_USER key
+// "Software\Classes\<ProgID>" with the string value "LocalServer32" holding
+// the program's absolute path. Returns false when the store cannot be written.
+bool registerServer(std::string_view progId, const std::string& exePath);
+// The registered program path of a ProgID.
+std::optional<std::string> registeredServer(std::string_view progId);
+bool unregisterServer(std::string_view progId);
+
+}  // namespace ipc

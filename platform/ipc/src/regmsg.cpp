@@ -1,0 +1,116 @@
+#include "platform/ipc/regmsg.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <map>
+#include <mutex>
+#include <string>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/paths.h"
+
+namespace ipc {
+
+namespace {
+
+std::string foldName(std::string_view n) {
+  std::string s(n);
+  for (char& c : s)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return s;
+}
+
+std::string toHex(std::string_view s) {
+  static const char* d = "0123456789abcdef";
+  std::string r;
+  for (unsigned char c : s) {
+    r.push_back(d[c >> 4]);
+    r.push_back(d[c & 15]);
+  }
+  return r;
+}
+
+int hexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+bool fromHex(std::string_view h, std::string& out) {
+  if (h.size() % 2) return false;
+  out.clear();
+  for (std::size_t i = 0; i < h.size(); i += 2) {
+    int a = hexDigit(h[i]), b = hexDigit(h[i + 1]);
+    if (a < 0 || b < 0) return false;
+    out.push_back(static_cast<char>(a * 16 + b));
+  }
+  return true;
+}
+
+std::mutex g_mu;
+std::map<std::string, unsigned> g_cache;   // folded name -> number
+
+}  // namespace
+
+unsigned registeredMessage(std::string_view name) {
+  if (name.empty() || name.size() > 255) return 0;
+  std::string key = foldName(name);
+  std::lock_guard<std::mutex> g(g_mu);
+  if (auto it = g_cache.find(key); it != g_cache.end()) return it->second;
+  std::string dir = plat::runtimeDir();
+  if (dir.empty()) return 0;
+  std::string path = dir + "/msgtable";
+  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  if (fd < 0) return 0;
+  while (flock(fd, LOCK_EX) != 0 && errno == EINTR) {}
+  std::string text;
+  char buf[8192];
+  ssize_t n;
+  off_t off = 0;
+  while ((n = pread(fd, buf, sizeof buf, off)) > 0) {
+    text.append(buf, static_cast<std::size_t>(n));
+    off += n;
+  }
+  // Lines that do not parse (a torn write of a crashed process) are skipped;
+  // numbers only grow, so the next number is one past the largest seen.
+  unsigned next = kFirstRegisteredMessage, found = 0;
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    std::size_t eol = text.find('\n', pos);
+    if (eol == std::string::npos) break;   // unfinished last line
+    std::string_view line(text.data() + pos, eol - pos);
+    pos = eol + 1;
+    std::size_t sp = line.find(' ');
+    if (sp == std::string_view::npos || sp == 0 || sp > 4) continue;
+    unsigned num = 0;
+    bool ok = true;
+    for (char c : line.substr(0, sp)) {
+      int d = hexDigit(c);
+      if (d < 0) ok = false;
+      num = num * 16 + static_cast<unsigned>(d < 0 ? 0 : d);
+    }
+    std::string nm;
+    if (!ok || num < kFirstRegisteredMessage || !fromHex(line.substr(sp + 1), nm)) continue;
+    g_cache[foldName(nm)] = num;
+    if (foldName(nm) == key) found = num;
+    if (num >= next) next = num + 1;
+  }
+  if (!found && next <= kLastRegisteredMessage) {
+    // Start on a fresh line if the last one was cut short.
+    std::string line = (!text.empty() && text.back() != '\n') ? "\n" : "";
+    char num[8];
+    snprintf(num, sizeof num, "%04x", next);
+    line += std::string(num) + " " + toHex(name) + "\n";
+    if (pwrite(fd, line.data(), line.size(), off) == static_cast<ssize_t>(line.size())) {
+      found = next;
+      g_cache[key] = next;
+    }
+  }
+  ::close(fd);
+  return found;
+}
+
+}  // namespace ipc

@@ -1,0 +1,63 @@
+#include "platform/ipc/runtime.h"
+
+#include <cerrno>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/paths.h"
+#include "platform/registry.h"
+
+namespace ipc {
+
+std::string runtimeSub(const char* name) {
+  std::string base = plat::runtimeDir();
+  if (base.empty()) return {};
+  std::string dir = base + "/" + name;
+  if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) return {};
+  struct stat st;
+  if (::lstat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != geteuid() ||
+      (st.st_mode & 0077) != 0)
+    return {};
+  return dir;
+}
+
+bool validProgId(std::string_view id) {
+  if (id.empty() || id.size() > 80 || id[0] == '.') return false;
+  for (char c : id) {
+    bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' ||
+              c == '_' || c == '-';
+    if (!ok) return false;
+  }
+  return true;
+}
+
+std::string objectPath(std::string_view progId) {
+  if (!validProgId(progId)) return {};
+  std::string dir = runtimeSub("obj");
+  if (dir.empty()) return {};
+  return dir + "/" + std::string(progId);
+}
+
+namespace {
+std::string classKey(std::string_view progId) { return "Software\\Classes\\" + std::string(progId); }
+}  // namespace
+
+bool registerServer(std::string_view progId, const std::string& exePath) {
+  if (!validProgId(progId) || exePath.empty()) return false;
+  return plat::regSetString(plat::RegRoot::CurrentUser, classKey(progId), "LocalServer32", exePath) ==
+         plat::REG_OK;
+}
+
+std::optional<std::string> registeredServer(std::string_view progId) {
+  if (!validProgId(progId)) return std::nullopt;
+  auto v = plat::regGetString(plat::RegRoot::CurrentUser, classKey(progId), "LocalServer32");
+  if (v && v->empty()) return std::nullopt;
+  return v;
+}
+
+bool unregisterServer(std::string_view progId) {
+  if (!validProgId(progId)) return false;
+  return plat::regDeleteKey(plat::RegRoot::CurrentUser, classKey(progId)) == plat::REG_OK;
+}
+
+}  // namespace ipc
