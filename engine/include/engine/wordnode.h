@@ -1,0 +1,86 @@
+// Dictionary words in memory: a record decoded once into a WordNode, a
+// pointer-linked tree of senses, case slots, translations and English words
+// whose values are already vocabulary codes (valCanonical). The tree is bump
+// allocated in a caller buffer, usually the free end of the analysis arena.
+#pragma once
+
+struct RecHandle;
+
+struct EnglishWordInfo {
+  const char* text;
+  short pos;            // kind 25 code: 65 noun, 71 verb, 75 adjective, 76 adverb ...
+  short inflects;       // kind 26
+  const char* forms;    // the EINFL string as stored
+  short countability;   // countability, usage or adverb position (kinds 30, 34, 36)
+  short adjectivePosition;  // kind 35
+  const char* withDe;   // kind 32
+  const char* withNi;   // kind 33
+  short number;         // kind 31
+  short definite;       // kind 28
+  short indefinite;     // kind 27
+  short takesAn;        // kind 29
+};
+
+struct WordEnglish {
+  short caseNo;
+  EnglishWordInfo* info;  // NULL until the word's EWORD text is met
+  short generationCount;
+  short* generation;      // kind 37 codes
+};
+
+struct WordTranslation {
+  short head;             // index of the head English word
+  short restrictionCount;
+  short* restrictions;
+  short wordCount;
+  WordEnglish* words;
+};
+
+struct WordCaseSlot {
+  short fillerPos;        // kind 4 code
+  short optional;         // code of value 1135 when optional, else 0
+  short featureCount;
+  short* features;
+  short particleCount;
+  short* particles;       // kind 19 codes (257 が, 258 を, 259 に ...)
+  short restrictionCount;
+  short* restrictions;
+};
+
+struct WordSense {
+  short featureCount;
+  short* features;
+  short attrA;            // modifier class, non-modifiable mark, or proper noun 1/0
+  short attrB;            // person, day-restricted use or negative agreement
+  short attrC;            // sex or tense
+  int special;            // the number after JSPEC
+  short restrictionCount;
+  short* restrictions;
+  short caseSlotCount;
+  WordCaseSlot* caseSlots;
+  short translationCount;
+  WordTranslation* translations;
+  const RecHandle* source;  // filled when the parser merges senses
+};
+
+struct WordNode {
+  RecHandle* record;
+  const char* head;       // the record's stem text
+  short pos;              // code; -1 for a category-coded word
+  short type;             // inflection-type code, or the category code
+  WordNode* categoryLink;
+  short senseCount;
+  WordSense* senses;
+  const char* english;    // category-coded words: the English rendering
+  WordNode* next;
+};
+
+// Decodes the record into buffer: returns the first free byte after the node
+// and everything it points to (the node is the first object in the buffer;
+// *out gets its address when given), or NULL when even the node does not
+// fit. When a later part does not fit, decoding stops there and the node
+// keeps what was complete.
+unsigned char* recToWordNode(RecHandle* record, unsigned char* buffer, int length, WordNode** out);
+
+// The code of a full-width punctuation character at the text's start, or -1.
+int symFullWidthCode(const char* text);
