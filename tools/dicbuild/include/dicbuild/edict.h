@@ -1,0 +1,76 @@
+// The EDICT importer: EDICT lines (EUC-JP) to dictionary source entries.
+#pragma once
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "dicbuild/english.h"
+#include "dicbuild/entry.h"
+#include "dicbuild/wordnet.h"
+
+namespace dicbuild {
+
+struct ImportReport {
+  long linesRead = 0;       // lines of the file, the header line included
+  long entriesRead = 0;     // EDICT entries (lines with glosses)
+  long entriesWritten = 0;  // source entries written
+  long merged = 0;          // EDICT entries merged into an earlier source entry
+  long keysDropped = 0;     // extra keys beyond what a record holds
+  std::map<std::string, long> skipped;  // reason -> EDICT entries
+  std::string attribution;  // the header line of the file (UTF-8)
+  std::string text() const;  // the report as printed
+};
+
+// How an EDICT part-of-speech tag maps onto a part of speech and inflection
+// type (canonical names). `suffix` (Shift-JIS) is appended to the head word and
+// readings (な for na-adjectives, する for suru verbs). Empty pos: not imported.
+struct TagMapping {
+  std::string pos, infl, suffix;
+};
+TagMapping mapEdictTag(const std::string& tag, const std::string& headSjis);
+
+struct ImportOptions {
+  int maxSenses = 3;        // senses kept per source entry
+  int maxTranslations = 3;  // glosses kept per sense
+};
+
+class EdictImporter {
+ public:
+  // Any of the three may be null: no categories, countability or forms then.
+  EdictImporter(const WordNet* wn, const LexfileTable* lex, const EnglishForms* forms, ImportOptions opt = {});
+  ~EdictImporter();
+  EdictImporter(const EdictImporter&) = delete;
+  EdictImporter& operator=(const EdictImporter&) = delete;
+
+  // Adds one EDICT line (EUC-JP bytes, no newline).
+  void addLine(const std::string& eucLine);
+  // Reads a whole EDICT file; false with `err` when it cannot be read.
+  bool addFile(const std::string& path, std::string& err);
+  // The entries, (P) entries first, each in the order it was first met.
+  std::vector<Entry> finish();
+  const ImportReport& report() const { return rep_; }
+
+ private:
+  struct Raw;
+  void addRaw(const Raw& r);
+  const WordNet* wn_;
+  const LexfileTable* lex_;
+  const EnglishForms* forms_;
+  ImportOptions opt_;
+  ImportReport rep_;
+  std::vector<std::unique_ptr<Raw>> rawCommon_, rawOther_;
+  std::vector<Entry> entries_;
+  std::map<std::string, size_t> byKey_;
+};
+
+// The English items of one gloss for a part of speech (canonical name), with
+// the case slots they refer to: verbs [slot 1] verb ... [slot 2], adjectives
+// [slot 1] be adjective, nouns the noun. False when the gloss gives nothing.
+bool glossToSense(const std::string& gloss, const std::string& pos, bool transitive, bool intransitive,
+                  const WordNet* wn, const LexfileTable* lex, const EnglishForms* forms, Sense& out);
+
+// A gloss with parenthesised and bracketed notes removed and blanks collapsed.
+std::string cleanGloss(const std::string& gloss);
+
+}  // namespace dicbuild

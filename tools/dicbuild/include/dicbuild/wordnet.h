@@ -1,0 +1,63 @@
+// What the dictionary build reads from WordNet: the word lists (index.noun,
+// index.verb, index.adj), the lexicographer file of a noun's most frequent
+// sense (data.noun), and the table that maps lexicographer files to semantic
+// categories and countability.
+#pragma once
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace dicbuild {
+
+// One row of the lexicographer-file table: "NUMBER NAME FEAT COUNT", with FEAT a
+// category code name (or - for none) and COUNT C, UC or -.
+struct LexfileRow {
+  int number = -1;
+  std::string name;   // e.g. noun.person
+  std::string feat;   // canonical FEAT value (Shift-JIS), "" = none
+  std::string count;  // canonical COUNT value, "" = WordNet does not tell
+};
+
+class LexfileTable {
+ public:
+  // Reads the table; false with `err` for a missing file or a bad line.
+  bool load(const std::string& path, std::string& err);
+  bool parse(const std::string& text, const std::string& name, std::string& err);
+  const LexfileRow* find(int number) const;
+  size_t size() const { return rows_.size(); }
+
+ private:
+  std::map<int, LexfileRow> rows_;
+};
+
+class WordNet {
+ public:
+  // Loads the index and data files of a WordNet folder; false with `err` when
+  // index.noun or data.noun cannot be read.
+  bool load(const std::string& dir, std::string& err);
+  // Builds the same from texts (tests).
+  void loadTexts(const std::string& indexNoun, const std::string& dataNoun, const std::string& indexVerb,
+                 const std::string& indexAdj);
+
+  // Lexicographer file number of the lemma's first noun sense; -1 when the
+  // lemma is not a noun. Lemmas are lower case with '_' for blanks.
+  int nounLexfile(const std::string& lemma) const;
+  // Lexicographer files of all the lemma's noun senses, most frequent first.
+  std::vector<int> nounLexfiles(const std::string& lemma) const;
+  bool isNoun(const std::string& lemma) const { return nouns_.count(lemma) != 0; }
+  bool isVerb(const std::string& lemma) const { return verbs_.count(lemma) != 0; }
+  bool isAdjective(const std::string& lemma) const { return adjs_.count(lemma) != 0; }
+  const std::set<std::string>& verbs() const { return verbs_; }
+  const std::set<std::string>& adjectives() const { return adjs_; }
+  const std::map<std::string, long>& nouns() const { return nouns_; }
+
+ private:
+  int lexfileAt(long offset) const;
+  std::map<std::string, long> nouns_;  // lemma -> offset of the first synset
+  std::map<std::string, std::vector<long>> nounSenses_;  // lemma -> every synset offset
+  std::set<std::string> verbs_, adjs_;
+  std::string dataNoun_;
+};
+
+}  // namespace dicbuild

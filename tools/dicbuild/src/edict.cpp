@@ -1,0 +1,660 @@
+#include "dicbuild/edict.h"
+
+#include <algorithm>
+#include <cctype>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "dicbuild/source.h"
+#include "dicbuild/textconv.h"
+#include "dicbuild/vocab.h"
+
+namespace dicbuild {
+
+struct EdictImporter::Raw {
+  std::vector<std::string> heads, readings;  // UTF-8
+  bool common = false;
+  struct RawSense {
+    std::vector<std::string> pos, misc, glosses;
+  };
+  std::vector<RawSense> senses;
+};
+
+namespace {
+
+const std::set<std::string>& posTags() {
+  static const std::set<std::string> s = {
+      "n", "n-adv", "n-t", "n-suf", "n-pref", "n-pr", "adj-no", "adj-i", "adj-ix", "adj-na", "adj-t",
+      "adj-pn", "adj-f", "adj-nari", "adj-ku", "adj-shiku", "adj-kari", "adv", "adv-to", "aux", "aux-v",
+      "aux-adj", "conj", "cop", "cop-da", "ctr", "exp", "int", "num", "pn", "pref", "prt", "suf", "unc",
+      "v1", "v1-s", "v5aru", "v5b", "v5g", "v5k", "v5k-s", "v5m", "v5n", "v5r", "v5r-i", "v5s", "v5t",
+      "v5u", "v5u-s", "v5uru", "vi", "vk", "vn", "vr", "vs", "vs-c", "vs-i", "vs-s", "vt", "vz",
+      "v2a-s", "v4h", "v4r", "v4k", "v4s", "v4t", "v4m", "v4b", "v4g", "v2r-s", "v2h-s", "v2k-s",
+      "v2y-k", "v2m-s", "v2t-k", "v2g-k", "v2d-s", "v2s-s", "v2z-s", "v2n-s", "v2b-k", "v2h-k",
+      "v2k-k", "v2r-k", "v2y-s", "v2g-s", "v2t-s", "v2w-s", "v2b-s", "v2m-k", "v2a-k",
+  };
+  return s;
+}
+
+const std::set<std::string>& miscTags() {
+  static const std::set<std::string> s = {
+      "uk", "arch", "abbr", "col", "hon", "hum", "pol", "sl", "X", "id", "on-mim", "yoji", "obs", "obsc",
+      "rare", "vulg", "male", "fem", "io", "ok", "ik", "ateji", "gikun", "iK", "oK", "oik", "derog", "joc",
+      "fam", "chn", "m-sl", "male-sl", "fem-sl", "poet", "proverb", "sens", "uK", "ek", "comp", "food",
+      "math", "med", "ling", "sports", "music", "sumo", "baseb", "astron", "physics", "chem", "mahj", "law",
+      "anat", "biol", "bot", "Buddh", "bus", "econ", "engr", "finc", "geol", "geom", "gramm", "mil", "shogi",
+      "zool", "archit", "Christn", "MA", "Shinto", "ksb", "ktb", "kyb", "kyu", "osb", "rkb", "thb", "tsb",
+      "tsug", "hob", "nab", "net-sl", "art", "aphorism", "quote", "dated", "hist", "form", "sK", "rK",
+  };
+  return s;
+}
+
+const std::set<std::string>& droppedMisc() {
+  static const std::set<std::string> s = {"arch", "obs", "obsc", "vulg", "X", "hist"};
+  return s;
+}
+
+std::vector<std::string> split(const std::string& s, char sep) {
+  std::vector<std::string> out;
+  std::string cur;
+  for (char c : s) {
+    if (c == sep) {
+      out.push_back(cur);
+      cur.clear();
+    } else {
+      cur += c;
+    }
+  }
+  out.push_back(cur);
+  return out;
+}
+
+std::string trim(const std::string& s) {
+  size_t b = s.find_first_not_of(' '), e = s.find_last_not_of(' ');
+  return b == std::string::npos ? std::string() : s.substr(b, e - b + 1);
+}
+
+// Removes "(...)" notes from a head word or reading.
+std::string stripNotes(const std::string& s) {
+  std::string out;
+  int depth = 0;
+  for (char c : s) {
+    if (c == '(') ++depth;
+    else if (c == ')' && depth > 0) --depth;
+    else if (depth == 0) out += c;
+  }
+  return trim(out);
+}
+
+bool allDigits(const std::string& s) {
+  return !s.empty() && std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isdigit(c); });
+}
+
+std::string lower(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+bool asciiOnly(const std::string& s) {
+  return std::all_of(s.begin(), s.end(), [](unsigned char c) { return c >= 0x20 && c < 0x7F; });
+}
+
+bool isAlphaWord(const std::string& s) {
+  return !s.empty() && std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isalpha(c) || c == '-' || c == '\''; });
+}
+
+const std::set<std::string>& prepositions() {
+  static const std::set<std::string> s = {"about", "after", "against", "along", "among", "at", "before",
+                                          "behind", "between", "by", "for", "from", "in", "into", "of",
+                                          "on", "onto", "over", "through", "to", "toward", "towards",
+                                          "under", "upon", "with", "within", "without", "like"};
+  return s;
+}
+const std::set<std::string>& particles() {
+  static const std::set<std::string> s = {"up", "down", "out", "off", "away", "back", "around", "on",
+                                          "in", "over", "through", "together", "apart", "forward"};
+  return s;
+}
+const std::set<std::string>& objectWords() {
+  static const std::set<std::string> s = {"someone", "something", "somebody", "sb", "sth"};
+  return s;
+}
+
+std::string sj(const std::string& utf8) {
+  std::string out;
+  utf8ToSjis(utf8, out);
+  return out;
+}
+
+EnglishWord word(const std::string& text, const char* epos) {
+  EnglishWord w;
+  w.hasText = true;
+  w.text = text;
+  w.epos = epos;
+  return w;
+}
+EnglishWord slotRef(int n) {
+  EnglishWord w;
+  w.caseNo = n;
+  return w;
+}
+
+CaseSlot slot(const char* particle, bool optional = false) {
+  CaseSlot s;
+  s.particle = particle;
+  s.pos = vn::Noun;
+  s.optional = optional;
+  return s;
+}
+
+void addVerbForms(EnglishWord& w, const std::string& verb, const EnglishForms* forms) {
+  if (!forms) return;
+  VerbForms f = forms->verb(verb);
+  WordClassInfo fb = fallbackClass(verb, 'G');
+  bool differs = f.past != applyRule(verb, 0, fb.rules[0]) || f.pastParticiple != applyRule(verb, 1, fb.rules[1]) ||
+                 f.third != applyRule(verb, 5, fb.rules[2]) || f.ing != applyRule(verb, 2, fb.rules[3]);
+  if (differs) w.forms = {f.past, f.pastParticiple, f.ing, f.third};
+}
+
+// A suru verb's gloss as a verb gloss: "to ..." as it is, else the first word
+// when WordNet knows it as a verb (telephone call -> telephone); "" when none.
+std::string verbGloss(const std::string& gloss, const WordNet* wn) {
+  std::string g = cleanGloss(gloss);
+  if (g.rfind("to ", 0) == 0) return g;
+  std::string first = lower(g.substr(0, g.find(' ')));
+  if (first.empty() || !wn || !wn->isVerb(first)) return {};
+  return first;
+}
+
+}  // namespace
+
+std::string ImportReport::text() const {
+  std::ostringstream o;
+  o << "lines read: " << linesRead << "\n";
+  o << "entries read: " << entriesRead << "\n";
+  o << "entries written: " << entriesWritten << "\n";
+  o << "entries merged into earlier ones: " << merged << "\n";
+  o << "extra keys dropped: " << keysDropped << "\n";
+  long total = 0;
+  for (const auto& [r, n] : skipped) total += n;
+  o << "entries skipped: " << total << "\n";
+  for (const auto& [r, n] : skipped) o << "  " << r << ": " << n << "\n";
+  return o.str();
+}
+
+TagMapping mapEdictTag(const std::string& tag, const std::string& headSjis) {
+  TagMapping m;
+  auto set = [&](const char* pos, const char* infl, const char* suffix = "") {
+    m.pos = pos;
+    m.infl = infl;
+    m.suffix = suffix;
+  };
+  if (tag == "n" || tag == "n-adv" || tag == "n-t" || tag == "n-suf" || tag == "n-pref" || tag == "n-pr")
+    set("名詞", "無活用");
+  else if (tag == "v1" || tag == "v1-s") set("動詞", "一段");
+  else if (tag == "v5k") set("動詞", "カ行五段");
+  else if (tag == "v5k-s") set("動詞", "カ変１");
+  else if (tag == "v5g") set("動詞", "ガ行五段");
+  else if (tag == "v5s") set("動詞", "サ行五段");
+  else if (tag == "v5t") set("動詞", "タ行五段");
+  else if (tag == "v5n") set("動詞", "ナ行五段");
+  else if (tag == "v5b") set("動詞", "バ行五段");
+  else if (tag == "v5m") set("動詞", "マ行五段");
+  else if (tag == "v5r" || tag == "v5r-i" || tag == "v5aru") set("動詞", "ラ行五段");
+  else if (tag == "v5u" || tag == "v5u-s") set("動詞", "ワ行五段");
+  else if (tag == "vk") {
+    std::string kuru = "くる";
+    bool kana = headSjis.size() >= kuru.size() && headSjis.compare(headSjis.size() - kuru.size(), kuru.size(), kuru) == 0;
+    set("動詞", kana ? "カ変３" : "カ変２");
+  } else if (tag == "vs") {
+    set("動詞", "サ変１", "する");
+  } else if (tag == "vs-i") set("動詞", "サ変１");
+  else if (tag == "vs-s") set("動詞", "サ変２");
+  else if (tag == "vz") set("動詞", "ザ変１");
+  else if (tag == "adj-i" || tag == "adj-ix") set("形容詞", "形容詞型");
+  else if (tag == "adj-na") set("形容詞", "形容動詞型", "な");
+  else if (tag == "adj-t") set("形容詞", "形容動詞たる型", "たる");
+  else if (tag == "adj-pn") set("連体詞", "無活用");
+  else if (tag == "adv" || tag == "adv-to") set("副詞", "無活用");
+  else if (tag == "conj") set("接続詞", "無活用");
+  else if (tag == "int") set("感動詞", "無活用");
+  // Pronouns take the noun class: the morphology's connection rows let a
+  // noun begin a sentence and follow another noun, which 私, これ, 彼 need.
+  else if (tag == "pn") set("名詞", "無活用");
+  else if (tag == "ctr") set("助数詞", "無活用");
+  else if (tag == "suf") set("接尾語", "無活用");
+  else if (tag == "pref") set("接頭語", "無活用");
+  else if (tag == "num") set("数詞", "無活用");
+  return m;
+}
+
+std::string cleanGloss(const std::string& gloss) {
+  std::string out;
+  int depth = 0;
+  for (char c : gloss) {
+    if (c == '(' || c == '{' || c == '[') ++depth;
+    else if ((c == ')' || c == '}' || c == ']') && depth > 0) --depth;
+    else if (depth == 0) out += c;
+  }
+  std::string collapsed;
+  for (char c : out) {
+    if (c == '\t') c = ' ';
+    if (c == ' ' && (collapsed.empty() || collapsed.back() == ' ')) continue;
+    collapsed += c;
+  }
+  collapsed = trim(collapsed);
+  while (!collapsed.empty() && (collapsed.back() == '.' || collapsed.back() == ',' || collapsed.back() == ';'))
+    collapsed.pop_back();
+  if (collapsed.size() > 4 && collapsed.compare(collapsed.size() - 4, 4, " etc") == 0) collapsed.resize(collapsed.size() - 4);
+  return trim(collapsed);
+}
+
+bool glossToSense(const std::string& gloss, const std::string& pos, bool transitive, bool intransitive,
+                  const WordNet* wn, const LexfileTable* lex, const EnglishForms* forms, Sense& out) {
+  out = Sense{};
+  std::string g = cleanGloss(gloss);
+  if (g.empty() || !asciiOnly(g) || g.size() > 80) return false;
+  Translation t;
+  if (pos == vn::Verb) {
+    if (g.rfind("to ", 0) == 0) g = trim(g.substr(3));
+    std::vector<std::string> toks = split(g, ' ');
+    toks.erase(std::remove(toks.begin(), toks.end(), std::string()), toks.end());
+    if (toks.empty() || !isAlphaWord(toks[0])) return false;
+    std::string verb = lower(toks[0]);
+    bool trans = transitive;
+    (void)intransitive;
+    out.slots.push_back(slot(vn::Ga));
+    if (trans) out.slots.push_back(slot(vn::Wo));
+    t.words.push_back(slotRef(1));
+    EnglishWord v = word(verb, vn::EVerb);
+    if (verb != "be") addVerbForms(v, verb, forms);
+    t.words.push_back(v);
+    bool placed = false;
+    std::string group;
+    std::vector<std::pair<std::string, bool>> items;  // text, is object slot
+    for (size_t i = 1; i < toks.size(); ++i) {
+      std::string w = lower(toks[i]);
+      if (trans && !placed && objectWords().count(w)) {
+        if (!group.empty()) items.push_back({group, false});
+        group.clear();
+        items.push_back({"", true});
+        placed = true;
+        continue;
+      }
+      group += (group.empty() ? "" : " ") + toks[i];
+    }
+    if (!group.empty()) items.push_back({group, false});
+    for (size_t i = 0; i < items.size(); ++i) {
+      if (items[i].second) {
+        t.words.push_back(slotRef(2));
+        continue;
+      }
+      const std::string& text = items[i].first;
+      bool single = text.find(' ') == std::string::npos;
+      bool last = i + 1 == items.size();
+      const char* epos = vn::ENoPos;
+      if (verb == "be" && single) epos = vn::EAdj;
+      else if (single && last && particles().count(lower(text)) && !(trans && !placed && prepositions().count(lower(text))))
+        epos = vn::EParticle;
+      else if (single && prepositions().count(lower(text))) epos = vn::EPrep;
+      t.words.push_back(word(sj(text), epos));
+    }
+    if (trans && !placed) t.words.push_back(slotRef(2));
+  } else if (pos == vn::Adj) {
+    if (g.rfind("to be ", 0) == 0) g = trim(g.substr(6));
+    else if (g.rfind("to ", 0) == 0) return false;
+    if (g.empty()) return false;
+    out.slots.push_back(slot(vn::Ga));
+    t.words.push_back(slotRef(1));
+    t.words.push_back(word("be", vn::EVerb));
+    EnglishWord a = word(g, vn::EAdj);
+    if (forms && forms->hasAdjective(g)) {
+      AdjForms f = forms->adjective(g);
+      if (!f.comparative.empty() && !f.superlative.empty()) a.forms = {f.comparative, f.superlative};
+    }
+    t.words.push_back(a);
+  } else if (pos == vn::Noun || pos == "助数詞") {
+    std::string lc = lower(g);
+    if (lc.rfind("a ", 0) == 0) g = g.substr(2);
+    else if (lc.rfind("an ", 0) == 0) g = g.substr(3);
+    else if (lc.rfind("the ", 0) == 0) g = g.substr(4);
+    g = trim(g);
+    if (g.empty() || g.rfind("to ", 0) == 0) return false;
+    EnglishWord n = word(g, vn::ENoun);
+    bool proper = std::isupper(static_cast<unsigned char>(g[0])) && g.size() > 1 &&
+                  std::islower(static_cast<unsigned char>(g[1]));
+    std::string lemma = lower(g);
+    std::replace(lemma.begin(), lemma.end(), ' ', '_');
+    std::string headNoun = lemma;
+    size_t us = lemma.rfind('_');
+    if (wn && !wn->isNoun(lemma) && us != std::string::npos) headNoun = lemma.substr(us + 1);
+    int lexNo = wn ? wn->nounLexfile(wn->isNoun(lemma) ? lemma : headNoun) : -1;
+    const LexfileRow* row = lex && lexNo >= 0 ? lex->find(lexNo) : nullptr;
+    if (proper) {
+      out.attr.nounType = vn::Proper;
+      if (row && row->name == "noun.location") out.attr.feat.push_back("地名");
+      else if (row && !row->feat.empty()) out.attr.feat.push_back(row->feat);
+    } else {
+      if (row && !row->feat.empty()) out.attr.feat.push_back(row->feat);
+      if (row && !row->count.empty()) n.count = row->count;
+      // WordNet tells nothing for the first sense: a later sense in a
+      // countable file (a newspaper as a paper) makes the noun countable.
+      if (row && row->count.empty() && wn && lex) {
+        for (int other : wn->nounLexfiles(wn->isNoun(lemma) ? lemma : headNoun)) {
+          const LexfileRow* o = lex->find(other);
+          if (o && o->count == vn::Countable) {
+            n.count = vn::Countable;
+            break;
+          }
+        }
+      }
+      std::string last = us == std::string::npos ? lemma : lemma.substr(us + 1);
+      if (forms && forms->hasIrregularPlural(last) && g.find(' ') == std::string::npos) {
+        n.count = vn::Countable;
+        n.forms = {forms->plural(last)};
+      }
+    }
+    if (pos != vn::Noun) n.epos = vn::ENoun;
+    t.words.push_back(n);
+  } else if (pos == vn::Adverb) {
+    if (g.rfind("to ", 0) == 0) return false;
+    t.words.push_back(word(g, vn::EAdverb));
+  } else if (pos == "代名詞") {
+    t.words.push_back(word(g, vn::EPronoun));
+  } else {
+    t.words.push_back(word(g, vn::ENoPos));
+  }
+  out.translations.push_back(t);
+  return true;
+}
+
+EdictImporter::EdictImporter(const WordNet* wn, const LexfileTable* lex, const EnglishForms* forms, ImportOptions opt)
+    : wn_(wn), lex_(lex), forms_(forms), opt_(opt) {}
+
+EdictImporter::~EdictImporter() = default;
+
+void EdictImporter::addLine(const std::string& eucLine) {
+  ++rep_.linesRead;
+  std::string line;
+  if (!eucjpToUtf8(eucLine, line)) {
+    ++rep_.entriesRead;
+    ++rep_.skipped["not EUC-JP text"];
+    return;
+  }
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  if (line.empty()) return;
+  size_t slash = line.find(" /");
+  if (rep_.linesRead == 1 && line.find("EDICT") != std::string::npos && slash != std::string::npos) {
+    rep_.attribution = line.substr(slash + 2);
+    return;
+  }
+  ++rep_.entriesRead;
+  if (slash == std::string::npos) {
+    ++rep_.skipped["malformed line"];
+    return;
+  }
+  auto r = std::make_unique<Raw>();
+  std::string headPart = trim(line.substr(0, slash));
+  std::string body = line.substr(slash + 2);
+  std::string readPart;
+  size_t lb = headPart.find(" [");
+  if (lb != std::string::npos) {
+    size_t rb = headPart.find(']', lb);
+    if (rb == std::string::npos) {
+      ++rep_.skipped["malformed line"];
+      return;
+    }
+    readPart = headPart.substr(lb + 2, rb - lb - 2);
+    headPart = trim(headPart.substr(0, lb));
+  }
+  for (const std::string& h : split(headPart, ';'))
+    if (!stripNotes(h).empty()) r->heads.push_back(stripNotes(h));
+  if (!readPart.empty())
+    for (const std::string& h : split(readPart, ';'))
+      if (!stripNotes(h).empty()) r->readings.push_back(stripNotes(h));
+  if (r->heads.empty()) {
+    ++rep_.skipped["malformed line"];
+    return;
+  }
+  Raw::RawSense* cur = nullptr;
+  std::vector<std::string> lastPos;
+  for (std::string seg : split(body, '/')) {
+    seg = trim(seg);
+    if (seg.empty()) continue;
+    if (seg == "(P)") {
+      r->common = true;
+      continue;
+    }
+    if (seg.rfind("EntL", 0) == 0) continue;
+    std::vector<std::string> pos, misc;
+    bool newSense = false;
+    while (!seg.empty() && seg[0] == '(') {
+      size_t close = seg.find(')');
+      if (close == std::string::npos) break;
+      std::string inner = seg.substr(1, close - 1);
+      if (allDigits(inner)) {
+        newSense = true;
+      } else {
+        std::vector<std::string> tags = split(inner, ',');
+        bool allTags = std::all_of(tags.begin(), tags.end(), [](const std::string& t) {
+          return posTags().count(t) || miscTags().count(t);
+        });
+        if (!allTags) break;
+        for (const std::string& t : tags) (posTags().count(t) ? pos : misc).push_back(t);
+      }
+      seg = trim(seg.substr(close + 1));
+    }
+    if (!pos.empty()) {
+      newSense = true;
+      lastPos = pos;
+    }
+    if (newSense || !cur) {
+      r->senses.emplace_back();
+      cur = &r->senses.back();
+      cur->pos = pos.empty() ? lastPos : pos;
+    }
+    for (const std::string& m : misc) cur->misc.push_back(m);
+    if (!seg.empty()) cur->glosses.push_back(seg);
+  }
+  (r->common ? rawCommon_ : rawOther_).push_back(std::move(r));
+}
+
+bool EdictImporter::addFile(const std::string& path, std::string& err) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    err = path + ": cannot be read";
+    return false;
+  }
+  std::string line;
+  while (std::getline(in, line)) addLine(line);
+  if (in.bad()) {
+    err = path + ": read error";
+    return false;
+  }
+  if (rep_.entriesRead == 0) {
+    err = path + ": holds no EDICT entries";
+    return false;
+  }
+  return true;
+}
+
+void EdictImporter::addRaw(const Raw& r) {
+  std::string firstReason;
+  auto skip = [&](const char* reason) {
+    if (firstReason.empty()) firstReason = reason;
+  };
+  bool produced = false, mergedAny = false;
+  // Senses grouped by the part of speech and inflection type they map to.
+  struct Group {
+    TagMapping m;
+    std::vector<const Raw::RawSense*> senses;
+  };
+  std::vector<Group> groups;
+  std::string head0 = sj(r.heads[0]);
+  if (head0.empty()) {
+    ++rep_.skipped["head word not in Shift-JIS"];
+    return;
+  }
+  // A line whose spelling is marked outdated or irregular adds nothing to an
+  // entry that another line already gives.
+  bool outdated = false;
+  if (!r.senses.empty()) {
+    const auto& m = r.senses[0].misc;
+    outdated = std::any_of(m.begin(), m.end(), [](const std::string& t) {
+      return t == "ok" || t == "ik" || t == "oik" || t == "oK" || t == "iK";
+    });
+  }
+  for (const Raw::RawSense& s : r.senses) {
+    bool dropped = std::any_of(s.misc.begin(), s.misc.end(), [](const std::string& m) { return droppedMisc().count(m) != 0; });
+    if (dropped) {
+      skip("archaic, obsolete or vulgar senses only");
+      continue;
+    }
+    if (s.glosses.empty()) continue;
+    std::vector<TagMapping> ms;
+    for (const std::string& p : s.pos) {
+      TagMapping m = mapEdictTag(p, head0);
+      if (!m.pos.empty()) ms.push_back(m);
+    }
+    if (ms.empty()) {
+      skip("part of speech not imported (expression, particle, auxiliary ...)");
+      continue;
+    }
+    for (const TagMapping& m : ms) {
+      auto it = std::find_if(groups.begin(), groups.end(), [&](const Group& g) {
+        return g.m.pos == m.pos && g.m.infl == m.infl && g.m.suffix == m.suffix;
+      });
+      if (it == groups.end()) {
+        groups.push_back({m, {}});
+        it = groups.end() - 1;
+      }
+      it->senses.push_back(&s);
+    }
+  }
+  for (const Group& g : groups) {
+    Entry e;
+    e.head = sj(r.heads[0]);
+    if (!e.head.empty()) e.head += g.m.suffix;
+    if (!r.readings.empty()) e.reading = sj(r.readings[0]);
+    if (!e.reading.empty()) e.reading += g.m.suffix;
+    e.pos = g.m.pos;
+    e.infl = g.m.infl;
+    if (e.head.empty() || (!r.readings.empty() && e.reading.empty())) {
+      skip("head word not in Shift-JIS");
+      continue;
+    }
+    std::vector<std::string> keys;
+    for (size_t i = 1; i < r.heads.size(); ++i) keys.push_back(r.heads[i]);
+    for (const std::string& rd : r.readings) keys.push_back(rd);
+    for (const std::string& k : keys) {
+      std::string ks = sj(k);
+      if (!ks.empty()) ks += g.m.suffix;
+      if (ks.empty() || ks == e.head || std::find(e.keys.begin(), e.keys.end(), ks) != e.keys.end()) continue;
+      e.keys.push_back(ks);
+    }
+    e.ending = endingLength(e.head, e.pos, e.infl);
+    if (e.ending < 0) {
+      skip("head word does not end as its inflection type requires");
+      continue;
+    }
+    if (stemOf(e.head, e.ending).empty()) {
+      skip("empty stem");
+      continue;
+    }
+    e.keys.erase(std::remove_if(e.keys.begin(), e.keys.end(),
+                                [&](const std::string& k) { return k.size() <= static_cast<size_t>(e.ending) * 2; }),
+                 e.keys.end());
+    for (const Raw::RawSense* s : g.senses) {
+      if (static_cast<int>(e.senses.size()) >= opt_.maxSenses) break;
+      bool vt = std::find(s->pos.begin(), s->pos.end(), "vt") != s->pos.end();
+      bool vi = std::find(s->pos.begin(), s->pos.end(), "vi") != s->pos.end();
+      if (g.m.infl == "サ変１" && !vi) vt = true;
+      Sense sense;
+      bool have = false;
+      for (const std::string& gl : s->glosses) {
+        if (static_cast<int>(sense.translations.size()) >= opt_.maxTranslations) break;
+        // A suru verb's glosses are mostly nouns: keep those that read as verbs.
+        std::string text = gl;
+        if (g.m.suffix == "する" && (text = verbGloss(gl, wn_)).empty()) continue;
+        Sense one;
+        if (!glossToSense(text, e.pos, vt, vi, wn_, lex_, forms_, one)) continue;
+        if (!have) {
+          sense = one;
+          have = true;
+        } else if (one.slots == sense.slots) {
+          sense.translations.push_back(one.translations[0]);
+        }
+      }
+      if (have) e.senses.push_back(sense);
+    }
+    if (e.senses.empty()) {
+      skip("no usable English gloss");
+      continue;
+    }
+    // Merge into an earlier entry of the same head word and type.
+    std::string key = e.head + '\t' + e.pos + '\t' + e.infl;
+    auto found = byKey_.find(key);
+    if (found != byKey_.end() && outdated) {
+      mergedAny = true;
+      continue;
+    }
+    if (found != byKey_.end()) {
+      Entry& prev = entries_[found->second];
+      if (!prev.reading.empty() && !e.reading.empty() && e.reading != prev.reading &&
+          std::find(e.keys.begin(), e.keys.end(), e.reading) == e.keys.end())
+        e.keys.push_back(e.reading);
+      for (const std::string& k : e.keys) {
+        if (k == prev.head || std::find(prev.keys.begin(), prev.keys.end(), k) != prev.keys.end()) continue;
+        if (k.size() <= static_cast<size_t>(prev.ending) * 2) continue;  // no stem left
+        prev.keys.push_back(k);
+        if (static_cast<int>(prev.keys.size()) > kMaxExtraKeys || keyAreaEnd(prev) > kKeyAreaEnd) {
+          prev.keys.pop_back();
+          ++rep_.keysDropped;
+        }
+      }
+      for (const Sense& s : e.senses)
+        if (static_cast<int>(prev.senses.size()) < opt_.maxSenses && std::find(prev.senses.begin(), prev.senses.end(), s) == prev.senses.end())
+          prev.senses.push_back(s);
+      mergedAny = true;
+      continue;
+    }
+    while (!e.keys.empty() && (static_cast<int>(e.keys.size()) > kMaxExtraKeys || keyAreaEnd(e) > kKeyAreaEnd)) {
+      e.keys.pop_back();
+      ++rep_.keysDropped;
+    }
+    if (keyAreaEnd(e) > kKeyAreaEnd) {
+      skip("head word too long for a record's key area");
+      continue;
+    }
+    // The entry must read back as the same entry from its source line.
+    Entry back;
+    bool isEntry = false;
+    ParseError pe;
+    if (!parseSourceLine(formatEntry(e), "", 0, back, isEntry, pe) || !isEntry) {
+      skip("does not fit the source format");
+      continue;
+    }
+    byKey_[key] = entries_.size();
+    entries_.push_back(std::move(back));
+    produced = true;
+  }
+  if (produced) return;
+  if (mergedAny) {
+    ++rep_.merged;
+    return;
+  }
+  ++rep_.skipped[firstReason.empty() ? "no usable English gloss" : firstReason];
+}
+
+std::vector<Entry> EdictImporter::finish() {
+  for (const auto& r : rawCommon_) addRaw(*r);
+  for (const auto& r : rawOther_) addRaw(*r);
+  rawCommon_.clear();
+  rawOther_.clear();
+  rep_.entriesWritten = static_cast<long>(entries_.size());
+  byKey_.clear();
+  return std::move(entries_);
+}
+
+}  // namespace dicbuild

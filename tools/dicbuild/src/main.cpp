@@ -1,0 +1,214 @@
+// dicbuild: the dictionary build.
+//   dicbuild check SRC...                         parse sources and report
+//   dicbuild import-edict EDICT WORDNETDIR OUT.src   EDICT to source, with a report
+//   dicbuild gendic WORDNETDIR OUTDIR              the word-form dictionary
+#include <sys/stat.h>
+#include <time.h>
+
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "dicbuild/atomic_file.h"
+#include "dicbuild/edict.h"
+#include "dicbuild/english.h"
+#include "dicbuild/gendic.h"
+#include "dicbuild/record.h"
+#include "dicbuild/source.h"
+#include "dicbuild/wordnet.h"
+
+#ifndef DICBUILD_DATA_DIR
+#define DICBUILD_DATA_DIR "data"
+#endif
+
+using namespace dicbuild;
+
+namespace {
+
+const char* const kUsage =
+    "usage: dicbuild check SRC...\n"
+    "       dicbuild import-edict [--lexfiles FILE] EDICT WORDNETDIR OUT.src\n"
+    "       dicbuild gendic [--articles FILE] WORDNETDIR OUTDIR\n";
+
+const char* const kLicence =
+    "The Japanese-English entries of the dictionary built from this source come\n"
+    "from EDICT, the Japanese-English Electronic Dictionary files of the Electronic\n"
+    "Dictionary Research and Development Group (EDRDG), used in conformance with\n"
+    "the Group's licence: Creative Commons Attribution-ShareAlike (CC BY-SA 4.0),\n"
+    "https://creativecommons.org/licenses/by-sa/4.0/ and\n"
+    "https://www.edrdg.org/edrdg/licence.html . The built files are a derived work\n"
+    "and are distributed under the same licence.\n"
+    "\n"
+    "Semantic categories, countability and English word forms come from WordNet 3.0,\n"
+    "Princeton University, under the WordNet licence (https://wordnet.princeton.edu/license-and-commercial-use).\n";
+
+std::string dirOf(const std::string& path) {
+  size_t s = path.rfind('/');
+  return s == std::string::npos ? "." : (s == 0 ? "/" : path.substr(0, s));
+}
+
+bool readAll(const std::string& path, std::string& out) {
+  FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return false;
+  char buf[65536];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
+  bool ok = !std::ferror(f);
+  std::fclose(f);
+  return ok;
+}
+
+int check(int argc, char** argv) {
+  if (argc < 3) {
+    std::fputs(kUsage, stderr);
+    return 2;
+  }
+  int status = 0;
+  for (int i = 2; i < argc; ++i) {
+    std::vector<Entry> entries;
+    ParseError err;
+    if (!parseSourceFile(argv[i], entries, err)) {
+      std::fprintf(stderr, "%s\n", err.text().c_str());
+      status = 1;
+      continue;
+    }
+    long senses = 0;
+    for (const Entry& e : entries) senses += static_cast<long>(e.senses.size());
+    // The records as a system dictionary would hold them: local ids in order
+    // of first use, even record lengths, after the 4 zero bytes and the
+    // 32,764-byte value-name record.
+    std::map<std::pair<int, std::string>, int> ids;
+    auto intern = [&](int kind, const std::string& name) {
+      auto [it, added] = ids.emplace(std::make_pair(kind, name), static_cast<int>(ids.size()) + 1);
+      return it->second;
+    };
+    ValueIds vids{[&](Kind k, const std::string& n) { return intern(static_cast<int>(k), n); },
+                  [&](Marker m, const std::string& n) { return intern(static_cast<int>(m), n); }};
+    long long data = 4 + 32764;
+    std::string rec, err2;
+    for (const Entry& e : entries) {
+      if (!encodeRecord(e, vids, rec, err2)) {
+        std::fprintf(stderr, "%s:%d: %s\n", e.file.c_str(), e.line, err2.c_str());
+        status = 1;
+        continue;
+      }
+      data += static_cast<long long>(rec.size() + (rec.size() & 1));
+    }
+    std::printf("%s: %zu entries, %ld senses, records %.1f MB (%zu value names)%s\n", argv[i], entries.size(), senses,
+                static_cast<double>(data) / (1024.0 * 1024.0), ids.size(),
+                data >= (1LL << 25) ? ", over the 32 MB a system dictionary can address" : "");
+    if (data >= (1LL << 25)) status = 1;
+  }
+  return status;
+}
+
+int importEdict(int argc, char** argv) {
+  std::string lexPath = std::string(DICBUILD_DATA_DIR) + "/wordnet_lexfiles.tsv";
+  std::vector<std::string> args;
+  for (int i = 2; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--lexfiles") == 0 && i + 1 < argc) lexPath = argv[++i];
+    else args.push_back(argv[i]);
+  }
+  if (args.size() != 3) {
+    std::fputs(kUsage, stderr);
+    return 2;
+  }
+  timespec t0{}, t1{};
+  clock_gettime(CLOCK_MONOTONIC, &t0);
+  std::string err;
+  LexfileTable lex;
+  if (!lex.load(lexPath, err)) {
+    std::fprintf(stderr, "dicbuild: %s\n", err.c_str());
+    return 1;
+  }
+  WordNet wn;
+  if (!wn.load(args[1], err)) {
+    std::fprintf(stderr, "dicbuild: %s\n", err.c_str());
+    return 1;
+  }
+  EnglishForms forms;
+  forms.load(args[1]);
+  EdictImporter imp(&wn, &lex, &forms);
+  if (!imp.addFile(args[0], err)) {
+    std::fprintf(stderr, "dicbuild: %s\n", err.c_str());
+    return 1;
+  }
+  std::vector<Entry> entries = imp.finish();
+  std::string out;
+  out += "# Generated by dicbuild import-edict from " + args[0] + "; do not edit.\n";
+  if (!imp.report().attribution.empty()) out += "# EDICT: " + imp.report().attribution + "\n";
+  out += "# Licence: CC BY-SA 4.0 (see EDICT.COPYING beside this file).\n";
+  for (const Entry& e : entries) out += formatEntry(e) + "\n";
+  std::string licence = kLicence;
+  if (!imp.report().attribution.empty()) licence = "EDICT header: " + imp.report().attribution + "\n\n" + licence;
+  if (!writeFilesAtomic({{args[2], out}, {dirOf(args[2]) + "/EDICT.COPYING", licence}}, err)) {
+    std::fprintf(stderr, "dicbuild: %s\n", err.c_str());
+    return 1;
+  }
+  clock_gettime(CLOCK_MONOTONIC, &t1);
+  double secs = static_cast<double>(t1.tv_sec - t0.tv_sec) + static_cast<double>(t1.tv_nsec - t0.tv_nsec) / 1e9;
+  std::printf("%s", imp.report().text().c_str());
+  std::printf("written: %s (%.1f s)\n", args[2].c_str(), secs);
+  return 0;
+}
+
+int gendic(int argc, char** argv) {
+  std::string articlesPath = std::string(DICBUILD_DATA_DIR) + "/article_exceptions.txt";
+  std::vector<std::string> args;
+  for (int i = 2; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--articles") == 0 && i + 1 < argc) articlesPath = argv[++i];
+    else args.push_back(argv[i]);
+  }
+  if (args.size() != 2) {
+    std::fputs(kUsage, stderr);
+    return 2;
+  }
+  std::string err, text;
+  std::vector<ArticleException> articles;
+  if (!readAll(articlesPath, text)) {
+    std::fprintf(stderr, "dicbuild: %s: cannot be read\n", articlesPath.c_str());
+    return 1;
+  }
+  if (!parseArticleExceptions(text, articlesPath, articles, err)) {
+    std::fprintf(stderr, "%s\n", err.c_str());
+    return 1;
+  }
+  WordNet wn;
+  if (!wn.load(args[0], err)) {
+    std::fprintf(stderr, "dicbuild: %s\n", err.c_str());
+    return 1;
+  }
+  EnglishForms forms;
+  if (!forms.load(args[0])) {
+    std::fprintf(stderr, "dicbuild: %s: no exception list (noun.exc, verb.exc, adj.exc) can be read\n", args[0].c_str());
+    return 1;
+  }
+  mkdir(args[1].c_str(), 0755);  // an existing folder is fine
+  GendicReport rep;
+  std::vector<GendicEntry> entries = gendicEntries(forms, wn, articles, rep);
+  if (!writeGendic(entries, args[1], rep, err)) {
+    std::fprintf(stderr, "dicbuild: %s\n", err.c_str());
+    return 1;
+  }
+  std::printf("gendic: %ld entries in %ld blocks (nouns %ld, verbs %ld, adjectives %ld, pronouns %ld, article exceptions %ld)\n",
+              rep.entries, rep.blocks, rep.nouns, rep.verbs, rep.adjectives, rep.pronouns, rep.articles);
+  for (const auto& [reason, n] : rep.skipped) std::printf("  skipped, %s: %ld\n", reason.c_str(), n);
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fputs(kUsage, stderr);
+    return 2;
+  }
+  std::string cmd = argv[1];
+  if (cmd == "check") return check(argc, argv);
+  if (cmd == "import-edict") return importEdict(argc, argv);
+  if (cmd == "gendic") return gendic(argc, argv);
+  std::fputs(kUsage, stderr);
+  return 2;
+}

@@ -1,0 +1,406 @@
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <sstream>
+
+#include "dicbuild/edict.h"
+#include "dicbuild/source.h"
+#include "dicbuild/textconv.h"
+#include "dicbuild/vocab.h"
+#include "test_util.h"
+#include "wordnet_fixture.h"
+
+namespace dicbuild {
+
+namespace {
+
+struct Fixture {
+  WordNet wn;
+  LexfileTable lex;
+  EnglishForms forms;
+  Fixture() {
+    test::MiniWordNet m;
+    m.load(wn);
+    forms.addVerbExceptions(m.verbExc);
+    forms.addNounExceptions(m.nounExc);
+    forms.addAdjExceptions(m.adjExc);
+    std::string err;
+    EXPECT_TRUE(lex.load(test::sourceDir() + "/data/wordnet_lexfiles.tsv", err)) << err;
+  }
+};
+
+// One English item written compactly: "$1", "eat:英動詞", with forms after '='.
+std::string itemText(const EnglishWord& w) {
+  if (!w.hasText) return "$" + std::to_string(w.caseNo);
+  std::string s = u8(w.text) + ":" + u8(w.epos);
+  if (!w.count.empty()) s += ":" + u8(w.count);
+  if (!w.forms.empty()) {
+    s += "=";
+    for (size_t i = 0; i < w.forms.size(); ++i) s += (i ? "," : "") + u8(w.forms[i]);
+  }
+  return s;
+}
+std::string items(const Translation& t) {
+  std::string s;
+  for (const EnglishWord& w : t.words) s += (s.empty() ? "" : " ") + itemText(w);
+  return s;
+}
+std::string slots(const Sense& s) {
+  std::string out;
+  for (const CaseSlot& c : s.slots) out += u8(c.particle) + (c.optional ? "?" : "");
+  return out;
+}
+
+TEST(EdictTags, MapOntoPartsOfSpeechAndInflectionTypes) {
+  struct Case {
+    const char* tag;
+    const char* head;
+    const char* pos;
+    const char* infl;
+    const char* suffix;
+  };
+  const Case cases[] = {
+      {"n", "本", "名詞", "無活用", ""},           {"n-t", "今日", "名詞", "無活用", ""},
+      {"v1", "食べる", "動詞", "一段", ""},        {"v5k", "書く", "動詞", "カ行五段", ""},
+      {"v5k-s", "行く", "動詞", "カ変１", ""},     {"v5g", "泳ぐ", "動詞", "ガ行五段", ""},
+      {"v5s", "話す", "動詞", "サ行五段", ""},     {"v5t", "待つ", "動詞", "タ行五段", ""},
+      {"v5n", "死ぬ", "動詞", "ナ行五段", ""},     {"v5b", "遊ぶ", "動詞", "バ行五段", ""},
+      {"v5m", "読む", "動詞", "マ行五段", ""},     {"v5r", "帰る", "動詞", "ラ行五段", ""},
+      {"v5r-i", "ある", "動詞", "ラ行五段", ""},   {"v5u", "買う", "動詞", "ワ行五段", ""},
+      {"v5u-s", "問う", "動詞", "ワ行五段", ""},   {"vk", "来る", "動詞", "カ変２", ""},
+      {"vk", "やってくる", "動詞", "カ変３", ""}, {"vs", "勉強", "動詞", "サ変１", "する"},
+      {"vs-s", "愛する", "動詞", "サ変２", ""},    {"vz", "信ずる", "動詞", "ザ変１", ""},
+      {"adj-i", "速い", "形容詞", "形容詞型", ""}, {"adj-na", "静か", "形容詞", "形容動詞型", "な"},
+      {"adj-t", "堂々", "形容詞", "形容動詞たる型", "たる"}, {"adv", "とても", "副詞", "無活用", ""},
+      {"conj", "しかし", "接続詞", "無活用", ""}, {"int", "ああ", "感動詞", "無活用", ""},
+      {"pn", "彼", "名詞", "無活用", ""},       {"ctr", "本", "助数詞", "無活用", ""},
+      {"suf", "さん", "接尾語", "無活用", ""},     {"pref", "お", "接頭語", "無活用", ""},
+      {"exp", "といった", "", "", ""},            {"prt", "が", "", "", ""},
+      {"aux-v", "たい", "", "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tag);
+    TagMapping m = mapEdictTag(c.tag, c.head);
+    EXPECT_EQ(m.pos, c.pos);
+    EXPECT_EQ(m.infl, c.infl);
+    EXPECT_EQ(m.suffix, c.suffix);
+    if (!m.pos.empty()) {
+      // Every mapping gives a head word the inflection patterns accept.
+      std::string head = std::string(c.head) + m.suffix;
+      EXPECT_GE(endingLength(head, m.pos, m.infl), 0) << u8(head);
+    }
+  }
+}
+
+TEST(EdictGloss, EnglishItemShapes) {
+  Fixture f;
+  struct Case {
+    const char* gloss;
+    const char* pos;
+    bool vt;
+    const char* slots;
+    const char* items;  // empty: the gloss gives nothing
+  };
+  const Case cases[] = {
+      {"to eat", "動詞", true, "がを", "$1 eat:英動詞=ate,eaten,eating,eats $2"},
+      {"to go (somewhere)", "動詞", false, "が", "$1 go:英動詞=went,gone,going,goes"},
+      {"to read", "動詞", true, "がを", "$1 read:英動詞=read,read,reading,reads $2"},
+      {"to walk", "動詞", false, "が", "$1 walk:英動詞"},
+      {"to watch", "動詞", true, "がを", "$1 watch:英動詞=watched,watched,watching,watches $2"},
+      {"to wait for someone", "動詞", true, "がを", "$1 wait:英動詞 for:英前置詞 $2"},
+      {"to look after", "動詞", true, "がを", "$1 look:英動詞 after:英前置詞 $2"},
+      {"to get up", "動詞", false, "が", "$1 get:英動詞=got,gotten,getting,gets up:英副詞小辞"},
+      {"to take place", "動詞", false, "が", "$1 take:英動詞=took,taken,taking,takes place:英無品詞"},
+      {"to be tired", "動詞", false, "が", "$1 be:英動詞 tired:英形容詞"},
+      {"beautiful", "形容詞", false, "が", "$1 be:英動詞 beautiful:英形容詞"},
+      {"pretty (e.g. flower)", "形容詞", false, "が", "$1 be:英動詞 pretty:英形容詞=prettier,prettiest"},
+      {"to be quiet", "形容詞", false, "が", "$1 be:英動詞 quiet:英形容詞"},
+      {"student (esp. a university student)", "名詞", false, "", "student:英名詞:可算"},
+      {"a newspaper", "名詞", false, "", "newspaper:英名詞:可算"},
+      {"water", "名詞", false, "", "water:英名詞:非可算"},
+      {"mouse", "名詞", false, "", "mouse:英名詞:可算=mice"},
+      {"telephone call", "名詞", false, "", "telephone call:英名詞"},
+      {"Tokyo", "名詞", false, "", "Tokyo:英名詞"},
+      {"slowly", "副詞", false, "", "slowly:英副詞"},
+      {"(something)", "名詞", false, "", ""},
+      {"to run", "名詞", false, "", ""},
+      {"cafe\xc3\xa9", "名詞", false, "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.gloss);
+    Sense s;
+    bool ok = glossToSense(c.gloss, c.pos, c.vt, !c.vt, &f.wn, &f.lex, &f.forms, s);
+    if (!*c.items) {
+      EXPECT_FALSE(ok);
+      continue;
+    }
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(slots(s), u8(c.slots));
+    ASSERT_EQ(s.translations.size(), 1u);
+    EXPECT_EQ(items(s.translations[0]), u8(c.items));
+  }
+  // Categories come from the head noun's lexicographer file.
+  Sense s;
+  ASSERT_TRUE(glossToSense("Tokyo", "名詞", false, false, &f.wn, &f.lex, &f.forms, s));
+  EXPECT_EQ(s.attr.nounType, "固有名詞");
+  EXPECT_EQ(s.attr.feat, std::vector<std::string>{"地名"});
+  ASSERT_TRUE(glossToSense("student", "名詞", false, false, &f.wn, &f.lex, &f.forms, s));
+  EXPECT_EQ(s.attr.feat, std::vector<std::string>{"人間"});
+  ASSERT_TRUE(glossToSense("telephone call", "名詞", false, false, &f.wn, &f.lex, &f.forms, s));
+  EXPECT_EQ(s.attr.feat, std::vector<std::string>{"情報伝達"});
+}
+
+// Reads the EDICT fixture (UTF-8 in the tree, EUC-JP like the real file).
+struct Imported {
+  std::vector<Entry> entries;
+  ImportReport report;
+  const Entry* find(const char* head, const char* pos) const {
+    for (const Entry& e : entries)
+      if (e.head == head && e.pos == pos) return &e;
+    return nullptr;
+  }
+};
+
+Imported importFixture(const Fixture& f) {
+  std::string utf8 = test::readFile(test::sourceDir() + "/data/edict_sample.txt");
+  EdictImporter imp(&f.wn, &f.lex, &f.forms);
+  std::istringstream in(utf8);
+  std::string line;
+  while (std::getline(in, line)) {
+    std::string euc;
+    EXPECT_TRUE(utf8ToEucjp(line, euc)) << line;
+    imp.addLine(euc);
+  }
+  Imported r;
+  r.entries = imp.finish();
+  r.report = imp.report();
+  return r;
+}
+
+TEST(EdictImport, FixtureEntries) {
+  Fixture f;
+  Imported im = importFixture(f);
+  const ImportReport& rep = im.report;
+  EXPECT_NE(rep.attribution.find("Electronic Dictionary Research"), std::string::npos);
+  EXPECT_EQ(rep.linesRead, 22);
+  EXPECT_EQ(rep.entriesRead, 21);
+  EXPECT_EQ(rep.skipped.at("malformed line"), 1);
+  EXPECT_EQ(rep.skipped.at("archaic, obsolete or vulgar senses only"), 1);
+  EXPECT_EQ(rep.skipped.at("part of speech not imported (expression, particle, auxiliary ...)"), 1);
+  EXPECT_EQ(rep.merged, 1);  // 行く ゆく into 行く いく
+  EXPECT_EQ(rep.entriesWritten, static_cast<long>(im.entries.size()));
+
+  const Entry* taberu = im.find("食べる", "動詞");
+  ASSERT_NE(taberu, nullptr);
+  EXPECT_EQ(taberu->infl, "一段");
+  EXPECT_EQ(taberu->reading, "たべる");
+  EXPECT_EQ(taberu->keys, std::vector<std::string>{"たべる"});
+  ASSERT_EQ(taberu->senses.size(), 2u);
+  EXPECT_EQ(slots(taberu->senses[0]), u8("がを"));
+  EXPECT_EQ(items(taberu->senses[0].translations[0]), u8("$1 eat:英動詞=ate,eaten,eating,eats $2"));
+  EXPECT_EQ(taberu->senses[1].translations.size(), 3u);
+
+  const Entry* iku = im.find("行く", "動詞");
+  ASSERT_NE(iku, nullptr);
+  EXPECT_EQ(iku->infl, "カ変１");
+  EXPECT_EQ(iku->keys, (std::vector<std::string>{"いく", "ゆく"}));
+  EXPECT_EQ(slots(iku->senses[0]), u8("が"));
+
+  const Entry* gakusei = im.find("学生", "名詞");
+  ASSERT_NE(gakusei, nullptr);
+  EXPECT_EQ(gakusei->reading, "がくせい");
+  EXPECT_EQ(items(gakusei->senses[0].translations[0]), u8("student:英名詞:可算"));
+  EXPECT_EQ(gakusei->senses[0].attr.feat, std::vector<std::string>{"人間"});
+
+  const Entry* tokyo = im.find("東京", "名詞");
+  ASSERT_NE(tokyo, nullptr);
+  EXPECT_EQ(tokyo->senses[0].attr.feat, std::vector<std::string>{"地名"});
+
+  const Entry* shizuka = im.find("静かな", "形容詞");
+  ASSERT_NE(shizuka, nullptr);
+  EXPECT_EQ(shizuka->infl, "形容動詞型");
+  EXPECT_EQ(shizuka->reading, "しずかな");
+  EXPECT_EQ(shizuka->ending, 1);
+  EXPECT_EQ(items(shizuka->senses[0].translations[0]), u8("$1 be:英動詞 quiet:英形容詞"));
+
+  ASSERT_NE(im.find("電話", "名詞"), nullptr);
+  const Entry* denwasuru = im.find("電話する", "動詞");
+  ASSERT_NE(denwasuru, nullptr);
+  EXPECT_EQ(denwasuru->infl, "サ変１");
+  EXPECT_EQ(denwasuru->keys, std::vector<std::string>{"でんわする"});
+  EXPECT_EQ(items(denwasuru->senses[0].translations[0]), u8("$1 telephone:英動詞 $2"));
+
+  const Entry* yomu = im.find("読む", "動詞");
+  ASSERT_NE(yomu, nullptr);
+  EXPECT_EQ(items(yomu->senses[0].translations[0]), u8("$1 read:英動詞=read,read,reading,reads $2"));
+
+  const Entry* hayai = im.find("速い", "形容詞");
+  ASSERT_NE(hayai, nullptr);
+  EXPECT_EQ(hayai->infl, "形容詞型");
+  const Entry* matsu = im.find("待つ", "動詞");
+  ASSERT_NE(matsu, nullptr);
+  EXPECT_EQ(items(matsu->senses[0].translations[0]), u8("$1 wait:英動詞 for:英前置詞 $2"));
+  const Entry* nezumi = im.find("鼠", "名詞");
+  ASSERT_NE(nezumi, nullptr);
+  EXPECT_EQ(items(nezumi->senses[0].translations[0]), u8("mouse:英名詞:可算=mice"));
+  const Entry* kuru = im.find("来る", "動詞");
+  ASSERT_NE(kuru, nullptr);
+  EXPECT_EQ(kuru->infl, "カ変２");
+  ASSERT_NE(im.find("ゆっくり", "副詞"), nullptr);
+  EXPECT_EQ(im.find("ゆっくり", "名詞"), nullptr);
+  ASSERT_NE(im.find("お早う", "感動詞"), nullptr);
+  const Entry* hon = im.find("本", "名詞");
+  ASSERT_NE(hon, nullptr);
+  EXPECT_EQ(items(hon->senses[0].translations[0]), u8("book:英名詞:可算"));
+  EXPECT_EQ(hon->senses[0].translations.size(), 3u);
+
+  // Common (P) entries come first; every entry reads back from its source line.
+  for (const Entry& e : im.entries) {
+    Entry back;
+    bool isEntry = false;
+    ParseError err;
+    std::string text = formatEntry(e);
+    ASSERT_TRUE(parseSourceLine(text, "x", 1, back, isEntry, err)) << err.text();
+    EXPECT_TRUE(back == e) << text;
+  }
+}
+
+TEST(EdictImport, UnreadableFile) {
+  Fixture f;
+  EdictImporter imp(&f.wn, &f.lex, &f.forms);
+  std::string err;
+  EXPECT_FALSE(imp.addFile("/nonexistent/edict", err));
+  EXPECT_EQ(err, "/nonexistent/edict: cannot be read");
+}
+
+// --- the program, as a real process --------------------------------------
+
+struct TempDir {
+  std::string path;
+  TempDir() {
+    char tmpl[] = "/tmp/dicbuild-test-XXXXXX";
+    path = mkdtemp(tmpl);
+  }
+  ~TempDir() { std::system(("rm -rf '" + path + "'").c_str()); }
+};
+
+int run(const std::string& args, std::string* errText = nullptr, const std::string& dir = "/tmp") {
+  std::string errFile = dir + "/stderr.txt";
+  std::string cmd = "'" + test::binDir() + "/dicbuild' " + args + " >'" + dir + "/stdout.txt' 2>'" + errFile + "'";
+  int st = std::system(cmd.c_str());
+  if (errText) *errText = test::readFile(errFile);
+  return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+}
+
+TEST(DicbuildProgram, ImportWritesSourceAndLicenceAndKeepsThemOnFailure) {
+  TempDir t;
+  test::MiniWordNet().writeTo(t.path);
+  std::string utf8 = test::readFile(test::sourceDir() + "/data/edict_sample.txt");
+  std::string euc;
+  ASSERT_TRUE(utf8ToEucjp(utf8, euc));
+  test::writeFile(t.path + "/edict", euc);
+  std::string out = t.path + "/jesys.src";
+  ASSERT_EQ(run("import-edict '" + t.path + "/edict' '" + t.path + "' '" + out + "'", nullptr, t.path), 0);
+  std::string src = test::readFile(out);
+  EXPECT_NE(src.find(u8("食べる たべる 動詞/一段")), std::string::npos);
+  EXPECT_NE(test::readFile(t.path + "/EDICT.COPYING").find("CC BY-SA"), std::string::npos);
+  std::string report = test::readFile(t.path + "/stdout.txt");
+  EXPECT_NE(report.find("entries read: 21"), std::string::npos) << report;
+  EXPECT_NE(report.find("malformed line: 1"), std::string::npos) << report;
+  // The output is a valid source.
+  std::string errText;
+  EXPECT_EQ(run("check '" + out + "'", &errText, t.path), 0) << errText;
+
+  // An unreadable EDICT file: an error, the previous output stays as it was.
+  EXPECT_EQ(run("import-edict '" + t.path + "/missing' '" + t.path + "' '" + out + "'", &errText, t.path), 1);
+  EXPECT_NE(errText.find("missing: cannot be read"), std::string::npos) << errText;
+  EXPECT_EQ(test::readFile(out), src);
+  std::string listing;
+  FILE* p = popen(("ls '" + t.path + "'").c_str(), "r");
+  char buf[256];
+  while (p && fgets(buf, sizeof buf, p)) listing += buf;
+  if (p) pclose(p);
+  EXPECT_EQ(listing.find(".tmp."), std::string::npos) << listing;
+}
+
+TEST(DicbuildProgram, CheckReportsTheBadLine) {
+  TempDir t;
+  test::writeFile(t.path + "/bad.src", u8("本 ほん 名詞 : = book/E_N\n\n読む よむ 動詞/マ行五段 : @が:名詞 = $3 read\n"));
+  std::string errText;
+  EXPECT_EQ(run("check '" + t.path + "/bad.src'", &errText, t.path), 1);
+  EXPECT_NE(errText.find(t.path + "/bad.src:3: expected a case-slot number up to 1"), std::string::npos) << errText;
+}
+
+}  // namespace
+}  // namespace dicbuild
+
+namespace dicbuild {
+namespace {
+
+TEST(LexfileTable, ReadsTheTreeTableAndRejectsBadLines) {
+  LexfileTable t;
+  std::string err;
+  ASSERT_TRUE(t.load(test::sourceDir() + "/data/wordnet_lexfiles.tsv", err)) << err;
+  ASSERT_NE(t.find(18), nullptr);
+  EXPECT_EQ(t.find(18)->name, "noun.person");
+  EXPECT_EQ(t.find(18)->feat, "人間");
+  EXPECT_EQ(t.find(18)->count, "可算");
+  EXPECT_EQ(t.find(27)->count, "非可算");
+  EXPECT_EQ(t.find(15)->count, "");
+  EXPECT_EQ(t.find(44), nullptr);
+  struct Case {
+    const char* text;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"18 noun.person HUM\n", "lex.tsv:1: expected NUMBER LEXFILE FEAT COUNT"},
+      {"# c\nx noun.person HUM C\n", "lex.tsv:2: expected a lexicographer file number, got 'x'"},
+      {"18 noun.person HUMAN C\n", "lex.tsv:1: expected a semantic category, got 'HUMAN'"},
+      {"18 noun.person HUM X\n", "lex.tsv:1: expected C, UC or -, got 'X'"},
+      {"18 noun.person HUM C extra\n", "lex.tsv:1: expected NUMBER LEXFILE FEAT COUNT"},
+  };
+  for (const Case& c : cases) {
+    LexfileTable bad;
+    EXPECT_FALSE(bad.parse(c.text, "lex.tsv", err));
+    EXPECT_EQ(err, c.message);
+  }
+  EXPECT_FALSE(t.load("/nonexistent.tsv", err));
+}
+
+TEST(EnglishForms, PrincipalPartsFromExceptionLists) {
+  test::MiniWordNet m;
+  EnglishForms f;
+  f.addVerbExceptions(m.verbExc);
+  f.addNounExceptions(m.nounExc);
+  struct Case {
+    const char* base;
+    const char* parts;  // past pp -ing 3sg
+  };
+  const Case cases[] = {
+      {"go", "went gone going goes"},     {"eat", "ate eaten eating eats"},
+      {"swim", "swam swum swimming swims"}, {"stop", "stopped stopped stopping stops"},
+      {"run", "ran run running runs"},    {"read", "read read reading reads"},
+      {"come", "came come coming comes"}, {"walk", "walked walked walking walks"},
+      {"try", "tried tried trying tries"}, {"bake", "baked baked baking bakes"},
+      {"die", "died died dying dies"},    {"agree", "agreed agreed agreeing agrees"},
+      {"watch", "watched watched watching watches"},
+  };
+  for (const Case& c : cases) {
+    VerbForms v = f.verb(c.base);
+    EXPECT_EQ(v.past + " " + v.pastParticiple + " " + v.ing + " " + v.third, c.parts);
+  }
+  EXPECT_EQ(f.plural("child"), "children");
+  EXPECT_EQ(f.plural("church"), "churches");
+  EXPECT_EQ(f.plural("city"), "cities");
+  EXPECT_EQ(f.plural("day"), "days");
+  EXPECT_EQ(f.plural("sheep"), "sheep");
+  EXPECT_EQ(f.plural("person"), "people");
+  EXPECT_TRUE(f.hasIrregularPlural("person"));
+  EXPECT_FALSE(f.hasIrregularPlural("church"));
+}
+
+}  // namespace
+}  // namespace dicbuild

@@ -1,0 +1,62 @@
+// A small WordNet in its own file formats, for the importer and word-form tests.
+#pragma once
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "dicbuild/wordnet.h"
+#include "test_util.h"
+
+namespace dicbuild::test {
+
+struct MiniWordNet {
+  std::string indexNoun, dataNoun, indexVerb, indexAdj;
+  std::string nounExc = "children child\nmice mouse\nwolves wolf\n";
+  std::string verbExc =
+      "ate eat\neaten eat\nwent go\ngone go\ncame come\ntook take\ntaken take\nstopped stop\nstopping stop\n"
+      "ran run\nswam swim\nswum swim\nswimming swim\ngot get\ngotten get\ngetting get\n";
+  std::string adjExc = "better good\nbest good\nbigger big\nbiggest big\nprettier pretty\nprettiest pretty\n";
+
+  MiniWordNet() {
+    // lemma, lexicographer files of its senses (most frequent first)
+    const std::vector<std::pair<std::string, std::vector<int>>> nouns = {
+        {"book", {6}},        {"call", {10}},      {"child", {18}},      {"church", {6, 14}},
+        {"hour", {28}},       {"mouse", {5, 6}},   {"newspaper", {10, 6}}, {"phone", {6}},
+        {"script", {10}},     {"student", {18}},   {"telephone", {6}},  {"telephone_call", {10}},
+        {"tokyo", {15}},      {"volume", {23}},    {"water", {27}},     {"wolf", {5}},
+        {"box", {6}},         {"city", {15}},
+    };
+    indexNoun = "  1 This software and database is being provided to you\n";
+    for (const auto& [lemma, files] : nouns) {
+      std::string offsets;
+      for (int f : files) {
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "%08zu %02d n 01 %s 0 000 | a gloss\n", dataNoun.size(), f, lemma.c_str());
+        offsets += " " + std::string(buf, 8);
+        dataNoun += buf;
+      }
+      indexNoun += lemma + " n " + std::to_string(files.size()) + " 0 " + std::to_string(files.size()) + " 0" +
+                   offsets + "\n";
+    }
+    for (const char* v : {"eat", "go", "move", "read", "count", "telephone", "phone", "wait", "live", "subsist",
+                          "proceed", "take", "come", "walk", "watch", "stop", "run", "swim", "agree", "die"})
+      indexVerb += std::string(v) + " v 1 0 1 0 00000000\n";
+    for (const char* a : {"beautiful", "pretty", "quiet", "fast", "big", "good", "tall", "large", "honest"})
+      indexAdj += std::string(a) + " a 1 0 1 0 00000000\n";
+  }
+
+  void load(WordNet& wn) const { wn.loadTexts(indexNoun, dataNoun, indexVerb, indexAdj); }
+
+  // Writes the files into a folder, as Debian's wordnet-base lays them out.
+  void writeTo(const std::string& dir) const {
+    writeFile(dir + "/index.noun", indexNoun);
+    writeFile(dir + "/data.noun", dataNoun);
+    writeFile(dir + "/index.verb", indexVerb);
+    writeFile(dir + "/index.adj", indexAdj);
+    writeFile(dir + "/noun.exc", nounExc);
+    writeFile(dir + "/verb.exc", verbExc);
+    writeFile(dir + "/adj.exc", adjExc);
+  }
+};
+
+}  // namespace dicbuild::test
