@@ -59,6 +59,7 @@ int usage() {
       "  dict delete PATH KEY [OFFSET] delete the records carrying KEY (or only the one at OFFSET)\n"
       "  dict dump PATH               header and every record in file order\n"
       "  numbers [--all] TEXT         numeric, date, time and name expressions with their English\n"
+      "  morph [OPTIONS] [TEXT]       the phrase chain of a sentence (see engcli morph --help)\n"
       "  spec DICTSPEC                put a DictSpec into force (\\t for TAB) and remember it\n"
       "  lookup [--spec DICTSPEC] WORD every dictionary word at the start of WORD, and the winner\n",
       stderr);
@@ -245,6 +246,7 @@ int cmdDict(int argc, char** argv) {
 
 int cmdSpec(int argc, char** argv);
 int cmdLookup(int argc, char** argv);
+int cmdMorph(int argc, char** argv);
 
 int main(int argc, char** argv) {
   int i = 1;
@@ -258,6 +260,7 @@ int main(int argc, char** argv) {
   if (cmd == "hash") return cmdHash(argc - i, argv + i);
   if (cmd == "dict") return cmdDict(argc - i, argv + i);
   if (cmd == "numbers") return cmdNumbers(argc - i, argv + i);
+  if (cmd == "morph") return cmdMorph(argc - i, argv + i);
   if (cmd == "spec") return argc - i < 1 ? usage() : cmdSpec(argc - i, argv + i);
   if (cmd == "lookup") return argc - i < 1 ? usage() : cmdLookup(argc - i, argv + i);
   return usage();

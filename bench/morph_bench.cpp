@@ -1,0 +1,82 @@
+// The morphology over the evaluation corpus: lattice, best path and phrase
+// chain of every sentence, in sentences per second; and, in the same run,
+// MeCab over the same file for comparison (skipped when mecab is missing).
+// The corpus: $WELM_EVAL_CORPUS, else shared/eval/ja-corpus.txt beside the
+// source tree. The word list: $WELM_MORPH_WORDS (see engine/mor_wordlist.h),
+// else function words and unknown-word rules only.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "engine/mor.h"
+#include "engine/mor_wordlist.h"
+#include "platform/sjis.h"
+
+namespace {
+
+std::string corpusPath() {
+  if (const char* p = std::getenv("WELM_EVAL_CORPUS")) return p;
+  std::string here = __FILE__;
+  return here.substr(0, here.rfind('/')) + "/../../shared/eval/ja-corpus.txt";
+}
+
+const std::vector<std::string>& corpus() {
+  static std::vector<std::string> lines = [] {
+    std::vector<std::string> v;
+    std::ifstream in(corpusPath());
+    std::string line, sjis;
+    while (std::getline(in, line)) {
+      if (line.empty() || !plat::utf8ToSjis(line, sjis).ok || sjis.size() > 4000) continue;
+      v.push_back(sjis);
+    }
+    if (const char* w = std::getenv("WELM_MORPH_WORDS")) morWordListLoadFile(w);
+    morSetDicHooks(morWordListHooks());
+    return v;
+  }();
+  return lines;
+}
+
+void BM_MorphCorpus(benchmark::State& state) {
+  const auto& lines = corpus();
+  if (lines.empty()) {
+    state.SkipWithError("no corpus");
+    return;
+  }
+  long phrases = 0;
+  for (auto _ : state) {
+    for (const std::string& s : lines) {
+      morSetText(s.c_str(), static_cast<int>(s.size()));
+      if (start(0, static_cast<int>(s.size()), 0) != 0) continue;
+      MorphEndInfo end{};
+      for (PhraseNode* p = morBuildTree(&end); p; p = p->right) ++phrases;
+    }
+  }
+  benchmark::DoNotOptimize(phrases);
+  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(lines.size()));
+}
+BENCHMARK(BM_MorphCorpus)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_MecabCorpus(benchmark::State& state) {
+  const auto& lines = corpus();
+  if (std::system("command -v mecab >/dev/null 2>&1") != 0) {
+    state.SkipWithError("mecab not installed");
+    return;
+  }
+  const std::string cmd = "mecab < '" + corpusPath() + "' > /dev/null";
+  for (auto _ : state) {
+    if (std::system(cmd.c_str()) != 0) {
+      state.SkipWithError("mecab failed");
+      return;
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(lines.size()));
+}
+BENCHMARK(BM_MecabCorpus)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();
