@@ -3,11 +3,14 @@
 // installation folder's "sys" when they are there. The last spec applied is
 // remembered in the user folder so that a later lookup uses it.
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "engine/dic.h"
 #include "engine/jdc.h"
+#include "engine/val.h"
+#include "engine/wordnode.h"
 #include "platform/fs.h"
 #include "platform/paths.h"
 #include "platform/sjis.h"
@@ -37,9 +40,55 @@ void print(const std::string& sjis) {
 
 std::string rememberedPath() { return plat::pathJoin(plat::userDir(), "engcli-spec"); }
 
+// The installation folder: WELM_INSTALL, else the program's folder, else the
+// build tree's install folder beside it (build/bin -> build/install).
+bool exists(const std::string& path) {
+  plat::File f;
+  return f.open(path, plat::File::Read);
+}
+
+std::string installFolder() {
+  std::string dir = plat::installDir();
+  if (std::getenv("WELM_INSTALL") || exists(plat::pathJoin(dir, "sys/jesys.jdc"))) return dir;
+  std::string sibling = plat::pathJoin(dir, "../install");
+  return exists(plat::pathJoin(sibling, "sys/viruz2.jdc")) ? sibling : dir;
+}
+
 void openSystem() {
-  if (dicOpenSystem(plat::installDir().c_str()) < 0)
+  if (dicOpenSystem(installFolder().c_str()) < 0)
     std::fputs("engcli: no system dictionaries in the installation folder; going on without them\n", stderr);
+}
+
+std::string valueText(int code, int kind) {
+  const ValueKind& k = kValueKinds[kind];
+  for (int i = k.first; i < k.first + k.count && i < kValueCount; ++i)
+    if (valCanonical(i) == code) return *kValueDefs[i].jname ? kValueDefs[i].jname : kValueDefs[i].cname;
+  return std::to_string(code);
+}
+
+// "  POS/TYPE: items | items ...": each sense's first translation, slot
+// references as [N].
+std::string recordText(RecHandle* h) {
+  static std::vector<unsigned char> buffer(1 << 16);
+  WordNode* n = nullptr;
+  if (!recToWordNode(h, buffer.data(), static_cast<int>(buffer.size()), &n) || !n) return "  (undecodable)\n";
+  if (n->pos < 0)
+    return "  category " + valueText(n->type, 42) + ": " + (n->english ? n->english : "") + "\n";
+  std::string out = "  " + valueText(n->pos, VAL_KIND_POS) + "/" + valueText(n->type, VAL_KIND_IT) + ":";
+  for (int i = 0; i < n->senseCount; ++i) {
+    if (i) out += " |";
+    for (int t = 0; t < n->senses[i].translationCount; ++t) {
+      if (t) out += " ;";
+      const WordTranslation& tr = n->senses[i].translations[t];
+      for (int w = 0; w < tr.wordCount; ++w) {
+        const WordEnglish& e = tr.words[w];
+        out += " ";
+        if (!e.info) out += "[" + std::to_string(e.caseNo) + "]";
+        else out += std::string(e.info->text) + (e.info->pos ? "/" + valueText(e.info->pos, 25) : "");
+      }
+    }
+  }
+  return out + "\n";
 }
 
 int apply(const std::string& spec) {
@@ -70,13 +119,19 @@ int cmdSpec(int argc, char** argv) {
 int cmdLookup(int argc, char** argv) {
   std::string spec;
   int i = 0;
-  if (argc >= 2 && std::string(argv[0]) == "--spec") {
-    spec = fromArg(argv[1]);
-    i = 2;
-  } else if (auto saved = plat::readFile(rememberedPath())) {
-    spec = *saved;
-  } else {
-    spec = "S";
+  bool haveSpec = false;
+  while (i + 1 < argc && (std::string(argv[i]) == "--spec" || std::string(argv[i]) == "--install")) {
+    if (std::string(argv[i]) == "--install") {
+      setenv("WELM_INSTALL", argv[i + 1], 1);
+    } else {
+      spec = fromArg(argv[i + 1]);
+      haveSpec = true;
+    }
+    i += 2;
+  }
+  if (!haveSpec) {
+    if (auto saved = plat::readFile(rememberedPath())) spec = *saved;
+    else spec = "S";
   }
   if (i >= argc) return 2;
   std::string word = fromArg(argv[i]);
@@ -98,6 +153,7 @@ int cmdLookup(int argc, char** argv) {
     std::string head(reinterpret_cast<const char*>(h->bytes + h->bytes[JDC_R_HEAD]));
     print(std::to_string(scan.matched) + " " + head + " " + (source ? source : "?") + " rank " +
           std::to_string(rank) + "\n");
+    print(recordText(h));
     ++hits;
     if (scan.matched > bestLength || (scan.matched == bestLength && rank < bestRank)) {
       bestLength = scan.matched;

@@ -61,7 +61,9 @@ int usage() {
       "  numbers [--all] TEXT         numeric, date, time and name expressions with their English\n"
       "  morph [OPTIONS] [TEXT]       the phrase chain of a sentence (see engcli morph --help)\n"
       "  spec DICTSPEC                put a DictSpec into force (\\t for TAB) and remember it\n"
-      "  lookup [--spec DICTSPEC] WORD every dictionary word at the start of WORD, and the winner\n",
+      "  lookup [--spec DICTSPEC] [--install DIR] WORD\n"
+      "                               every dictionary word at the start of WORD with its part of\n"
+      "                               speech, type and English, and the winner\n",
       stderr);
   return 2;
 }

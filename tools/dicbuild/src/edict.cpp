@@ -369,6 +369,56 @@ bool glossToSense(const std::string& gloss, const std::string& pos, bool transit
   return true;
 }
 
+namespace {
+
+// The type of the same verb under another spelling: 行く型 written ゆく
+// conjugates as カ行五段 apart from its て form; 来る and くる are the two
+// spellings of one irregular verb.
+std::string siblingType(const std::string& pos, const std::string& infl) {
+  if (pos != vn::Verb) return "";
+  if (infl == "カ変１") return "カ行五段";
+  if (infl == "カ変２") return "カ変３";
+  if (infl == "カ変３") return "カ変２";
+  return "";
+}
+
+void asPronoun(Sense& s) {
+  // English pronouns: person and sex of the first word's referent.
+  struct P {
+    const char* word;
+    const char* person;
+    const char* sex;
+  };
+  static const P kPersonal[] = {
+      {"I", "一人称", ""},  {"me", "一人称", ""},   {"we", "一人称", ""},  {"us", "一人称", ""},
+      {"you", "二人称", ""}, {"he", "三人称", "男性"}, {"him", "三人称", "男性"}, {"she", "三人称", "女性"},
+      {"her", "三人称", "女性"}, {"it", "三人称", "中性"}, {"they", "三人称", ""}, {"them", "三人称", ""},
+  };
+  // A pronoun's gloss names no noun: what WordNet says of "I" (iodine) or
+  // "it" does not apply.
+  s.attr.feat.clear();
+  s.attr.nounType.clear();
+  bool first = true;
+  for (Translation& t : s.translations) {
+    for (EnglishWord& w : t.words) {
+      if (!w.hasText) continue;
+      w.count.clear();
+      w.forms.clear();
+      const P* personal = nullptr;
+      for (const P& p : kPersonal)
+        if (w.text == p.word) personal = &p;
+      w.epos = personal ? "英人称代名詞" : "英代名詞";
+      if (first && personal) {
+        s.attr.person = personal->person;
+        s.attr.sex = personal->sex;
+      }
+      first = false;
+    }
+  }
+}
+
+}  // namespace
+
 EdictImporter::EdictImporter(const WordNet* wn, const LexfileTable* lex, const EnglishForms* forms, ImportOptions opt)
     : wn_(wn), lex_(lex), forms_(forms), opt_(opt) {}
 
@@ -377,7 +427,10 @@ EdictImporter::~EdictImporter() = default;
 void EdictImporter::addLine(const std::string& eucLine) {
   ++rep_.linesRead;
   std::string line;
-  if (!eucjpToUtf8(eucLine, line)) {
+  // Control characters (a NUL would cut a stored key short) mark a damaged line.
+  bool control = false;
+  for (char c : eucLine) control |= static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\r';
+  if (control || !eucjpToUtf8(eucLine, line)) {
     ++rep_.entriesRead;
     ++rep_.skipped["not EUC-JP text"];
     return;
@@ -532,6 +585,55 @@ void EdictImporter::addRaw(const Raw& r) {
       it->senses.push_back(&s);
     }
   }
+  auto place = [&](Entry e) {
+    // Merge into an earlier entry of the same head word and type.
+    std::string key = e.head + '\t' + e.pos + '\t' + e.infl;
+    auto found = byKey_.find(key);
+    if (found != byKey_.end() && outdated) {
+      mergedAny = true;
+      return;
+    }
+    if (found != byKey_.end()) {
+      Entry& prev = entries_[found->second];
+      if (!prev.reading.empty() && !e.reading.empty() && e.reading != prev.reading &&
+          std::find(e.keys.begin(), e.keys.end(), e.reading) == e.keys.end() &&
+          endingLength(e.reading, prev.pos, prev.infl) == prev.ending)
+        e.keys.push_back(e.reading);
+      for (const std::string& k : e.keys) {
+        if (k == prev.head || std::find(prev.keys.begin(), prev.keys.end(), k) != prev.keys.end()) continue;
+        if (k.size() <= static_cast<size_t>(prev.ending) * 2) continue;  // no stem left
+        prev.keys.push_back(k);
+        if (static_cast<int>(prev.keys.size()) > kMaxExtraKeys || keyAreaEnd(prev) > kKeyAreaEnd) {
+          prev.keys.pop_back();
+          ++rep_.keysDropped;
+        }
+      }
+      for (const Sense& s : e.senses)
+        if (static_cast<int>(prev.senses.size()) < opt_.maxSenses && std::find(prev.senses.begin(), prev.senses.end(), s) == prev.senses.end())
+          prev.senses.push_back(s);
+      mergedAny = true;
+      return;
+    }
+    while (!e.keys.empty() && (static_cast<int>(e.keys.size()) > kMaxExtraKeys || keyAreaEnd(e) > kKeyAreaEnd)) {
+      e.keys.pop_back();
+      ++rep_.keysDropped;
+    }
+    if (keyAreaEnd(e) > kKeyAreaEnd) {
+      skip("head word too long for a record's key area");
+      return;
+    }
+    // The entry must read back as the same entry from its source line.
+    Entry back;
+    bool isEntry = false;
+    ParseError pe;
+    if (!parseSourceLine(formatEntry(e), "", 0, back, isEntry, pe) || !isEntry) {
+      skip("does not fit the source format");
+      return;
+    }
+    byKey_[key] = entries_.size();
+    entries_.push_back(std::move(back));
+    produced = true;
+  };
   for (const Group& g : groups) {
     Entry e;
     e.head = sj(r.heads[0]);
@@ -570,6 +672,7 @@ void EdictImporter::addRaw(const Raw& r) {
       bool vt = std::find(s->pos.begin(), s->pos.end(), "vt") != s->pos.end();
       bool vi = std::find(s->pos.begin(), s->pos.end(), "vi") != s->pos.end();
       if (g.m.infl == "サ変１" && !vi) vt = true;
+      bool pn = e.pos == vn::Noun && std::find(s->pos.begin(), s->pos.end(), "pn") != s->pos.end();
       Sense sense;
       bool have = false;
       for (const std::string& gl : s->glosses) {
@@ -579,6 +682,7 @@ void EdictImporter::addRaw(const Raw& r) {
         if (g.m.suffix == "する" && (text = verbGloss(gl, wn_)).empty()) continue;
         Sense one;
         if (!glossToSense(text, e.pos, vt, vi, wn_, lex_, forms_, one)) continue;
+        if (pn) asPronoun(one);
         if (!have) {
           sense = one;
           have = true;
@@ -592,52 +696,29 @@ void EdictImporter::addRaw(const Raw& r) {
       skip("no usable English gloss");
       continue;
     }
-    // Merge into an earlier entry of the same head word and type.
-    std::string key = e.head + '\t' + e.pos + '\t' + e.infl;
-    auto found = byKey_.find(key);
-    if (found != byKey_.end() && outdated) {
-      mergedAny = true;
-      continue;
+    // A spelling that no pattern of the type fits (ゆく beside 行く, くる beside
+    // 来る) cannot be found under that type: it becomes an entry of the type
+    // that fits it, or is dropped.
+    auto fits = [](const std::string& k, const Entry& x) { return endingLength(k, x.pos, x.infl) == x.ending; };
+    std::vector<std::string> misfits;
+    if (!e.reading.empty() && !fits(e.reading, e)) misfits.push_back(e.reading);
+    for (const std::string& k : e.keys)
+      if (!fits(k, e) && std::find(misfits.begin(), misfits.end(), k) == misfits.end()) misfits.push_back(k);
+    e.keys.erase(std::remove_if(e.keys.begin(), e.keys.end(), [&](const std::string& k) { return !fits(k, e); }),
+                 e.keys.end());
+    std::vector<Entry> placed{e};
+    if (!misfits.empty()) {
+      Entry alt = e;
+      alt.infl = siblingType(e.pos, e.infl);
+      alt.head = alt.reading = misfits[0];
+      alt.keys.assign(misfits.begin() + 1, misfits.end());
+      alt.ending = alt.infl.empty() ? -1 : endingLength(alt.head, alt.pos, alt.infl);
+      alt.keys.erase(std::remove_if(alt.keys.begin(), alt.keys.end(), [&](const std::string& k) { return !fits(k, alt); }),
+                     alt.keys.end());
+      if (alt.ending >= 0 && !stemOf(alt.head, alt.ending).empty()) placed.push_back(alt);
+      else rep_.keysDropped += static_cast<long>(misfits.size());
     }
-    if (found != byKey_.end()) {
-      Entry& prev = entries_[found->second];
-      if (!prev.reading.empty() && !e.reading.empty() && e.reading != prev.reading &&
-          std::find(e.keys.begin(), e.keys.end(), e.reading) == e.keys.end())
-        e.keys.push_back(e.reading);
-      for (const std::string& k : e.keys) {
-        if (k == prev.head || std::find(prev.keys.begin(), prev.keys.end(), k) != prev.keys.end()) continue;
-        if (k.size() <= static_cast<size_t>(prev.ending) * 2) continue;  // no stem left
-        prev.keys.push_back(k);
-        if (static_cast<int>(prev.keys.size()) > kMaxExtraKeys || keyAreaEnd(prev) > kKeyAreaEnd) {
-          prev.keys.pop_back();
-          ++rep_.keysDropped;
-        }
-      }
-      for (const Sense& s : e.senses)
-        if (static_cast<int>(prev.senses.size()) < opt_.maxSenses && std::find(prev.senses.begin(), prev.senses.end(), s) == prev.senses.end())
-          prev.senses.push_back(s);
-      mergedAny = true;
-      continue;
-    }
-    while (!e.keys.empty() && (static_cast<int>(e.keys.size()) > kMaxExtraKeys || keyAreaEnd(e) > kKeyAreaEnd)) {
-      e.keys.pop_back();
-      ++rep_.keysDropped;
-    }
-    if (keyAreaEnd(e) > kKeyAreaEnd) {
-      skip("head word too long for a record's key area");
-      continue;
-    }
-    // The entry must read back as the same entry from its source line.
-    Entry back;
-    bool isEntry = false;
-    ParseError pe;
-    if (!parseSourceLine(formatEntry(e), "", 0, back, isEntry, pe) || !isEntry) {
-      skip("does not fit the source format");
-      continue;
-    }
-    byKey_[key] = entries_.size();
-    entries_.push_back(std::move(back));
-    produced = true;
+    for (Entry& one : placed) place(std::move(one));
   }
   if (produced) return;
   if (mergedAny) {

@@ -2,22 +2,26 @@
 //   dicbuild check SRC...                         parse sources and report
 //   dicbuild import-edict EDICT WORDNETDIR OUT.src   EDICT to source, with a report
 //   dicbuild gendic WORDNETDIR OUTDIR              the word-form dictionary
+//   dicbuild compile [--user|--readonly] SRC... OUTBASE   sources to OUTBASE.jdc/.idx
 #include <sys/stat.h>
 #include <time.h>
 
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "dicbuild/atomic_file.h"
+#include "dicbuild/compile.h"
 #include "dicbuild/edict.h"
 #include "dicbuild/english.h"
 #include "dicbuild/gendic.h"
 #include "dicbuild/record.h"
 #include "dicbuild/source.h"
 #include "dicbuild/wordnet.h"
+#include "engine/jdc.h"
 
 #ifndef DICBUILD_DATA_DIR
 #define DICBUILD_DATA_DIR "data"
@@ -30,7 +34,8 @@ namespace {
 const char* const kUsage =
     "usage: dicbuild check SRC...\n"
     "       dicbuild import-edict [--lexfiles FILE] EDICT WORDNETDIR OUT.src\n"
-    "       dicbuild gendic [--articles FILE] WORDNETDIR OUTDIR\n";
+    "       dicbuild gendic [--articles FILE] WORDNETDIR OUTDIR\n"
+    "       dicbuild compile [--user|--readonly] SRC... OUTBASE\n";
 
 const char* const kLicence =
     "The Japanese-English entries of the dictionary built from this source come\n"
@@ -79,17 +84,13 @@ int check(int argc, char** argv) {
     // The records as a system dictionary would hold them: local ids in order
     // of first use, even record lengths, after the 4 zero bytes and the
     // 32,764-byte value-name record.
-    std::map<std::pair<int, std::string>, int> ids;
-    auto intern = [&](int kind, const std::string& name) {
-      auto [it, added] = ids.emplace(std::make_pair(kind, name), static_cast<int>(ids.size()) + 1);
-      return it->second;
-    };
-    ValueIds vids{[&](Kind k, const std::string& n) { return intern(static_cast<int>(k), n); },
-                  [&](Marker m, const std::string& n) { return intern(static_cast<int>(m), n); }};
-    long long data = 4 + 32764;
-    std::string rec, err2;
+    auto context = std::make_unique<DicContext>();
+    context->localCount = context->storedCount = 1;
+    long long data = 4 + kJdcValueNameSize;
+    std::vector<unsigned char> rec;
+    std::string err2;
     for (const Entry& e : entries) {
-      if (!encodeRecord(e, vids, rec, err2)) {
+      if (!encodeRecord(context.get(), e, rec, err2)) {
         std::fprintf(stderr, "%s:%d: %s\n", e.file.c_str(), e.line, err2.c_str());
         status = 1;
         continue;
@@ -97,7 +98,7 @@ int check(int argc, char** argv) {
       data += static_cast<long long>(rec.size() + (rec.size() & 1));
     }
     std::printf("%s: %zu entries, %ld senses, records %.1f MB (%zu value names)%s\n", argv[i], entries.size(), senses,
-                static_cast<double>(data) / (1024.0 * 1024.0), ids.size(),
+                static_cast<double>(data) / (1024.0 * 1024.0), static_cast<size_t>(context->localCount - 1),
                 data >= (1LL << 25) ? ", over the 32 MB a system dictionary can address" : "");
     if (data >= (1LL << 25)) status = 1;
   }
@@ -198,6 +199,47 @@ int gendic(int argc, char** argv) {
   return 0;
 }
 
+int compile(int argc, char** argv) {
+  CompileOptions opt;
+  opt.kind = JDC_KIND_SYSTEM;
+  std::vector<std::string> args;
+  for (int i = 2; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--user") == 0) opt.kind = JDC_KIND_USER;
+    else if (std::strcmp(argv[i], "--readonly") == 0) opt.kind = JDC_KIND_READONLY;
+    else args.push_back(argv[i]);
+  }
+  if (args.size() < 2) {
+    std::fputs(kUsage, stderr);
+    return 2;
+  }
+  timespec t0{}, t1{};
+  clock_gettime(CLOCK_MONOTONIC, &t0);
+  std::string out = args.back();
+  args.pop_back();
+  // Every source parses before anything is written.
+  std::vector<Entry> entries;
+  for (const std::string& src : args) {
+    ParseError perr;
+    if (!parseSourceFile(src, entries, perr)) {
+      std::fprintf(stderr, "%s\n", perr.text().c_str());
+      std::fprintf(stderr, "dicbuild: %s not built; the previous files are kept\n", out.c_str());
+      return 1;
+    }
+  }
+  CompileReport rep;
+  std::string err;
+  if (!compileDictionary(entries, out, opt, rep, err)) {
+    std::fprintf(stderr, "dicbuild: %s\n", err.c_str());
+    std::fprintf(stderr, "dicbuild: %s not built; the previous files are kept\n", out.c_str());
+    return 1;
+  }
+  clock_gettime(CLOCK_MONOTONIC, &t1);
+  double secs = static_cast<double>(t1.tv_sec - t0.tv_sec) + static_cast<double>(t1.tv_nsec - t0.tv_nsec) / 1e9;
+  std::printf("%s", rep.text().c_str());
+  std::printf("written: %s.jdc, %s.idx (%.1f s)\n", out.c_str(), out.c_str(), secs);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -209,6 +251,7 @@ int main(int argc, char** argv) {
   if (cmd == "check") return check(argc, argv);
   if (cmd == "import-edict") return importEdict(argc, argv);
   if (cmd == "gendic") return gendic(argc, argv);
+  if (cmd == "compile") return compile(argc, argv);
   std::fputs(kUsage, stderr);
   return 2;
 }

@@ -1,42 +1,52 @@
 #include "dicbuild/record.h"
 
-#include <stdexcept>
+#include <map>
+#include <utility>
 
 #include "dicbuild/textconv.h"
+#include "dicbuild/vocab.h"
+#include "engine/val.h"
 
 namespace dicbuild {
 namespace {
+
+// Kinds of the structural markers of the value stream (named by code name).
+enum MarkerKind : int {
+  kNinikaku = 22, kCaseNo = 23, kEword = 24, kEisinflex = 26, kAn = 29, kDe = 32, kNi = 33,
+  kPattern = 38, kYaku = 39, kJkaku = 40, kEkaku = 41, kJspec = 43, kEinfl = 45,
+};
 
 struct Fail {
   std::string message;
 };
 
-class Writer {
+class Items {
  public:
-  Writer(const ValueIds& ids, std::string& out) : ids_(ids), out_(out) {}
+  explicit Items(std::vector<RecItem>& out) : out_(out) {}
   void value(Kind k, const std::string& name) {
     if (name.empty()) return;
-    int id = ids_.value(k, name);
-    if (id < 1) throw Fail{std::string("no ") + kindName(k) + " value " + u8(name) + " in the vocabulary"};
-    encodeItem(out_, static_cast<unsigned long>(id), 64);
+    id(static_cast<int>(k), name, kindName(k));
   }
   void values(Kind k, const std::vector<std::string>& names) {
     for (const std::string& n : names) value(k, n);
   }
-  void marker(Marker m, const char* name) {
-    int id = ids_.marker(m, name);
-    if (id < 1) throw Fail{std::string("no value ") + name + " in the vocabulary"};
-    encodeItem(out_, static_cast<unsigned long>(id), 64);
-  }
-  void number(unsigned long n) { encodeItem(out_, n, 192); }
-  void string(const std::string& s) { encodeString(out_, s); }
+  void marker(int kind, const char* name) { id(kind, name, nullptr); }
+  void number(unsigned long n) { out_.push_back({VAL_TAG_NUMBER, static_cast<unsigned>(n), {}}); }
+  void string(const std::string& s) { out_.push_back({VAL_TAG_STRING, 0, s}); }
 
  private:
-  const ValueIds& ids_;
-  std::string& out_;
+  void id(int kind, const std::string& name, const char* kindLabel) {
+    int g = globalValueId(kind, name);
+    if (g < 1) {
+      if (kindLabel) throw Fail{std::string("no ") + kindLabel + " value " + u8(name) + " in the vocabulary"};
+      throw Fail{"no value " + name + " in the vocabulary"};
+    }
+    out_.push_back({VAL_TAG_VALUE, static_cast<unsigned>(g), {}});
+  }
+  std::vector<RecItem>& out_;
 };
 
-void groupAttributes(Writer& w, const Entry& e) {
+void groupAttributes(Items& w, const Entry& e) {
   if (e.pos == vn::Noun) {
     w.values(Kind::Feat, e.attr.feat);
     w.value(Kind::Person, e.attr.person);
@@ -51,7 +61,7 @@ void groupAttributes(Writer& w, const Entry& e) {
 }
 
 // A sense's attributes; what the sense leaves unset comes from the group.
-void senseAttributes(Writer& w, const Attributes& s, const Attributes& g) {
+void senseAttributes(Items& w, const Attributes& s, const Attributes& g) {
   auto pick = [](const std::string& a, const std::string& b) -> const std::string& { return a.empty() ? b : a; };
   w.values(Kind::Feat, s.feat.empty() ? g.feat : s.feat);
   w.value(Kind::NounType, pick(s.nounType, g.nounType));
@@ -64,34 +74,34 @@ void senseAttributes(Writer& w, const Attributes& s, const Attributes& g) {
   w.value(Kind::Tense, pick(s.tense, g.tense));
   long jspec = s.jspec >= 0 ? s.jspec : g.jspec;
   if (jspec >= 0) {
-    w.marker(Marker::Jspec, "JSPEC");
+    w.marker(kJspec, "JSPEC");
     w.number(static_cast<unsigned long>(jspec));
   }
 }
 
-void englishWord(Writer& w, const EnglishWord& x) {
-  w.marker(Marker::Ekaku, "ekaku_begin");
-  w.marker(Marker::CaseNo, "CASENO");
+void englishWord(Items& w, const EnglishWord& x) {
+  w.marker(kEkaku, "ekaku_begin");
+  w.marker(kCaseNo, "CASENO");
   w.number(static_cast<unsigned long>(x.caseNo));
   if (x.hasText) {
-    w.marker(Marker::Eword, "EWORD");
+    w.marker(kEword, "EWORD");
     w.string(x.text);
     // Attributes follow the text: the analysis drops those met before it.
     w.value(Kind::Epos, x.epos);
-    if (x.an) w.marker(Marker::An, "AN");
-    if (x.inflects) w.marker(Marker::Eisinflex, "EISINFLEX");
+    if (x.an) w.marker(kAn, "AN");
+    if (x.inflects) w.marker(kEisinflex, "EISINFLEX");
     if (!x.forms.empty()) {
       std::string f;
       for (const std::string& s : x.forms) f += "\t" + s;
-      w.marker(Marker::Einfl, "EINFL");
+      w.marker(kEinfl, "EINFL");
       w.string(f);
     }
     if (x.hasDe) {
-      w.marker(Marker::De, "DE");
+      w.marker(kDe, "DE");
       w.string(x.de);
     }
     if (x.hasNi) {
-      w.marker(Marker::Ni, "NI");
+      w.marker(kNi, "NI");
       w.string(x.ni);
     }
     w.value(Kind::Count, x.count);
@@ -103,98 +113,118 @@ void englishWord(Writer& w, const EnglishWord& x) {
     w.value(Kind::Dloc, x.dloc);
   }
   w.values(Kind::Ginfo, x.ginfo);
-  w.marker(Marker::Ekaku, "ekaku_end");
+  w.marker(kEkaku, "ekaku_end");
+}
+
+void senses(Items& w, const Entry& e) {
+  w.marker(kPattern, "pattern_no");
+  w.number(e.senses.size());
+  for (const Sense& s : e.senses) {
+    w.marker(kPattern, "pattern_begin");
+    senseAttributes(w, s.attr, e.attr);
+    w.values(Kind::Rinfo, s.rinfo);
+    if (!s.slots.empty()) {
+      w.marker(kJkaku, "jkaku_no");
+      w.number(s.slots.size());
+      for (const CaseSlot& c : s.slots) {
+        w.marker(kJkaku, "jkaku_begin");
+        w.value(Kind::Pos, c.pos);
+        w.value(Kind::Case, c.particle);
+        if (c.optional) w.marker(kNinikaku, "NINIKAKU");
+        w.values(Kind::Feat, c.feat);
+        w.values(Kind::Rinfo, c.rinfo);
+        w.marker(kJkaku, "jkaku_end");
+      }
+    }
+    w.marker(kYaku, "yaku_no");
+    w.number(s.translations.size());
+    for (const Translation& t : s.translations) {
+      w.marker(kYaku, "yaku_begin");
+      w.values(Kind::Rinfo, t.rinfo);
+      w.marker(kEkaku, "ekaku_no");
+      w.number(t.words.size());
+      for (const EnglishWord& x : t.words) englishWord(w, x);
+      w.marker(kYaku, "yaku_end");
+    }
+    w.marker(kPattern, "pattern_end");
+  }
 }
 
 }  // namespace
 
-void encodeItem(std::string& out, unsigned long n, int tag) {
-  out += static_cast<char>(n & 63);
-  while (n >= 64) {
-    n >>= 6;
-    out += static_cast<char>(n & 63);
+int globalValueId(int kind, std::string_view name) {
+  if (kind < 1 || kind >= kValueKindCount || name.empty()) return -1;
+  static std::map<std::pair<int, std::string>, int> cache;
+  auto key = std::make_pair(kind, std::string(name));
+  auto it = cache.find(key);
+  if (it != cache.end()) return it->second;
+  int found = -1;
+  const ValueKind& k = kValueKinds[kind];
+  for (int i = k.first; i < k.first + k.count && i < kValueCount && found < 0; ++i) {
+    const ValueDef& d = kValueDefs[i];
+    if (d.kind == kind && (name == d.jname || name == d.cname)) found = d.id;
   }
-  out.back() = static_cast<char>(static_cast<unsigned char>(out.back()) | tag);
+  cache.emplace(std::move(key), found);
+  return found;
 }
 
-void encodeString(std::string& out, const std::string& bytes) {
-  encodeItem(out, bytes.size(), 128);
-  out += bytes;
-}
-
-bool encodeRecord(const Entry& e, const ValueIds& ids, std::string& out, std::string& err) {
-  out.assign(kStringsStart, '\0');
+bool recordSpec(const Entry& e, RecSpec& spec, std::string& err) {
+  spec = RecSpec{};
   try {
-    int pos = ids.value(Kind::Pos, e.pos), infl = ids.value(Kind::Infl, e.infl);
-    if (pos < 1 || pos > 255 || infl < 1 || infl > 255) throw Fail{"part of speech or inflection type without a one-byte local id"};
-    out[5] = static_cast<char>(pos);
-    out[6] = static_cast<char>(infl);
-    auto put = [&](int slot, const std::string& dictForm) {
-      if (out.size() > 255) throw Fail{"strings begin beyond byte 255"};
-      out[slot] = static_cast<char>(out.size());
-      out += stemOf(dictForm, e.ending);
-      out += '\0';
-    };
-    put(8, e.head);
-    if (!e.reading.empty()) put(9, e.reading);
-    if (e.keys.size() > static_cast<size_t>(kMaxExtraKeys)) throw Fail{"more than 6 extra keys"};
-    for (size_t i = 0; i < e.keys.size(); ++i) put(10 + static_cast<int>(i), e.keys[i]);
-    if (keyAreaEnd(e) > kKeyAreaEnd) throw Fail{"keys end beyond the first 128 bytes"};
-    if (out.size() > 255) throw Fail{"value stream begins beyond byte 255"};
-    out[4] = static_cast<char>(out.size());
-
-    Writer w(ids, out);
+    int pos = globalValueId(VAL_KIND_POS, e.pos);
+    int type = e.infl.empty() ? VAL_IT_NONE : globalValueId(VAL_KIND_IT, e.infl);
+    if (pos < 1) throw Fail{"no POS value " + u8(e.pos) + " in the vocabulary"};
+    if (type < 1) throw Fail{"no IT value " + u8(e.infl) + " in the vocabulary"};
+    spec.pos = pos;
+    spec.type = type;
+    spec.head = stemOf(e.head, e.ending);
+    if (spec.head.empty()) throw Fail{"the head word has no stem"};
+    // A spelling that is all inflection ending (くる) has no stem to index.
+    if (!e.reading.empty()) spec.reading = stemOf(e.reading, e.ending);
+    if (e.keys.size() > static_cast<size_t>(kRecMaxExtraKeys)) throw Fail{"more than 6 extra keys"};
+    size_t end = kRecHeadSize + spec.head.size() + 1;
+    for (const std::string& k : e.keys) {
+      std::string stem = stemOf(k, e.ending);
+      if (!stem.empty()) spec.extraKeys.push_back(stem);
+      if (!stem.empty()) end += stem.size() + 1;
+    }
+    if (end > static_cast<size_t>(kRecKeyWindow)) throw Fail{"keys beyond the first 128 bytes"};
+    // Every string must end within the key window; the reading is not
+    // indexed, so a long word keeps its keys and loses its reading.
+    if (!spec.reading.empty() && end + spec.reading.size() + 1 > static_cast<size_t>(kRecKeyWindow))
+      spec.reading.clear();
+    Items w(spec.items);
     if (!e.catcode.empty()) {
+      if (e.senses.empty() || e.senses[0].translations.empty() || e.senses[0].translations[0].words.empty())
+        throw Fail{"a category-coded word without its English rendering"};
       w.value(Kind::Catcode, e.catcode);
-      w.marker(Marker::Eword, "EWORD");
-      w.string(e.senses.at(0).translations.at(0).words.at(0).text);
+      w.marker(kEword, "EWORD");
+      w.string(e.senses[0].translations[0].words[0].text);
     } else {
       groupAttributes(w, e);
-      w.marker(Marker::Pattern, "pattern_no");
-      w.number(e.senses.size());
-      for (const Sense& s : e.senses) {
-        w.marker(Marker::Pattern, "pattern_begin");
-        senseAttributes(w, s.attr, e.attr);
-        w.values(Kind::Rinfo, s.rinfo);
-        if (!s.slots.empty()) {
-          w.marker(Marker::Jkaku, "jkaku_no");
-          w.number(s.slots.size());
-          for (const CaseSlot& c : s.slots) {
-            w.marker(Marker::Jkaku, "jkaku_begin");
-            w.value(Kind::Pos, c.pos);
-            w.value(Kind::Case, c.particle);
-            if (c.optional) w.marker(Marker::Ninikaku, "NINIKAKU");
-            w.values(Kind::Feat, c.feat);
-            w.values(Kind::Rinfo, c.rinfo);
-            w.marker(Marker::Jkaku, "jkaku_end");
-          }
-        }
-        w.marker(Marker::Yaku, "yaku_no");
-        w.number(s.translations.size());
-        for (const Translation& t : s.translations) {
-          w.marker(Marker::Yaku, "yaku_begin");
-          w.values(Kind::Rinfo, t.rinfo);
-          w.marker(Marker::Ekaku, "ekaku_no");
-          w.number(t.words.size());
-          for (const EnglishWord& x : t.words) englishWord(w, x);
-          w.marker(Marker::Yaku, "yaku_end");
-        }
-        w.marker(Marker::Pattern, "pattern_end");
-      }
+      senses(w, e);
     }
   } catch (const Fail& f) {
     err = u8(e.head) + ": " + f.message;
     return false;
-  } catch (const std::out_of_range&) {
-    err = u8(e.head) + ": a category-coded word without its English rendering";
+  }
+  return true;
+}
+
+bool encodeRecord(DicContext* context, const Entry& e, std::vector<unsigned char>& out, std::string& err) {
+  RecSpec spec;
+  if (!recordSpec(e, spec, err)) return false;
+  // Room for the largest record a file holds (used lengths are 16-bit), kept
+  // between calls: a build writes hundreds of thousands of records.
+  static std::vector<unsigned char> room(0xFFFE);
+  int used = recBuild(context, spec, room.data(), static_cast<int>(room.size()));
+  if (used < 0) {
+    err = u8(e.head) + ": the record cannot be written (more local values than a dictionary numbers, "
+          "or longer than 65534 bytes)";
+    out.clear();
     return false;
   }
-  if (out.size() > 32767) {
-    err = u8(e.head) + ": record longer than 32767 bytes";
-    return false;
-  }
-  out[0] = out[2] = static_cast<char>(out.size() & 0xFF);
-  out[1] = out[3] = static_cast<char>((out.size() >> 8) & 0xFF);
+  out.assign(room.begin(), room.begin() + used);
   return true;
 }
 

@@ -321,6 +321,12 @@ void parseTokens(const std::vector<std::string>& toks, Entry& e) {
   if (!e.reading.empty() && e.reading.size() < need) throw Fail{"expected a reading in dictionary form"};
   for (const std::string& k : e.keys)
     if (k.size() <= need) throw Fail{"expected extra keys in dictionary form, got '" + u8(k) + "'"};
+  // A key is looked up through the patterns of the record's type: one they
+  // do not fit (ゆく under カ変１) could never be found.
+  if (e.infl != vn::NoInfl && e.head.rfind("__unknown_", 0) != 0)
+    for (const std::string& k : e.keys)
+      if (endingLength(k, e.pos, e.infl) != e.ending)
+        throw Fail{"expected an extra key whose ending fits " + u8(e.pos) + "/" + u8(e.infl) + ", got '" + u8(k) + "'"};
   if (static_cast<int>(e.keys.size()) > kMaxExtraKeys) throw Fail{"expected at most 6 extra keys"};
   if (keyAreaEnd(e) > kKeyAreaEnd) throw Fail{"expected the head word and keys to end within the first 128 bytes of the record"};
   if (!e.catcode.empty()) {
@@ -406,6 +412,11 @@ std::string wordText(const EnglishWord& w) {
 bool parseSourceLine(std::string_view utf8, const std::string& file, int line, Entry& out,
                      bool& isEntry, ParseError& err) {
   isEntry = false;
+  // Record strings end at a NUL, so a NUL inside a line could only cut a word short.
+  if (utf8.find('\0') != std::string_view::npos) {
+    err = ParseError{file, line, "expected text without NUL bytes"};
+    return false;
+  }
   // Strip a comment: '#' at the start or after a blank, outside quotes.
   std::string text;
   bool inQuote = false;

@@ -185,12 +185,12 @@ TEST(EdictImport, FixtureEntries) {
   Imported im = importFixture(f);
   const ImportReport& rep = im.report;
   EXPECT_NE(rep.attribution.find("Electronic Dictionary Research"), std::string::npos);
-  EXPECT_EQ(rep.linesRead, 22);
-  EXPECT_EQ(rep.entriesRead, 21);
+  EXPECT_EQ(rep.linesRead, 24);
+  EXPECT_EQ(rep.entriesRead, 23);
   EXPECT_EQ(rep.skipped.at("malformed line"), 1);
   EXPECT_EQ(rep.skipped.at("archaic, obsolete or vulgar senses only"), 1);
   EXPECT_EQ(rep.skipped.at("part of speech not imported (expression, particle, auxiliary ...)"), 1);
-  EXPECT_EQ(rep.merged, 1);  // 行く ゆく into 行く いく
+  EXPECT_EQ(rep.merged, 0);  // 行く ゆく gives the entry ゆく (and merges into 行く いく)
   EXPECT_EQ(rep.entriesWritten, static_cast<long>(im.entries.size()));
 
   const Entry* taberu = im.find("食べる", "動詞");
@@ -206,8 +206,13 @@ TEST(EdictImport, FixtureEntries) {
   const Entry* iku = im.find("行く", "動詞");
   ASSERT_NE(iku, nullptr);
   EXPECT_EQ(iku->infl, "カ変１");
-  EXPECT_EQ(iku->keys, (std::vector<std::string>{"いく", "ゆく"}));
+  EXPECT_EQ(iku->keys, (std::vector<std::string>{"いく"}));
   EXPECT_EQ(slots(iku->senses[0]), u8("が"));
+  // ゆく is no spelling the 行く type's patterns find: it is a カ行五段 entry.
+  const Entry* yuku = im.find("ゆく", "動詞");
+  ASSERT_NE(yuku, nullptr);
+  EXPECT_EQ(yuku->infl, "カ行五段");
+  EXPECT_EQ(items(yuku->senses[0].translations[0]), items(iku->senses[0].translations[0]));
 
   const Entry* gakusei = im.find("学生", "名詞");
   ASSERT_NE(gakusei, nullptr);
@@ -256,6 +261,22 @@ TEST(EdictImport, FixtureEntries) {
   ASSERT_NE(hon, nullptr);
   EXPECT_EQ(items(hon->senses[0].translations[0]), u8("book:英名詞:可算"));
   EXPECT_EQ(hon->senses[0].translations.size(), 3u);
+
+  // Pronouns: English pronouns with person and sex, no categories from the
+  // WordNet noun their gloss spells (I as iodine).
+  const Entry* watashi = im.find("私", "名詞");
+  ASSERT_NE(watashi, nullptr);
+  ASSERT_EQ(watashi->senses.size(), 2u);
+  EXPECT_EQ(items(watashi->senses[0].translations[0]), u8("I:英人称代名詞"));
+  EXPECT_EQ(items(watashi->senses[0].translations[1]), u8("me:英人称代名詞"));
+  EXPECT_TRUE(watashi->senses[0].attr.feat.empty());
+  EXPECT_EQ(watashi->senses[0].attr.person, "一人称");
+  EXPECT_EQ(items(watashi->senses[1].translations[0]), u8("private affairs:英名詞"));
+  const Entry* kanojo = im.find("彼女", "名詞");
+  ASSERT_NE(kanojo, nullptr);
+  EXPECT_EQ(kanojo->senses[0].attr.person, "三人称");
+  EXPECT_EQ(kanojo->senses[0].attr.sex, "女性");
+  EXPECT_EQ(kanojo->senses[1].attr.feat, std::vector<std::string>{"人間"});
 
   // Common (P) entries come first; every entry reads back from its source line.
   for (const Entry& e : im.entries) {
@@ -308,7 +329,7 @@ TEST(DicbuildProgram, ImportWritesSourceAndLicenceAndKeepsThemOnFailure) {
   EXPECT_NE(src.find(u8("食べる たべる 動詞/一段")), std::string::npos);
   EXPECT_NE(test::readFile(t.path + "/EDICT.COPYING").find("CC BY-SA"), std::string::npos);
   std::string report = test::readFile(t.path + "/stdout.txt");
-  EXPECT_NE(report.find("entries read: 21"), std::string::npos) << report;
+  EXPECT_NE(report.find("entries read: 23"), std::string::npos) << report;
   EXPECT_NE(report.find("malformed line: 1"), std::string::npos) << report;
   // The output is a valid source.
   std::string errText;

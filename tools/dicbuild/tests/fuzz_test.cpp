@@ -2,12 +2,14 @@
 // lexicographer table give errors or skip, never crash or read out of bounds.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <random>
 
 #include "dicbuild/edict.h"
 #include "dicbuild/record.h"
 #include "dicbuild/source.h"
 #include "dicbuild/wordnet.h"
+#include "engine/jdc.h"
 #include "test_util.h"
 
 namespace dicbuild {
@@ -39,6 +41,8 @@ TEST(Fuzz, SourceLinesMutatedFromTheBaseVocabulary) {
     pos = nl + 1;
   }
   ASSERT_FALSE(lines.empty());
+  auto context = std::make_unique<DicContext>();
+  context->localCount = context->storedCount = 1;
   std::mt19937 rng(12345);
   int good = 0, bad = 0;
   for (int i = 0; i < 20000; ++i) {
@@ -56,11 +60,9 @@ TEST(Fuzz, SourceLinesMutatedFromTheBaseVocabulary) {
       ASSERT_TRUE(parseSourceLine(formatEntry(e), "rt", 1, back, isEntry, err)) << err.text();
       EXPECT_TRUE(back == e);
       // And it encodes into a record.
-      int next = 1;
-      ValueIds ids{[&](Kind, const std::string&) { return next++ % 200 + 1; },
-                   [&](Marker, const std::string&) { return 7; }};
-      std::string rec, rerr;
-      EXPECT_TRUE(encodeRecord(e, ids, rec, rerr)) << rerr;
+      std::vector<unsigned char> rec;
+      std::string rerr;
+      EXPECT_TRUE(encodeRecord(context.get(), e, rec, rerr)) << rerr << "\n" << ::testing::PrintToString(l);
     } else {
       ++bad;
       EXPECT_EQ(err.line, i);

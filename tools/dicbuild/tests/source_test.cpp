@@ -162,6 +162,7 @@ TEST(SourceLine, MalformedLinesGiveFileLineAndWhatWasExpected) {
       {u8"本 ほん 名詞 cat=CAT_KEN : = $1", u8"expected a case-slot number up to 0"},
       {u8"本 ほん 名詞 : = 𠮷/E_N", u8"Shift-JIS"},
       {u8"本 ほん 名詞 : jspec=x = book", u8"expected a special number"},
+      {u8"行く いく 動詞/カ変１ +いく +ゆく : @が:名詞 = $1 go/E_V", u8"expected an extra key whose ending fits 動詞/カ変１, got 'ゆく'"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(line(c.text));
@@ -172,6 +173,13 @@ TEST(SourceLine, MalformedLinesGiveFileLineAndWhatWasExpected) {
     EXPECT_EQ(err.text().rfind("fix.src:7: ", 0), 0u) << err.text();
     EXPECT_NE(err.message.find(line(c.expected)), std::string::npos) << err.message;
   }
+  // A NUL would cut a stored key short.
+  Entry e;
+  bool isEntry = false;
+  ParseError err;
+  EXPECT_FALSE(parseSourceLine(std::string("\xE6\x9C\xAC \xE3\x81\xBB\0\xE3\x82\x93 N : = book", 22), "fix.src", 7, e,
+                               isEntry, err));
+  EXPECT_EQ(err.text(), "fix.src:7: expected text without NUL bytes");
 }
 
 TEST(SourceLine, KeysMustEndWithinTheFirst128RecordBytes) {

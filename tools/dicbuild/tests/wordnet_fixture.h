@@ -24,7 +24,7 @@ struct MiniWordNet {
         {"hour", {28}},       {"mouse", {5, 6}},   {"newspaper", {10, 6}}, {"phone", {6}},
         {"script", {10}},     {"student", {18}},   {"telephone", {6}},  {"telephone_call", {10}},
         {"tokyo", {15}},      {"volume", {23}},    {"water", {27}},     {"wolf", {5}},
-        {"box", {6}},         {"city", {15}},
+        {"box", {6}},         {"city", {15}},      {"i", {27}},          {"girlfriend", {18}},
     };
     indexNoun = "  1 This software and database is being provided to you\n";
     for (const auto& [lemma, files] : nouns) {

@@ -1,37 +1,31 @@
-// One source entry as the bytes of a dictionary record (the `.jdc` record
-// layout and its value stream), for the record writer of the engine to append.
-// Values are written as the dictionary's local ids, which the caller assigns.
+// One source entry as a dictionary record: the entry is laid out as the
+// engine's RecSpec (stems, part of speech, inflection type, value stream as
+// global value ids) and written by the engine's own record writer, recBuild,
+// which numbers the values in the dictionary's local ids.
 #pragma once
-#include <functional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "dicbuild/entry.h"
-#include "dicbuild/vocab.h"
+#include "engine/rec.h"
+
+struct DicContext;
 
 namespace dicbuild {
 
-// Single-value kinds and structural markers, by vocabulary kind id; their
-// values are named by code name ("pattern_begin", "CASENO", "EWORD" ...).
-enum class Marker : int {
-  Ninikaku = 22, CaseNo = 23, Eword = 24, Eisinflex = 26, An = 29, De = 32, Ni = 33,
-  Pattern = 38, Yaku = 39, Jkaku = 40, Ekaku = 41, Jspec = 43, Einfl = 45,
-};
+// Global id of a value of vocabulary kind `kind` named by its Japanese or
+// code name, or -1 when the engine's vocabulary has no such value.
+int globalValueId(int kind, std::string_view name);
 
-struct ValueIds {
-  // Local id (>= 1) of a value given by its kind and canonical name, or -1 when
-  // the dictionary's vocabulary has no such value.
-  std::function<int(Kind, const std::string&)> value;
-  std::function<int(Marker, const std::string&)> marker;
-};
+// The record's parts. False with `err` for a value the vocabulary lacks or an
+// entry the record cannot hold (more than 6 extra keys, a category-coded word
+// without its rendering).
+bool recordSpec(const Entry& e, RecSpec& spec, std::string& err);
 
-// Value-stream items: a number in 6-bit groups, the last byte tagged.
-void encodeItem(std::string& out, unsigned long n, int tag);  // tag 64, 128 or 192
-void encodeString(std::string& out, const std::string& bytes);
-
-// The record: bytes 0-3 lengths (allocated = used), 4 value-stream offset,
-// 5 and 6 part of speech and inflection type, 8-15 string offsets, the stems
-// from byte 16, then the value stream. False with `err` for a value without a
-// local id or a record that outgrows its limits.
-bool encodeRecord(const Entry& e, const ValueIds& ids, std::string& out, std::string& err);
+// The record bytes through recBuild into `out` (its used length). False with
+// `err` when the spec cannot be made or recBuild refuses it (keys past the
+// 128-byte key window, a value the context cannot number, no room).
+bool encodeRecord(DicContext* context, const Entry& e, std::vector<unsigned char>& out, std::string& err);
 
 }  // namespace dicbuild
