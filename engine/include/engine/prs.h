@@ -1,0 +1,228 @@
+// Analysis nodes and their readings: the node and frame records, the pools
+// they come from (blocks reused across sentences), the dependent-list
+// operations, and the node entries with their readings and case slots.
+#pragma once
+#include <cstdint>
+
+#include "engine/mor.h"
+#include "engine/wordnode.h"
+
+struct PrsFrame;
+struct PrsNode;
+
+// State values of a node.
+enum : int {
+  PRS_FREE = 0,
+  PRS_IN_USE = 1,
+  PRS_WRAPPER = 3,
+  PRS_ROOT = -2,
+  PRS_SENTINEL = -4,
+};
+
+// One end of a node's dependent list.
+struct PrsSentinel {
+  int state;  // -4
+  PrsNode* owner;
+  PrsNode* previous;
+  PrsNode* next;
+};
+
+constexpr int kPrsSlotMax = 8;
+constexpr int kPrsCategoryMax = 6;
+constexpr int kPrsParticleMax = 6;
+
+struct PrsSlot {
+  const WordCaseSlot* caseSlot;
+  short slotClass;
+  short categoryCount;
+  short categories[kPrsCategoryMax];
+  short particleCount;
+  short particles[kPrsParticleMax];
+  short slotCost;
+  char optionalCode;
+  char taken;
+  char extraKind;
+  char nextGaSlot;
+  char nextNiSlot;
+  char role;
+  char causeeMark;
+  char copulaSubjectMark;
+  char purposeMark;
+  char reasonMark;
+  char reading773Mark;
+  char laterTranslation;
+  char copulaReading;
+  char requiredFirst;
+  char fillerMust4x;
+  char fillerMustNot4x;
+  char restriction21Mark;
+  PrsNode* filler;
+  short fillerAux;
+  short currentCost;
+  short sourceSlot;
+};
+
+struct PrsFrame {
+  int freeLink;            // nonzero while on the pool's free list
+  const WordSense* sense;
+  PrsNode* partner;
+  short categories[kPrsCategoryMax];
+  short categoryCount;
+  short readingCode;
+  short preference;
+  short slotCount;
+  short requiredSlots;
+  short bonusCache;
+  PrsSlot slots[kPrsSlotMax];
+  int frameFlags;
+  char passiveMark;
+  char positionFlag;
+  char positionCode;
+  char attributeCode;
+  char orderCounter;
+  char prepositionalMark;
+  char noModifierMark;
+  char modifierOnlyMark;
+  char adjacentOnlyMark;
+  char restriction26Mark;
+  char requiredFirstSlot;
+  char skipNounsMark;
+  char coordinationEndMark;
+  char restriction33Mark;
+  int evaluationScratch;
+  short matchedCategory;
+  short relativeValue;
+  short baseCost;
+  PrsFrame* nextFree;      // free-list chain (the link word above marks membership)
+};
+
+struct PrsNode {
+  int state;
+  PrsNode* head;
+  PrsNode* previousSibling;
+  PrsNode* nextSibling;
+  PrsNode* previousInAlternative;
+  PrsNode* nextInAlternative;
+  PrsNode* presetFirst;
+  PrsNode* presetLast;
+  PrsSentinel* front;
+  PrsSentinel* back;
+  PrsNode* continuation;
+  PrsNode* subAnalysis;
+  PrsNode* copiedFrom;
+  PrsNode* freeLink;
+  int positionIndex;
+  short relation;
+  short fixed;
+  int builderFlags;
+  int nodeFlags;
+  int flags3;
+  int closingLevelMask;
+  int enclosingLevelMask;
+  short markKind;
+  short nextSegmentStart;
+  short conjunctionMarker;
+  short relationType;
+  short readingCode;
+  short prepData1[2];
+  short markLevel;
+  char* partText;
+  short functionWordCount;
+  short principalFunctionWord;
+  short caseParticle;
+  short secondCaseWord;
+  short bindingParticle;
+  short adverbialParticle;
+  short parallelParticle;
+  short conjunctiveWord;
+  short secondConjunctiveWord;
+  short adnominalConjunctiveWord;
+  short adnominalWord;
+  short wordAxx;
+  short punctuationCode;
+  short expressionCode;
+  short prepData2;
+  short splitFlag;
+  short* conjunctiveAttributes;
+  short* secondConjunctiveAttributes;
+  short* adnominalConjunctiveAttributes;
+  PrsFrame* readings;
+  short readingCount;
+  short firstChosenReading;
+  short readingMarks[2];
+  char readingMarkBytes[4];
+  PrsFrame* slotOwnerFrame;
+  int savedSlotFillers[kPrsSlotMax];
+  short savedSlotCosts[kPrsSlotMax];
+  short currentReading;
+  short attributeClass;
+  short carriedCost;
+  short slotAttribute;
+  short linkBits;
+  short backtrackState;
+  PrsNode* alternativeHead;
+  PrsFrame* currentFrame;
+  PrsFrame* savedFrame;
+  void* builderPointer;
+  int relationFlags;
+  short builderData[2];
+  short attached;
+  void* verbItem;
+  PhraseNode* sourcePhrase;
+  PhraseNode phrase;
+  int ownEnd;              // end of the phrase before it absorbed a following one (-1: none)
+};
+
+// ---- Pools ----
+constexpr int kPoolNodesPerBlock = 256;
+constexpr int kPoolNodeBlocks = 256;
+constexpr int kPoolFramesPerBlock = 128;
+constexpr int kPoolFrameBlocks = 128;
+constexpr int kPoolNodeBlocksKept = 2;
+constexpr int kPoolFrameBlocksKept = 4;
+
+PrsNode* poolNewNode();
+void poolFreeNode(PrsNode* node);
+PrsFrame* poolNewFrame(int count);
+void poolFreeFrame(PrsFrame* frame);
+void poolReset();
+// Blocks currently allocated (for inspection).
+int poolNodeBlocks();
+int poolFrameBlocks();
+
+// ---- Dependent lists ----
+void prsAttach(PrsNode* dependent, PrsNode* head);
+void prsDetach(PrsNode* node);
+void prsInsertAfter(PrsNode* node, PrsNode* other);
+void prsMoveRun(PrsNode* first, PrsNode* last, PrsNode* after);
+// First and last dependent, or NULL.
+PrsNode* prsFirstDependent(const PrsNode* node);
+PrsNode* prsNextDependent(const PrsNode* node);
+
+// ---- Node entries and readings ----
+void prsPrepareNode(PrsNode* node);
+WordNode* prsFetchEntries(PrsNode* node);
+int prsMakeFrames(PrsNode* node, WordNode* entry);
+PrsNode* prsMakeWordNode(EnglishWordInfo* word, int count, const short* codes, int position, PrsNode* after);
+int prsSlotCode(int cls, int slotNumber, const WordSense* sense);
+int prsLaterTranslation(int slotNumber, const WordSense* sense);
+int prsAdjectiveNi(const PrsNode* node);
+int prsVagueCategories(const PrsFrame* frame);
+int prsBitRank(int value);
+const char* prsContentText(const PrsNode* node);
+// Takes up reading index of a node (the search's reading reset).
+void prsResetReading(PrsNode* node, int index);
+// Expands the numeric placeholders of an English text (at most 1000 bytes out).
+int prsExpandPlaceholders(const char* text, char* out, int size, int trimBlank);
+
+// Source record of a merged sense's translations.
+struct PrsEntrySource {
+  int kind;          // 9 for the local dictionary, else the dictionary's kind
+  const char* name;  // copy of the dictionary's short name
+};
+// Source of every translation of sense i of an entry made by prsFetchEntries
+// (NULL for any other word or index).
+const PrsEntrySource* prsSenseSource(const WordNode* entry, int senseIndex);
+
+// Running count of the structure builders (read by prsBitRank).
+extern int gPrsBuildCount;
