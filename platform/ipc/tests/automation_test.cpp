@@ -296,7 +296,9 @@ TEST_F(Automation, ManyClientsAtOnceAndOneKilledMidCall) {
   }
   ASSERT_TRUE(waitFor([&] { return ready == kClients; }, 20000));
   std::int32_t connects = 0, releases = 0;
-  EXPECT_EQ(watch.InvokeHelper(7, &connects, &releases), kClients + 2);   // all held at once
+  // All held at once; the server hears of a connection on its UI thread a
+  // little after the client's CreateDispatch returned.
+  EXPECT_TRUE(waitFor([&] { return watch.InvokeHelper(7, &connects, &releases) == kClients + 2; }, 20000));
   go = true;
   // The victim is (almost surely) inside one of its 200 ms calls.
   usleep(50000);
@@ -338,6 +340,9 @@ TEST_F(Automation, AKilledServerGivesTheTransportExceptionNotAHang) {
     EXPECT_EQ(e.m_scError, ipc::RPC_E_DISCONNECTED);
   }
   // The dead server's socket file does not stand in the way of a new one.
+  // (Until the killed process is gone its listening socket may still take a
+  // connection, so wait for it to go first.)
+  EXPECT_TRUE(waitFor([&] { return !alive(pid); }, 5000));
   ipc::CDispatchDriver again;
   connect(again);
   EXPECT_NE(again.InvokeHelper(8), pid);
