@@ -184,6 +184,20 @@ int searchBlock(KvsStore* s, const char* key, int* found) {
   return i;
 }
 
+// Finds the key's entry through the directory and its block: 1 with *entry
+// set when present, 0 when absent, or the status of a block that cannot be read.
+int findEntry(KvsStore* s, const char* key, unsigned char** entry) {
+  int i = findDirEntry(s, key);
+  if (i < 0) return 0;
+  int r = loadBlock(s, i);
+  if (r < 0) return r;
+  int found = 0;
+  int at = searchBlock(s, key, &found);
+  if (!found) return 0;
+  *entry = blockEntryAt(s->block, at);
+  return 1;
+}
+
 // Inserts a directory entry {data end, block size, key-area length} at
 // position p and appends the block's first key to the key area.
 int addDirEntry(KvsStore* s, int p, const char* firstKey, int firstKeyLength) {
@@ -519,14 +533,9 @@ int kvsFind(int store, const char* key, void* value, int* capacity, int64_t* fil
   KvsStore* s = storeOf(store);
   if (!s) return -1004;
   if (!key || !capacity) return -1001;
-  int i = findDirEntry(s, key);
-  if (i < 0) return 0;
-  int r = loadBlock(s, i);
-  if (r < 0) return r;
-  int found = 0;
-  int at = searchBlock(s, key, &found);
-  if (!found) return 0;
-  const unsigned char* e = blockEntryAt(s->block, at);
+  unsigned char* e = nullptr;
+  int r = findEntry(s, key, &e);
+  if (r <= 0) return r;
   int32_t offset = geti(e);
   int32_t length = geti(e + 4);
   if (offset < 0) return 0;
@@ -546,14 +555,9 @@ int kvsDelete(int store, const char* key) {
   if (!s) return -1004;
   if (s->mode & KVS_READONLY) return -1007;
   if (!key) return -1001;
-  int i = findDirEntry(s, key);
-  if (i < 0) return 0;
-  int r = loadBlock(s, i);
-  if (r < 0) return r;
-  int found = 0;
-  int at = searchBlock(s, key, &found);
-  if (!found) return 0;
-  unsigned char* e = blockEntryAt(s->block, at);
+  unsigned char* e = nullptr;
+  int r = findEntry(s, key, &e);
+  if (r <= 0) return r;
   int32_t offset = geti(e);
   if (offset <= 0) return 0;
   puti(e, -static_cast<int64_t>(offset));

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "num_grammar.h"
+#include "platform/sjis.h"
 
 const char numTextUnknown[] = "";
 const char numTextError[] = "";
@@ -144,23 +145,18 @@ void parseAttrs(const char* attrs, int8_t out[4]) {
     }
 }
 
-NumItem keywordItem(const NumKeyword& kw) {
+// The item a keyword or a rule's template stands for.
+NumItem makeItem(int16_t code, int16_t value, const char* attrs, const char* text) {
     NumItem it;
-    it.code = kw.code;
-    it.value = kw.value;
-    parseAttrs(kw.attrs, it.attr);
-    it.text = kw.english;
+    it.code = code;
+    it.value = value;
+    parseAttrs(attrs, it.attr);
+    it.text = text;
     return it;
 }
 
-NumItem templateItem(const NumRule& r) {
-    NumItem it;
-    it.code = r.code;
-    it.value = r.value;
-    parseAttrs(r.attrs, it.attr);
-    it.text = r.text;
-    return it;
-}
+NumItem keywordItem(const NumKeyword& kw) { return makeItem(kw.code, kw.value, kw.attrs, kw.english); }
+NumItem templateItem(const NumRule& r) { return makeItem(r.code, r.value, r.attrs, r.text); }
 
 bool textKnown(const char* t) { return t != nullptr && t != numTextUnknown; }
 
@@ -323,7 +319,7 @@ int japaneseLeft(const NumItem& it) {
     if (!textKnown(it.text)) return 512;
     int n = 0;
     for (const unsigned char* p = (const unsigned char*)it.text; *p; p++) {
-        if ((*p >= 0x81 && *p <= 0x9F) || (*p >= 0xE0 && *p <= 0xFC)) {
+        if (plat::isSjisLead(*p)) {
             n++;
             if (p[1]) p++;
         }
@@ -757,8 +753,6 @@ const unsigned short kFullWidth[94] = {
     0x8289, 0x828A, 0x828B, 0x828C, 0x828D, 0x828E, 0x828F, 0x8290, 0x8291, 0x8292, 0x8293, 0x8294,
     0x8295, 0x8296, 0x8297, 0x8298, 0x8299, 0x829A, 0x816F, 0x8162, 0x8170, 0x8160};
 
-bool isLead(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
-
 // Copies the caller's text as two bytes per character: ASCII widened, any
 // other single byte (and a cut double-byte character) as a mark no keyword uses.
 void loadText(const char* text) {
@@ -772,7 +766,7 @@ void loadText(const char* text) {
             code = kFullWidth[b - 0x21];
         } else if (b == ' ' || b == '\t') {
             code = 0x8140;
-        } else if (isLead(b) && s[src + 1] >= 0x40 && s[src + 1] != 0x7F && s[src + 1] <= 0xFC &&
+        } else if (plat::isSjisLead(b) && s[src + 1] >= 0x40 && s[src + 1] != 0x7F && s[src + 1] <= 0xFC &&
                    src + 1 < kMaxSourceBytes) {
             code = (unsigned short)((b << 8) | s[src + 1]);
             step = 2;
@@ -931,7 +925,7 @@ int numListExpressions(const char* text, char* out, int outSize, bool all) {
         size_t w = 0;
         int chars = 0;
         while (off + w < total && chars < 40) {
-            size_t step = isLead((unsigned char)text[off + w]) && text[off + w + 1] ? 2 : 1;
+            size_t step = plat::isSjisLead((unsigned char)text[off + w]) && text[off + w + 1] ? 2 : 1;
             if (w + step > kMaxSourceBytes) break;
             w += step;
             chars++;
@@ -941,7 +935,7 @@ int numListExpressions(const char* text, char* out, int outSize, bool all) {
         int n = numExpressionsAt(window, found, kFinalMax);
         if (n < 0) return n;
         if (n == 0) {
-            off += isLead((unsigned char)text[off]) && text[off + 1] ? 2 : 1;
+            off += plat::isSjisLead((unsigned char)text[off]) && text[off + 1] ? 2 : 1;
             continue;
         }
         for (int i = 0; i < (all ? n : 1); i++) {

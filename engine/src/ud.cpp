@@ -17,30 +17,6 @@ using namespace common;
 
 namespace {
 
-// Structural values of the record stream.
-enum : int {
-  V_OPTIONAL = 1135,
-  V_CASENO = 1136,
-  V_EWORD = 1137,
-  V_INFLECTS = 1152,
-  V_AN = 1160,
-  V_DE = 1165,
-  V_NI = 1166,
-  V_PATTERN = 1222,
-  V_PATTERN_END = 1223,
-  V_PATTERN_NO = 1224,
-  V_YAKU = 1225,
-  V_YAKU_END = 1226,
-  V_YAKU_NO = 1227,
-  V_JKAKU = 1228,
-  V_JKAKU_END = 1229,
-  V_JKAKU_NO = 1230,
-  V_EKAKU = 1231,
-  V_EKAKU_END = 1232,
-  V_EKAKU_NO = 1233,
-  V_EINFL = 1253,
-};
-
 int kindOf(int id) {
   const ValuePair* p = valGet(id);
   return p && p->def ? p->def->kind : -1;
@@ -84,6 +60,18 @@ int entryListAppend(T (&table)[N], DicList* list, int index) {
   }
   linkOf(&table[index]) = 0;
   ++list->count;
+  return index;
+}
+
+// Takes an entry and appends it to a list: its index, or 0 (nothing taken)
+// when the table or the list is full.
+template <typename T, int N>
+int tableAllocInList(T (&table)[N], DicList* list) {
+  int index = tableAlloc(table);
+  if (index && !entryListAppend(table, list, index)) {
+    tableFree(table, index);
+    return 0;
+  }
   return index;
 }
 
@@ -134,17 +122,17 @@ struct Reader {
     int v;
     for (int r; (r = next(&v)) != REC_END && r != REC_DAMAGED;) {
       if (r != REC_VALUE) continue;
-      if (v == V_EKAKU_END) return;
+      if (v == VAL_EKAKU_END) return;
       int kind = kindOf(v);
       auto detail = [&]() -> DicEnglishDetail* {
         int d = udNewDetail(e, static_cast<int>(&w - e->words));
         return d ? &e->details[d] : nullptr;
       };
-      if (v == V_CASENO) {
+      if (v == VAL_CASENO) {
         if (next(&v) == REC_NUMBER) w.caseNo = static_cast<int16_t>(v);
       } else if (kind == 37) {
         udListAppend(e, &w.generation, v);
-      } else if (v == V_EWORD) {
+      } else if (v == VAL_EWORD) {
         int id = string(&v);
         if (id) w.word = static_cast<int16_t>(id);
       } else if (kind == 25) {
@@ -190,10 +178,10 @@ struct Reader {
     int v;
     for (int r; (r = next(&v)) != REC_END && r != REC_DAMAGED;) {
       if (r != REC_VALUE) continue;
-      if (v == V_YAKU_END) return;
-      if (v == V_EKAKU_NO) {
+      if (v == VAL_YAKU_END) return;
+      if (v == VAL_EKAKU_NO) {
         skipItem();
-      } else if (v == V_EKAKU) {
+      } else if (v == VAL_EKAKU_BEGIN) {
         int w = udNewEnglishWord(e, indexIn(e->translations, &t));
         if (w) englishWord(e->words[w]);
         else {
@@ -208,20 +196,20 @@ struct Reader {
   void englishWordDropped(DicEnglishWord&) {
     int v;
     for (int r; (r = next(&v)) != REC_END && r != REC_DAMAGED;)
-      if (r == REC_VALUE && v == V_EKAKU_END) return;
+      if (r == REC_VALUE && v == VAL_EKAKU_END) return;
   }
 
   void caseSlot(DicCaseSlot& s) {
     int v;
     for (int r; (r = next(&v)) != REC_END && r != REC_DAMAGED;) {
       if (r != REC_VALUE) continue;
-      if (v == V_JKAKU_END) return;
+      if (v == VAL_JKAKU_END) return;
       if (!indexIn(e->caseSlots, &s)) continue;  // read and dropped
       int kind = kindOf(v);
       if (kind == VAL_KIND_POS) {
         s.filler = static_cast<int16_t>(v);
       } else if (kind == 22) {
-        s.optional = v == V_OPTIONAL;
+        s.optional = v == VAL_NINIKAKU;
       } else if (kind == 20) {
         udListAppend(e, &s.restrictions, v);
       } else if (kind == 9 && s.restrictKind != kDicRestrictWord) {
@@ -256,19 +244,19 @@ struct Reader {
     int ordinal = 0;
     for (int r; (r = next(&v)) != REC_END && r != REC_DAMAGED;) {
       if (r != REC_VALUE) continue;
-      if (v == V_PATTERN_END) return;
+      if (v == VAL_PATTERN_END) return;
       int kind = kindOf(v);
       int self = indexIn(e->patterns, &p);
-      if (v == V_JKAKU_NO || v == V_YAKU_NO) {
+      if (v == VAL_JKAKU_NO || v == VAL_YAKU_NO) {
         skipItem();
-      } else if (v == V_JKAKU) {
+      } else if (v == VAL_JKAKU_BEGIN) {
         int s = udNewCaseSlot(e, self);
         static DicCaseSlot dropped;
         dropped = DicCaseSlot();
         DicCaseSlot& slot = s ? e->caseSlots[s] : dropped;
         slot.ordinal = static_cast<int16_t>(++ordinal);
         caseSlot(slot);
-      } else if (v == V_YAKU) {
+      } else if (v == VAL_YAKU_BEGIN) {
         int t = udNewTranslation(e, self);
         static DicTranslation dropped;
         dropped = DicTranslation();
@@ -289,9 +277,9 @@ struct Reader {
     for (int r; (r = next(&v)) != REC_END && r != REC_DAMAGED;) {
       if (r != REC_VALUE) continue;
       int kind = kindOf(v);
-      if (v == V_PATTERN_NO) {
+      if (v == VAL_PATTERN_NO) {
         skipItem();
-      } else if (v == V_PATTERN) {
+      } else if (v == VAL_PATTERN_BEGIN) {
         int p = udNewPattern(e, gi);
         static DicPattern dropped;
         dropped = DicPattern();
@@ -352,17 +340,17 @@ struct Writer {
   }
 
   void englishWord(const DicEnglishWord& w) {
-    value(V_EKAKU);
-    value(V_CASENO);
+    value(VAL_EKAKU_BEGIN);
+    value(VAL_CASENO);
     number(w.caseNo);
-    if (w.an) value(V_AN);
+    if (w.an) value(VAL_AN);
     if (w.extra > 0) value(w.extra);
     if (const char* word = str(w.word)) {
-      value(V_EWORD);
+      value(VAL_EWORD);
       string(word);
       if (w.pos) value(w.pos);
     }
-    if (w.inflects) value(V_INFLECTS);  // kept: the reader sets the flag from it
+    if (w.inflects) value(VAL_EISINFLEX);  // kept: the reader sets the flag from it
     const DicEnglishDetail* d = w.detail > 0 && w.detail < kDicDetailSlots ? &e->details[w.detail] : nullptr;
     if (d && d->v[0] != 0) {
       int forms = w.pos == kDicEposNoun ? 1 : w.pos == kDicEposVerb ? 4
@@ -373,14 +361,14 @@ struct Writer {
           s += '\t';
           if (const char* f = str(d->v[i])) s += f;
         }
-        value(V_EINFL);
+        value(VAL_EINFL);
         string(s.c_str());
       }
     }
     if (d) {
       if (w.pos == kDicEposNoun) {
-        if (const char* de = str(d->v[1])) value(V_DE), string(de);
-        if (const char* ni = str(d->v[2])) value(V_NI), string(ni);
+        if (const char* de = str(d->v[1])) value(VAL_DE), string(de);
+        if (const char* ni = str(d->v[2])) value(VAL_NI), string(ni);
         for (int i = 3; i <= 6; ++i) value(d->v[i]);
       } else if (w.pos == kDicEposAdjective || w.pos == kDicEposDeterminer) {
         value(d->v[2]), value(d->v[3]);
@@ -389,43 +377,43 @@ struct Writer {
       }
     }
     forEachValue(e, w.generation, [&](int v) { value(v); });
-    value(V_EKAKU_END);
+    value(VAL_EKAKU_END);
   }
 
   void caseSlot(const DicCaseSlot& s) {
-    value(V_JKAKU);
+    value(VAL_JKAKU_BEGIN);
     value(s.filler);
     if (const char* name = str(s.particle)) {
       const ValuePair* p = valFind(name);
       if (p && p->def) value(p->def->id);
     }
-    if (s.optional) value(V_OPTIONAL);
+    if (s.optional) value(VAL_NINIKAKU);
     // Restrictions are kept: the reader fills them from the slot's values.
     forEachValue(e, s.restrictions, [&](int v) { value(v); });
     if (s.restrictKind == kDicRestrictFeatures)
       forEachValue(e, DicList{s.restrict[0], s.restrict[1]}, [&](int v) { value(v); });
-    value(V_JKAKU_END);
+    value(VAL_JKAKU_END);
   }
 
   void pattern(const DicPattern& p) {
-    value(V_PATTERN);
+    value(VAL_PATTERN_BEGIN);
     attributes(p.pos, p.features, p.attr10, p.attr11, p.personTense, p.sex, p.nounType);
     forEachValue(e, p.restrictions, [&](int v) { value(v); });
     if (p.caseSlots.count > 0) {
-      value(V_JKAKU_NO);
+      value(VAL_JKAKU_NO);
       number(p.caseSlots.count);
       forEach(e->caseSlots, p.caseSlots, [&](const DicCaseSlot& s) { caseSlot(s); });
     }
-    value(V_YAKU_NO);
+    value(VAL_YAKU_NO);
     number(p.translations.count);
     forEach(e->translations, p.translations, [&](const DicTranslation& t) {
-      value(V_YAKU);
-      value(V_EKAKU_NO);
+      value(VAL_YAKU_BEGIN);
+      value(VAL_EKAKU_NO);
       number(t.words.count);
       forEach(e->words, t.words, [&](const DicEnglishWord& w) { englishWord(w); });
-      value(V_YAKU_END);
+      value(VAL_YAKU_END);
     });
-    value(V_PATTERN_END);
+    value(VAL_PATTERN_END);
   }
 };
 
@@ -518,44 +506,24 @@ int udNewGroup(DicEntry* e) {
 
 int udNewPattern(DicEntry* e, int group) {
   if (group < 0 || group >= e->groupCount) return 0;
-  int p = tableAlloc(e->patterns);
-  if (!p) return 0;
-  if (!entryListAppend(e->patterns, &e->groups[group].patterns, p)) {
-    tableFree(e->patterns, p);
-    return 0;
-  }
-  e->patterns[p].pos = e->groups[group].pos;
+  int p = tableAllocInList(e->patterns, &e->groups[group].patterns);
+  if (p) e->patterns[p].pos = e->groups[group].pos;
   return p;
 }
 
 int udNewCaseSlot(DicEntry* e, int pattern) {
   if (pattern <= 0 || pattern >= kDicPatternSlots) return 0;
-  int s = tableAlloc(e->caseSlots);
-  if (s && !entryListAppend(e->caseSlots, &e->patterns[pattern].caseSlots, s)) {
-    tableFree(e->caseSlots, s);
-    return 0;
-  }
-  return s;
+  return tableAllocInList(e->caseSlots, &e->patterns[pattern].caseSlots);
 }
 
 int udNewTranslation(DicEntry* e, int pattern) {
   if (pattern <= 0 || pattern >= kDicPatternSlots) return 0;
-  int t = tableAlloc(e->translations);
-  if (t && !entryListAppend(e->translations, &e->patterns[pattern].translations, t)) {
-    tableFree(e->translations, t);
-    return 0;
-  }
-  return t;
+  return tableAllocInList(e->translations, &e->patterns[pattern].translations);
 }
 
 int udNewEnglishWord(DicEntry* e, int translation) {
   if (translation <= 0 || translation >= kDicTranslationSlots) return 0;
-  int w = tableAlloc(e->words);
-  if (w && !entryListAppend(e->words, &e->translations[translation].words, w)) {
-    tableFree(e->words, w);
-    return 0;
-  }
-  return w;
+  return tableAllocInList(e->words, &e->translations[translation].words);
 }
 
 int udNewDetail(DicEntry* e, int word) {
@@ -656,7 +624,7 @@ int udEncodeGroup(DicContext* c, const DicEntry* e, int group, unsigned char* ou
   valSetOutput(out + at, capacity - at);
   Writer w{c, e};
   w.attributes(g.pos, g.features, g.attr9, g.attr10, g.personTense, g.sex, g.nounType);
-  w.value(V_PATTERN_NO);
+  w.value(VAL_PATTERN_NO);
   w.number(g.patterns.count);
   forEach(e->patterns, g.patterns, [&](const DicPattern& p) { w.pattern(p); });
   if (!w.ok || valOutputOverflow()) return -1;

@@ -4,13 +4,13 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/sjis.h"
+
 namespace {
 
 const char* at(const void* base, size_t elementSize, int i) {
   return static_cast<const char*>(base) + elementSize * static_cast<size_t>(i);
 }
-
-inline bool isLead(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
 
 }  // namespace
 
@@ -194,7 +194,7 @@ int sjisToFullWidth(const char* source, char* destination) {
       *d++ = kFullWidth[2 * i];
       *d++ = kFullWidth[2 * i + 1];
       ++s;
-    } else if (isLead(c) && s[1]) {
+    } else if (plat::isSjisLead(c) && s[1]) {
       *d++ = static_cast<char>(s[0]);
       *d++ = static_cast<char>(s[1]);
       s += 2;
@@ -211,7 +211,7 @@ int sjisToHalfWidth(const char* source, char* destination) {
   const auto* s = reinterpret_cast<const unsigned char*>(source);
   char* d = destination;
   while (*s) {
-    if (isLead(*s) && s[1]) {
+    if (plat::isSjisLead(*s) && s[1]) {
       *d++ = halfOf(s[0], s[1]);
       s += 2;
     } else {
@@ -226,7 +226,7 @@ bool sjisIsTrail(const char* textStart, const char* position) {
   const auto* start = reinterpret_cast<const unsigned char*>(textStart);
   const auto* p = reinterpret_cast<const unsigned char*>(position);
   int run = 0;
-  while (p > start && isLead(p[-1])) {
+  while (p > start && plat::isSjisLead(p[-1])) {
     --p;
     ++run;
   }

@@ -10,24 +10,6 @@
 
 namespace {
 
-enum : int {
-  V_OPTIONAL = 1135,
-  V_CASENO = 1136,
-  V_EWORD = 1137,
-  V_PATTERN = 1222,
-  V_PATTERN_END = 1223,
-  V_PATTERN_NO = 1224,
-  V_YAKU = 1225,
-  V_YAKU_END = 1226,
-  V_YAKU_NO = 1227,
-  V_JKAKU = 1228,
-  V_JKAKU_END = 1229,
-  V_JKAKU_NO = 1230,
-  V_EKAKU = 1231,
-  V_EKAKU_END = 1232,
-  V_EKAKU_NO = 1233,
-  V_JSPEC = 1250,
-};
 constexpr int kPosNoun = 4, kPosAdverb = 8;
 constexpr int kMaxListCodes = 256;  // codes kept per list of one object
 
@@ -123,16 +105,16 @@ struct Decoder {
     int v;
     for (int r; live(r = next(&v));) {
       if (r != REC_VALUE) continue;
-      if (v == V_EKAKU_END) break;
+      if (v == VAL_EKAKU_END) break;
       int kind = kindOf(v);
-      if (v == V_CASENO) {
+      if (v == VAL_CASENO) {
         w->caseNo = static_cast<short>(number());
       } else if (kind == 37) {
         gen.add(v);
-      } else if (v == V_EWORD) {
+      } else if (v == VAL_EWORD) {
         int n = 0;
         if (next(&n) != REC_STRING) continue;
-        auto* info = static_cast<EnglishWordInfo*>(recAreaAlloc(sizeof(EnglishWordInfo), 4));
+        auto* info = static_cast<EnglishWordInfo*>(recAreaAlloc(sizeof(EnglishWordInfo), alignof(EnglishWordInfo)));
         if (!info || !(info->text = copyText(text, n))) break;
         w->info = info;
       } else if (w->info) {
@@ -167,11 +149,11 @@ struct Decoder {
     int v;
     for (int r; live(r = next(&v));) {
       if (r != REC_VALUE) continue;
-      if (v == V_YAKU_END) break;
-      if (v == V_EKAKU_NO) {
+      if (v == VAL_YAKU_END) break;
+      if (v == VAL_EKAKU_NO) {
         int n = number();
         if (!t->words && n > 0 && (t->words = allocArray<WordEnglish>(n))) t->wordCount = static_cast<short>(n);
-      } else if (v == V_EKAKU) {
+      } else if (v == VAL_EKAKU_BEGIN) {
         WordEnglish dropped{};
         english(filled < t->wordCount ? &t->words[filled++] : &dropped);
       } else if (kindOf(v) == 20) {
@@ -217,10 +199,10 @@ struct Decoder {
     int v;
     for (int r; live(r = next(&v));) {
       if (r != REC_VALUE) continue;
-      if (v == V_JKAKU_END) break;
+      if (v == VAL_JKAKU_END) break;
       switch (kindOf(v)) {
         case VAL_KIND_POS: s->fillerPos = static_cast<short>(valCanonical(v)); break;
-        case 22: s->optional = static_cast<short>(v == V_OPTIONAL ? valCanonical(V_OPTIONAL) : 0); break;
+        case 22: s->optional = static_cast<short>(v == VAL_NINIKAKU ? valCanonical(VAL_NINIKAKU) : 0); break;
         case 20: restrictions.add(v); break;
         case 9: features.add(v); break;
         case VAL_KIND_CASE: particles.add(v); break;
@@ -238,24 +220,24 @@ struct Decoder {
     int v;
     for (int r; live(r = next(&v));) {
       if (r != REC_VALUE) continue;
-      if (v == V_PATTERN_END) break;
+      if (v == VAL_PATTERN_END) break;
       int kind = kindOf(v);
       short code = static_cast<short>(valCanonical(v));
-      if (v == V_JKAKU_NO) {
+      if (v == VAL_JKAKU_NO) {
         int n = number();
         if (!s->caseSlots && n > 0 && (s->caseSlots = allocArray<WordCaseSlot>(n)))
           s->caseSlotCount = static_cast<short>(n);
-      } else if (v == V_JKAKU) {
+      } else if (v == VAL_JKAKU_BEGIN) {
         WordCaseSlot dropped{};
         caseSlot(slots < s->caseSlotCount ? &s->caseSlots[slots++] : &dropped);
-      } else if (v == V_YAKU_NO) {
+      } else if (v == VAL_YAKU_NO) {
         int n = number();
         if (!s->translations && n > 0 && (s->translations = allocArray<WordTranslation>(n)))
           s->translationCount = static_cast<short>(n);
-      } else if (v == V_YAKU) {
+      } else if (v == VAL_YAKU_BEGIN) {
         WordTranslation dropped{};
         translation(translations < s->translationCount ? &s->translations[translations++] : &dropped, recordPos);
-      } else if (v == V_JSPEC || kind == 43) {
+      } else if (v == VAL_JSPEC || kind == 43) {
         s->special = number();
       } else {
         switch (kind) {
@@ -312,15 +294,15 @@ unsigned char* recToWordNode(RecHandle* h, unsigned char* buffer, int length, Wo
     if (r != REC_VALUE) continue;
     int kind = kindOf(v);
     if (category) {
-      if (v == V_PATTERN) break;
-      if (v == V_EWORD) {
+      if (v == VAL_PATTERN_BEGIN) break;
+      if (v == VAL_EWORD) {
         int n = 0;
         if (d.next(&n) == REC_STRING) node->english = copyText(d.text, n);
       }
-    } else if (v == V_PATTERN_NO) {
+    } else if (v == VAL_PATTERN_NO) {
       int n = d.number();
       if (!node->senses && n > 0 && (node->senses = allocArray<WordSense>(n))) node->senseCount = static_cast<short>(n);
-    } else if (v == V_PATTERN) {
+    } else if (v == VAL_PATTERN_BEGIN) {
       WordSense dropped{};
       d.sense(decoded < node->senseCount ? &node->senses[decoded++] : &dropped, posId);
     } else if (kind == 42) {

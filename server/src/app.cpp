@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <strings.h>
 
 #include "common/names.h"
 #include "platform/ipc/automation.h"
@@ -16,10 +15,6 @@ namespace server {
 
 namespace {
 
-bool isSwitch(const char* a, const char* name) {
-  return (a[0] == '/' || a[0] == '-') && strcasecmp(a + 1, name) == 0;
-}
-
 // A server started for a client that died before connecting does not wait
 // for ever.
 constexpr int kFirstClientWaitMs = 30000;
@@ -27,11 +22,7 @@ constexpr int kFirstClientWaitMs = 30000;
 }  // namespace
 
 int RunServer(int argc, char** argv) {
-  bool automation = false;
-  for (int i = 1; i < argc; ++i)
-    if (isSwitch(argv[i], "Automation") || isSwitch(argv[i], "Embedding")) automation = true;
-
-  if (!automation) {
+  if (!ipc::startedForAutomation(argc, argv)) {
     if (!ipc::registerServer(common::kProgIdServerJE, plat::selfExePath())) {
       std::fprintf(stderr, "vexa1je3.srv: cannot write the registration\n");
       return 1;

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <initializer_list>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
@@ -146,6 +147,13 @@ class ServerTest : public ::testing::Test {
     std::string err;
     ASSERT_TRUE(c.d.CreateDispatch(kProgIdServerJE, &err)) << err;
   }
+  // Connects all the clients, then has each Init with the same arguments; a
+  // caller wraps it in ASSERT_NO_FATAL_FAILURE.
+  template <class... A>
+  void attach(std::initializer_list<Client*> clients, A... initArgs) {
+    for (Client* c : clients) connect(*c);
+    for (Client* c : clients) ASSERT_EQ(c->init(initArgs...), 0);
+  }
   testenv::PrivateFolders folders_;
 };
 
@@ -224,10 +232,7 @@ TEST_F(ServerTest, RealProgramWithoutEngineRefusesTranslationsClearly) {
 
 TEST_F(ServerTest, IdsAreBoundToTheirConnection) {
   Client a, b;
-  connect(a);
-  connect(b);
-  ASSERT_EQ(a.init(), 0);
-  ASSERT_EQ(b.init(), 0);
+  ASSERT_NO_FATAL_FAILURE(attach({&a, &b}));
   const ServerDispid idOnly[] = {ServerDispid::Lock, ServerDispid::End, ServerDispid::ClearCache,
                                  ServerDispid::TranStop};
   for (ServerDispid m : idOnly) EXPECT_EQ(b.call(m, a.id), kErrBadArgument) << dispid(m);
@@ -284,10 +289,7 @@ TEST_F(ServerTest, ClosedConnectionEndsItsClientsAndFreesTheLock) {
 
 TEST_F(ServerTest, AlternatingClientsKeepTheirOwnTextModeAndInformation) {
   Client a, b;
-  connect(a);
-  connect(b);
-  ASSERT_EQ(a.init(), 0);
-  ASSERT_EQ(b.init(), 0);
+  ASSERT_NO_FATAL_FAILURE(attach({&a, &b}));
   ASSERT_EQ(a.call(ServerDispid::SetMode, a.id, "0100"), 0);  // capitals
   ASSERT_EQ(b.call(ServerDispid::SetMode, b.id, "0000"), 0);
   std::string en;
@@ -382,10 +384,7 @@ TEST_F(ServerTest, SyncAndAsyncGiveTheSameEnglish) {
 TEST_F(ServerTest, GetTranDataAndTranStopWantTheCurrentClient) {
   HWND wnd = makeWindow();
   Client a, b;
-  connect(a);
-  connect(b);
-  ASSERT_EQ(a.init(wnd), 0);
-  ASSERT_EQ(b.init(wnd), 0);
+  ASSERT_NO_FATAL_FAILURE(attach({&a, &b}, wnd));
   ASSERT_EQ(a.translate("犬が走る。", nullptr, kNotify), 0);
   ASSERT_TRUE(waitCommand(wnd, nullptr));
   std::string en;
@@ -441,10 +440,7 @@ TEST_F(ServerTest, TranslationLongerThanTheTimeOutEnds) {
 TEST_F(ServerTest, EngineIsNotEnteredWhileTheWorkerStillTranslates) {
   HWND wnd = makeWindow();
   Client a, b;
-  connect(a);
-  connect(b);
-  ASSERT_EQ(a.init(wnd), 0);
-  ASSERT_EQ(b.init(wnd), 0);
+  ASSERT_NO_FATAL_FAILURE(attach({&a, &b}, wnd));
   ASSERT_EQ(a.translate("HANG600", nullptr, kNotify), 0);
   // The current client's bypassing calls wait for the worker.
   std::vector<std::uint8_t> blk;
@@ -586,10 +582,7 @@ TEST_F(ServerTest, UserDictionaryWordIsUsedInTheNextTranslation) {
 
 TEST_F(ServerTest, SetDictNameForAnotherClientIsStoredOrAppliedOnRequest) {
   Client a, b;
-  connect(a);
-  connect(b);
-  ASSERT_EQ(a.init(), 0);
-  ASSERT_EQ(b.init(), 0);
+  ASSERT_NO_FATAL_FAILURE(attach({&a, &b}));
   // b is not current: stored only; its switch applies it and reports the refusal.
   EXPECT_EQ(b.call(ServerDispid::SetDictName, b.id, "S\tUdic/missing", 0), 0);
   EXPECT_EQ(b.call(ServerDispid::Lock, b.id), dictItemError(1));
@@ -712,10 +705,7 @@ namespace {
 TEST_F(ServerTest, UnfetchedResultBlocksOthersUntilTimeOutPlusGrace) {
   HWND wnd = makeWindow();
   Client a, b;
-  connect(a);
-  connect(b);
-  ASSERT_EQ(a.init(wnd, 100), 0);
-  ASSERT_EQ(b.init(wnd, 100), 0);
+  ASSERT_NO_FATAL_FAILURE(attach({&a, &b}, wnd, 100));
   long long t0 = ipc::monoMs();
   ASSERT_EQ(a.translate("犬が走る。", nullptr, kNotify), 0);
   ASSERT_TRUE(waitCommand(wnd, nullptr));
@@ -729,10 +719,7 @@ TEST_F(ServerTest, UnfetchedResultBlocksOthersUntilTimeOutPlusGrace) {
 TEST_F(ServerTest, BusyResetDoesNotLetACallIntoARunningTranslation) {
   HWND wnd = makeWindow();
   Client a, b;
-  connect(a);
-  connect(b);
-  ASSERT_EQ(a.init(wnd, 100), 0);
-  ASSERT_EQ(b.init(wnd, 100), 0);
+  ASSERT_NO_FATAL_FAILURE(attach({&a, &b}, wnd, 100));
   long long t0 = ipc::monoMs();
   ASSERT_EQ(a.translate("HANG5000", nullptr, kNotify), 0);  // never polls
   EXPECT_EQ(Client::untilNotBusy([&] { return b.call(ServerDispid::Lock, b.id); }, 9000), 0);

@@ -10,7 +10,6 @@ namespace textlib {
 namespace {
 using U8 = unsigned char;
 
-bool IsAsciiAlnum(U8 c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 bool IsBlank(U8 c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
 }  // namespace
 
@@ -184,16 +183,6 @@ int ProtectedTagLength(const char* text) {
   return i;
 }
 
-namespace {
-// True when p (just after '<') starts with word (any case) and the name ends there.
-bool TagNameIs(const U8* p, const char* word) {
-  std::size_t n = std::strlen(word);
-  for (std::size_t k = 0; k < n; ++k)
-    if (std::tolower(p[k]) != word[k]) return false;
-  return !IsAsciiAlnum(p[n]);
-}
-}  // namespace
-
 int LeadingMarkupLength(const char* line, std::int16_t* length) {
   const auto* p = reinterpret_cast<const U8*>(line);
   std::size_t i = 0, accepted = 0;
@@ -221,12 +210,12 @@ int LeadingMarkupLength(const char* line, std::int16_t* length) {
         int len = ProtectedTagLength(reinterpret_cast<const char*>(p + i + 1));
         if (len == 0 || p[i + len] != '>') break;
         const U8* name = p + i + 1;
-        if (TagNameIs(name, "img")) {
+        if (AsciiWordAt(name, "img")) {
           qualifies = !anchor;
-        } else if (name[0] == '/' && TagNameIs(name + 1, "a")) {
+        } else if (name[0] == '/' && AsciiWordAt(name + 1, "a")) {
           qualifies = true;
           anchor = false;
-        } else if (TagNameIs(name, "a")) {
+        } else if (AsciiWordAt(name, "a")) {
           anchor = true;
           qualifies = false;
         } else {

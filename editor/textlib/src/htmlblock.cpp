@@ -12,8 +12,6 @@ using U8 = unsigned char;
 
 constexpr std::uint8_t kToMarkup = 0, kToBlock = 1, kToNowhere = 255;
 
-bool IsAlnum(U8 c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-bool IsAlpha(U8 c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
 struct Reader {
   Segmenter* s;
@@ -194,13 +192,6 @@ void CloseTag(Reader& r) {
   }
 }
 
-bool WordAt(const U8* p, const char* word) {
-  std::size_t n = std::strlen(word);
-  for (std::size_t k = 0; k < n; ++k)
-    if (std::tolower(p[k]) != word[k]) return false;
-  return !IsAlnum(p[n]);
-}
-
 }  // namespace
 
 int HtmlReaderSetOptions(Segmenter* s, int options, const char* baseRef) {
@@ -221,9 +212,9 @@ int HtmlEntityLength(const char* text) {
   if (p[1] == '#') {
     n = 2;
     while (p[n] >= '0' && p[n] <= '9') ++n;
-  } else if (IsAlpha(p[1])) {
+  } else if (IsAsciiAlpha(p[1])) {
     n = 2;
-    while (IsAlnum(p[n])) ++n;
+    while (IsAsciiAlnum(p[n])) ++n;
   } else {
     return 0;
   }
@@ -288,7 +279,7 @@ int HtmlReadBlock(Segmenter* s, Paragraph* p) {
         ++j;
       }
       std::uint32_t nameStart = j;
-      while (j < end && IsAlnum(t[j])) ++j;
+      while (j < end && IsAsciiAlnum(t[j])) ++j;
       if (j == nameStart) {
         HtmlReaderAppendChar(r, at, 1);
         ++i;
@@ -355,19 +346,19 @@ int HtmlReadBlock(Segmenter* s, Paragraph* p) {
     // An ordinary character.
     std::size_t w = (IsSjisLeadByte(c) && i + 1 < end && t[i + 1] >= 0x40) ? 2 : 1;
     if (state != 0) {
-      const bool nameStart = i > 0 && !IsAlnum(t[i - 1]);
-      if (st.rewrite == 1 && (state == 1 || state == 2) && nameStart && WordAt(t + i, "charset")) {
+      const bool nameStart = i > 0 && !IsAsciiAlnum(t[i - 1]);
+      if (st.rewrite == 1 && (state == 1 || state == 2) && nameStart && AsciiWordAt(t + i, "charset")) {
         HtmlReaderAppendTagText(r, "xcharsetx");
         i += 7;
         continue;
       }
       if (st.rewrite == 2 && state == 1 && nameStart) {
-        if (WordAt(t + i, "fontname")) {
+        if (AsciiWordAt(t + i, "fontname")) {
           HtmlReaderAppend(r, st.tagDest, "xfontnamex", 10);
           i += 8;
           continue;
         }
-        if (WordAt(t + i, "face")) {
+        if (AsciiWordAt(t + i, "face")) {
           HtmlReaderAppend(r, st.tagDest, "xfacex", 6);
           i += 4;
           continue;

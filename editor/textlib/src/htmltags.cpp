@@ -49,7 +49,6 @@ bool StartsNoCase(const char* text, const char* prefix) {
   return true;
 }
 
-bool IsAlpha(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
 bool IsSpace(unsigned char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
 
@@ -152,9 +151,9 @@ int HtmlNextToken(TagReader* r, char* out) {
   }
   unsigned char c = p[i];
   if (IsSjisLeadByte(c) && i + 1 < r->len) return emit(i + 2, kTokDouble);
-  if (IsAlpha(c)) {
+  if (IsAsciiAlpha(c)) {
     std::size_t j = i + 1;
-    while (j < r->len && (IsAlpha(p[j]) || IsDigit(p[j]))) ++j;
+    while (j < r->len && (IsAsciiAlpha(p[j]) || IsDigit(p[j]))) ++j;
     return emit(j, kTokName);
   }
   if (c == '<') {

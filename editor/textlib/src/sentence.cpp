@@ -559,6 +559,7 @@ class Shaper {
   void EmitLine(char kind, char flag, bool noTrans, std::string text);
   void Put(const char* bytes, std::size_t n, int cls);
   void CutPending();
+  int EmitRuleLine(const char* p, int rest, int run);
   bool RoomLow() const { return out_.size() + pend_.text.size() + 2 + 1 + static_cast<std::size_t>(blanks_) + 8 >= room_; }
   bool SentenceEndAt(const char* wordStart, const char* blank) const {
     int len = static_cast<int>(blank - wordStart);
@@ -608,6 +609,18 @@ void Shaper::EmitLine(char kind, char flag, bool noTrans, std::string text) {
     return;
   }
   out_ += line;
+}
+
+// A rule or symbol line stands alone, untranslated, as a paragraph of its own:
+// the rest of the input line when it is all rule (`rest`), else the run. Returns
+// the bytes taken.
+int Shaper::EmitRuleLine(const char* p, int rest, int run) {
+  int n = rest > 0 ? rest : run;
+  Finish();
+  EmitLine(' ', nextFlag_, true, std::string(p, static_cast<std::size_t>(n)));
+  nextFlag_ = 'P';
+  curKind_ = ' ';
+  return n;
 }
 
 void Shaper::Finish() {
@@ -861,12 +874,7 @@ void Shaper::ShapeLine(const char* line, bool lastLine) {
       int run = MeasureSymbolRun(p);
       int rest = RuleLineLength(p);
       if (run > 5 || rest > 0) {
-        int n = rest > 0 ? rest : run;
-        Finish();
-        EmitLine(' ', nextFlag_, true, std::string(p, static_cast<std::size_t>(n)));
-        nextFlag_ = 'P';
-        curKind_ = ' ';
-        p += n;
+        p += EmitRuleLine(p, rest, run);
         wordStart = p;
         continue;
       }
@@ -875,12 +883,7 @@ void Shaper::ShapeLine(const char* line, bool lastLine) {
       int rest = RuleLineLength(p);
       int run = cls == 15 ? MeasureRuleRun(p) : 0;
       if (rest > 0 || run > 3 || (cls == 15 && run > 0 && firstBlankRun && !pend_.text.empty())) {
-        int n = rest > 0 ? rest : run;
-        Finish();
-        EmitLine(' ', nextFlag_, true, std::string(p, static_cast<std::size_t>(n)));
-        nextFlag_ = 'P';
-        curKind_ = ' ';
-        p += n;
+        p += EmitRuleLine(p, rest, run);
         wordStart = p;
         continue;
       }

@@ -14,8 +14,6 @@ namespace textlib {
 namespace {
 using U8 = unsigned char;
 
-bool IsAlnum(U8 c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-bool IsAlpha(U8 c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
 // Length of the tag at p ('<') up to and including '>', or to the end.
 std::size_t TagLength(const char* p) {
@@ -27,13 +25,13 @@ std::size_t TagLength(const char* p) {
   return p[i] == '>' ? i + 1 : i;
 }
 
-bool IsAnchorTag(const char* p) { return (p[1] == 'A' || p[1] == 'a') && !IsAlnum(static_cast<U8>(p[2])); }
+bool IsAnchorTag(const char* p) { return (p[1] == 'A' || p[1] == 'a') && !IsAsciiAlnum(static_cast<U8>(p[2])); }
 bool IsAnchorEnd(const char* p) {
-  return p[1] == '/' && (p[2] == 'A' || p[2] == 'a') && !IsAlnum(static_cast<U8>(p[3]));
+  return p[1] == '/' && (p[2] == 'A' || p[2] == 'a') && !IsAsciiAlnum(static_cast<U8>(p[3]));
 }
 bool IsImageTag(const char* p) {
   return (p[1] == 'I' || p[1] == 'i') && (p[2] == 'M' || p[2] == 'm') && (p[3] == 'G' || p[3] == 'g') &&
-         !IsAlnum(static_cast<U8>(p[4]));
+         !IsAsciiAlnum(static_cast<U8>(p[4]));
 }
 
 // Adds an entry with its pool text; false when the table or the pool is full.
@@ -146,7 +144,7 @@ int HtmlScanTag(const char* sentence, char* plain, std::size_t plainSize, Senten
       i += n;
       continue;
     }
-    if (c == '<' && (IsAlpha(s[i + 1]) || (s[i + 1] == '/' && IsAlpha(s[i + 2])))) {
+    if (c == '<' && (IsAsciiAlpha(s[i + 1]) || (s[i + 1] == '/' && IsAsciiAlpha(s[i + 2])))) {
       if (trailing) {
         std::size_t n = TagLength(at);
         if (trail.empty() && pl.len > 0) trail += '\t';

@@ -19,6 +19,21 @@ constexpr int VAL_POS_FIRST = 4, VAL_POS_LAST = 19;
 constexpr int VAL_IT_FIRST = 20, VAL_IT_LAST = 49;
 constexpr int VAL_IT_NONE = 20;        // no inflection
 
+// Structural values of the record value stream, named after their code names.
+constexpr int VAL_NINIKAKU = 1135;     // optional case
+constexpr int VAL_CASENO = 1136;
+constexpr int VAL_EWORD = 1137;
+constexpr int VAL_EISINFLEX = 1152;    // the English word inflects
+constexpr int VAL_AN = 1160;
+constexpr int VAL_DE = 1165;
+constexpr int VAL_NI = 1166;
+constexpr int VAL_PATTERN_BEGIN = 1222, VAL_PATTERN_END = 1223, VAL_PATTERN_NO = 1224;
+constexpr int VAL_YAKU_BEGIN = 1225, VAL_YAKU_END = 1226, VAL_YAKU_NO = 1227;
+constexpr int VAL_JKAKU_BEGIN = 1228, VAL_JKAKU_END = 1229, VAL_JKAKU_NO = 1230;
+constexpr int VAL_EKAKU_BEGIN = 1231, VAL_EKAKU_END = 1232, VAL_EKAKU_NO = 1233;
+constexpr int VAL_JSPEC = 1250;
+constexpr int VAL_EINFL = 1253;
+
 struct ValueDef {
   const char* jname;     // Japanese name, may be ""
   const char* cname;     // code name, may be ""

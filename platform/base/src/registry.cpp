@@ -34,6 +34,7 @@
 
 #include "platform/debuglog.h"
 #include "platform/fs.h"
+#include "platform/hex.h"
 #include "platform/paths.h"
 #include "platform/thread.h"
 #include "text_util.h"
@@ -122,8 +123,6 @@ K* walk(K* root, const std::vector<std::string>& parts) {
 
 // ---- text form ----
 
-const char kHex[] = "0123456789abcdef";
-
 bool plainByte(unsigned char c) {
   return c >= 0x20 && c <= 0x7E && c != '%' && c != '"' && c != '[' && c != ']' && c != '\\';
 }
@@ -139,13 +138,6 @@ void escapeTo(std::string& out, std::string_view s) {
       out += upper[c & 15];
     }
   }
-}
-
-int hexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
 }
 
 // Undoes escapeTo on s[pos..) up to (not including) `stop`; pos ends on the
@@ -216,10 +208,7 @@ void writeKey(std::string& out, const Key& k, std::string& path) {
       }
       case RegType::Binary:
         out += "hex:";
-        for (unsigned char c : v.v.data) {
-          out += kHex[c >> 4];
-          out += kHex[c & 15];
-        }
+        out += toHex(v.v.data);
         break;
     }
     out += '\n';
@@ -277,13 +266,9 @@ bool parseValueLine(std::string_view line, Key& key, const char*& what) {
       what = "odd number of hex digits";
       return false;
     }
-    for (size_t i = 0; i < rest.size(); i += 2) {
-      int h = hexDigit(rest[i]), l = hexDigit(rest[i + 1]);
-      if (h < 0 || l < 0) {
-        what = "bad hex digit in binary data";
-        return false;
-      }
-      v.data += static_cast<char>(h * 16 + l);
+    if (!fromHex(rest, v.data)) {
+      what = "bad hex digit in binary data";
+      return false;
     }
   } else {
     what = "expected =s:\"...\", =dword: or =hex: after the value name";
@@ -538,6 +523,18 @@ std::optional<std::string> profileStringFrom(RegRoot root, std::string_view key,
   return b.substr(0, b.find('\0'));
 }
 
+// Loads the store and finds `key` in it; `tree` keeps `found` alive. The root
+// itself (an empty path) is refused unless `rootAllowed`.
+int findKey(RegRoot root, std::string_view key, bool rootAllowed, std::shared_ptr<const Key>& tree,
+            const Key*& found) {
+  std::vector<std::string> parts;
+  if (!splitKey(key, parts) || (!rootAllowed && parts.empty())) return REG_BAD_ARG;
+  int st = loadForRead(root, tree);
+  if (st != REG_OK) return st;
+  found = walk(tree.get(), parts);
+  return found ? REG_OK : REG_NOT_FOUND;
+}
+
 }  // namespace
 
 std::string regStorePath(RegRoot root) {
@@ -575,13 +572,11 @@ int regSetValues(RegRoot root, std::string_view key, const std::vector<std::pair
 }
 
 int regGetValue(RegRoot root, std::string_view key, std::string_view name, RegValue& out) {
-  std::vector<std::string> parts;
-  if (!splitKey(key, parts) || parts.empty()) return REG_BAD_ARG;
   std::shared_ptr<const Key> tree;
-  int st = loadForRead(root, tree);
+  const Key* k = nullptr;
+  int st = findKey(root, key, false, tree, k);
   if (st != REG_OK) return st;
-  const Key* k = walk(tree.get(), parts);
-  const Value* v = k ? k->findValue(name) : nullptr;
+  const Value* v = k->findValue(name);
   if (!v) return REG_NOT_FOUND;
   out = v->v;
   return REG_OK;
@@ -607,36 +602,28 @@ std::optional<std::string> regGetBinary(RegRoot root, std::string_view key, std:
 
 int regEnumKeys(RegRoot root, std::string_view key, std::vector<std::string>& out) {
   out.clear();
-  std::vector<std::string> parts;
-  if (!splitKey(key, parts)) return REG_BAD_ARG;
   std::shared_ptr<const Key> tree;
-  int st = loadForRead(root, tree);
+  const Key* k = nullptr;
+  int st = findKey(root, key, true, tree, k);
   if (st != REG_OK) return st;
-  const Key* k = walk(tree.get(), parts);
-  if (!k) return REG_NOT_FOUND;
   for (const auto& s : k->subs) out.push_back(s->name);
   return REG_OK;
 }
 
 int regEnumValues(RegRoot root, std::string_view key, std::vector<std::string>& out) {
   out.clear();
-  std::vector<std::string> parts;
-  if (!splitKey(key, parts)) return REG_BAD_ARG;
   std::shared_ptr<const Key> tree;
-  int st = loadForRead(root, tree);
+  const Key* k = nullptr;
+  int st = findKey(root, key, true, tree, k);
   if (st != REG_OK) return st;
-  const Key* k = walk(tree.get(), parts);
-  if (!k) return REG_NOT_FOUND;
   for (const Value& v : k->values) out.push_back(v.name);
   return REG_OK;
 }
 
 bool regKeyExists(RegRoot root, std::string_view key) {
-  std::vector<std::string> parts;
-  if (!splitKey(key, parts)) return false;
   std::shared_ptr<const Key> tree;
-  if (loadForRead(root, tree) != REG_OK) return false;
-  return walk(tree.get(), parts) != nullptr;
+  const Key* k = nullptr;
+  return findKey(root, key, true, tree, k) == REG_OK;
 }
 
 int regCreateKey(RegRoot root, std::string_view key) {

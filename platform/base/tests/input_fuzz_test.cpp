@@ -5,6 +5,7 @@
 #include <fstream>
 #include <random>
 
+#include "platform/hex.h"
 #include "platform/registry.h"
 #include "platform/sjis.h"
 #include "test_util.h"
@@ -48,6 +49,29 @@ TEST_F(StoreFuzz, DamagedStoresNeverCrashAndAreNeverOverwritten) {
       EXPECT_FALSE(regLastError().empty());
     } else {
       EXPECT_EQ(w, REG_OK);
+    }
+  }
+}
+
+// Hex that another process left in a store or the runtime folder decodes
+// only when it is hex, two digits a byte.
+TEST(HexInput, DecodesOnlyWhatItEncodes) {
+  std::string all;
+  for (int c = 0; c < 256; ++c) all.push_back(static_cast<char>(c));
+  std::string hex = toHex(all);
+  EXPECT_EQ(hex.substr(0, 6), "000102");
+  EXPECT_EQ(hex.substr(hex.size() - 4), "feff");
+  std::string back;
+  ASSERT_TRUE(fromHex(hex, back));
+  EXPECT_EQ(back, all);
+  struct Case { const char* hex; bool ok; const char* bytes; };
+  const Case cases[] = {{"", true, ""},  {"41", true, "A"}, {"4a4B", true, "JK"}, {"4", false, ""},
+                        {"4g", false, ""}, {"+f", false, ""}, {" f", false, ""},   {"-1", false, ""}};
+  for (const Case& c : cases) {
+    std::string out;
+    EXPECT_EQ(fromHex(c.hex, out), c.ok) << c.hex;
+    if (c.ok) {
+      EXPECT_EQ(out, c.bytes) << c.hex;
     }
   }
 }

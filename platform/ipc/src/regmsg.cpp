@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/hex.h"
 #include "platform/paths.h"
 
 namespace ipc {
@@ -20,34 +21,6 @@ std::string foldName(std::string_view n) {
   for (char& c : s)
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   return s;
-}
-
-std::string toHex(std::string_view s) {
-  static const char* d = "0123456789abcdef";
-  std::string r;
-  for (unsigned char c : s) {
-    r.push_back(d[c >> 4]);
-    r.push_back(d[c & 15]);
-  }
-  return r;
-}
-
-int hexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-bool fromHex(std::string_view h, std::string& out) {
-  if (h.size() % 2) return false;
-  out.clear();
-  for (std::size_t i = 0; i < h.size(); i += 2) {
-    int a = hexDigit(h[i]), b = hexDigit(h[i + 1]);
-    if (a < 0 || b < 0) return false;
-    out.push_back(static_cast<char>(a * 16 + b));
-  }
-  return true;
 }
 
 std::mutex g_mu;
@@ -88,12 +61,12 @@ unsigned registeredMessage(std::string_view name) {
     unsigned num = 0;
     bool ok = true;
     for (char c : line.substr(0, sp)) {
-      int d = hexDigit(c);
+      int d = plat::hexDigit(c);
       if (d < 0) ok = false;
       num = num * 16 + static_cast<unsigned>(d < 0 ? 0 : d);
     }
     std::string nm;
-    if (!ok || num < kFirstRegisteredMessage || !fromHex(line.substr(sp + 1), nm)) continue;
+    if (!ok || num < kFirstRegisteredMessage || !plat::fromHex(line.substr(sp + 1), nm)) continue;
     g_cache[foldName(nm)] = num;
     if (foldName(nm) == key) found = num;
     if (num >= next) next = num + 1;
@@ -103,7 +76,7 @@ unsigned registeredMessage(std::string_view name) {
     std::string line = (!text.empty() && text.back() != '\n') ? "\n" : "";
     char num[8];
     snprintf(num, sizeof num, "%04x", next);
-    line += std::string(num) + " " + toHex(name) + "\n";
+    line += std::string(num) + " " + plat::toHex(name) + "\n";
     if (pwrite(fd, line.data(), line.size(), off) == static_cast<ssize_t>(line.size())) {
       found = next;
       g_cache[key] = next;

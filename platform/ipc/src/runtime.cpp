@@ -1,6 +1,7 @@
 #include "platform/ipc/runtime.h"
 
 #include <cerrno>
+#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -58,6 +59,15 @@ std::optional<std::string> registeredServer(std::string_view progId) {
 bool unregisterServer(std::string_view progId) {
   if (!validProgId(progId)) return false;
   return plat::regDeleteKey(plat::RegRoot::CurrentUser, classKey(progId)) == plat::REG_OK;
+}
+
+bool startedForAutomation(int argc, char** argv) {
+  auto isSwitch = [](const char* a, const char* name) {
+    return (a[0] == '/' || a[0] == '-') && strcasecmp(a + 1, name) == 0;
+  };
+  for (int i = 1; i < argc; ++i)
+    if (isSwitch(argv[i], "Automation") || isSwitch(argv[i], "Embedding")) return true;
+  return false;
 }
 
 }  // namespace ipc

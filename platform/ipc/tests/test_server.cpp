@@ -29,7 +29,6 @@
 #include <mutex>
 #include <set>
 #include <string>
-#include <strings.h>
 #include <thread>
 #include <unistd.h>
 
@@ -153,17 +152,10 @@ std::int32_t handle(const ipc::CallContext& ctx, ipc::DispParams& p) {
   }
 }
 
-bool isSwitch(const char* a, const char* name) {
-  return (a[0] == '/' || a[0] == '-') && strcasecmp(a + 1, name) == 0;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  bool automation = false;
-  for (int i = 1; i < argc; ++i)
-    if (isSwitch(argv[i], "Automation") || isSwitch(argv[i], "Embedding")) automation = true;
-  if (!automation) {
+  if (!ipc::startedForAutomation(argc, argv)) {
     // A plain start registers the class; started hidden, that is all it does.
     if (!ipc::registerServer(kProgId, plat::selfExePath())) {
       std::fprintf(stderr, "ipc_test_server: cannot write the registration\n");

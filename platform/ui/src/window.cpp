@@ -21,6 +21,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "platform/hex.h"
 #include "platform/ipc/endpoint.h"
 #include "platform/ipc/regmsg.h"
 #include "platform/ipc/runtime.h"
@@ -115,16 +116,6 @@ struct Registry {
 Registry& reg() {
   static Registry* r = new Registry;
   return *r;
-}
-
-std::string toHex(std::string_view s) {
-  static const char* d = "0123456789abcdef";
-  std::string r;
-  for (unsigned char c : s) {
-    r.push_back(d[c >> 4]);
-    r.push_back(d[c & 15]);
-  }
-  return r;
 }
 
 bool isLocal(HWND h) {
@@ -338,8 +329,8 @@ std::string writeEntry(const std::string& cls, const std::string& title, HWND h)
   if (dir.empty()) return {};
   char hx[16];
   snprintf(hx, sizeof hx, "%08x", h);
-  std::string path = dir + "/" + toHex(cls) + "." + hx;
-  std::string body = std::to_string(getpid()) + "\n" + toHex(title) + "\n";
+  std::string path = dir + "/" + plat::toHex(cls) + "." + hx;
+  std::string body = std::to_string(getpid()) + "\n" + plat::toHex(title) + "\n";
   std::string tmp = path + ".tmp";
   FILE* f = std::fopen(tmp.c_str(), "w");
   if (!f) return {};
@@ -637,8 +628,8 @@ HWND FindWindow(const char* className, const char* windowName) {
   if (!className || !*className) return 0;
   std::string dir = entryDir();
   if (dir.empty()) return 0;
-  std::string prefix = toHex(fold(className));
-  std::string wantTitle = windowName ? toHex(windowName) : std::string();
+  std::string prefix = plat::toHex(fold(className));
+  std::string wantTitle = windowName ? plat::toHex(windowName) : std::string();
   // Entry names carry the class as registered; compare folded.
   std::vector<std::string> names;
   if (DIR* d = opendir(dir.c_str())) {
@@ -650,17 +641,8 @@ HWND FindWindow(const char* className, const char* windowName) {
     std::size_t dot = n.rfind('.');
     if (dot == std::string::npos || n.size() - dot != 9) continue;
     // fold the hex-coded class: decode, fold, re-encode
-    std::string clsHex = n.substr(0, dot);
     std::string cls;
-    bool okHex = clsHex.size() % 2 == 0;
-    for (std::size_t i = 0; okHex && i < clsHex.size(); i += 2) {
-      char b[3] = {clsHex[i], clsHex[i + 1], 0};
-      char* end = nullptr;
-      long v = std::strtol(b, &end, 16);
-      if (*end) okHex = false;
-      cls.push_back(static_cast<char>(v));
-    }
-    if (!okHex || toHex(fold(cls.c_str())) != prefix) continue;
+    if (!plat::fromHex(std::string_view(n).substr(0, dot), cls) || plat::toHex(fold(cls.c_str())) != prefix) continue;
     HWND h = static_cast<HWND>(std::strtoul(n.c_str() + dot + 1, nullptr, 16));
     std::string path = dir + "/" + n;
     std::string body;

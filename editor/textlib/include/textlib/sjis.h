@@ -1,7 +1,9 @@
-// Shift-JIS byte classes, half-width to full-width widening, kana sound-mark
-// merging, case-blind comparison and the editor's word delimiters.
+// Shift-JIS and ASCII byte classes, half-width to full-width widening, kana
+// sound-mark merging, case-blind comparison and the editor's word delimiters.
 #pragma once
+#include <cctype>
 #include <cstdint>
+#include <cstring>
 
 namespace textlib {
 
@@ -13,6 +15,17 @@ inline bool IsSjisLeadByte(unsigned char b) { return (b >= 0x81 && b <= 0x9F) ||
 inline bool IsSjisTrailByte(unsigned char b) { return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC); }
 inline bool IsHalfWidthKana(unsigned char b) { return b >= 0xA0 && b <= 0xDF; }
 inline bool IsEucByte(unsigned char b) { return b >= 0xA1 && b <= 0xFE; }
+inline bool IsAsciiAlpha(unsigned char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+inline bool IsAsciiAlnum(unsigned char c) { return (c >= '0' && c <= '9') || IsAsciiAlpha(c); }
+
+// True when p begins with word (given in lower case) in any case and no ASCII
+// letter or digit follows it: a tag or attribute name.
+inline bool AsciiWordAt(const unsigned char* p, const char* word) {
+  std::size_t n = std::strlen(word);
+  for (std::size_t k = 0; k < n; ++k)
+    if (std::tolower(p[k]) != word[k]) return false;
+  return !IsAsciiAlnum(p[n]);
+}
 
 // The full-width Shift-JIS code (lead << 8 | trail) for a byte 0xA0-0xDF.
 CharCode HalfKanaFullCode(unsigned char b);

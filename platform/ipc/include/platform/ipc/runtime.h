@@ -25,4 +25,8 @@ bool registerServer(std::string_view progId, const std::string& exePath);
 std::optional<std::string> registeredServer(std::string_view progId);
 bool unregisterServer(std::string_view progId);
 
+// True when the command line has "/Automation" or "/Embedding" ('/' or '-',
+// any case): the program was started to serve its object, not to register it.
+bool startedForAutomation(int argc, char** argv);
+
 }  // namespace ipc
