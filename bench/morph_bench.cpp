@@ -2,8 +2,9 @@
 // chain of every sentence, in sentences per second; and, in the same run,
 // MeCab over the same file for comparison (skipped when mecab is missing).
 // The corpus: $WELM_EVAL_CORPUS, else shared/eval/ja-corpus.txt beside the
-// source tree. The word list: $WELM_MORPH_WORDS (see engine/mor_wordlist.h),
-// else function words and unknown-word rules only.
+// source tree. The words: the system dictionaries of $WELM_INSTALL (else
+// build/install of the source tree); with $WELM_MORPH_WORDS, that word list
+// instead (see engine/mor_wordlist.h).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -12,7 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/dic.h"
 #include "engine/mor.h"
+#include "engine/mor_dic.h"
 #include "engine/mor_wordlist.h"
 #include "platform/sjis.h"
 
@@ -33,8 +36,21 @@ const std::vector<std::string>& corpus() {
       if (line.empty() || !plat::utf8ToSjis(line, sjis).ok || sjis.size() > 4000) continue;
       v.push_back(sjis);
     }
-    if (const char* w = std::getenv("WELM_MORPH_WORDS")) morWordListLoadFile(w);
-    morSetDicHooks(morWordListHooks());
+    if (const char* w = std::getenv("WELM_MORPH_WORDS")) {
+      morWordListLoadFile(w);
+      morSetDicHooks(morWordListHooks());
+      return v;
+    }
+    std::string install = std::getenv("WELM_INSTALL") ? std::getenv("WELM_INSTALL") : "";
+    if (install.empty()) {
+      std::string here = __FILE__;
+      install = here.substr(0, here.rfind('/')) + "/../build/install";
+    }
+    if (dicOpenSystem(install.c_str()) < 0 || dicApplySpec("S") < 0) {
+      std::fprintf(stderr, "no system dictionaries in %s/sys\n", install.c_str());
+      v.clear();
+    }
+    morSetDicHooks(morDictionaryHooks());
     return v;
   }();
   return lines;

@@ -3,9 +3,11 @@
 // tokens, compared as precision, recall and F1; and the share of sentences in
 // which some phrase is not a dictionary word.
 //
-// usage: morph_compare CORPUS MECAB_OUTPUT [WORDS]
+// usage: morph_compare CORPUS MECAB_OUTPUT [INSTALL | --words WORDS]
 //   CORPUS: UTF-8, one sentence a line; MECAB_OUTPUT: `mecab < CORPUS` (IPADIC,
-//   UTF-8); WORDS: word list for the lattice (see engine/mor_wordlist.h).
+//   UTF-8); INSTALL: the installation folder whose "sys" holds the system
+//   dictionaries (default $WELM_INSTALL, else build/install of the source
+//   tree); WORDS: a word list instead (see engine/mor_wordlist.h).
 // Consecutive nouns count as one content word on both sides (compounds), and
 // symbols count on neither.
 #include <cstdio>
@@ -16,7 +18,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/dic.h"
 #include "engine/mor.h"
+#include "engine/mor_dic.h"
 #include "engine/mor_wordlist.h"
 #include "platform/sjis.h"
 
@@ -42,6 +46,15 @@ bool isContent(const Token& t) {
   if (t.pos == "名詞") return t.sub != "接尾" && t.sub != "非自立";
   if (t.pos == "動詞" || t.pos == "形容詞") return t.sub == "自立";
   return t.pos == "副詞" || t.pos == "連体詞" || t.pos == "接続詞" || t.pos == "感動詞" || t.pos == "接頭詞";
+}
+
+// Whether a text begins with a form of する (さ, し, す, せ) or できる.
+bool startsWithSuru(const char* text, int length) {
+  for (const char* k : {"さ", "し", "す", "せ", "でき", "出来"}) {
+    const int n = static_cast<int>(std::strlen(k));
+    if (length >= n && std::memcmp(text, k, static_cast<size_t>(n)) == 0) return true;
+  }
+  return false;
 }
 
 int sjisChars(const std::string& s, int to) {
@@ -98,14 +111,28 @@ std::set<int> mecabStarts(const std::string& line, const std::vector<Token>& tok
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::fputs("usage: morph_compare CORPUS MECAB_OUTPUT [WORDS]\n", stderr);
+    std::fputs("usage: morph_compare CORPUS MECAB_OUTPUT [INSTALL | --words WORDS]\n", stderr);
     return 2;
   }
-  if (argc > 3 && morWordListLoadFile(argv[3]) < 0) {
-    std::fprintf(stderr, "cannot read %s\n", argv[3]);
-    return 1;
+  if (argc > 4 && std::strcmp(argv[3], "--words") == 0) {
+    if (morWordListLoadFile(argv[4]) < 0) {
+      std::fprintf(stderr, "cannot read %s\n", argv[4]);
+      return 1;
+    }
+    morSetDicHooks(morWordListHooks());
+  } else {
+    std::string install = argc > 3 ? argv[3] : "";
+    if (install.empty() && std::getenv("WELM_INSTALL")) install = std::getenv("WELM_INSTALL");
+    if (install.empty()) {
+      std::string here = __FILE__;
+      install = here.substr(0, here.rfind('/')) + "/../build/install";
+    }
+    if (dicOpenSystem(install.c_str()) < 0 || dicApplySpec("S") < 0) {
+      std::fprintf(stderr, "no system dictionaries in %s/sys\n", install.c_str());
+      return 1;
+    }
+    morSetDicHooks(morDictionaryHooks());
   }
-  morSetDicHooks(morWordListHooks());
   std::ifstream corpus(argv[1]), mecab(argv[2]);
   if (!corpus || !mecab) {
     std::fputs("cannot read the corpus or the MeCab output\n", stderr);
@@ -157,7 +184,9 @@ int main(int argc, char** argv) {
     bool unknown = false;
     const PhraseNode* prev = nullptr;
     for (const PhraseNode* p = morBuildTree(&end); p; prev = p, p = p->right) {
-      if (p->cls == 224 || p->end <= p->start) continue;
+      // Symbols, and phrases that a function word heads (after a blank), hold
+      // no content word.
+      if (p->cls == 224 || p->cls == 193 || p->cls == 194 || p->end <= p->start) continue;
       int s = p->start;
       // Leading blanks and ASCII symbols ('%s', (a)) are not where the word begins.
       while (s < p->end && (sjis[static_cast<size_t>(s)] == ' ' || sjis[static_cast<size_t>(s)] == '\t' ||
@@ -168,7 +197,11 @@ int main(int argc, char** argv) {
       const bool compound = prev && prev->cls == 16 && prev->funcCount == 0 && prev->end == p->start && p->cls == 16 &&
                             prev->end > 0 && sjis[static_cast<size_t>(prev->end - 1)] != ' ' &&
                             static_cast<unsigned char>(sjis[static_cast<size_t>(p->start)]) >= 0x80;
-      if (!compound) got.insert(sjisChars(sjis, s));
+      // A noun followed straight by a form of する or できる is one content
+      // word, as on MeCab's side (its サ変 noun with する).
+      const bool sahen = prev && prev->cls == 16 && prev->funcCount == 0 && prev->end == p->start && p->cls == 33 &&
+                         startsWithSuru(sjis.c_str() + p->start, p->end - p->start);
+      if (!compound && !sahen) got.insert(sjisChars(sjis, s));
     }
     ++sentences;
     withUnknown += unknown;

@@ -2,6 +2,7 @@
 set(ENGINE_MOR_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/src/mor_lattice.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/mor_phrase.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/mor_dic.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/mor_wordlist.cpp
 )
 set(ENGINE_MOR_TESTS
@@ -12,3 +13,8 @@ set(ENGINE_MOR_TESTS
 set(ENGINE_MOR_FUZZ_TESTS
   ${CMAKE_CURRENT_LIST_DIR}/tests/mor_fuzz_test.cpp
 )
+# The morphology over system dictionaries compiled from data/morph_fixture.src
+# with the dictionary build's compiler.
+welm_test(engine_mordic_tests LABEL engine fuzz
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/tests/mor_dic_test.cpp
+  DEPS engine dicbuild platform_base)

@@ -75,6 +75,7 @@ const FuncWordIndex& funcIndex() {
 struct MatchState {
   int list = -1;  // -1: no match running
   int pos = 0;    // next record to try, as an index into sorted[]
+  int end = 0;    // just after the last record that may match
 };
 MatchState gMatch;
 
@@ -118,9 +119,23 @@ const FuncWordRec* morMatchRules(const LatticeCell* first, int window, int* stat
     if (!first) return nullptr;
     gMatch.list = listIndex(first->ch);
     gMatch.pos = idx.listStart[gMatch.list];
+    gMatch.end = idx.listStart[gMatch.list + 1];
+    if (gMatch.list == kOtherList) {
+      // The list of everything else mixes first characters; within it the
+      // records are sorted by their bytes, so those that begin with the
+      // cell's character lie together: only they are tried.
+      const unsigned ch = first->ch;
+      auto lead = [](const FuncWordRec* r) { return firstChar(r->text); };
+      const FuncWordRec* const* lo = idx.sorted + gMatch.pos;
+      const FuncWordRec* const* hi = idx.sorted + gMatch.end;
+      lo = std::lower_bound(lo, hi, ch, [&](const FuncWordRec* r, unsigned c) { return lead(r) < c; });
+      hi = std::upper_bound(lo, hi, ch, [&](unsigned c, const FuncWordRec* r) { return c < lead(r); });
+      gMatch.pos = static_cast<int>(lo - idx.sorted);
+      gMatch.end = static_cast<int>(hi - idx.sorted);
+    }
   }
   if (gMatch.list < 0 || !first) return nullptr;
-  const int end = idx.listStart[gMatch.list + 1];
+  const int end = gMatch.end;
   while (gMatch.pos < end) {
     const FuncWordRec* rec = idx.sorted[gMatch.pos++];
     int cells = matchCells(rec->text, first, window);

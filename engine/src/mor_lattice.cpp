@@ -5,8 +5,10 @@
 
 #include "engine/inf.h"
 #include "engine/mem.h"
+#include "engine/mor_dic.h"
 #include "engine/mor_lattice.h"
 #include "engine/num.h"
+#include "engine/val.h"
 
 LatticeHeader* gMorLattice = nullptr;
 
@@ -19,7 +21,8 @@ struct MorLatticeState {
   int expandFlag = 1;
   int16_t serial = 0;
   int status = 0;
-  MorDicHooks hooks{};
+  int numLookupSet = 0;
+  MorDicHooks hooks = *morDictionaryHooks();
 };
 MorLatticeState gLat;
 
@@ -244,8 +247,27 @@ void addFuncWords(LatticeCell* cell, int window) {
 
 bool keyIs(const unsigned char* key, const char* text) { return key[0] == static_cast<unsigned char>(text[0]) && key[1] == static_cast<unsigned char>(text[1]); }
 
+// Kind of a cell inside a Latin run: 1 single-byte letter or digit, 2
+// full-width letter or digit, 0 none.
+int latinKind(const LatticeCell* c) {
+  if (!c->inText || (c->flags & (CF_BOS | CF_EOS))) return 0;
+  if (c->byteLength == 1) {
+    const uint16_t ch = c->ch;
+    return (ch >= '0' && ch <= '9') || (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') ? 1 : 0;
+  }
+  return (c->flags & (CF_FULL_LETTER | CF_FULL_DIGIT)) && !(c->flags & CF_SYMBOL) ? 2 : 0;
+}
+// Whether a word may not begin or end between these two cells: inside one
+// run of Latin letters and digits (a dictionary word "Ａ" is no reading of
+// the a in "libpam"; the run node reads the whole run).
+bool insideLatinRun(const LatticeCell* before, const LatticeCell* after) {
+  const int k = latinKind(before);
+  return k != 0 && k == latinKind(after) && !isBoundaryOrPart(after);
+}
+
 void addDicWords(LatticeCell* cell, int window) {
   if (!gLat.hooks.lookup) return;
+  if (insideLatinRun(cell - 1, cell)) return;
   unsigned char text[kWindow * 2 + 1];
   int bytes = 0;
   for (int i = 0; i < window; ++i) {
@@ -255,13 +277,22 @@ void addDicWords(LatticeCell* cell, int window) {
   text[bytes] = 0;
   MorDicScan scan{};
   MorDicHit hit{};
-  while (gLat.hooks.lookup(text, bytes, &scan, &hit)) {
+  void* mark = memMark();
+  // A word that makes no node gives its memory back: on long spans the
+  // record pool would otherwise run out and later words go missing.
+  auto drop = [&] {
+    if (gLat.hooks.dropWord) gLat.hooks.dropWord(hit.word);
+    memRelease(mark);
+  };
+  for (; gLat.hooks.lookup(text, bytes, &scan, &hit); mark = memMark()) {
     scan.started = 1;
     if (!hit.word) continue;
     if (hit.cls == -1) {
       if (gLat.expandFlag) {
         cell->categoryWords = gLat.hooks.pushCategoryWord ? gLat.hooks.pushCategoryWord(cell->categoryWords, hit.word)
                                                           : (cell->categoryWords ? cell->categoryWords : hit.word);
+      } else {
+        drop();
       }
       continue;
     }
@@ -271,6 +302,11 @@ void addDicWords(LatticeCell* cell, int window) {
     while (cells < window && b < K) b += static_cast<int>(cell[cells++].byteLength);
     if (K <= 0 || b != K) {
       gLat.status = INF_ERR_BAD_TABLE;
+      drop();
+      continue;
+    }
+    if (insideLatinRun(&cell[cells - 1], &cell[cells])) {
+      drop();
       continue;
     }
     const int T = hit.infType;
@@ -289,21 +325,26 @@ void addDicWords(LatticeCell* cell, int window) {
     }
     if (tableType < 0) {
       gLat.status = INF_ERR_BAD_TYPE;
+      drop();
       continue;
     }
     int status = 0;
     const InfEnding* table = infGetTable(static_cast<unsigned>(tableType), &status);
     if (status) {
       gLat.status = status;
+      drop();
       continue;
     }
+    bool used = false;
     auto add = [&](int len, uint32_t bits, bool second) {
+      used = true;
       LatticeNode* n = morAddNode(cell, 0, len, hit.cls, second ? uint32_t{LN_FORMED_CAN} : 0u, hit.word, 0, second ? 1 : T,
                                   bits, K);
       if (n) n->dicSlot = static_cast<int16_t>(hit.slot);
     };
     if (!table) add(cells, 0, false);
     else inflect(cell, window, cells, table, true, add);
+    if (!used) drop();
   }
 }
 
@@ -311,7 +352,7 @@ void addDicWords(LatticeCell* cell, int window) {
 
 MorDicHooks morSetDicHooks(const MorDicHooks* hooks) {
   MorDicHooks old = gLat.hooks;
-  gLat.hooks = hooks ? *hooks : MorDicHooks{};
+  gLat.hooks = hooks ? *hooks : *morDictionaryHooks();
   return old;
 }
 const MorDicHooks& morDicHooks() { return gLat.hooks; }
@@ -328,6 +369,7 @@ int morBuildLattice(const char* text, int length, int left, void* block, int siz
   if (!text) return -1;
   memInit(block, size);
   gLat.status = 0;
+  morDicNewSpan();
   if (length <= 0) length = static_cast<int>(std::strlen(text));
   if (left > 0 && length > left) length = left;
   const auto* t = reinterpret_cast<const unsigned char*>(text);
@@ -564,6 +606,33 @@ LatticeNode* morUnknownRuleNodes(LatticeCell* cell) {
   return cell->unknownFirst;
 }
 
+namespace {
+
+// Value id of a value named by its code name, 0 for none.
+int valueId(const char* name) {
+  const ValuePair* p = name && *name ? valFind(name) : nullptr;
+  return p && p->def ? p->def->id : 0;
+}
+
+// Vocabulary value id of a numeric category (0 for none), looked up once.
+int categoryValue(int category) {
+  static int ids[NUM_CAT_COUNT];
+  static bool ready = false;
+  if (!ready) {
+    ready = true;
+    for (int c = 1; c < NUM_CAT_COUNT; ++c) ids[c] = valueId(numCategoryName(c));
+  }
+  return category > 0 && category < NUM_CAT_COUNT ? ids[category] : 0;
+}
+
+// Value id of SL, or of PL for a plural.
+int numberValue(bool plural) {
+  static const int singular = valueId("SL"), plurals = valueId("PL");
+  return plural ? plurals : singular;
+}
+
+}  // namespace
+
 void morNumericNodes(LatticeCell* cell) {
   if (!cell || !cell->inText || (cell->flags & (CF_BOS | CF_EOS | CF_BLANK))) return;
   // Only a cell that can start an expression: digits, kanji, katakana (names), letters.
@@ -583,6 +652,10 @@ void morNumericNodes(LatticeCell* cell) {
     ++cells;
   }
   text[bytes] = 0;
+  if (!gLat.numLookupSet) {
+    gLat.numLookupSet = 1;
+    numSetLookup(morNumDictLookup);
+  }
   static NumExpression found[8];
   int count = numExpressionsAt(text, found, 8);
   if (count <= 0) return;
@@ -602,8 +675,8 @@ void morNumericNodes(LatticeCell* cell) {
     if (!v || !eng) continue;
     std::memcpy(eng, e.english, len + 1);
     v->english = eng;
-    v->category = static_cast<int16_t>(e.category);
-    v->number = static_cast<int16_t>(e.plural ? 2 : 1);
+    v->category = static_cast<int16_t>(categoryValue(e.category));
+    v->number = static_cast<int16_t>(numberValue(e.plural));
     node->numValue = v;
   }
 }

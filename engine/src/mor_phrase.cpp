@@ -6,6 +6,7 @@
 #include "engine/inf.h"
 #include "engine/mem.h"
 #include "engine/mor.h"
+#include "engine/mor_dic.h"
 #include "engine/rec.h"
 #include "engine/util.h"
 
@@ -468,6 +469,7 @@ int morSetText(const char* text, int length) {
   if (!gMor.preloaded) {
     gMor.preloaded = 1;
     if (!gMemArena.base) memInit(nullptr, 0);
+    morLoadTemplates();
   }
   gMor.text = text;
   gMor.textLength = text ? (length > 0 ? length : static_cast<int>(std::strlen(text))) : 0;

@@ -80,7 +80,8 @@ int lookup(const unsigned char* text, int length, MorDicScan* scan, MorDicHit* h
       if (!copy) return 0;
       *copy = w;
       copy->chained = nullptr;
-      hit->word = reinterpret_cast<WordNode*>(copy);
+      copy->next = nullptr;
+      hit->word = static_cast<WordNode*>(copy);
       return 1;
     }
     given = 0;
@@ -95,11 +96,13 @@ int lookup(const unsigned char* text, int length, MorDicScan* scan, MorDicHit* h
 }
 
 void chainWord(WordNode* tail, WordNode* word) {
-  reinterpret_cast<MorListWord*>(tail)->chained = reinterpret_cast<MorListWord*>(word);
+  static_cast<MorListWord*>(tail)->chained = static_cast<MorListWord*>(word);
+  tail->next = word;
 }
 
 WordNode* pushCategory(WordNode* list, WordNode* word) {
-  reinterpret_cast<MorListWord*>(word)->chained = reinterpret_cast<MorListWord*>(list);
+  static_cast<MorListWord*>(word)->chained = static_cast<MorListWord*>(list);
+  word->categoryLink = list;
   return word;
 }
 
@@ -111,11 +114,13 @@ WordNode* makeWord(int cls, const char* text, int length, int infType) {
   std::memcpy(head, text, static_cast<size_t>(length));
   head[length] = 0;
   w->head = head;
+  w->pos = static_cast<short>(cls);
+  w->type = static_cast<short>(infType);
   w->cls = cls;
   w->infType = infType;
   w->slot = -1;
   w->unknown = 1;
-  return reinterpret_cast<WordNode*>(w);
+  return static_cast<WordNode*>(w);
 }
 
 WordNode* unknownWord(int cls, const char* text, int length, int trim, int infType, const NumValue*) {
@@ -125,7 +130,7 @@ WordNode* unknownWord(int cls, const char* text, int length, int trim, int infTy
 
 WordNode* defaultNoun(const char* text, int length) { return makeWord(16, text, length, 0); }
 
-const MorDicHooks kHooks = {lookup, chainWord, pushCategory, unknownWord, defaultNoun};
+const MorDicHooks kHooks = {lookup, chainWord, pushCategory, unknownWord, defaultNoun, nullptr};
 
 }  // namespace
 
@@ -181,7 +186,14 @@ int morWordListLoad(const char* text, int length, int* bad) {
   gList.words.reserve(rows.size());
   for (const Row& r : rows) gList.heads.push_back(r.head);
   for (size_t i = 0; i < rows.size(); ++i) {
-    gList.words.push_back({gList.heads[i].c_str(), rows[i].cls, rows[i].infType, rows[i].slot, nullptr, 0});
+    MorListWord w{};
+    w.head = gList.heads[i].c_str();
+    w.pos = static_cast<short>(rows[i].cls);
+    w.type = static_cast<short>(rows[i].infType);
+    w.cls = rows[i].cls;
+    w.infType = rows[i].infType;
+    w.slot = rows[i].slot;
+    gList.words.push_back(w);
     gList.byHead[std::string_view(gList.heads[i])].words.push_back(static_cast<int>(i));
     const std::string& h = gList.heads[i];
     for (size_t k = 0; k < h.size();) {

@@ -1,14 +1,20 @@
 // engcli morph: the phrase chain of a sentence, a phrase a line: its span, the
 // head with class, inflection type and form, the attached function words
-// with their codes, and the alternative readings of the same stretch.
+// with their codes, and the alternative readings of the same stretch. Words
+// come from the installed system dictionaries (and a DictSpec's), or from a
+// plain word list with --words.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include "engine/dic.h"
 #include "engine/inf.h"
 #include "engine/mor.h"
+#include "engine/mor_dic.h"
 #include "engine/mor_wordlist.h"
+#include "platform/fs.h"
+#include "platform/paths.h"
 #include "platform/sjis.h"
 
 namespace {
@@ -30,6 +36,8 @@ std::string flagNames(uint32_t f) {
   return s;
 }
 
+bool listWords = false;
+
 std::string describe(const PhraseNode* p, const std::string& text, bool raw) {
   char head[256], whole[256], line[1024];
   morSpanText(p, text.c_str(), head, sizeof head, 1);
@@ -37,9 +45,9 @@ std::string describe(const PhraseNode* p, const std::string& text, bool raw) {
   const char* inflected = "";
   int infType = 0;
   if (p->word) {
-    const MorListWord* w = morListWordOf(p->word);
-    infType = w->infType;
-    inflected = w->unknown ? "?" : "";
+    infType = p->word->type;
+    // Words made for what the dictionaries do not hold have no record.
+    inflected = listWords ? (morListWordOf(p->word)->unknown ? "?" : "") : (p->word->record ? "" : "?");
   }
   std::snprintf(line, sizeof line, "%d-%d\t%s\t%s%s %s inf=%d form=0x%x conn=0x%x %s", p->start, p->end, whole,
                 head, inflected, morClassName(p->cls), infType, p->headForm, p->connForm, flagNames(p->flags).c_str());
@@ -54,20 +62,38 @@ std::string describe(const PhraseNode* p, const std::string& text, bool raw) {
   return raw ? s : plat::toUtf8(s);
 }
 
+
+// The installation folder: --install, else WELM_INSTALL, else build/install
+// beside the program's folder (build/bin), else the program's folder.
+std::string installFolder(const char* option) {
+  if (option && *option) return option;
+  if (const char* env = std::getenv("WELM_INSTALL"); env && *env) return env;
+  const std::string self = plat::installDir();
+  const std::string beside = self + "/../install";
+  if (plat::fileExists(beside + "/sys/jesys.jdc")) return beside;
+  return self;
+}
+
 }  // namespace
 
-// engcli morph [--sjis] [--words LIST] [--type N] TEXT...  (no TEXT: one sentence a line from stdin)
+// engcli morph [--sjis] [--install DIR] [--spec SPEC] [--words LIST] [--type N] TEXT...
+// (no TEXT: one sentence a line from stdin)
 int cmdMorph(int argc, char** argv) {
   bool raw = false;
   const char* words = std::getenv("WELM_MORPH_WORDS");
+  const char* install = nullptr;
+  std::string spec = "S";
   int type = 0;
   int i = 0;
   for (; i < argc && argv[i][0] == '-' && argv[i][1] == '-'; ++i) {
     if (std::strcmp(argv[i], "--sjis") == 0) raw = true;
     else if (std::strcmp(argv[i], "--words") == 0 && i + 1 < argc) words = argv[++i];
+    else if (std::strcmp(argv[i], "--install") == 0 && i + 1 < argc) install = argv[++i];
+    else if (std::strcmp(argv[i], "--spec") == 0 && i + 1 < argc) spec = toSjis(argv[++i]);
     else if (std::strcmp(argv[i], "--type") == 0 && i + 1 < argc) type = std::atoi(argv[++i]);
     else {
-      std::fputs("usage: engcli morph [--sjis] [--words LIST] [--type N] [TEXT...]\n", stderr);
+      std::fputs("usage: engcli morph [--sjis] [--install DIR] [--spec SPEC] [--words LIST] [--type N] [TEXT...]\n",
+                 stderr);
       return 2;
     }
   }
@@ -76,8 +102,20 @@ int cmdMorph(int argc, char** argv) {
       std::fprintf(stderr, "morph: cannot read %s\n", words);
       return 1;
     }
+    listWords = true;
+    morSetDicHooks(morWordListHooks());
+  } else {
+    const std::string folder = installFolder(install);
+    if (dicOpenSystem(folder.c_str()) < 0) {
+      std::fprintf(stderr, "morph: no system dictionaries in %s/sys\n", folder.c_str());
+      return 1;
+    }
+    if (int r = dicApplySpec(spec); r < 0) {
+      std::fprintf(stderr, "morph: the dictionary spec was refused (%d)\n", r);
+      return 1;
+    }
+    morSetDicHooks(morDictionaryHooks());
   }
-  morSetDicHooks(morWordListHooks());
   auto run = [&](const std::string& input) {
     std::string text = raw ? input : toSjis(input);
     morSetText(text.c_str(), static_cast<int>(text.size()));

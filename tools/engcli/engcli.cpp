@@ -60,6 +60,8 @@ int usage() {
       "  dict dump PATH               header and every record in file order\n"
       "  numbers [--all] TEXT         numeric, date, time and name expressions with their English\n"
       "  morph [OPTIONS] [TEXT]       the phrase chain of a sentence (see engcli morph --help)\n"
+      "  segkeys [--full] [OPTIONS] [TEXT]  the dictionary keys of a text, a key a line\n"
+      "  translate [OPTIONS] TEXT     a text through the translation pipeline as far as it is built\n"
       "  spec DICTSPEC                put a DictSpec into force (\\t for TAB) and remember it\n"
       "  lookup [--spec DICTSPEC] [--install DIR] WORD\n"
       "                               every dictionary word at the start of WORD with its part of\n"
@@ -249,6 +251,8 @@ int cmdDict(int argc, char** argv) {
 int cmdSpec(int argc, char** argv);
 int cmdLookup(int argc, char** argv);
 int cmdMorph(int argc, char** argv);
+int cmdSegKeys(int argc, char** argv);
+int cmdTranslate(int argc, char** argv);
 
 int main(int argc, char** argv) {
   int i = 1;
@@ -263,6 +267,8 @@ int main(int argc, char** argv) {
   if (cmd == "dict") return cmdDict(argc - i, argv + i);
   if (cmd == "numbers") return cmdNumbers(argc - i, argv + i);
   if (cmd == "morph") return cmdMorph(argc - i, argv + i);
+  if (cmd == "segkeys") return cmdSegKeys(argc - i, argv + i);
+  if (cmd == "translate") return cmdTranslate(argc - i, argv + i);
   if (cmd == "spec") return argc - i < 1 ? usage() : cmdSpec(argc - i, argv + i);
   if (cmd == "lookup") return argc - i < 1 ? usage() : cmdLookup(argc - i, argv + i);
   return usage();

@@ -119,7 +119,8 @@ struct MorphEndInfo {
   uint32_t formBits;
 };
 
-// The record of a numeric-expression node.
+// The record of a numeric-expression node: category and number are the
+// vocabulary's value ids (the semantic category, SL or PL); 0 for none.
 struct NumValue {
   const char* english;
   int16_t category;
@@ -145,9 +146,9 @@ struct PosRemapRow {
 };
 
 // ---- The dictionary seam ----
-// The lattice reads dictionary words through these hooks, so that it builds
-// and is tested without the dictionary set; the engine registers the real
-// ones at start-up.
+// The lattice reads dictionary words through these hooks. By default they are
+// those over the engine's open dictionaries (morDictionaryHooks, mor_dic.h);
+// tests and probes may register others, such as a plain word list.
 struct MorDicHit {
   int keyLength;    // bytes of the text that the key covers
   int cls;          // lattice class of the part of speech; -1 category-coded
@@ -172,8 +173,13 @@ struct MorDicHooks {
                            const NumValue* num);
   // The fall-back noun over a text (also for symbol phrases and empty chains).
   WordNode* (*defaultNoun)(const char* text, int length);
+  // A hit that made no node (no ending matched, or a category-coded word
+  // while the expand flag is 0): what it holds besides the arena may go back.
+  // Null: nothing to give back.
+  void (*dropWord)(WordNode* word);
 };
-// Registers the hooks (copied); null for none. Returns the previous ones.
+// Registers the hooks (copied); null for the dictionary hooks. Returns the
+// previous ones.
 MorDicHooks morSetDicHooks(const MorDicHooks* hooks);
 const MorDicHooks& morDicHooks();
 

@@ -6,8 +6,11 @@
 #pragma once
 #include "engine/mor_lattice.h"
 
-struct MorListWord {
-  const char* head;      // Shift-JIS, NUL-ended
+#include "engine/wordnode.h"
+
+// A list word is a WordNode (head, pos = class, type = InfType; no senses)
+// with what the tests read back besides.
+struct MorListWord : WordNode {
   int cls;
   int infType;
   int slot;
@@ -23,4 +26,4 @@ void morWordListClear();
 int morWordListCount();
 // The hooks that read the list (lookup, chaining, unknown words).
 const MorDicHooks* morWordListHooks();
-inline const MorListWord* morListWordOf(const WordNode* w) { return reinterpret_cast<const MorListWord*>(w); }
+inline const MorListWord* morListWordOf(const WordNode* w) { return static_cast<const MorListWord*>(w); }

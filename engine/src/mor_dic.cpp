@@ -1,0 +1,563 @@
+// The morphology's words from the engine's open dictionaries: prefix look-up
+// and decoding for the lattice, chains of equal readings, the cell lists of
+// category-coded words, the template words and the words made for phrases
+// that no dictionary holds.
+#include "engine/mor_dic.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+#include "engine/dic.h"
+#include "engine/mem.h"
+#include "engine/mor.h"
+#include "engine/rec.h"
+#include "engine/val.h"
+#include "engine/wordnode.h"
+
+namespace {
+
+// Vocabulary codes the made words carry, looked up once.
+struct Codes {
+  short engNoun, engVerb, engAdj, engAdverb;
+  short caseGa, caseWo;
+  short posNoun;  // code of the part of speech 名詞 (value 4)
+  short featPlaceName;
+};
+
+int valueOfKind(int kind, const char* name) {
+  for (int id = 0; id < kValueCount; ++id) {
+    const ValueDef& v = kValueDefs[id];
+    if (v.kind != kind) continue;
+    if ((v.jname && std::strcmp(v.jname, name) == 0) || (v.cname && std::strcmp(v.cname, name) == 0)) return id;
+  }
+  return -1;
+}
+
+const Codes& codes() {
+  static const Codes c = [] {
+    Codes k{};
+    k.engNoun = static_cast<short>(valCanonical(1139));
+    k.engVerb = static_cast<short>(valCanonical(1140));
+    k.engAdj = static_cast<short>(valCanonical(1141));
+    k.engAdverb = static_cast<short>(valCanonical(1142));
+    const int ga = valueOfKind(VAL_KIND_CASE, "が"), wo = valueOfKind(VAL_KIND_CASE, "を");
+    k.caseGa = static_cast<short>(ga >= 0 ? valCanonical(ga) : 257);
+    k.caseWo = static_cast<short>(wo >= 0 ? valCanonical(wo) : 258);
+    k.posNoun = static_cast<short>(valCanonical(4));
+    k.featPlaceName = static_cast<short>(valCanonical(169));
+    return k;
+  }();
+  return c;
+}
+
+// ---- The look-up ----
+
+// The prefix scan in progress (one at a time, as the dictionary set allows).
+DicPrefixScan gScan;
+
+// A one-hiragana key that is only another spelling of a word written
+// otherwise (き for 着る, で for 出る, て for 手): such a key matches inside
+// almost every stretch of kana (検索できない would read 検索で + 着ない), so
+// it does not make a word; the word is found under its own head.
+bool kanaSpellingOfOne(const unsigned char* text, int keyLength, const WordNode* w) {
+  if (keyLength != 2 || text[0] != 0x82 || text[1] < 0x9F || text[1] > 0xF1) return false;
+  const auto* h = reinterpret_cast<const unsigned char*>(w->head);
+  return !(h[0] == text[0] && h[1] == text[1] && h[2] == 0);
+}
+
+// Gives a record's handle back, and its bytes when they are the last ones
+// read.
+void releaseRecord(RecHandle* r) {
+  if (!r) return;
+  unsigned char* bytes = r->bytes;
+  const unsigned used = r->usedLen;
+  recFree(r);
+  if (bytes && bytes + used == recGetCursor()) recSetCursor(bytes);
+}
+
+int lookup(const unsigned char* text, int length, MorDicScan* scan, MorDicHit* hit) {
+  if (!scan->started) gScan = DicPrefixScan{};
+  for (;;) {
+    RecHandle* r = dicLookupLongest(text, length, &gScan);
+    if (!r) return 0;
+    // Decoded at the arena's free end; the arena then moves over it.
+    auto* at = static_cast<unsigned char*>(memMark());
+    const int avail = memAvail();
+    WordNode* w = nullptr;
+    unsigned char* end = avail > 0 ? recToWordNode(r, at, avail, &w) : nullptr;
+    if (!end || !w) {  // the arena is full: no further words at this cell
+      releaseRecord(r);
+      return 0;
+    }
+    // memAlloc clears what it hands out: the decoded bytes are kept aside
+    // and put back at the same place, so their pointers stay right.
+    const size_t used = static_cast<size_t>(end - at);
+    static unsigned char saved[65536];
+    if (used > sizeof saved) {
+      releaseRecord(r);
+      return 0;
+    }
+    std::memcpy(saved, at, used);
+    if (memAlloc(static_cast<unsigned>(used)) != at) return 0;
+    std::memcpy(at, saved, used);
+    if (!w->head || kanaSpellingOfOne(text, gScan.matched, w)) {
+      memRelease(at);
+      releaseRecord(r);
+      continue;
+    }
+    hit->keyLength = gScan.matched;
+    hit->cls = w->pos;
+    hit->infType = w->type;
+    hit->slot = gScan.slot;
+    hit->word = w;
+    return 1;
+  }
+}
+
+void chainWord(WordNode* tail, WordNode* word) {
+  if (tail && word) tail->next = word;
+}
+
+WordNode* pushCategoryWord(WordNode* list, WordNode* word) {
+  if (!word) return list;
+  word->categoryLink = list;
+  return word;
+}
+
+// ---- Copies ----
+
+struct Bump {
+  unsigned char* at;
+  unsigned char* end;
+};
+
+void* bumpAlloc(void* ctx, unsigned bytes) {
+  auto* b = static_cast<Bump*>(ctx);
+  uintptr_t p = (reinterpret_cast<uintptr_t>(b->at) + 7) & ~uintptr_t{7};
+  if (p + bytes > reinterpret_cast<uintptr_t>(b->end)) return nullptr;
+  b->at = reinterpret_cast<unsigned char*>(p + bytes);
+  std::memset(reinterpret_cast<void*>(p), 0, bytes);
+  return reinterpret_cast<void*>(p);
+}
+
+void* arenaAlloc(void*, unsigned bytes) { return memAlloc(bytes); }
+
+struct Copier {
+  void* (*alloc)(void*, unsigned);
+  void* ctx;
+  bool failed = false;
+
+  template <typename T>
+  T* array(const T* from, int n) {
+    if (!from || n <= 0 || failed) return nullptr;
+    auto* t = static_cast<T*>(alloc(ctx, static_cast<unsigned>(sizeof(T) * static_cast<size_t>(n))));
+    if (!t) {
+      failed = true;
+      return nullptr;
+    }
+    std::memcpy(static_cast<void*>(t), from, sizeof(T) * static_cast<size_t>(n));
+    return t;
+  }
+  const char* text(const char* s) {
+    if (!s) return nullptr;
+    return array(s, static_cast<int>(std::strlen(s)) + 1);
+  }
+  short* codes(short* from, short n) { return array(from, n); }
+};
+
+}  // namespace
+
+WordNode* morCopyWord(const WordNode* word, void* (*alloc)(void*, unsigned), void* ctx) {
+  if (!word || !alloc) return nullptr;
+  Copier c{alloc, ctx};
+  WordNode* w = c.array(word, 1);
+  if (!w) return nullptr;
+  w->next = nullptr;
+  w->categoryLink = nullptr;
+  w->head = c.text(word->head);
+  w->english = c.text(word->english);
+  w->senses = c.array(word->senses, word->senseCount);
+  if (!w->senses) w->senseCount = 0;
+  for (int i = 0; i < w->senseCount && !c.failed; ++i) {
+    WordSense& s = w->senses[i];
+    s.features = c.codes(s.features, s.featureCount);
+    s.restrictions = c.codes(s.restrictions, s.restrictionCount);
+    s.caseSlots = c.array(s.caseSlots, s.caseSlotCount);
+    for (int k = 0; k < s.caseSlotCount && s.caseSlots && !c.failed; ++k) {
+      WordCaseSlot& cs = s.caseSlots[k];
+      cs.features = c.codes(cs.features, cs.featureCount);
+      cs.particles = c.codes(cs.particles, cs.particleCount);
+      cs.restrictions = c.codes(cs.restrictions, cs.restrictionCount);
+    }
+    s.translations = c.array(s.translations, s.translationCount);
+    for (int k = 0; k < s.translationCount && s.translations && !c.failed; ++k) {
+      WordTranslation& t = s.translations[k];
+      t.restrictions = c.codes(t.restrictions, t.restrictionCount);
+      t.words = c.array(t.words, t.wordCount);
+      for (int e = 0; e < t.wordCount && t.words && !c.failed; ++e) {
+        WordEnglish& we = t.words[e];
+        we.generation = c.codes(we.generation, we.generationCount);
+        if (we.info) {
+          we.info = c.array(we.info, 1);
+          if (we.info) {
+            we.info->text = c.text(we.info->text);
+            we.info->forms = c.text(we.info->forms);
+            we.info->withDe = c.text(we.info->withDe);
+            we.info->withNi = c.text(we.info->withNi);
+          }
+        }
+      }
+    }
+  }
+  return c.failed ? nullptr : w;
+}
+
+// ---- Template words ----
+
+namespace {
+
+const char* const kTemplateKeys[MOR_TPL_COUNT] = {"__unknown_v", "__unknown_a", "__unknown_n", "__unknown_d",
+                                                  "__unknown_l"};
+struct Templates {
+  WordNode* word[MOR_TPL_COUNT] = {};
+  void* block[MOR_TPL_COUNT] = {};
+};
+Templates gTpl;
+
+}  // namespace
+
+void morFreeTemplates() {
+  for (int i = 0; i < MOR_TPL_COUNT; ++i) {
+    std::free(gTpl.block[i]);
+    gTpl.block[i] = nullptr;
+    gTpl.word[i] = nullptr;
+  }
+}
+
+int morLoadTemplates() {
+  morFreeTemplates();
+  if (!gRecPools.ready && recInitPools() != 0) return 0;
+  int found = 0;
+  for (int i = 0; i < MOR_TPL_COUNT; ++i) {
+    int counter = 0;
+    const char* key = kTemplateKeys[i];
+    RecHandle* r = dicLookup(-1, reinterpret_cast<const unsigned char*>(key), static_cast<int>(std::strlen(key)),
+                             &counter);
+    if (!r) continue;
+    alignas(8) unsigned char buffer[1024];
+    WordNode* w = nullptr;
+    if (!recToWordNode(r, buffer, sizeof buffer, &w) || !w) continue;
+    // The copy keeps no pointer into the record buffer, which the next
+    // analysis reuses.
+    constexpr unsigned kBlock = 4096;
+    void* block = std::malloc(kBlock);
+    if (!block) continue;
+    Bump bump{static_cast<unsigned char*>(block), static_cast<unsigned char*>(block) + kBlock};
+    WordNode* copy = morCopyWord(w, bumpAlloc, &bump);
+    if (!copy) {
+      std::free(block);
+      continue;
+    }
+    copy->record = nullptr;
+    gTpl.word[i] = copy;
+    gTpl.block[i] = block;
+    ++found;
+  }
+  return found;
+}
+
+const WordNode* morTemplateWord(int kind) {
+  return kind >= 0 && kind < MOR_TPL_COUNT ? gTpl.word[kind] : nullptr;
+}
+
+// ---- Words for what the dictionaries do not hold ----
+
+namespace {
+
+char* arenaText(const char* text, int length) {
+  if (length < 0) length = 0;
+  char* s = static_cast<char*>(memAlloc(static_cast<unsigned>(length + 1)));
+  if (!s) return nullptr;
+  if (length) std::memcpy(s, text, static_cast<size_t>(length));
+  s[length] = 0;
+  return s;
+}
+
+template <typename T>
+T* arenaArray(int n) {
+  return static_cast<T*>(memAlloc(static_cast<unsigned>(sizeof(T) * static_cast<size_t>(n))));
+}
+
+EnglishWordInfo* englishWord(const char* text, short pos) {
+  auto* e = arenaArray<EnglishWordInfo>(1);
+  if (e) {
+    e->text = text;
+    e->pos = pos;
+  }
+  return e;
+}
+
+// The fall-back word built without a template: one sense, one translation.
+WordNode* builtWord(int cls, const char* head, const char* english, const NumValue* num) {
+  const Codes& k = codes();
+  auto* w = arenaArray<WordNode>(1);
+  auto* s = arenaArray<WordSense>(1);
+  auto* t = arenaArray<WordTranslation>(1);
+  if (!w || !s || !t) return nullptr;
+  w->head = head;
+  w->pos = static_cast<short>(cls);
+  w->senseCount = 1;
+  w->senses = s;
+  s->translationCount = 1;
+  s->translations = t;
+  auto slots = [&](int n) {
+    s->caseSlots = arenaArray<WordCaseSlot>(n);
+    if (!s->caseSlots) return false;
+    s->caseSlotCount = static_cast<short>(n);
+    const short particles[2] = {k.caseGa, k.caseWo};
+    for (int i = 0; i < n; ++i) {
+      short* p = arenaArray<short>(1);
+      if (!p) return false;
+      *p = particles[i];
+      s->caseSlots[i].particleCount = 1;
+      s->caseSlots[i].particles = p;
+    }
+    return true;
+  };
+  auto words = [&](int n) {
+    t->words = arenaArray<WordEnglish>(n);
+    if (t->words) t->wordCount = static_cast<short>(n);
+    return t->words != nullptr;
+  };
+  switch (cls) {
+    case LC_VERB:
+      if (!slots(2) || !words(3)) return nullptr;
+      t->words[0].caseNo = 1;
+      t->words[1].info = englishWord(english, k.engVerb);
+      t->words[2].caseNo = 2;
+      t->head = 1;
+      break;
+    case LC_ADJ: {
+      if (!slots(1) || !words(3)) return nullptr;
+      t->words[0].caseNo = 1;
+      char* be = arenaText("be", 2);
+      t->words[1].info = englishWord(be, k.engVerb);
+      t->words[2].info = englishWord(english, k.engAdj);
+      t->head = 2;
+      break;
+    }
+    case LC_ADVERB:
+      if (!words(1)) return nullptr;
+      t->words[0].info = englishWord(english, k.engAdverb);
+      break;
+    default:
+      if (!words(1)) return nullptr;
+      t->words[0].info = englishWord(english, k.engNoun);
+      if (num && t->words[0].info) {
+        t->words[0].info->number = static_cast<short>(valCanonical(num->number));
+        if (num->category > 0) {
+          short* f = arenaArray<short>(1);
+          if (f) {
+            *f = static_cast<short>(valCanonical(num->category));
+            s->features = f;
+            s->featureCount = 1;
+          }
+        }
+      }
+      break;
+  }
+  return w;
+}
+
+int templateOf(int cls, const NumValue* num) {
+  if (num) return MOR_TPL_NUMERIC;
+  switch (cls) {
+    case LC_VERB: return MOR_TPL_VERB;
+    case LC_ADJ: return MOR_TPL_ADJ;
+    case LC_ADVERB: return MOR_TPL_ADVERB;
+    default: return MOR_TPL_NOUN;
+  }
+}
+
+WordNode* madeWord(int cls, const char* text, int length, int trim, int infType, const NumValue* num) {
+  if (!text || length < 0) length = 0;
+  const int headLength = length >= trim * 2 ? length - trim * 2 : length;
+  char* head = arenaText(text ? text : "", headLength);
+  // The English of an unknown word is its normalised text (the stem's).
+  const char* source = num && num->english ? num->english : morNormalizeText(text ? text : "", headLength);
+  char* english = arenaText(source, static_cast<int>(std::strlen(source)));
+  if (!head || !english) return nullptr;
+  const WordNode* tpl = morTemplateWord(templateOf(cls, num));
+  if (tpl && tpl->senseCount > 0) {
+    WordNode* w = morCopyWord(tpl, arenaAlloc, nullptr);
+    if (w) {
+      w->head = head;
+      w->type = static_cast<short>(infType);
+      for (int i = 0; i < w->senseCount; ++i) {
+        WordSense& s = w->senses[i];
+        if (s.translationCount > 0 && s.translations) {
+          WordTranslation& t = s.translations[0];
+          if (t.head >= 0 && t.head < t.wordCount && t.words) {
+            WordEnglish& e = t.words[t.head];
+            if (!e.info) e.info = englishWord(english, 0);
+            else e.info->text = english;
+            if (num && e.info) e.info->number = static_cast<short>(valCanonical(num->number));
+          }
+        }
+        if (num && s.featureCount > 0 && num->category > 0) {
+          short* f = arenaArray<short>(1);
+          if (f) {
+            *f = static_cast<short>(valCanonical(num->category));
+            s.features = f;
+            s.featureCount = 1;
+          }
+        }
+      }
+      return w;
+    }
+  }
+  WordNode* w = builtWord(num ? LC_NOUN : cls, head, english, num);
+  if (w) w->type = static_cast<short>(infType);
+  return w;
+}
+
+WordNode* unknownWord(int cls, const char* text, int length, int trim, int infType, const NumValue* num) {
+  return madeWord(cls, text, length, trim, infType, num);
+}
+
+WordNode* defaultNoun(const char* text, int length) { return madeWord(LC_NOUN, text, length, 0, 0, nullptr); }
+
+void dropWord(WordNode* word) {
+  if (word) releaseRecord(word->record);
+}
+
+constexpr MorDicHooks kHooks = {lookup, chainWord, pushCategoryWord, unknownWord, defaultNoun, dropWord};
+
+}  // namespace
+
+const MorDicHooks* morDictionaryHooks() { return &kHooks; }
+
+// ---- The name grammar's dictionary items ----
+
+namespace {
+
+struct NameItem {
+  int length;
+  int code;
+  char english[128];
+};
+struct NameItems {
+  NameItem items[16];
+  int count = 0;
+  int given = 0;
+};
+NameItems gNames;
+
+// Appends text to out (NUL ended, at most size bytes), after a blank when out
+// already holds a word.
+void appendWord(char* out, int size, const char* text) {
+  int n = static_cast<int>(std::strlen(out));
+  if (n > 100 || !text) return;
+  if (n > 0 && n + 1 < size) out[n++] = ' ';
+  int k = static_cast<int>(std::strlen(text));
+  if (k > size - 1 - n) k = size - 1 - n;
+  if (k <= 0) {
+    out[n] = 0;
+    return;
+  }
+  std::memcpy(out + n, text, static_cast<size_t>(k));
+  out[n + k] = 0;
+}
+
+// The items of the texts looked up since the span began: the recogniser
+// runs from every cell and asks again for the positions after it.
+struct NameCacheRow {
+  unsigned char key[32];
+  int keyLength = -1;
+  NameItems items;
+};
+NameCacheRow gNameCache[64];
+
+void collectNames(const unsigned char* text, int size) {
+  gNames = NameItems{};
+  if (size > 32) size = 32;  // a dictionary word never spans more than the look-up window
+  if (size <= 0) return;
+  uint32_t h = 2166136261u;
+  for (int i = 0; i < size; ++i) h = (h ^ text[i]) * 16777619u;
+  NameCacheRow& row = gNameCache[h & 63];
+  if (row.keyLength == size && std::memcmp(row.key, text, static_cast<size_t>(size)) == 0) {
+    gNames = row.items;
+    gNames.given = 0;
+    return;
+  }
+  struct Fill {
+    NameCacheRow& row;
+    const unsigned char* text;
+    int size;
+    ~Fill() {
+      std::memcpy(row.key, text, static_cast<size_t>(size));
+      row.keyLength = size;
+      row.items = gNames;
+    }
+  } fill{row, text, size};
+  const Codes& k = codes();
+  DicPrefixScan scan{};
+  unsigned char* mark = recGetCursor();
+  while (gNames.count < 16) {
+    RecHandle* r = dicLookupLongest(text, size, &scan);
+    if (!r) break;
+    alignas(8) unsigned char buffer[8192];
+    WordNode* w = nullptr;
+    const bool decoded = recToWordNode(r, buffer, sizeof buffer, &w) && w;
+    if (decoded) {
+      NameItem item{};
+      item.length = scan.matched;
+      if (w->pos == -1) {
+        item.code = w->type;
+        appendWord(item.english, sizeof item.english, w->english);
+        gNames.items[gNames.count++] = item;
+      } else if (w->pos == k.posNoun) {
+        for (int i = 0; i < w->senseCount; ++i) {
+          const WordSense& s = w->senses[i];
+          bool place = false;
+          for (int f = 0; f < s.featureCount; ++f) place |= s.features[f] == k.featPlaceName;
+          if (!place) continue;
+          for (int t = 0; t < s.translationCount && !item.english[0]; ++t)
+            for (int e = 0; e < s.translations[t].wordCount; ++e)
+              if (const EnglishWordInfo* in = s.translations[t].words[e].info)
+                appendWord(item.english, sizeof item.english, in->text);
+          item.code = 15;
+          gNames.items[gNames.count++] = item;
+          break;
+        }
+      }
+    }
+    // Nothing of the record is kept: its handle and bytes go back at once, so
+    // that the recogniser's many positions do not use up the record pool.
+    releaseRecord(r);
+  }
+  recSetCursor(mark);
+}
+
+}  // namespace
+
+void morDicNewSpan() {
+  for (NameCacheRow& row : gNameCache) row.keyLength = -1;
+}
+
+int morNumDictLookup(const char* text, int size, int* length, int* code, char* out, int outSize) {
+  if (!text || !length || !code) return 0;
+  if (*length == 0) {
+    collectNames(reinterpret_cast<const unsigned char*>(text), size);
+  }
+  if (gNames.given >= gNames.count) return 0;
+  const NameItem& it = gNames.items[gNames.given++];
+  *length = it.length;
+  *code = it.code;
+  if (out && outSize > 0) {
+    std::strncpy(out, it.english, static_cast<size_t>(outSize - 1));
+    out[outSize - 1] = 0;
+  }
+  return 1;
+}

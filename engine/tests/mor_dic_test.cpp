@@ -1,0 +1,466 @@
+// The morphology over real system dictionaries: a fixture vocabulary compiled
+// from data/morph_fixture.src into an installation folder, opened as the
+// engine does at start-up, and sentences read through it.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cstring>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "dicbuild/compile.h"
+#include "dicbuild/source.h"
+#include "engine/dic.h"
+#include "engine/jdc.h"
+#include "engine/mem.h"
+#include "engine/mor.h"
+#include "engine/mor_dic.h"
+#include "engine/num.h"
+#include "engine/rec.h"
+#include "engine/val.h"
+#include "engine/wordnode.h"
+#include "platform/fs.h"
+
+namespace {
+
+std::string sourceDir() {
+  const char* d = std::getenv("WELM_SOURCE_DIR");
+  return d ? d : ".";
+}
+
+// Compiles UTF-8 source text into base (.jdc/.idx) as a system dictionary.
+void compileSource(const std::string& text, const std::string& base) {
+  std::vector<dicbuild::Entry> entries;
+  dicbuild::ParseError perr;
+  ASSERT_TRUE(dicbuild::parseSourceText(text, base, entries, perr)) << perr.text();
+  dicbuild::CompileOptions opt;
+  opt.kind = JDC_KIND_SYSTEM;
+  opt.buildTime = 981172800;
+  dicbuild::CompileReport rep;
+  std::string err;
+  ASSERT_TRUE(dicbuild::compileDictionary(entries, base, opt, rep, err)) << err;
+}
+
+std::string readFile(const std::string& path) {
+  std::optional<std::string> data = plat::readFile(path);
+  EXPECT_TRUE(data.has_value()) << path;
+  return data.value_or("");
+}
+
+// An installation folder: viruz2 from the source, an empty jesys and the
+// smallest word-form dictionary start-up accepts.
+void makeInstall(const std::string& folder, const std::string& source) {
+  ASSERT_TRUE(plat::makeDirs(folder + "/sys"));
+  compileSource(source, folder + "/sys/viruz2");
+  compileSource("", folder + "/sys/jesys");
+  std::string idx(16, '\0');
+  idx.replace(4, 4, "~~~~");
+  ASSERT_TRUE(plat::writeFileAtomic(folder + "/sys/gendic.idx", idx));
+  ASSERT_TRUE(plat::writeFileAtomic(folder + "/sys/gendic.dic", std::string(1024, '\0')));
+}
+
+void startEngine(const std::string& folder) {
+  ASSERT_EQ(dicOpenSystem(folder.c_str()), 1);
+  ASSERT_EQ(dicApplySpec("S"), 0);
+  morSetDicHooks(nullptr);  // the dictionary hooks
+  morSetPosRemap(nullptr);
+  morSetExpandFlag(1);
+  morResetPreload();
+}
+
+void stopEngine() {
+  dicCloseAll();
+  dicCloseSlots();
+}
+
+const EnglishWordInfo* headEnglish(const WordNode* w) {
+  if (!w || w->senseCount <= 0 || !w->senses) return nullptr;
+  const WordSense& s = w->senses[0];
+  if (s.translationCount <= 0 || !s.translations) return nullptr;
+  const WordTranslation& t = s.translations[0];
+  if (t.head < 0 || t.head >= t.wordCount || !t.words) return nullptr;
+  return t.words[t.head].info;
+}
+
+class MorDicTest : public ::testing::Test {
+ protected:
+  static std::string root_;
+  static bool ready_;
+  static void SetUpTestSuite() {
+    char tmpl[] = "/tmp/mordic-test-XXXXXX";
+    root_ = mkdtemp(tmpl);
+    makeInstall(root_ + "/main", readFile(sourceDir() + "/data/morph_fixture.src"));
+    // The source format is UTF-8, whatever the literals' code page.
+    const auto* other = reinterpret_cast<const char*>(u8"__unknown_n - 名詞 : = thing/E_N\nほん - 名詞 : = volume/E_N\n");
+    makeInstall(root_ + "/other", other);
+    ready_ = !::testing::Test::HasFailure();
+  }
+  static void TearDownTestSuite() {
+    std::system(("rm -rf '" + root_ + "'").c_str());
+  }
+  void SetUp() override {
+    ASSERT_TRUE(ready_) << "the fixture dictionaries were not built";
+    startEngine(root_ + "/main");
+  }
+  void TearDown() override { stopEngine(); }
+
+  PhraseNode* analyse(const std::string& text, int type = 0) {
+    text_ = text;
+    morSetText(text_.c_str(), static_cast<int>(text_.size()));
+    if (start(0, static_cast<int>(text_.size()), type) != 0) return nullptr;
+    MorphEndInfo end{};
+    return morBuildTree(&end);
+  }
+  std::string span(const PhraseNode* p, bool contentOnly = false) {
+    char buf[256];
+    return morSpanText(p, text_.c_str(), buf, sizeof buf, contentOnly ? 1 : 0);
+  }
+  // The chain as "span:class" items, symbol phrases as "span:SYM".
+  std::string chain(const std::string& text) {
+    std::string s;
+    for (PhraseNode* p = analyse(text); p; p = p->right) {
+      if (!s.empty()) s += ' ';
+      s += span(p) + ':' + (p->cls == 224 ? "SYM" : morClassName(p->cls));
+    }
+    return s;
+  }
+  std::string text_;
+};
+std::string MorDicTest::root_;
+bool MorDicTest::ready_ = false;
+
+struct SentenceCase {
+  const char* text;
+  const char* chain;
+};
+
+// Sentences of many kinds and the chains a Japanese reader accepts for them.
+const SentenceCase kSentences[] = {
+    {"私は本を読む。", "私は:N 本を:N 読む:V 。:SYM"},
+    {"子供に野菜を食べさせられなかった。", "子供に:N 野菜を:N 食べさせられなかった:V 。:SYM"},
+    {"彼は手紙を書いています。", "彼は:N 手紙を:N 書いています:V 。:SYM"},
+    {"本を読めば分かる。", "本を:N 読めば:V 分かる:V 。:SYM"},
+    {"一緒に映画を見に行こう。", "一緒に:N 映画を:N 見に:V 行こう:V 。:SYM"},
+    {"この部屋はとても静かだ。", "この:0x41 部屋は:N とても:D 静かだ:A 。:SYM"},
+    {"山が美しい。", "山が:N 美しい:A 。:SYM"},
+    {"昨日は寒かった。", "昨日は:N 寒かった:A 。:SYM"},
+    {"彼女は先生です。", "彼女は:N 先生です:N 。:SYM"},
+    {"駅は遠くない。", "駅は:N 遠くない:A 。:SYM"},
+    {"「行きます」と彼は言った。", "「:SYM 行きます」と:V 彼は:N 言った:V 。:SYM"},
+    {"コンピュータでメールを送りました。", "コンピュータで:N メールを:N 送りました:V 。:SYM"},
+    {"PCでWebページを見る。", "PCで:N Web:N ページを:N 見る:V 。:SYM"},
+    {"東京に住んでいる。", "東京に:N 住んでいる:V 。:SYM"},
+    {"雨が降っている。", "雨が:N 降っている:V 。:SYM"},
+    {"日本語を勉強しています。", "日本語を:N 勉強しています:V 。:SYM"},
+    {"彼は元気な人だ。", "彼は:N 元気な:A 人だ:N 。:SYM"},
+    {"水を飲みたい。", "水を:N 飲みたい:V 。:SYM"},
+    {"窓を開けてください。", "窓を:N 開けてください:V 。:SYM"},
+    {"友達と公園で遊んだ。", "友達と:N 公園で:N 遊んだ:V 。:SYM"},
+    {"明日は雨が降るでしょう。", "明日は:N 雨が:N 降るでしょう:V 。:SYM"},
+    {"駅まで歩いて行きました。", "駅まで:N 歩いて行きました:V 。:SYM"},
+    {"この本は面白くなかった。", "この:0x41 本は:N 面白くなかった:A 。:SYM"},
+    {"静かな部屋で寝る。", "静かな:A 部屋で:N 寝る:V 。:SYM"},
+    {"彼が来るかどうか分からない。", "彼が:N 来るかどうか:V 分からない:V 。:SYM"},
+    {"新しいパソコンを買った。", "新しい:A パソコンを:N 買った:V 。:SYM"},
+    {"私はコーヒーが好きです。", "私は:N コーヒーが:N 好きです:A 。:SYM"},
+    {"先生に質問された。", "先生に:N 質問された:V 。:SYM"},
+    {"手紙を書ける。", "手紙を:N 書ける:V 。:SYM"},
+    {"電車が遅れたので、会議に遅れた。", "電車が:N 遅れたので、:V 会議に:N 遅れた:V 。:SYM"},
+    {"車を運転しない。", "車を:N 運転しない:V 。:SYM"},
+    {"彼はテニスが上手だ。", "彼は:N テニスが:N 上手だ:A 。:SYM"},
+    {"田中さんは東京に行った。", "田中さんは:N 東京に:N 行った:V 。:SYM"},
+    {"猫が死んだ。", "猫が:N 死んだ:V 。:SYM"},
+    {"もう泳げない。", "もう:D 泳げない:V 。:SYM"},
+    {"ABC社の社員は3人です。", "ABC:N 社の:N 社員は:N 3人です:N 。:SYM"},
+};
+
+TEST_F(MorDicTest, SentencesGiveChainsAReaderAccepts) {
+  for (const SentenceCase& c : kSentences) EXPECT_EQ(chain(c.text), c.chain) << c.text;
+}
+
+// Head word, inflection and phrase flags of single phrases.
+struct HeadCase {
+  const char* text;
+  int phrase;        // index in the chain
+  const char* head;  // content text
+  int cls;
+  int infType;       // -1: not checked
+  uint32_t flags;    // flags that must be set
+  const char* funcs; // attached function words, "|" between
+};
+const HeadCase kHeads[] = {
+    {"手紙を書ける。", 1, "書ける", LC_VERB, 2, PF_CAN, ""},
+    {"もう泳げない。", 1, "泳げ", LC_VERB, 3, PF_CAN, "ない"},
+    {"日本語を勉強しています。", 1, "勉強し", LC_VERB, 14, PF_SAHEN, "てい|ます"},
+    {"この部屋はとても静かだ。", 3, "静かだ", LC_ADJ, 19, PF_KEIDOU, ""},
+    {"子供に野菜を食べさせられなかった。", 2, "食べ", LC_VERB, 1, 0, "させ|られ|なかっ|た"},
+    {"一緒に映画を見に行こう。", 3, "行こ", LC_VERB, -1, 0, "う"},
+    {"本を読めば分かる。", 1, "読め", LC_VERB, -1, 0, "ば"},
+    {"田中さんは東京に行った。", 0, "田中さん", LC_NOUN, -1, PF_LOCT, "は"},
+    {"新しいパソコンを買った。", 1, "パソコン", LC_NOUN, -1, PF_UNKNOWN, "を"},
+};
+
+TEST_F(MorDicTest, HeadsCarryTheirFormAndFunctionWords) {
+  for (const HeadCase& c : kHeads) {
+    PhraseNode* p = analyse(c.text);
+    for (int i = 0; p && i < c.phrase; ++i) p = p->right;
+    ASSERT_NE(p, nullptr) << c.text;
+    EXPECT_EQ(span(p, true), c.head) << c.text;
+    EXPECT_EQ(p->cls, c.cls) << c.text;
+    if (c.infType >= 0) {
+      ASSERT_NE(p->word, nullptr) << c.text;
+      EXPECT_EQ(p->word->type, c.infType) << c.text;
+    }
+    EXPECT_EQ(p->flags & c.flags, c.flags) << c.text;
+    std::string funcs;
+    for (int i = 0; i < p->funcCount; ++i) {
+      const int to = i + 1 < p->funcCount ? p->funcPos[i + 1] : p->end;
+      if (i) funcs += '|';
+      funcs += text_.substr(static_cast<size_t>(p->funcPos[i]), static_cast<size_t>(to - p->funcPos[i]));
+    }
+    EXPECT_EQ(funcs, c.funcs) << c.text;
+  }
+}
+
+TEST_F(MorDicTest, DictionaryHeadsAreDecodedRecords) {
+  PhraseNode* p = analyse("私は本を読む。");
+  ASSERT_NE(p, nullptr);
+  ASSERT_NE(p->right, nullptr);
+  const WordNode* book = p->right->word;
+  ASSERT_NE(book, nullptr);
+  EXPECT_NE(book->record, nullptr);
+  EXPECT_STREQ(book->head, "本");
+  EXPECT_EQ(book->pos, LC_NOUN);
+  const EnglishWordInfo* e = headEnglish(book);
+  ASSERT_NE(e, nullptr);
+  EXPECT_STREQ(e->text, "book");
+  const WordNode* read = p->right->right->word;
+  ASSERT_NE(read, nullptr);
+  EXPECT_STREQ(read->head, "読");  // the stored stem
+  EXPECT_EQ(read->pos, LC_VERB);
+}
+
+TEST_F(MorDicTest, EqualReadingsShareOneNode) {
+  std::string text = "はしを渡る";
+  ASSERT_EQ(morBuildLattice(text.c_str(), static_cast<int>(text.size()), static_cast<int>(text.size()), nullptr, 0), 0);
+  LatticeCell* cell = morCell(1);
+  morExpandCell(cell, 0);
+  int nouns = 0;
+  for (LatticeNode* n = cell->head.next; n != &cell->head; n = n->next) {
+    if (n->cls != LC_NOUN || n->length != 2 || !n->word) continue;
+    ++nouns;
+    EXPECT_EQ(n->mergedWords, 1);
+    ASSERT_NE(n->word->next, nullptr);
+    EXPECT_EQ(n->word->next, n->lastMerged);
+    const EnglishWordInfo* a = headEnglish(n->word);
+    const EnglishWordInfo* b = headEnglish(n->word->next);
+    ASSERT_TRUE(a && b);
+    EXPECT_STREQ(a->text, "chopsticks");
+    EXPECT_STREQ(b->text, "bridge");
+    EXPECT_EQ(n->dicSlot, kDicSystemSlotFirst);
+  }
+  EXPECT_EQ(nouns, 1);
+}
+
+TEST_F(MorDicTest, CategoryCodedWordsGoOnTheCellOnlyWhileExpanding) {
+  std::string text = "田中さん";
+  for (int flag : {1, 0}) {
+    morSetExpandFlag(flag);
+    ASSERT_EQ(morBuildLattice(text.c_str(), 0, 0, nullptr, 0), 0);
+    LatticeCell* cell = morCell(1);
+    morExpandCell(cell, 0);
+    if (flag) {
+      ASSERT_NE(cell->categoryWords, nullptr);
+      EXPECT_EQ(cell->categoryWords->pos, -1);
+      EXPECT_EQ(cell->categoryWords->type, 9);  // family name
+      EXPECT_STREQ(cell->categoryWords->english, "Tanaka");
+    } else {
+      EXPECT_EQ(cell->categoryWords, nullptr);
+    }
+    // Category-coded words make no node of their own.
+    for (LatticeNode* n = cell->head.next; n != &cell->head; n = n->next) EXPECT_FALSE(n->word && n->word->pos == -1);
+  }
+  morSetExpandFlag(1);
+}
+
+TEST_F(MorDicTest, NameGrammarGetsCategoryWordsAndPlaceNouns) {
+  struct Item {
+    int length, code;
+    std::string english;
+  };
+  auto items = [](const std::string& text) {
+    std::vector<Item> v;
+    int length = 0, code = 0;
+    char out[128];
+    while (morNumDictLookup(text.c_str(), static_cast<int>(text.size()), &length, &code, out, sizeof out) == 1)
+      v.push_back({length, code, out});
+    return v;
+  };
+  std::vector<Item> tanaka = items("田中さん");
+  ASSERT_EQ(tanaka.size(), 1u);
+  EXPECT_EQ(tanaka[0].length, 4);
+  EXPECT_EQ(tanaka[0].code, 9);
+  EXPECT_EQ(tanaka[0].english, "Tanaka");
+  std::vector<Item> tokyo = items("東京都");
+  ASSERT_EQ(tokyo.size(), 2u);
+  EXPECT_EQ(tokyo[0].code, 1);  // CAT_都
+  EXPECT_EQ(tokyo[1].code, 15); // a noun with the place-name feature
+  EXPECT_EQ(tokyo[1].english, "Tokyo");
+  EXPECT_TRUE(items("本を").empty());
+  // Nothing of the look-ups stays in the record pool.
+  unsigned char* before = recGetCursor();
+  for (int i = 0; i < 3000; ++i) items("東京都");
+  EXPECT_EQ(recGetCursor(), before);
+}
+
+TEST_F(MorDicTest, UnknownWordsCopyTheTemplates) {
+  morSetText("x", 1);  // the preload
+  for (int k = 0; k < MOR_TPL_COUNT; ++k) EXPECT_NE(morTemplateWord(k), nullptr) << k;
+  PhraseNode* p = analyse("パソコンをログインした。");
+  ASSERT_NE(p, nullptr);
+  ASSERT_NE(p->word, nullptr);
+  EXPECT_EQ(p->word->record, nullptr);
+  EXPECT_STREQ(p->word->head, "パソコン");
+  const EnglishWordInfo* e = headEnglish(p->word);
+  ASSERT_NE(e, nullptr);
+  EXPECT_STREQ(e->text, "パソコン");
+  // The template itself keeps its own English.
+  EXPECT_STREQ(headEnglish(morTemplateWord(MOR_TPL_NOUN))->text, "unknown");
+  PhraseNode* verb = p->right;
+  ASSERT_NE(verb, nullptr);
+  EXPECT_EQ(verb->cls, LC_VERB);
+  ASSERT_NE(verb->word, nullptr);
+  EXPECT_STREQ(verb->word->head, "ログイン");  // the stem without し
+  EXPECT_EQ(verb->word->type, 14);
+  ASSERT_NE(headEnglish(verb->word), nullptr);
+  EXPECT_STREQ(headEnglish(verb->word)->text, "ログイン");
+  EXPECT_EQ(verb->word->senses[0].caseSlotCount, 2);
+}
+
+TEST_F(MorDicTest, NumericWordsCarryCategoryAndNumberCodes) {
+  PhraseNode* p = analyse("社員は3人です。");
+  ASSERT_NE(p, nullptr);
+  p = p->right;
+  ASSERT_NE(p, nullptr);
+  ASSERT_TRUE(p->flags & PF_LOCT);
+  ASSERT_NE(p->word, nullptr);
+  const EnglishWordInfo* e = headEnglish(p->word);
+  ASSERT_NE(e, nullptr);
+  EXPECT_GT(std::strlen(e->text), 0u);
+  // valFind hands back one static pair: each id is read before the next call.
+  auto codeOf = [](const char* name) {
+    const ValuePair* v = valFind(name);
+    return v && v->def ? valCanonical(v->def->id) : -1;
+  };
+  const int plCode = codeOf("PL"), slCode = codeOf("SL");
+  ASSERT_NE(plCode, slCode);
+  EXPECT_TRUE(e->number == plCode || e->number == slCode) << e->number;
+  // The template's feature became the expression's category.
+  const WordSense& s = p->word->senses[0];
+  ASSERT_EQ(s.featureCount, 1);
+  bool known = false;
+  for (int c = 1; c < NUM_CAT_COUNT; ++c) {
+    const ValuePair* v = valFind(numCategoryName(c));
+    if (v && v->def && valCanonical(v->def->id) == s.features[0]) known = true;
+  }
+  EXPECT_TRUE(known) << s.features[0];
+}
+
+TEST_F(MorDicTest, EmptySpanGivesOneEmptyNounFromTheTemplate) {
+  for (const char* text : {"", "   ", "\r\n"}) {
+    PhraseNode* p = analyse(text);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->right, nullptr);
+    EXPECT_EQ(p->cls, LC_NOUN);
+    EXPECT_EQ(p->start, p->end);
+    ASSERT_NE(p->word, nullptr) << '"' << text << '"';
+    EXPECT_STREQ(p->word->head, "");
+  }
+}
+
+TEST_F(MorDicTest, RestartWithOtherDictionariesRefreshesTheTemplates) {
+  morSetText("x", 1);
+  EXPECT_STREQ(headEnglish(morTemplateWord(MOR_TPL_NOUN))->text, "unknown");
+  stopEngine();
+  startEngine(root_ + "/other");
+  PhraseNode* p = analyse("パソコン");
+  ASSERT_NE(p, nullptr);
+  EXPECT_STREQ(headEnglish(morTemplateWord(MOR_TPL_NOUN))->text, "thing");
+  EXPECT_EQ(morTemplateWord(MOR_TPL_VERB), nullptr);
+  // Without a verb template the built word has the fall-back shape.
+  p = analyse("ログインした");
+  ASSERT_NE(p, nullptr);
+  ASSERT_EQ(p->cls, LC_VERB);
+  ASSERT_NE(p->word, nullptr);
+  const WordSense& s = p->word->senses[0];
+  ASSERT_EQ(s.caseSlotCount, 2);
+  ASSERT_EQ(s.translationCount, 1);
+  ASSERT_EQ(s.translations[0].wordCount, 3);
+  EXPECT_EQ(s.translations[0].head, 1);
+  EXPECT_EQ(s.translations[0].words[0].caseNo, 1);
+  EXPECT_EQ(s.translations[0].words[2].caseNo, 2);
+  EXPECT_STREQ(s.translations[0].words[1].info->text, "ログイン");
+  stopEngine();
+  startEngine(root_ + "/main");
+}
+
+}  // namespace
+
+namespace {
+
+// Words that make no node (a stem that no ending follows) give their records
+// back, so a long span does not use up the record pool before its end.
+TEST_F(MorDicTest, LongSpanKeepsFindingWordsToItsEnd) {
+  std::string text;
+  for (int i = 0; i < 1200; ++i) text += "書を";
+  text += "本を読む。";
+  PhraseNode* p = analyse(text);
+  PhraseNode* last = nullptr;
+  PhraseNode* beforeLast = nullptr;
+  for (; p; p = p->right) {
+    beforeLast = last;
+    last = p;
+  }
+  ASSERT_TRUE(last && beforeLast);
+  // ... 本を / 読む / 。
+  PhraseNode* book = nullptr;
+  for (PhraseNode* q = analyse(text); q; q = q->right)
+    if (span(q) == "本を") book = q;
+  ASSERT_NE(book, nullptr);
+  EXPECT_FALSE(book->flags & PF_UNKNOWN);
+  ASSERT_NE(book->word, nullptr);
+  EXPECT_NE(book->word->record, nullptr);
+  EXPECT_EQ(span(beforeLast), "読む");
+  EXPECT_FALSE(beforeLast->flags & PF_UNKNOWN);
+}
+
+// Arbitrary bytes over the real dictionaries: an ordered chain inside the
+// text, whatever the input.
+TEST_F(MorDicTest, RandomTextGivesAnOrderedChain) {
+  uint32_t seed = 12345;
+  auto next = [&] {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) & 0x7FFF;
+  };
+  const char* pieces[] = {"本", "を", "読", "む", "東京", "田中", "さん", "3", "A", " ", "\r\n", "ー", "ン", "。", "「"};
+  for (int round = 0; round < 200; ++round) {
+    std::string text;
+    const int n = static_cast<int>(next() % 40);
+    for (int i = 0; i < n; ++i) {
+      if (next() % 4 == 0) text += static_cast<char>(next() & 0xFF);
+      else text += pieces[next() % (sizeof pieces / sizeof pieces[0])];
+    }
+    PhraseNode* p = analyse(text);
+    ASSERT_NE(p, nullptr);
+    int at = 0;
+    for (; p; p = p->right) {
+      EXPECT_GE(p->start, at);
+      EXPECT_LE(p->start, p->end);
+      EXPECT_LE(p->end, static_cast<int>(text.size()));
+      at = p->end;
+    }
+  }
+}
+
+}  // namespace
