@@ -62,6 +62,7 @@ int usage() {
       "  morph [OPTIONS] [TEXT]       the phrase chain of a sentence (see engcli morph --help)\n"
       "  segkeys [--full] [OPTIONS] [TEXT]  the dictionary keys of a text, a key a line\n"
       "  translate [OPTIONS] TEXT     a text through the translation pipeline as far as it is built\n"
+      "  words [--sjis] [--install DIR] TEXT...  English of each text through word output and text assembly\n"
       "  spec DICTSPEC                put a DictSpec into force (\\t for TAB) and remember it\n"
       "  lookup [--spec DICTSPEC] [--install DIR] WORD\n"
       "                               every dictionary word at the start of WORD with its part of\n"
@@ -253,6 +254,7 @@ int cmdLookup(int argc, char** argv);
 int cmdMorph(int argc, char** argv);
 int cmdSegKeys(int argc, char** argv);
 int cmdTranslate(int argc, char** argv);
+int cmdWords(int argc, char** argv);
 
 int main(int argc, char** argv) {
   int i = 1;
@@ -269,6 +271,7 @@ int main(int argc, char** argv) {
   if (cmd == "morph") return cmdMorph(argc - i, argv + i);
   if (cmd == "segkeys") return cmdSegKeys(argc - i, argv + i);
   if (cmd == "translate") return cmdTranslate(argc - i, argv + i);
+  if (cmd == "words") return cmdWords(argc - i, argv + i);
   if (cmd == "spec") return argc - i < 1 ? usage() : cmdSpec(argc - i, argv + i);
   if (cmd == "lookup") return argc - i < 1 ? usage() : cmdLookup(argc - i, argv + i);
   return usage();
