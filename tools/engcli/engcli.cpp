@@ -63,6 +63,7 @@ int usage() {
       "  segkeys [--full] [OPTIONS] [TEXT]  the dictionary keys of a text, a key a line\n"
       "  translate [OPTIONS] TEXT     a text through the translation pipeline as far as it is built\n"
       "  words [--sjis] [--install DIR] TEXT...  English of each text through word output and text assembly\n"
+      "  prepare [OPTIONS] TEXT       the grid of positions and alternatives\n"
       "  spec DICTSPEC                put a DictSpec into force (\\t for TAB) and remember it\n"
       "  lookup [--spec DICTSPEC] [--install DIR] WORD\n"
       "                               every dictionary word at the start of WORD with its part of\n"
@@ -255,6 +256,7 @@ int cmdMorph(int argc, char** argv);
 int cmdSegKeys(int argc, char** argv);
 int cmdTranslate(int argc, char** argv);
 int cmdWords(int argc, char** argv);
+int cmdPrepare(int argc, char** argv);
 
 int main(int argc, char** argv) {
   int i = 1;
@@ -272,6 +274,7 @@ int main(int argc, char** argv) {
   if (cmd == "segkeys") return cmdSegKeys(argc - i, argv + i);
   if (cmd == "translate") return cmdTranslate(argc - i, argv + i);
   if (cmd == "words") return cmdWords(argc - i, argv + i);
+  if (cmd == "prepare") return cmdPrepare(argc - i, argv + i);
   if (cmd == "spec") return argc - i < 1 ? usage() : cmdSpec(argc - i, argv + i);
   if (cmd == "lookup") return argc - i < 1 ? usage() : cmdLookup(argc - i, argv + i);
   return usage();

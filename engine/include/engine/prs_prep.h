@@ -1,0 +1,146 @@
+// Phrase preparation: the phrase chain of one sentence becomes the positions
+// and alternatives of analysis nodes that the search works on. The chain is
+// rewritten first, every node gets its function-word features, some function
+// words are split into nodes of their own, and number words are prepared.
+#pragma once
+#include <cstdint>
+
+#include "common/range_marks.h"
+#include "engine/mor.h"
+#include "engine/prs.h"
+
+constexpr int kPrsAltMax = 2000;       // alternatives of one call
+constexpr int kPrsPosMax = 500;        // positions of one call
+constexpr int kPrsLevelStackMax = 20;  // level stack entries (index 0 to 19)
+constexpr int kPrsChoiceMax = 1024;    // restored word-choice pairs kept
+
+// One mark-level step: from `position` on, the innermost mark is `level`.
+struct PrsMarkStep {
+  short position;
+  short level;
+  short kind;
+};
+
+struct PrsAlternative {
+  PrsNode* first;
+  PrsNode* current;
+};
+
+struct PrsPosition {
+  short firstAlt;
+  short lastAlt;
+  short currentAlt;
+};
+
+struct PrsChoice {
+  short code;
+  short position;
+};
+
+// Process-wide state of the preparation (rebuilt by every call).
+struct PrsPrepState {
+  bool partsMode;
+  bool templateMode;
+  int leadingBracket;  // 0, 9 or 13
+  PrsAlternative alts[kPrsAltMax];
+  int lastAlt;          // -1: none
+  PrsPosition positions[kPrsPosMax];
+  int lastPos;          // -1: none
+  PrsNode* root;
+  int nodeCount;
+  int readingCount;
+  int markCount;
+  PrsChoice choices[kPrsChoiceMax + 1];  // ended by position 0x7FFF
+  PrsNode* lastMade;
+};
+extern PrsPrepState gPrep;
+
+// Phrase fields of the chain that the preparation keeps in the phrase's
+// spare shorts: the end before a following bracket group was attached, and
+// the content length.
+inline int16_t& prsEndBeforeAttach(PhraseNode* p) { return reinterpret_cast<int16_t&>(p->reserved1); }
+inline int16_t& prsContentLength(PhraseNode* p) { return reinterpret_cast<int16_t&>(p->reserved3); }
+inline int prsContentLength(const PhraseNode* p) { return static_cast<int16_t>(p->reserved3); }
+
+// Phrase flags used by the preparation (beside those of mor.h).
+enum : uint32_t {
+  PF_NI_MARK = 0x40,
+  PF_FITTED = 0x100,
+  PF_SLOT_END = 0x200,
+  PF_TEMPLATE = 0x400,
+  PF_SINGLE_REPLACEABLE = 0x800,
+  PF_FINAL_NOUN = 0x1000,
+  PF_FINAL_VERB = 0x2000,
+  PF_FINAL_ADDED = 0x4000,
+  PF_MOVED_PARTICLES = 0x8000,
+  PF_BEKI = 0x10000,
+  PF_BEKI_HA = 0x20000,
+  PF_BRACKET_NOUN = 0x40000,
+};
+
+// The symbol kind of a class-224 phrase (-1 for other phrases). A connecting
+// form that holds a character code rather than a kind is looked up.
+int prsSymbolKind(const PhraseNode* p);
+
+// ---- Driver ----
+int prsPreparePhrases(PhraseNode* chain, const common::RangeMarks* marks);
+// The steps array (malloc'ed; the caller frees it), or NULL.
+PrsMarkStep* prsBuildMarkSteps(const common::RangeMarks* marks);
+// Restored word choices: pairs in sentence order (none: count 0).
+void prsSetChoices(const PrsChoice* pairs, int count);
+int prsMatchesChoices(const PhraseNode* phrase, int cursor);
+PrsNode* prsNewNode(PrsNode* after);
+PrsNode* prsNewAlternative(PrsNode* like);
+PrsNode* prsNewHead();
+void prsResetPositions();
+void prsAppendFuncWords(PhraseNode* phrase, const PhraseNode* other);
+void prsAppendFuncWordsAll(PhraseNode* phrase, const PhraseNode* other);
+void prsCopyReadingCode(PrsNode* node);
+int prsDotJoins(const PhraseNode* previous, const PhraseNode* dot, const PhraseNode* next);
+
+// ---- Chain rewriting ----
+void prsContentLengths(PhraseNode* chain);
+void prsPairQuotes(PhraseNode* chain);
+void prsTomo(PhraseNode* chain);
+void prsPropagateClassFlags(PhraseNode* chain);
+PhraseNode* prsHaWord(PhraseNode* chain);
+void prsBakariWord(PhraseNode* chain);
+void prsDropAfterSpecial(PhraseNode* chain);
+void prsTimeNounNi(PhraseNode* chain);
+PhraseNode* prsDropSpecial7008(PhraseNode* chain);
+PhraseNode* prsSentenceFinal(PhraseNode* chain, const PrsMarkStep* steps);
+void prsBekiHa(PhraseNode* chain);
+PhraseNode* prsDropUnknown(PhraseNode* chain);
+int prsParticleKind(const PhraseNode* phrase);
+void prsPushFrontFuncWord(PhraseNode* phrase, int code);
+void prsPushFuncWord(PhraseNode* phrase, int code);
+PhraseNode* prsCopyPhrase(const PhraseNode* phrase);
+int prsJspec(const PhraseNode* phrase);
+
+// ---- Function-word features ----
+void prsNodeFuncWords(PrsNode* node);
+void prsStripPunctuation(PrsNode* node);
+void prsNodeFeatures(PrsNode* node);
+void prsCompoundAux(PrsNode* node);
+void prsRemoveFuncWord(PrsNode* node, int i);
+int prsMergeFuncWords(PhraseNode* phrase, int i, int code);
+
+// ---- Node splits ----
+PrsNode* prsSplitCausative(PrsNode* n);
+PrsNode* prsSplitCopula(PrsNode* n);
+PrsNode* prsSplitNo(PrsNode* n);
+PrsNode* prsSplitBeki(PrsNode* n);
+PrsNode* prsSplitPurpose(PrsNode* n);
+PrsNode* prsSplitReason(PrsNode* n);
+void prsPassiveSlots(PrsNode* node);
+void prsCausativePassiveSlot(PrsNode* node);
+void prsMarkSubjectSlots(PrsNode* node);
+void prsSplitMasks(PrsNode* n, PrsNode* m);
+int prsHighestBit(int mask);
+void prsDropFuncWords(PrsNode* node, int from, int to);
+
+// ---- Quantities ----
+void prsFinishNodes();
+const EnglishWordInfo* prsChosenEnglish(const WordSense* sense);
+int prsNumCharKind(int c);
+int prsSourceAllDigits(const PrsNode* node);
