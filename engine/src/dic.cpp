@@ -9,6 +9,8 @@
 
 #include "common/dict_spec.h"
 #include "common/error_codes.h"
+#include "engine/cf_particle.h"
+#include "engine/lrn.h"
 #include "engine/pat.h"
 #include "engine/val.h"
 #include "platform/fs.h"
@@ -453,7 +455,8 @@ int dicOpenSystem(const char* folder) {
     return -1;
   }
   if (dicAddSystem() < 0) return -1;
-  // The particle tables are built here as well, once their module is in.
+  cfInitParticleTables();
+  lrnInstall();
   return 1;
 }
 
