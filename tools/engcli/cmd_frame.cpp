@@ -17,23 +17,9 @@
 #include "platform/fs.h"
 #include "platform/paths.h"
 #include "platform/sjis.h"
+#include "shared.h"
 
 namespace {
-
-std::string sjisOf(const std::string& utf8) {
-  std::string sjis;
-  if (!plat::utf8ToSjis(utf8, sjis).ok) return utf8;
-  return sjis;
-}
-
-std::string folderOf(const char* option) {
-  if (option && *option) return option;
-  if (const char* env = std::getenv("WELM_INSTALL"); env && *env) return env;
-  const std::string self = plat::installDir();
-  const std::string beside = self + "/../install";
-  if (plat::fileExists(beside + "/sys/jesys.jdc")) return beside;
-  return self;
-}
 
 int usageTranslate() {
   std::fputs(
@@ -56,7 +42,7 @@ int cmdTranslate(int argc, char** argv) {
   for (; i < argc && argv[i][0] == '-' && argv[i][1] == '-'; ++i) {
     if (std::strcmp(argv[i], "--sjis") == 0) raw = true;
     else if (std::strcmp(argv[i], "--install") == 0 && i + 1 < argc) install = argv[++i];
-    else if (std::strcmp(argv[i], "--spec") == 0 && i + 1 < argc) spec = sjisOf(argv[++i]);
+    else if (std::strcmp(argv[i], "--spec") == 0 && i + 1 < argc) spec = engcli::toSjis(argv[++i]);
     else if (std::strcmp(argv[i], "--template") == 0 && i + 1 < argc) templ = argv[++i];
     else if (std::strcmp(argv[i], "--mode") == 0 && i + 1 < argc) mode = std::atoi(argv[++i]);
     else if (std::strcmp(argv[i], "--mark") == 0 && i + 1 < argc) {
@@ -68,21 +54,12 @@ int cmdTranslate(int argc, char** argv) {
     }
   }
   if (i >= argc) return usageTranslate();
-  const std::string folder = folderOf(install);
-  if (dicOpenSystem(folder.c_str()) < 0) {
-    std::fprintf(stderr, "translate: no system dictionaries in %s/sys\n", folder.c_str());
-    return 1;
-  }
-  if (int r = dicApplySpec(spec); r < 0) {
-    std::fprintf(stderr, "translate: the dictionary spec was refused (%d)\n", r);
-    return 1;
-  }
-  morSetDicHooks(morDictionaryHooks());
+  if (!engcli::openDictionaries("translate", engcli::installFolder(install), spec)) return 1;
   auto show = [&](const std::string& sjis) { return raw ? sjis : plat::toUtf8(sjis); };
-  trnSetTemplate(templ.empty() ? nullptr : (raw ? templ : sjisOf(templ)).c_str());
+  trnSetTemplate(templ.empty() ? nullptr : (raw ? templ : engcli::toSjis(templ)).c_str());
   int status = 0;
   for (; i < argc; ++i) {
-    std::string text = raw ? argv[i] : sjisOf(argv[i]);
+    std::string text = raw ? argv[i] : engcli::toSjis(argv[i]);
     std::vector<char> buffer(text.begin(), text.end());
     buffer.push_back(0);
     int rc = trnPrepareInput(buffer.data(), static_cast<int>(text.size()), marks.count ? &marks : nullptr);

@@ -16,14 +16,9 @@
 #include "platform/fs.h"
 #include "platform/paths.h"
 #include "platform/sjis.h"
+#include "shared.h"
 
 namespace {
-
-std::string toSjis(const std::string& utf8) {
-  std::string sjis;
-  if (!plat::utf8ToSjis(utf8, sjis).ok) return utf8;
-  return sjis;
-}
 
 std::string flagNames(uint32_t f) {
   std::string s;
@@ -63,17 +58,6 @@ std::string describe(const PhraseNode* p, const std::string& text, bool raw) {
 }
 
 
-// The installation folder: --install, else WELM_INSTALL, else build/install
-// beside the program's folder (build/bin), else the program's folder.
-std::string installFolder(const char* option) {
-  if (option && *option) return option;
-  if (const char* env = std::getenv("WELM_INSTALL"); env && *env) return env;
-  const std::string self = plat::installDir();
-  const std::string beside = self + "/../install";
-  if (plat::fileExists(beside + "/sys/jesys.jdc")) return beside;
-  return self;
-}
-
 }  // namespace
 
 // engcli morph [--sjis] [--install DIR] [--spec SPEC] [--words LIST] [--type N] TEXT...
@@ -89,7 +73,7 @@ int cmdMorph(int argc, char** argv) {
     if (std::strcmp(argv[i], "--sjis") == 0) raw = true;
     else if (std::strcmp(argv[i], "--words") == 0 && i + 1 < argc) words = argv[++i];
     else if (std::strcmp(argv[i], "--install") == 0 && i + 1 < argc) install = argv[++i];
-    else if (std::strcmp(argv[i], "--spec") == 0 && i + 1 < argc) spec = toSjis(argv[++i]);
+    else if (std::strcmp(argv[i], "--spec") == 0 && i + 1 < argc) spec = engcli::toSjis(argv[++i]);
     else if (std::strcmp(argv[i], "--type") == 0 && i + 1 < argc) type = std::atoi(argv[++i]);
     else {
       std::fputs("usage: engcli morph [--sjis] [--install DIR] [--spec SPEC] [--words LIST] [--type N] [TEXT...]\n",
@@ -105,19 +89,10 @@ int cmdMorph(int argc, char** argv) {
     listWords = true;
     morSetDicHooks(morWordListHooks());
   } else {
-    const std::string folder = installFolder(install);
-    if (dicOpenSystem(folder.c_str()) < 0) {
-      std::fprintf(stderr, "morph: no system dictionaries in %s/sys\n", folder.c_str());
-      return 1;
-    }
-    if (int r = dicApplySpec(spec); r < 0) {
-      std::fprintf(stderr, "morph: the dictionary spec was refused (%d)\n", r);
-      return 1;
-    }
-    morSetDicHooks(morDictionaryHooks());
+    if (!engcli::openDictionaries("morph", engcli::installFolder(install), spec)) return 1;
   }
   auto run = [&](const std::string& input) {
-    std::string text = raw ? input : toSjis(input);
+    std::string text = raw ? input : engcli::toSjis(input);
     morSetText(text.c_str(), static_cast<int>(text.size()));
     if (start(0, static_cast<int>(text.size()), type) != 0) {
       std::fputs("morph: no lattice\n", stderr);

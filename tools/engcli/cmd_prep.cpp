@@ -17,26 +17,13 @@
 #include "platform/fs.h"
 #include "platform/paths.h"
 #include "platform/sjis.h"
+#include "shared.h"
 
 namespace {
 
 bool gRaw = false;
 
-std::string sjisFrom(const std::string& utf8) {
-  std::string sjis;
-  if (!plat::utf8ToSjis(utf8, sjis).ok) return utf8;
-  return sjis;
-}
 std::string shown(const std::string& sjis) { return gRaw ? sjis : plat::toUtf8(sjis); }
-
-std::string installOf(const char* option) {
-  if (option && *option) return option;
-  if (const char* env = std::getenv("WELM_INSTALL"); env && *env) return env;
-  const std::string self = plat::installDir();
-  const std::string beside = self + "/../install";
-  if (plat::fileExists(beside + "/sys/jesys.jdc")) return beside;
-  return self;
-}
 
 std::string spanText(int from, int to) {
   if (from < 0 || to > gTrnInput.sourceLength || to <= from) return "";
@@ -113,7 +100,7 @@ int cmdPrepare(int argc, char** argv) {
   for (; i < argc && argv[i][0] == '-' && argv[i][1] == '-'; ++i) {
     if (std::strcmp(argv[i], "--sjis") == 0) gRaw = true;
     else if (std::strcmp(argv[i], "--install") == 0 && i + 1 < argc) install = argv[++i];
-    else if (std::strcmp(argv[i], "--spec") == 0 && i + 1 < argc) spec = sjisFrom(argv[++i]);
+    else if (std::strcmp(argv[i], "--spec") == 0 && i + 1 < argc) spec = engcli::toSjis(argv[++i]);
     else if (std::strcmp(argv[i], "--mark") == 0 && i + 1 < argc) {
       int k = 0, s = 0, e = 0;
       if (std::sscanf(argv[++i], "%d,%d,%d", &k, &s, &e) != 3 || marks.count >= common::kRangeMarksMax)
@@ -125,23 +112,14 @@ int cmdPrepare(int argc, char** argv) {
     }
   }
   if (i >= argc) return usagePrepare();
-  const std::string folder = installOf(install);
-  if (dicOpenSystem(folder.c_str()) < 0) {
-    std::fprintf(stderr, "prepare: no system dictionaries in %s/sys\n", folder.c_str());
-    return 1;
-  }
-  if (int r = dicApplySpec(spec); r < 0) {
-    std::fprintf(stderr, "prepare: the dictionary spec was refused (%d)\n", r);
-    return 1;
-  }
-  morSetDicHooks(morDictionaryHooks());
+  if (!engcli::openDictionaries("prepare", engcli::installFolder(install), spec)) return 1;
   TrnStages stages = trnStages();
   stages.analyze = prepareStage;
   stages.generate = nullptr;
   TrnStages previous = trnSetStages(stages);
   int status = 0;
   for (; i < argc; ++i) {
-    std::string text = gRaw ? argv[i] : sjisFrom(argv[i]);
+    std::string text = gRaw ? argv[i] : engcli::toSjis(argv[i]);
     std::vector<char> buffer(text.begin(), text.end());
     buffer.push_back(0);
     int rc = trnPrepareInput(buffer.data(), static_cast<int>(text.size()), marks.count ? &marks : nullptr);

@@ -16,28 +16,12 @@
 #include "platform/fs.h"
 #include "platform/paths.h"
 #include "platform/sjis.h"
+#include "shared.h"
 
 namespace {
 
 // The key buffer of the editor's key extraction.
 constexpr int kSegKeysDefaultSize = 8194;
-
-std::string segToSjis(const std::string& utf8) {
-  std::string sjis;
-  if (!plat::utf8ToSjis(utf8, sjis).ok) return utf8;
-  return sjis;
-}
-
-// The installation folder: --install, else WELM_INSTALL, else build/install
-// beside the program's folder (build/bin), else the program's folder.
-std::string segInstallFolder(const char* option) {
-  if (option && *option) return option;
-  if (const char* env = std::getenv("WELM_INSTALL"); env && *env) return env;
-  const std::string self = plat::installDir();
-  const std::string beside = self + "/../install";
-  if (plat::fileExists(beside + "/sys/jesys.jdc")) return beside;
-  return self;
-}
 
 int segUsage() {
   std::fputs("usage: engcli segkeys [--full] [--mode N] [--size BYTES] [--sjis] [--install DIR] [--words LIST] "
@@ -75,16 +59,11 @@ int cmdSegKeys(int argc, char** argv) {
     }
     morSetDicHooks(morWordListHooks());
   } else {
-    const std::string folder = segInstallFolder(install);
-    if (dicOpenSystem(folder.c_str()) < 0) {
-      std::fprintf(stderr, "segkeys: no system dictionaries in %s/sys\n", folder.c_str());
-      return 1;
-    }
-    morSetDicHooks(morDictionaryHooks());
+    if (!engcli::openDictionaries("segkeys", engcli::installFolder(install), "S")) return 1;
   }
   int status = 0;
   auto run = [&](const std::string& input) {
-    const std::string text = raw ? input : segToSjis(input);
+    const std::string text = raw ? input : engcli::toSjis(input);
     std::vector<char> buffer(static_cast<size_t>(size) + 1, '\0');
     int32_t count = 0;
     int32_t used = size;

@@ -16,19 +16,7 @@
 #include "platform/paths.h"
 #include "platform/sjis.h"
 #include "server_service/out_text.h"
-
-namespace {
-
-std::string installFolder(const char* option) {
-  if (option && *option) return option;
-  if (const char* env = std::getenv("WELM_INSTALL"); env && *env) return env;
-  const std::string self = plat::installDir();
-  const std::string beside = self + "/../install";
-  if (plat::fileExists(beside + "/sys/jesys.jdc")) return beside;
-  return self;
-}
-
-}  // namespace
+#include "shared.h"
 
 int cmdWords(int argc, char** argv) {
   bool raw = false;
@@ -43,16 +31,7 @@ int cmdWords(int argc, char** argv) {
     std::fputs("usage: engcli words [--sjis] [--install DIR] TEXT...\n", stderr);
     return 2;
   }
-  const std::string folder = installFolder(install);
-  if (dicOpenSystem(folder.c_str()) < 0) {
-    std::fprintf(stderr, "words: no system dictionaries in %s/sys\n", folder.c_str());
-    return 1;
-  }
-  if (int r = dicApplySpec("S"); r < 0) {
-    std::fprintf(stderr, "words: the dictionary spec was refused (%d)\n", r);
-    return 1;
-  }
-  morSetDicHooks(morDictionaryHooks());
+  if (!engcli::openDictionaries("words", engcli::installFolder(install), "S")) return 1;
   OutWalker old = outSetWalker(outWalkWords);
   int status = 0;
   for (; i < argc; ++i) {

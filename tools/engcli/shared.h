@@ -1,0 +1,22 @@
+// What the engcli subcommands share: argument text, the installation folder
+// and opening the system dictionaries for the morphology.
+#pragma once
+#include <string>
+
+namespace engcli {
+
+// Command-line text (UTF-8) as Shift-JIS; bytes that are not UTF-8 are taken
+// as they are.
+std::string toSjis(const std::string& utf8);
+
+// The installation folder: OPTION (--install), else WELM_INSTALL, else
+// build/install beside the program's folder (build/bin) when it holds the
+// system dictionaries, else the program's folder.
+std::string installFolder(const char* option);
+
+// Opens the system dictionaries of FOLDER, puts SPEC in force and lets the
+// morphology read them. On failure says why on stderr, headed by COMMAND, and
+// returns false.
+bool openDictionaries(const char* command, const std::string& folder, const std::string& spec);
+
+}  // namespace engcli
