@@ -39,10 +39,53 @@ inline void put32(unsigned char* p, uint32_t v) {
   p[3] = static_cast<unsigned char>(v >> 24);
 }
 
+}  // namespace
+
+int dicImageLoad(DicImage* image, const plat::File& stream) {
+  dicImageFree(image);
+  auto size = stream.size();
+  if (!size || *size > (uint64_t{1} << 31)) return -1;
+  auto* bytes = static_cast<unsigned char*>(std::malloc(*size ? static_cast<size_t>(*size) : 1));
+  if (!bytes) return -1;
+  if (*size && !stream.readAt(0, bytes, static_cast<size_t>(*size))) {
+    std::free(bytes);
+    return -1;
+  }
+  image->bytes = bytes;
+  image->size = *size;
+  return 0;
+}
+
+void dicImageFree(DicImage* image) {
+  std::free(image->bytes);
+  image->bytes = nullptr;
+  image->size = 0;
+}
+
+long dicStreamRead(const DicImage* image, const plat::File& stream, uint64_t pos, void* bytes, size_t n) {
+  if (image && image->bytes) {
+    if (pos >= image->size) return 0;
+    uint64_t left = image->size - pos;
+    size_t take = left < n ? static_cast<size_t>(left) : n;
+    std::memcpy(bytes, image->bytes + pos, take);
+    return static_cast<long>(take);
+  }
+  if (stream.readAt(pos, bytes, n)) return static_cast<long>(n);
+  // Near the end of the file: take what there is.
+  auto size = stream.size();
+  if (!size) return -1;
+  if (pos >= *size) return 0;
+  size_t take = *size - pos < n ? static_cast<size_t>(*size - pos) : n;
+  return stream.readAt(pos, bytes, take) ? static_cast<long>(take) : -1;
+}
+
+namespace {
+
 std::string fileOf(const IdxTable* t) { return std::string(t->path) + ".idx"; }
 
 void idxInit(IdxTable* t, const char* path, int keepInMemory, int writeThrough, int sizeHint) {
   t->stream.close();
+  dicImageFree(&t->image);
   t->readOnly = 0;
   t->streamPos = -1;
   t->keepInMemory = keepInMemory;
@@ -105,6 +148,7 @@ int idxLoadTable(IdxTable* t) {
 
 void closeFailed(IdxTable* t) {
   t->stream.close();
+  dicImageFree(&t->image);
   std::free(t->memSlots);
   t->memSlots = nullptr;
 }
@@ -119,11 +163,7 @@ uint32_t readSlot(IdxTable* t, int64_t slot, bool* error) {
   if (t->cacheLen < 0 || pos < t->cacheStart || pos + 4 > t->cacheStart + t->cacheLen) {
     int64_t start = pos - (pos - t->tableOffset) % kIdxCacheBytes;
     t->cacheLen = -1;
-    if (!t->stream.seek(static_cast<uint64_t>(start))) {
-      *error = true;
-      return SLOT_EMPTY;
-    }
-    long n = t->stream.read(t->cache, kIdxCacheBytes);
+    long n = dicStreamRead(&t->image, t->stream, static_cast<uint64_t>(start), t->cache, kIdxCacheBytes);
     if (n < 0) {
       *error = true;
       return SLOT_EMPTY;
@@ -316,6 +356,9 @@ int idxOpen(IdxTable* t, const char* basePath, const char* modes, int sizeHint, 
     closeFailed(t);
     return -1;
   }
+  // A read-only index answers its overflow pages from memory; without the
+  // memory it reads them from the file as before.
+  if (t->readOnly) dicImageLoad(&t->image, t->stream);
   return 0;
 }
 
@@ -346,6 +389,7 @@ int idxClose(IdxTable* t) {
     idxWriteHeader(t);
   }
   t->stream.close();
+  dicImageFree(&t->image);
   return idxSave(t);
 }
 
@@ -378,4 +422,18 @@ int idxFind(IdxTable* t, const unsigned char* key, int length) {
 int idxNext(IdxTable* t) {
   int64_t c = idxFindNext(t, false);
   return c < 0 ? 0 : static_cast<int>(c);
+}
+
+int idxVisitOffsets(const IdxTable* t, void (*visit)(void* arg, int offset), void* arg) {
+  if (!t || !t->memSlots || !t->image.bytes) return -1;
+  auto entry = [&](uint32_t v) {
+    if (v == SLOT_EMPTY || v == SLOT_DELETED) return;
+    uint32_t e = v - 1;
+    if (!(e & ENTRY_TAGGED)) visit(arg, static_cast<int>(e));
+    else if (e & OFFSET_MASK) visit(arg, static_cast<int>(e & OFFSET_MASK));
+  };
+  for (int i = 0; i < t->size; ++i) entry(t->memSlots[i]);
+  uint64_t pos = static_cast<uint64_t>(t->tableOffset) + 4 * static_cast<uint64_t>(t->size);
+  for (; pos + 4 <= t->image.size; pos += 4) entry(get32(t->image.bytes + pos));
+  return 0;
 }

@@ -33,7 +33,12 @@ std::string pathWithExt(const char* base, const char* ext) { return std::string(
 
 void resetContext(DicContext* c) {
   c->stream.close();
+  dicImageFree(&c->image);
   c->index.stream.close();
+  dicImageFree(&c->index.image);
+  std::free(c->prefixBits);
+  c->prefixBits = nullptr;
+  c->prefixMask = 0;
   std::free(c->index.memSlots);
   c->index.memSlots = nullptr;
   std::memset(c->pathTail, 0, sizeof c->pathTail);
@@ -54,15 +59,8 @@ int jdcWriteAt(DicContext* c, int64_t dataOffset, const void* bytes, size_t n) {
 
 // Short reads allowed: bytes read, or -1.
 long jdcReadAt(DicContext* c, int64_t dataOffset, void* bytes, size_t n) {
-  if (dataOffset < 0 || !c->stream.seek(static_cast<uint64_t>(c->dataOrigin + dataOffset))) return -1;
-  size_t got = 0;
-  while (got < n) {
-    long r = c->stream.read(static_cast<unsigned char*>(bytes) + got, n - got);
-    if (r < 0) return -1;
-    if (r == 0) break;
-    got += static_cast<size_t>(r);
-  }
-  return static_cast<long>(got);
+  if (dataOffset < 0) return -1;
+  return dicStreamRead(&c->image, c->stream, static_cast<uint64_t>(c->dataOrigin + dataOffset), bytes, n);
 }
 
 int writeHeaderNow(DicContext* c) {
@@ -200,6 +198,60 @@ int indexOffset(const DicContext* c, int64_t dataOffset) {
   return static_cast<int>(c->halving ? dataOffset / 2 : dataOffset);
 }
 
+inline uint32_t prefixStep(uint32_t h, unsigned char b) { return (h ^ b) * 16777619u; }
+constexpr uint32_t kPrefixSeed = 2166136261u;
+
+// Marks every byte prefix of every key that a look-up can match: the keys of
+// the record behind each index entry, read as a look-up reads it. Without
+// both images in memory the dictionary has no filter and is searched in full.
+void buildPrefixFilter(DicContext* c) {
+  if (!c->image.bytes || c->image.size <= static_cast<uint64_t>(c->dataOrigin)) return;
+  struct Build {
+    DicContext* c;
+    uint64_t* set;
+    uint32_t mask;
+  } b{c, nullptr, 0};
+  uint64_t bits = 1u << 12;
+  while (bits < c->image.size * 2 && bits < (uint64_t{1} << 31)) bits <<= 1;
+  b.set = static_cast<uint64_t*>(std::calloc(static_cast<size_t>(bits / 64), sizeof(uint64_t)));
+  if (!b.set) return;
+  b.mask = static_cast<uint32_t>(bits - 1);
+  auto visit = [](void* arg, int candidate) {
+    Build& b = *static_cast<Build*>(arg);
+    int64_t offset = b.c->halving ? static_cast<int64_t>(candidate) * 2 : candidate;
+    uint64_t pos = static_cast<uint64_t>(b.c->dataOrigin) + static_cast<uint64_t>(offset);
+    if (candidate <= 0 || offset > 0x7FFFFFFF || pos >= b.c->image.size) return;
+    const unsigned char* rec = b.c->image.bytes + pos;
+    uint64_t avail = b.c->image.size - pos;
+    int limit = avail < static_cast<uint64_t>(kRecBlockSize) ? static_cast<int>(avail) : kRecBlockSize;
+    if (limit < kRecHeadSize || rec[JDC_R_STREAM] == 0) return;
+    int used = static_cast<int>(get16(rec + JDC_R_USED));
+    if (used < kRecHeadSize) return;
+    if (used < limit) limit = used;
+    forEachKey(rec, limit, [&](const char* key) {
+      uint32_t h = kPrefixSeed;
+      for (const char* k = key; *k; ++k) {
+        h = prefixStep(h, static_cast<unsigned char>(*k));
+        b.set[(h & b.mask) >> 6] |= uint64_t{1} << (h & 63);
+      }
+    });
+  };
+  if (idxVisitOffsets(&c->index, visit, &b) < 0) {
+    std::free(b.set);
+    return;
+  }
+  c->prefixBits = b.set;
+  c->prefixMask = b.mask;
+}
+
+// False only when no key of the dictionary starts with these bytes.
+bool mayBePrefix(const DicContext* c, const unsigned char* key, int length) {
+  if (!c->prefixBits || length <= 0) return true;
+  uint32_t h = kPrefixSeed;
+  for (int i = 0; i < length; ++i) h = prefixStep(h, key[i]);
+  return (c->prefixBits[(h & c->prefixMask) >> 6] >> (h & 63)) & 1;
+}
+
 }  // namespace
 
 int jdcReadHeader(plat::File& stream, unsigned char* header, int* got) {
@@ -275,6 +327,9 @@ DicContext* jdcOpen(DicContext* c, const char* basePath, const char* modes, int 
   }
   if (!letter) return nullptr;
   c->readOnly = letter == 'r';
+  // A dictionary opened read-only serves its records from memory; without the
+  // memory it reads them from the file as before.
+  if (c->readOnly) dicImageLoad(&c->image, c->stream);
   c->writeThrough = writeThrough;
   c->localCount = c->storedCount = 1;
   auto fail = [&]() -> DicContext* {
@@ -316,6 +371,7 @@ DicContext* jdcOpen(DicContext* c, const char* basePath, const char* modes, int 
   }
   const char letters[2] = {letter, 0};
   if (idxOpen(&c->index, basePath, letters, 0, 1, writeThrough) < 0) return fail();
+  if (c->readOnly) buildPrefixFilter(c);
   c->slot = slot;
   c->open = 1;
   return c;
@@ -329,6 +385,10 @@ int jdcClose(DicContext* c) {
   }
   int r = idxClose(&c->index);
   c->stream.close();
+  dicImageFree(&c->image);
+  std::free(c->prefixBits);
+  c->prefixBits = nullptr;
+  c->prefixMask = 0;
   c->open = 0;
   return r;
 }
@@ -479,6 +539,7 @@ RecHandle* jdcLookupLongest(DicContext* c, const unsigned char* text, int length
   if (s->done) return nullptr;
   if (!s->fullWidth) {
     while (s->prefixEnd <= length) {
+      if (!mayBePrefix(c, text, s->prefixEnd)) break;  // no longer key either
       if (RecHandle* h = jdcFindKey(c, text, s->prefixEnd, &s->counter)) {
         s->matched = s->prefixEnd;
         return h;
@@ -508,6 +569,7 @@ RecHandle* jdcLookupLongest(DicContext* c, const unsigned char* text, int length
     s->counter = 0;
   }
   while (s->prefixEnd <= length) {
+    if (!mayBePrefix(c, s->key, s->keyLength)) break;
     if (RecHandle* h = jdcFindKey(c, s->key, s->keyLength, &s->counter)) {
       s->matched = s->prefixEnd;
       return h;

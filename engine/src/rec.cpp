@@ -72,13 +72,10 @@ int recRead(DicContext* context, int offset, int count) {
   if (!gRecPools.ready || !context || offset < 0 || count <= 0 || count > kRecBlockSize) return -1;
   if (gRecPools.cursor + kRecBlockSize >= bufferEnd()) return -1;
   int64_t pos = static_cast<int64_t>(context->dataOrigin) + offset;
-  long got = count;
-  if (!context->stream.readAt(static_cast<uint64_t>(pos), gRecPools.cursor, static_cast<size_t>(count))) {
-    // Near the end of the file: take what there is.
-    if (!context->stream.seek(static_cast<uint64_t>(pos))) return -1;
-    got = context->stream.read(gRecPools.cursor, static_cast<size_t>(count));
-    if (got <= 0) return -1;
-  }
+  // Near the end of the file: take what there is.
+  long got = dicStreamRead(&context->image, context->stream, static_cast<uint64_t>(pos), gRecPools.cursor,
+                           static_cast<size_t>(count));
+  if (got <= 0) return -1;
   // Whatever the file did not supply reads as zero, never as an older record.
   if (got < count) std::memset(gRecPools.cursor + got, 0, static_cast<size_t>(count - got));
   gRecPools.lastRead = static_cast<int>(got);
@@ -99,7 +96,9 @@ RecHandle* recMakeHandle(DicContext* context, int offset, unsigned char* bytes) 
       if (gRecPools.lastRead < kRecBlockSize) return nullptr;
       int64_t pos = static_cast<int64_t>(context->dataOrigin) + offset + kRecBlockSize;
       size_t rest = used - kRecBlockSize;
-      if (!context->stream.readAt(static_cast<uint64_t>(pos), bytes + kRecBlockSize, rest)) return nullptr;
+      if (dicStreamRead(&context->image, context->stream, static_cast<uint64_t>(pos), bytes + kRecBlockSize,
+                        rest) != static_cast<long>(rest))
+        return nullptr;
     }
   }
   if (used < kRecHeadSize) return nullptr;

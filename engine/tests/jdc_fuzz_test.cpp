@@ -121,6 +121,68 @@ class DamagedPairTest : public ::testing::Test {
   int opened = 0;
 };
 
+// A damaged copy read from memory (read-only open) gives what the same copy
+// read from the file (update open, nothing written) gives: the open's success,
+// every record found and every prefix-scan hit.
+std::vector<std::string> answers(DicContext* c, const std::vector<std::string>& keys) {
+  std::vector<std::string> out;
+  for (const std::string& k : keys) {
+    recResetAll();
+    int counter = 0;
+    while (RecHandle* h = jdcFindKey(c, reinterpret_cast<const unsigned char*>(k.data()), static_cast<int>(k.size()),
+                                     &counter)) {
+      out.push_back(std::to_string(h->offset) + ":" + std::string(reinterpret_cast<const char*>(h->bytes), h->usedLen));
+      recSetCursor(h->bytes);
+      recFree(h);
+      if (out.size() > 100000) return out;
+    }
+    recResetAll();
+    JdcPrefixScan scan{};
+    std::string t = k + "もう一つ12";
+    while (RecHandle* h = jdcLookupLongest(c, reinterpret_cast<const unsigned char*>(t.data()),
+                                           static_cast<int>(t.size()), &scan)) {
+      out.push_back("scan " + std::to_string(scan.matched) + " " + std::to_string(h->offset));
+      recSetCursor(h->bytes);
+      recFree(h);
+      if (out.size() > 100000) return out;
+    }
+  }
+  return out;
+}
+
+TEST_F(DamagedPairTest, MemoryAndFileReadsAgree) {
+  std::mt19937 rng(4);
+  auto compare = [&](const Bytes& j, const Bytes& x) {
+    std::vector<std::string> got[2];
+    bool ok[2];
+    for (int pass = 0; pass < 2; ++pass) {
+      std::string base = dir.file(pass ? "viafile" : "viamemory");
+      writeBytes(base + ".jdc", j);
+      writeBytes(base + ".idx", x);
+      DicContext* c = jdcOpen(ctx.get(), base.c_str(), pass ? "u" : "r", 1, 0, 1);
+      ok[pass] = c != nullptr;
+      if (c) {
+        got[pass] = answers(c, keys);
+        jdcClose(c);
+      }
+    }
+    ASSERT_EQ(ok[0], ok[1]);
+    ASSERT_EQ(got[0], got[1]);
+  };
+  compare(goodJdc, goodIdx);
+  for (int round = 0; round < 120; ++round) {
+    Bytes j = goodJdc, x = goodIdx;
+    if (round % 4 == 0) j.resize(rng() % j.size());
+    else if (round % 4 == 1) x.resize(rng() % x.size());
+    for (int f = 0, flips = static_cast<int>(rng() % 8); f < flips; ++f) {
+      Bytes& b = rng() % 2 ? j : x;
+      if (!b.empty()) b[rng() % b.size()] ^= static_cast<unsigned char>(1u << (rng() % 8));
+    }
+    compare(j, x);
+    if (HasFatalFailure()) return;
+  }
+}
+
 TEST_F(DamagedPairTest, GoodPairReadsBack) {
   std::string base = dir.file("good");
   ASSERT_NE(jdcOpen(ctx.get(), base.c_str(), "r", 0, 0, 1), nullptr);

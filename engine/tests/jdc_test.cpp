@@ -321,4 +321,75 @@ TEST_F(JdcTest, ScanWalksEveryRecord) {
   EXPECT_EQ(seen, (std::vector<int>{4, a, b}));
 }
 
+// Every answer of the look-ups for a table of keys and texts: the records
+// found (offset and bytes) and the prefix-scan hits (matched length, offset).
+std::vector<std::pair<int, std::string>> lookUpAnswers(DicContext* c, const std::vector<std::string>& keys) {
+  std::vector<std::pair<int, std::string>> out;
+  for (const std::string& k : keys) {
+    recResetAll();
+    int counter = 0;
+    while (RecHandle* h = jdcFindKey(c, reinterpret_cast<const unsigned char*>(k.data()), static_cast<int>(k.size()),
+                                     &counter)) {
+      out.emplace_back(h->offset, std::string(reinterpret_cast<const char*>(h->bytes), h->usedLen));
+      recSetCursor(h->bytes);
+      recFree(h);
+    }
+    out.emplace_back(-1, k);
+    recResetAll();
+    JdcPrefixScan scan{};
+    while (RecHandle* h = jdcLookupLongest(c, reinterpret_cast<const unsigned char*>(k.data()),
+                                           static_cast<int>(k.size()), &scan)) {
+      out.emplace_back(scan.matched, std::to_string(h->offset));
+      recSetCursor(h->bytes);
+      recFree(h);
+    }
+  }
+  return out;
+}
+
+TEST_F(JdcTest, ReadOnlyOpenFromMemoryAnswersAsTheFile) {
+  ASSERT_NE(create(JDC_KIND_SYSTEM), nullptr);
+  appendRecord(ctx.get(), "本", {"ほん"});
+  appendRecord(ctx.get(), "本棚", {}, std::string(400, 'p'));  // longer than one read block
+  appendRecord(ctx.get(), "本棚の上");
+  appendRecord(ctx.get(), "AB");
+  appendRecord(ctx.get(), "ＡＢＣ", {"abc"});
+  appendRecord(ctx.get(), "消える");
+  int counter = 0;
+  RecHandle* gone = jdcFindKey(ctx.get(), reinterpret_cast<const unsigned char*>("消える"), 6, &counter);
+  ASSERT_NE(gone, nullptr);
+  ASSERT_EQ(jdcDelete(ctx.get(), gone), 0);
+  recResetAll();
+  const std::vector<std::string> keys = {"本", "ほん", "本棚", "本棚の上", "本棚の上にある", "本本", "AB", "ABC",
+                                         "abc", "ＡＢＣ", "消える", "", "x", "本棚のX"};
+  ASSERT_NE(reopen("u"), nullptr);
+  EXPECT_EQ(ctx->image.bytes, nullptr);  // an update open reads and writes the file itself
+  EXPECT_EQ(ctx->prefixBits, nullptr);
+  auto fromFile = lookUpAnswers(ctx.get(), keys);
+  ASSERT_NE(reopen("r"), nullptr);
+  EXPECT_NE(ctx->image.bytes, nullptr);
+  EXPECT_NE(ctx->index.image.bytes, nullptr);
+  EXPECT_NE(ctx->prefixBits, nullptr);
+  EXPECT_EQ(lookUpAnswers(ctx.get(), keys), fromFile);
+  EXPECT_EQ(findAll(ctx.get(), "本棚").size(), 1u);
+  EXPECT_TRUE(findAll(ctx.get(), "消える").empty());
+}
+
+TEST_F(JdcTest, UpdateOpenBesideReadOnlyOpenStaysWriteThrough) {
+  ASSERT_NE(create(), nullptr);
+  appendRecord(ctx.get(), "前");
+  auto reader = newContext();
+  ASSERT_NE(jdcOpen(reader.get(), base().c_str(), "r", 4, 0, 1), nullptr);
+  // The writer's new record reaches the file at once: a later read-only open sees it.
+  int added = appendRecord(ctx.get(), "後");
+  ASSERT_GT(added, 0);
+  auto later = newContext();
+  ASSERT_NE(jdcOpen(later.get(), base().c_str(), "r", 5, 0, 1), nullptr);
+  EXPECT_EQ(findAll(later.get(), "後"), (std::vector<int>{added}));
+  EXPECT_EQ(findAll(ctx.get(), "後"), (std::vector<int>{added}));
+  EXPECT_EQ(findAll(reader.get(), "前").size(), 1u);
+  jdcClose(later.get());
+  jdcClose(reader.get());
+}
+
 }  // namespace

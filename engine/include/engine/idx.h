@@ -23,8 +23,25 @@ struct IdxProbe {
   int exhausted;
 };
 
+// The whole of a file opened read-only, held in memory so that look-ups need
+// no system call. Reads from it keep the file's semantics: bytes past the end
+// are simply not there.
+struct DicImage {
+  unsigned char* bytes = nullptr;
+  uint64_t size = 0;
+};
+
+// Loads the file behind an open stream; -1 (and an empty image) when it
+// cannot be read or held, in which case reads go to the file.
+int dicImageLoad(DicImage* image, const plat::File& stream);
+void dicImageFree(DicImage* image);
+// Up to n bytes at pos from the image when it is loaded, else from the file:
+// bytes read (0 at or past the end), or -1.
+long dicStreamRead(const DicImage* image, const plat::File& stream, uint64_t pos, void* bytes, size_t n);
+
 struct IdxTable {
   plat::File stream;
+  DicImage image;     // the whole file while it is open read-only
   int readOnly;
   int64_t streamPos;  // unused by positioned I/O; kept -1 when unset
   int size;           // slots per page
@@ -56,4 +73,8 @@ int idxSave(IdxTable* table);
 int idxAdd(IdxTable* table, const char* key, int offset);
 int idxRemove(IdxTable* table, const char* key, int offset);
 int idxFind(IdxTable* table, const unsigned char* key, int length);
-int idxNext(IdxTable* table);  // next candidate record offset; 0 when there is none
+int idxNext(IdxTable* table);
+// Calls visit with every record offset an entry of the table can yield (page
+// 0 from memory, the overflow pages from the image); -1 when the table is not
+// held in memory that way.
+int idxVisitOffsets(const IdxTable* table, void (*visit)(void* arg, int offset), void* arg);  // next candidate record offset; 0 when there is none

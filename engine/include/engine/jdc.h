@@ -49,6 +49,11 @@ struct DicContext {
   short storedCount;   // local ids whose names are in the value-name record
   int slot;
   plat::File stream;
+  DicImage image;      // the whole .jdc while it is open read-only
+  // With the image: one bit per hash of every prefix of every key, so that a
+  // prefix scan stops where no longer key can exist. NULL: no such knowledge.
+  uint64_t* prefixBits = nullptr;
+  uint32_t prefixMask = 0;
   IdxTable index;
   int kind;
   int flag;            // header byte 84
