@@ -107,19 +107,21 @@ bool compileDictionary(const std::vector<Entry>& entries, const std::string& out
   std::vector<std::vector<unsigned char>> records;
   records.reserve(entries.size());
   long long data = 4 + kJdcValueNameSize;  // the zero word and the value-name record
-  for (const Entry& e : entries) {
-    std::vector<unsigned char> rec;
-    std::string why;
-    if (!encodeRecord(c.get(), e, rec, why)) {
-      size_t colon = why.find(": ");
-      ++rep.skipped[colon == std::string::npos ? why : why.substr(colon + 2)];
-      continue;
+  for (const Entry& whole : entries) {
+    for (const Entry& e : recordEntries(whole)) {
+      std::vector<unsigned char> rec;
+      std::string why;
+      if (!encodeRecord(c.get(), e, rec, why)) {
+        size_t colon = why.find(": ");
+        ++rep.skipped[colon == std::string::npos ? why : why.substr(colon + 2)];
+        continue;
+      }
+      int keys = 1;
+      for (int i = 0; i < kRecMaxExtraKeys && rec[JDC_R_KEYS + i]; ++i) ++keys;
+      rep.keys += keys;
+      data += static_cast<long long>(rec.size() + (rec.size() & 1));
+      records.push_back(std::move(rec));
     }
-    int keys = 1;
-    for (int i = 0; i < kRecMaxExtraKeys && rec[JDC_R_KEYS + i]; ++i) ++keys;
-    rep.keys += keys;
-    data += static_cast<long long>(rec.size() + (rec.size() & 1));
-    records.push_back(std::move(rec));
   }
   if (data >= kMaxDataBytes)
     return fail("the records take " + std::to_string(data) + " bytes; a dictionary holds less than 32 MB");

@@ -9,6 +9,7 @@
 #include "dicbuild/source.h"
 #include "dicbuild/textconv.h"
 #include "dicbuild/vocab.h"
+#include "engine/inf.h"
 
 namespace dicbuild {
 
@@ -118,6 +119,30 @@ const std::set<std::string>& particles() {
 }
 const std::set<std::string>& objectWords() {
   static const std::set<std::string> s = {"someone", "something", "somebody", "sb", "sth"};
+  return s;
+}
+
+// Whether a Shift-JIS text is all hiragana, katakana and the long-vowel mark.
+bool allKana(const std::string& sjis) {
+  if (sjis.empty() || sjis.size() % 2 != 0) return false;
+  for (size_t i = 0; i < sjis.size(); i += 2) {
+    const int c = static_cast<unsigned char>(sjis[i]) << 8 | static_cast<unsigned char>(sjis[i + 1]);
+    if (!((c >= 0x829F && c <= 0x82F1) || (c >= 0x8340 && c <= 0x8396) || c == 0x815B)) return false;
+  }
+  return true;
+}
+
+// The texts of the engine's built-in function words that are written in kana
+// (が, で, ます, ない ...). The morphology reads them at every place they
+// occur; an EDICT word spelt the same way (で as a conjunction, ます as the
+// kana spelling of 鱒) would compete with them all over running text.
+const std::set<std::string>& functionWordKana() {
+  static const std::set<std::string> s = [] {
+    std::set<std::string> out;
+    for (int i = 0; i < morFuncWordCount(); ++i)
+      if (const FuncWordRec* f = morFuncWordAt(i); f && f->text && allKana(f->text)) out.insert(f->text);
+    return out;
+  }();
   return s;
 }
 
@@ -648,10 +673,32 @@ void EdictImporter::addRaw(const Raw& r) {
     }
     std::vector<std::string> keys;
     for (size_t i = 1; i < r.heads.size(); ++i) keys.push_back(r.heads[i]);
-    for (const std::string& rd : r.readings) keys.push_back(rd);
+    // A word that does not inflect and is written in kanji is seldom written
+    // in kana unless EDICT says so (uk): its reading as a key would read kana
+    // text as that word (した as 舌, ます as 鱒) instead of the verb forms and
+    // function words it usually is. Inflecting words keep their kana keys
+    // (わかる beside 分かる is common writing).
+    const bool usuallyKana = std::any_of(g.senses.begin(), g.senses.end(), [](const Raw::RawSense* s) {
+      return std::find(s->misc.begin(), s->misc.end(), "uk") != s->misc.end();
+    });
+    const bool kanaReadings = usuallyKana || g.m.infl != vn::NoInfl || allKana(head0);
+    if (kanaReadings)
+      for (const std::string& rd : r.readings) keys.push_back(rd);
+    const bool inflects = g.m.infl != vn::NoInfl;
+    // One kana, or the kana text of a built-in function word, is mostly a
+    // particle, an auxiliary or a piece of a longer word in running text; as a
+    // word that does not inflect it only splits that text wrongly.
+    auto functionWordSpelling = [&](const std::string& ks) {
+      return !inflects && allKana(ks) && (ks.size() == 2 || functionWordKana().count(ks) != 0);
+    };
+    if (functionWordSpelling(e.head)) {
+      skip("kana head word read as a particle or auxiliary");
+      continue;
+    }
     for (const std::string& k : keys) {
       std::string ks = sj(k);
       if (!ks.empty()) ks += g.m.suffix;
+      if (functionWordSpelling(ks)) continue;
       if (ks.empty() || ks == e.head || std::find(e.keys.begin(), e.keys.end(), ks) != e.keys.end()) continue;
       e.keys.push_back(ks);
     }

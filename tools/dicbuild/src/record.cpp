@@ -211,6 +211,20 @@ bool recordSpec(const Entry& e, RecSpec& spec, std::string& err) {
   return true;
 }
 
+std::vector<Entry> recordEntries(const Entry& e) {
+  std::vector<Entry> out{e};
+  const std::string tail = e.head.substr(stemOf(e.head, e.ending).size());
+  for (const std::string& stem : impliedStems(e.pos, e.infl)) {
+    if (stem == stemOf(e.head, e.ending)) continue;
+    Entry one = e;
+    one.head = stem + tail;
+    if (!one.reading.empty()) one.reading = one.head;
+    one.keys.clear();
+    out.push_back(std::move(one));
+  }
+  return out;
+}
+
 bool encodeRecord(DicContext* context, const Entry& e, std::vector<unsigned char>& out, std::string& err) {
   RecSpec spec;
   if (!recordSpec(e, spec, err)) return false;

@@ -154,8 +154,9 @@ struct Pattern {
   int length;
 };
 const Pattern kPatterns[] = {
-    {"来る", "動詞", "カ変２", 1}, {"くる", "動詞", "カ変３", 2}, {"？する", "動詞", "サ変１", 2},
-    {"？する", "動詞", "サ変２", 2}, {"？じる", "動詞", "ザ変１", 2}, {"？ずる", "動詞", "ザ変１", 2},
+    {"来る", "動詞", "カ変２", 1}, {"くる", "動詞", "カ変３", 2}, {"する", "動詞", "サ変３", 1},
+    {"？する", "動詞", "サ変１", 2}, {"？する", "動詞", "サ変２", 2}, {"？じる", "動詞", "ザ変１", 2},
+    {"？ずる", "動詞", "ザ変１", 2},
     {"いる", "動詞", "一段", 1}, {"きる", "動詞", "一段", 1}, {"？ちる", "動詞", "一段", 1},
     {"にる", "動詞", "一段", 1}, {"びる", "動詞", "一段", 1}, {"見る", "動詞", "一段", 1},
     {"みる", "動詞", "一段", 1}, {"りる", "動詞", "一段", 1}, {"得る", "動詞", "一段", 1},
@@ -242,10 +243,17 @@ int endingLength(std::string_view head, std::string_view pos, std::string_view i
     if (pos != p.pos) continue;
     posHasRows = true;
     if (infl != p.infl) continue;
+    // する itself is the whole word: a longer head ending in する is サ変１.
+    if (infl == "サ変３" && head != p.ending) continue;
     if (endsWith(head, p.ending)) return p.length;
   }
   if (!posHasRows && infl == vn::NoInfl) return 0;
   return -1;
+}
+
+std::vector<std::string> impliedStems(std::string_view pos, std::string_view infl) {
+  if (pos == "動詞" && infl == "サ変３") return {"さ", "し", "せ"};
+  return {};
 }
 
 std::string stemOf(std::string_view head, int endingChars) {

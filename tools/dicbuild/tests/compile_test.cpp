@@ -13,6 +13,9 @@
 #include "dicbuild/textconv.h"
 #include "engine/dic.h"
 #include "engine/idx.h"
+#include "engine/mor.h"
+#include "engine/mor_dic.h"
+#include "engine/mor_lattice.h"
 #include "wordnet_fixture.h"
 
 namespace dicbuild {
@@ -108,6 +111,30 @@ TEST(CompiledDictionaries, EngineOpensAndLooksThemUp) {
   EXPECT_NE(lookUp("よむ").find("read"), std::string::npos);
   EXPECT_NE(lookUp("ゆく").find("go"), std::string::npos);
   EXPECT_NE(lookUp("私").find("I/英人称代名詞"), std::string::npos) << lookUp("私");
+
+  // する comes from the dictionary under each stem its forms begin with; the
+  // morphology reads every form as one verb of that word.
+  ASSERT_GE(dicApplySpec("S"), 0);
+  morSetDicHooks(morDictionaryHooks());
+  struct Form {
+    const char* text;
+    const char* stem;
+  };
+  for (const Form& f : {Form{"した", "し"}, Form{"します", "し"}, Form{"しろ", "し"}, Form{"される", "さ"},
+                        Form{"する", "す"}, Form{"すれば", "す"}, Form{"せよ", "せ"}, Form{"せずに", "せ"}}) {
+    const int n = static_cast<int>(std::strlen(f.text));
+    morSetText(f.text, n);
+    ASSERT_EQ(start(0, n, 0), 0) << u8(f.text);
+    MorphEndInfo end{};
+    const PhraseNode* p = morBuildTree(&end);
+    ASSERT_NE(p, nullptr) << u8(f.text);
+    EXPECT_EQ(p->cls, 33) << u8(f.text);
+    EXPECT_EQ(p->end - p->start, n) << u8(f.text);
+    ASSERT_NE(p->word, nullptr) << u8(f.text);
+    EXPECT_STREQ(p->word->head, f.stem) << u8(f.text);
+    EXPECT_EQ(test::codeText(5, p->word->type), "サ変３") << u8(f.text);
+  }
+  morSetDicHooks(nullptr);
   dicCloseAll();
 
   // The probe shows the same records from the installation folder.

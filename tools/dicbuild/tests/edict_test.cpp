@@ -164,8 +164,7 @@ struct Imported {
   }
 };
 
-Imported importFixture(const Fixture& f) {
-  std::string utf8 = test::readFile(test::sourceDir() + "/data/edict_sample.txt");
+Imported importText(const Fixture& f, const std::string& utf8) {
   EdictImporter imp(&f.wn, &f.lex, &f.forms);
   std::istringstream in(utf8);
   std::string line;
@@ -178,6 +177,10 @@ Imported importFixture(const Fixture& f) {
   r.entries = imp.finish();
   r.report = imp.report();
   return r;
+}
+
+Imported importFixture(const Fixture& f) {
+  return importText(f, test::readFile(test::sourceDir() + "/data/edict_sample.txt"));
 }
 
 TEST(EdictImport, FixtureEntries) {
@@ -287,6 +290,46 @@ TEST(EdictImport, FixtureEntries) {
     ASSERT_TRUE(parseSourceLine(text, "x", 1, back, isEntry, err)) << err.text();
     EXPECT_TRUE(back == e) << text;
   }
+}
+
+// Kana that running text holds as particles, auxiliaries and verb forms
+// does not become a word that does not inflect.
+TEST(EdictImport, KanaSpellingsThatReadAsFunctionWords) {
+  Fixture f;
+  Imported im = importText(f, reinterpret_cast<const char*>(u8"で /(conj) and then/\n"
+                                                              u8"ね /(int) hey/\n"
+                                                              u8"から /(n) emptiness/\n"
+                                                              u8"鱒 [ます] /(n) trout/(P)/\n"
+                                                              u8"下 [した] /(n) bottom/(P)/\n"
+                                                              u8"沢山 [たくさん] /(adv,n) (uk) many/\n"
+                                                              u8"分かる [わかる] /(v5r) to understand/(P)/\n"
+                                                              u8"ごみ [ゴミ] /(n) rubbish/\n"));
+  EXPECT_EQ(im.report.skipped.at("kana head word read as a particle or auxiliary"), 3);
+  EXPECT_EQ(im.find("で", "接続詞"), nullptr);
+  EXPECT_EQ(im.find("ね", "感動詞"), nullptr);
+  EXPECT_EQ(im.find("から", "名詞"), nullptr);
+  // A kanji noun keeps its reading but is not looked up by it, unless EDICT
+  // says it is usually written in kana; inflecting words keep their kana keys.
+  struct Keys {
+    const char* head;
+    const char* pos;
+    std::vector<std::string> keys;
+  };
+  const Keys cases[] = {
+      {"鱒", "名詞", {}},
+      {"下", "名詞", {}},
+      {"沢山", "副詞", {"たくさん"}},
+      {"沢山", "名詞", {"たくさん"}},
+      {"分かる", "動詞", {"わかる"}},
+      {"ごみ", "名詞", {"ゴミ"}},
+  };
+  for (const Keys& c : cases) {
+    SCOPED_TRACE(u8(c.head));
+    const Entry* e = im.find(c.head, c.pos);
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->keys, c.keys);
+  }
+  EXPECT_EQ(im.find("鱒", "名詞")->reading, "ます");
 }
 
 TEST(EdictImport, UnreadableFile) {

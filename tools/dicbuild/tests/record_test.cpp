@@ -48,6 +48,24 @@ TEST_F(RecordTest, VerbCarriesSlotsAndItsEnglishInOrder) {
   EXPECT_STREQ(t.words[1].info->forms, "\tread\tread\treading\treads");
 }
 
+TEST_F(RecordTest, SuruIsOneRecordPerStem) {
+  Entry e = parse(u8"する - 動詞/サ変３ : @が:名詞 @を?:名詞 = $1 do/E_V $2");
+  const std::vector<Entry> all = recordEntries(e);
+  ASSERT_EQ(all.size(), 4u);
+  std::string heads;
+  for (const Entry& one : all) {
+    RecHandle* h = store(one);
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(h->bytes[JDC_R_KEYS], 0);  // found under its head only
+    EXPECT_EQ(dicGlobalValueId(h, h->bytes[JDC_R_TYPE]), globalValueId(5, "サ変３"));
+    heads += str(h, JDC_R_HEAD);
+  }
+  EXPECT_EQ(heads, S(u8"すさしせ"));
+  // Other words are written as they are.
+  Entry yomu = parse(u8"読む よむ 動詞/マ行五段 : @が:名詞 = $1 read/E_V");
+  EXPECT_EQ(recordEntries(yomu).size(), 1u);
+}
+
 TEST_F(RecordTest, AdjectiveNounAndTemplateShapes) {
   struct Case {
     const char8_t* line;

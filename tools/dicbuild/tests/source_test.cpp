@@ -212,6 +212,9 @@ TEST(SourceLine, StemsDropTheInflectionEnding) {
       {"とても", "副詞", "無活用", 0, "とても"},   {"彼", "代名詞", "無活用", 0, "彼"},
       {"読む", "動詞", "一段", -1, ""},            {"静か", "形容詞", "形容動詞型", -1, ""},
       {"彼", "代名詞", "一段", -1, ""},
+      // する is all inflection: its record is keyed by the stem す (the
+      // other stems are records of their own); a longer word is サ変１.
+      {"する", "動詞", "サ変３", 1, "す"},         {"愛する", "動詞", "サ変３", -1, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(u8(c.head));

@@ -26,6 +26,12 @@ bool recordSpec(const Entry& e, RecSpec& spec, std::string& err);
 // The record bytes through recBuild into `out` (its used length). False with
 // `err` when the spec cannot be made or recBuild refuses it (keys past the
 // 128-byte key window, a value the context cannot number, no room).
+// The records an entry is written as: itself, and for する (サ変３) one more
+// for each other stem its forms begin with (し, さ, せ beside す), each with
+// that stem as its head, since the morphology takes a one-kana key only as
+// the spelling of the record's own head.
+std::vector<Entry> recordEntries(const Entry& e);
+
 bool encodeRecord(DicContext* context, const Entry& e, std::vector<unsigned char>& out, std::string& err);
 
 }  // namespace dicbuild

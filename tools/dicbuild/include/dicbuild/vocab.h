@@ -35,6 +35,12 @@ int endingLength(std::string_view head, std::string_view pos, std::string_view i
 // The stem: the dictionary form without its last n double-byte characters.
 std::string stemOf(std::string_view head, int endingChars);
 
+// Stems a word of the type is also found under besides its head word's:
+// する (サ変３) is all inflection, so it is found by each one-kana stem its
+// forms begin with (さ, し, せ beside the head's す), and the morphology reads
+// the rest of each form from the table of that stem.
+std::vector<std::string> impliedStems(std::string_view pos, std::string_view infl);
+
 // Canonical names used by the importer and the tests.
 namespace vn {
 extern const char* const Noun;       // 名詞
