@@ -229,17 +229,22 @@ void prsBekiHa(PhraseNode* chain) {
   }
 }
 
-PhraseNode* prsDropUnknown(PhraseNode* chain) {
+namespace {
+
+// Every position whose first phrase `drop` selects is taken over by its first
+// alternative that `keep` accepts, provided that alternative is one phrase
+// (another phrase chain cannot stand for the position); returns the new head.
+template <typename Drop, typename Keep>
+PhraseNode* replaceByAlternative(PhraseNode* chain, Drop drop, Keep keep) {
   PhraseNode* head = chain;
   PhraseNode* before = nullptr;
   int walked = 0;
   for (PhraseNode* pos = chain; pos && walked < kWalkMax; ++walked) {
     PhraseNode* next = pos->right;
-    if (pos->flags & PF_UNKNOWN) {
+    if (drop(pos)) {
       int steps = 0;
       for (PhraseNode* a = pos->left; a && steps < kWalkMax; a = a->left, ++steps) {
-        if (a->flags & PF_UNKNOWN) continue;
-        // Only an alternative of one phrase can stand for the position.
+        if (!keep(a)) continue;
         if (a->right && a->right != next) break;
         a->right = next;
         if (before) before->right = a;
@@ -252,6 +257,13 @@ PhraseNode* prsDropUnknown(PhraseNode* chain) {
     pos = next;
   }
   return head;
+}
+
+}  // namespace
+
+PhraseNode* prsDropUnknown(PhraseNode* chain) {
+  auto unknown = [](const PhraseNode* p) { return (p->flags & PF_UNKNOWN) != 0; };
+  return replaceByAlternative(chain, unknown, [&](const PhraseNode* p) { return !unknown(p); });
 }
 
 namespace {
@@ -316,27 +328,9 @@ void prsTimeNounNi(PhraseNode* chain) {
 }
 
 PhraseNode* prsDropSpecial7008(PhraseNode* chain) {
-  PhraseNode* head = chain;
-  PhraseNode* before = nullptr;
-  int walked = 0;
-  for (PhraseNode* pos = chain; pos && walked < kWalkMax; ++walked) {
-    PhraseNode* next = pos->right;
-    if (wordCount(pos) > 0 && prsJspec(pos) == 0x7008) {
-      int steps = 0;
-      for (PhraseNode* a = pos->left; a && steps < kWalkMax; a = a->left, ++steps) {
-        if (prsJspec(a) == 0x7008) continue;
-        if (a->right && a->right != next) break;  // only a one-phrase alternative stands for the position
-        a->right = next;
-        if (before) before->right = a;
-        else head = a;
-        pos = a;
-        break;
-      }
-    }
-    before = pos;
-    pos = next;
-  }
-  return head;
+  return replaceByAlternative(
+      chain, [](PhraseNode* p) { return wordCount(p) > 0 && prsJspec(p) == 0x7008; },
+      [](PhraseNode* p) { return prsJspec(p) != 0x7008; });
 }
 
 void prsPropagateClassFlags(PhraseNode* chain) {
