@@ -14,6 +14,7 @@
 #include "platform/fs.h"
 #include "platform/paths.h"
 #include "platform/sjis.h"
+#include "shared.h"
 
 namespace {
 
@@ -40,22 +41,8 @@ void print(const std::string& sjis) {
 
 std::string rememberedPath() { return plat::pathJoin(plat::userDir(), "engcli-spec"); }
 
-// The installation folder: WELM_INSTALL, else the program's folder, else the
-// build tree's install folder beside it (build/bin -> build/install).
-bool exists(const std::string& path) {
-  plat::File f;
-  return f.open(path, plat::File::Read);
-}
-
-std::string installFolder() {
-  std::string dir = plat::installDir();
-  if (std::getenv("WELM_INSTALL") || exists(plat::pathJoin(dir, "sys/jesys.jdc"))) return dir;
-  std::string sibling = plat::pathJoin(dir, "../install");
-  return exists(plat::pathJoin(sibling, "sys/viruz2.jdc")) ? sibling : dir;
-}
-
 void openSystem() {
-  if (dicOpenSystem(installFolder().c_str()) < 0)
+  if (dicOpenSystem(engcli::installFolder(nullptr).c_str()) < 0)
     std::fputs("engcli: no system dictionaries in the installation folder; going on without them\n", stderr);
 }
 
