@@ -19,8 +19,7 @@
 namespace {
 
 std::string fromArg(const char* utf8) {
-  std::string sjis;
-  if (!plat::utf8ToSjis(utf8, sjis).ok) sjis = utf8;
+  const std::string sjis = engcli::toSjis(utf8);
   // "\t" typed in a shell argument stands for a TAB.
   std::string text;
   for (size_t i = 0; i < sjis.size(); ++i) {

@@ -13,16 +13,13 @@
 #include "engine/rec.h"
 #include "engine/val.h"
 #include "platform/sjis.h"
+#include "shared.h"
 
 namespace {
 
 bool gRawSjis = false;
 
-std::string in(const char* utf8) {
-  std::string sjis;
-  if (!plat::utf8ToSjis(utf8, sjis).ok) return utf8;  // not UTF-8: take the bytes as they are
-  return sjis;
-}
+std::string in(const char* utf8) { return engcli::toSjis(utf8); }
 
 void out(const std::string& sjis) {
   std::string text = gRawSjis ? sjis : plat::toUtf8(sjis);
