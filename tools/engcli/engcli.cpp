@@ -254,6 +254,9 @@ int cmdSegKeys(int argc, char** argv);
 int cmdTranslate(int argc, char** argv);
 int cmdWords(int argc, char** argv);
 int cmdPrepare(int argc, char** argv);
+// Subcommands whose module may not be linked in yet.
+int cmdParse(int argc, char** argv) __attribute__((weak));
+int cmdQuery(int argc, char** argv) __attribute__((weak));
 
 int main(int argc, char** argv) {
   int i = 1;
@@ -272,6 +275,8 @@ int main(int argc, char** argv) {
   if (cmd == "translate") return cmdTranslate(argc - i, argv + i);
   if (cmd == "words") return cmdWords(argc - i, argv + i);
   if (cmd == "prepare") return cmdPrepare(argc - i, argv + i);
+  if (cmd == "parse" && cmdParse) return cmdParse(argc - i, argv + i);
+  if (cmd == "query" && cmdQuery) return cmdQuery(argc - i, argv + i);
   if (cmd == "spec") return argc - i < 1 ? usage() : cmdSpec(argc - i, argv + i);
   if (cmd == "lookup") return argc - i < 1 ? usage() : cmdLookup(argc - i, argv + i);
   return usage();
