@@ -16,6 +16,8 @@
 #include <mutex>
 
 #include "engine/dic.h"
+#include "engine/jdc.h"
+#include "engine/mem.h"
 #include "engine/mor.h"
 #include "engine/prs.h"
 #include "engine/sem.h"
@@ -318,10 +320,168 @@ int cfSenseMatches(const PrsNode* node, int category) {
   return 0;
 }
 
-const CfParticleEntry* cfNodeParticleEntry(const PrsNode*, int) {
-  // Dictionary-defined particles are converted into per-word entries by the
-  // special-word conversion; until it keeps one per function word, the
-  // built-in tables are the only source.
+namespace {
+
+constexpr int kEquivalentTextMax = 126;  // bytes of one joined equivalent text
+constexpr int kRestrictionPrio = 30;
+constexpr int kChainMax = 256;           // words of one chain, senses of one word
+
+// A converted function word: the word (whose type field holds the code)
+// followed by the entry built from it and an end entry. Its English
+// rendering field, which only category-coded words use, points at a marker
+// of this file, so that no other word is taken for a converted one.
+struct SpecialWord {
+  WordNode word;
+  CfParticleEntry entry[2];
+};
+const char kSpecialMark[] = "";
+
+template <class T>
+T* workArray(int count) {
+  auto* p = static_cast<T*>(memWorkAlloc(static_cast<int>(sizeof(T)) * (count > 0 ? count : 1)));
+  std::memset(static_cast<void*>(p), 0, sizeof(T) * static_cast<size_t>(count > 0 ? count : 1));
+  return p;
+}
+
+// The file name of the dictionary that holds the word, cut to 9 characters
+// (whole double-byte characters), in working memory; NULL without one.
+const char* dictionaryName(const WordNode* w) {
+  const char* name = w->record ? dicRecordSource(w->record) : nullptr;
+  if (!name) return nullptr;
+  int n = 0, chars = 0;
+  while (name[n] && chars < 9) {
+    unsigned char b = static_cast<unsigned char>(name[n]);
+    bool lead = ((b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC)) && name[n + 1];
+    n += lead ? 2 : 1;
+    ++chars;
+  }
+  char* copy = workArray<char>(n + 1);
+  std::memcpy(copy, name, static_cast<size_t>(n));
+  copy[n] = 0;
+  return copy;
+}
+
+// The settings that a slot's first word entry with generation codes gives.
+void applyGeneration(CfEquivalent& eq, const WordTranslation& tr) {
+  for (int i = 0; i < tr.wordCount && tr.words; ++i) {
+    const WordEnglish& we = tr.words[i];
+    if (we.generationCount <= 0 || !we.generation) continue;
+    for (int k = 0; k < we.generationCount; ++k) {
+      switch (int g = we.generation[k]) {
+        case 1: case 2: case 3: case 4: case 7: eq.complement = static_cast<short>(g); break;
+        case 6: case 17: case 18: eq.verbForm = static_cast<short>(g); break;
+        case 23: eq.number = 2; break;
+        case 29: eq.article = static_cast<short>((eq.article | 1) & ~4); break;
+        case 30: eq.article = static_cast<short>((eq.article | 2) & ~4); break;
+        case 31: eq.article = 6; break;
+        case 32: eq.article = 5; break;
+        case 54: eq.placement = 242; break;
+        default: break;
+      }
+    }
+    return;
+  }
+}
+
+// The English texts of a translation slot joined with single blanks, at most
+// 126 bytes; NULL when the slot has no text.
+const char* joinedText(const WordTranslation& tr) {
+  char text[kEquivalentTextMax + 1];
+  int used = 0;
+  for (int i = 0; i < tr.wordCount && tr.words; ++i) {
+    const EnglishWordInfo* info = tr.words[i].info;
+    if (!info || !info->text || !info->text[0]) continue;
+    if (used > 0 && used < kEquivalentTextMax) text[used++] = ' ';
+    for (const char* t = info->text; *t && used < kEquivalentTextMax; ++t) text[used++] = *t;
+  }
+  while (used > 0 && text[used - 1] == ' ') --used;
+  if (used == 0) return nullptr;
+  char* copy = workArray<char>(used + 1);
+  std::memcpy(copy, text, static_cast<size_t>(used));
+  copy[used] = 0;
+  return copy;
+}
+
+}  // namespace
+
+const CfParticleEntry* cfMakeEquivalent(int code, const WordNode* chain) {
+  int rows = 0;
+  int walked = 0;
+  for (const WordNode* w = chain; w && walked < kChainMax; w = w->next, ++walked)
+    for (int s = 0; s < w->senseCount && w->senses && s < kChainMax; ++s)
+      if (w->senses[s].translationCount > 0 && w->senses[s].translations) ++rows;
+  if (rows == 0) return nullptr;
+  auto* entry = workArray<CfParticleEntry>(2);
+  CfRow* row = workArray<CfRow>(rows);
+  entry->code = static_cast<short>(code);
+  entry->rows = row;
+  walked = 0;
+  for (const WordNode* w = chain; w && walked < kChainMax; w = w->next, ++walked) {
+    const char* name = nullptr;
+    bool named = false;
+    for (int s = 0; s < w->senseCount && w->senses && s < kChainMax; ++s) {
+      const WordSense& sense = w->senses[s];
+      if (sense.translationCount <= 0 || !sense.translations) continue;
+      if (!named) name = dictionaryName(w), named = true;
+      if (sense.caseSlotCount > 0 && sense.caseSlots) {
+        const WordCaseSlot& slot = sense.caseSlots[0];
+        for (int c = 0; c < 4 && c < slot.featureCount && slot.features; ++c) row->categories[c] = slot.features[c];
+      }
+      for (int r = 0; r < sense.restrictionCount && sense.restrictions; ++r)
+        if (sense.restrictions[r] == kRestrictionPrio) row->priority = 1;
+      row->dictionary = name;
+      auto* eqs = workArray<CfEquivalent>(sense.translationCount);
+      int n = 0;
+      for (int k = 0; k < sense.translationCount; ++k) {
+        const char* text = joinedText(sense.translations[k]);
+        if (!text) continue;
+        eqs[n].text = text;
+        applyGeneration(eqs[n], sense.translations[k]);
+        ++n;
+      }
+      if (n == 0) {
+        eqs[0] = CfEquivalent{};
+        eqs[0].text = "";
+        n = 1;
+      }
+      row->equivalents = eqs;
+      row->equivalentCount = static_cast<short>(n);
+      ++row;
+      ++entry->rowCount;
+    }
+  }
+  return entry;
+}
+
+WordNode* cfSpecialWord(WordNode* word, int code) {
+  if (!word || (code != 511 && code != 2559)) return word;
+  if (cfSpecialWordEntry(word, code)) return word;
+  auto* special = workArray<SpecialWord>(1);
+  special->word = *word;
+  special->word.type = static_cast<short>(code);
+  special->word.english = kSpecialMark;
+  if (const CfParticleEntry* e = cfMakeEquivalent(code, word)) special->entry[0] = *e;
+  special->entry[0].code = static_cast<short>(code);
+  return &special->word;
+}
+
+const CfParticleEntry* cfSpecialWordEntry(const WordNode* word, int code) {
+  if (!word || word->type != code || word->english != kSpecialMark || (code != 511 && code != 2559)) return nullptr;
+  return reinterpret_cast<const SpecialWord*>(word)->entry;
+}
+
+const CfParticleEntry* cfNodeParticleEntry(const PrsNode* node, int code) {
+  if (!node) return nullptr;
+  PhraseNode& p = const_cast<PrsNode*>(node)->phrase;
+  int n = p.funcCount < 0 ? 0 : (p.funcCount > kPhraseFuncMax ? kPhraseFuncMax : p.funcCount);
+  for (int i = 0; i < n; ++i) {
+    if (p.funcCodes[i] != code) continue;
+    if (!p.funcWords[i]) return nullptr;
+    // Converted once; the node keeps the converted word.
+    p.funcWords[i] = cfSpecialWord(p.funcWords[i], code);
+    const CfParticleEntry* e = cfSpecialWordEntry(p.funcWords[i], code);
+    return e && e->rowCount > 0 ? e : nullptr;
+  }
   return nullptr;
 }
 
@@ -412,7 +572,9 @@ int cfRowBonus(const PrsNode* node, PrsFrame* reading) {
   if (node) {
     int code = node->caseParticle ? node->caseParticle : node->adnominalWord;
     if (code == 258) code = 260;
-    const CfRow* row = cfChooseRow(cfFindParticle(nullptr, code), node, 0, code);
+    const CfParticleEntry* entry =
+        code == 511 || code == 2559 ? cfNodeParticleEntry(node, code) : cfFindParticle(nullptr, code);
+    const CfRow* row = cfChooseRow(entry, node, 0, code);
     if (row && row->equivalentCount > 0 && row->priority) result = 20;
   }
   if (reading) reading->bonusCache = static_cast<short>(result ? 20 : 1);

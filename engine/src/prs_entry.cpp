@@ -10,6 +10,7 @@
 #include "engine/mem.h"
 #include "engine/num.h"
 #include "engine/prs.h"
+#include "engine/prs_prep.h"
 #include "engine/rec.h"
 #include "engine/sem.h"
 
@@ -57,7 +58,7 @@ bool isAdjective(const PrsNode* n) { return n->phrase.cls == 34; }
 bool isAdverbClass(int cls) { return cls == 48 || cls == 26; }
 // Clause predicates are the verbs and adjectives of the phrase chain.
 bool isClausePredicate(const PrsNode* n) { return isVerb(n) || isAdjective(n); }
-int symbolKind(const PrsNode* n) { return n->phrase.reserved1; }
+int symbolKind(const PrsNode* n) { return prsPhraseKind(&n->phrase); }
 
 int readingCodeOf(const WordSense& s) { return s.special == 0xFFFF || s.special < 0 ? 0 : s.special; }
 

@@ -1,9 +1,11 @@
 // The phrase preparation driver: mark-level steps, the level stack, and the
 // positions and alternatives of analysis nodes made from the phrase chain.
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 
+#include "engine/cf_particle.h"
 #include "engine/err.h"
 #include "engine/hdl.h"
 #include "engine/mem.h"
@@ -11,6 +13,12 @@
 #include "engine/wordnode.h"
 
 PrsPrepState gPrep;
+
+namespace {
+PrsPassHook gPassHook = nullptr;
+}  // namespace
+
+void prsSetPassHook(PrsPassHook hook) { gPassHook = hook; }
 
 namespace {
 struct ChoicesInit {
@@ -240,7 +248,177 @@ int nextAgreeing(const PhraseNode* from, int cursor, PhraseNode** out) {
   return 0;
 }
 
+// ---- Phrases that carry an analysis: a bracket group or an embedded part ----
+
+PrsNode* analysisRoot(const PhraseNode* p) {
+  if (!p || !p->partObject) return nullptr;
+  auto* root = static_cast<PrsNode*>(p->partObject);
+  return root->state == PRS_ROOT ? root : nullptr;
+}
+
+PrsNode* lastTopLevel(const PrsNode* root) {
+  if (!root->back) return nullptr;
+  PrsNode* n = root->back->previous;
+  return n && n->state != PRS_SENTINEL ? n : nullptr;
+}
+
+bool isBracketGroup(const PrsNode* root) {
+  const PrsNode* t = lastTopLevel(root);
+  return t && (t->nodeFlags & 0x18);
+}
+
+// Appends x after the last entry in use of owner's continuation chain; true
+// when that chain was not empty. A node already on the chain (or whose own
+// chain leads back to the owner) is not linked again.
+bool appendContinuation(PrsNode* owner, PrsNode* x) {
+  int walked = 0;
+  for (PrsNode* y = x; y && walked < kChainWalkMax; y = y->continuation, ++walked)
+    if (y == owner) return owner->continuation != nullptr;
+  PrsNode* p = owner;
+  bool nonEmpty = false;
+  walked = 0;
+  while (p->continuation && p->continuation->state != PRS_FREE && walked++ < kChainWalkMax) {
+    if (p->continuation == x) return true;
+    p = p->continuation;
+    nonEmpty = true;
+  }
+  p->continuation = x;
+  return nonEmpty;
+}
+
+// The first nodes of the alternatives at the last position, or the root node
+// of the call when there is no position yet; f returns false to stop.
+template <class F>
+void eachLastFirst(F&& f) {
+  if (gPrep.lastPos < 0) {
+    f(gPrep.root);
+    return;
+  }
+  const PrsPosition& pos = gPrep.positions[gPrep.lastPos];
+  for (int a = pos.firstAlt; a <= pos.lastAlt && a >= 0 && a < kPrsAltMax; ++a)
+    if (gPrep.alts[a].first && !f(gPrep.alts[a].first)) return;
+}
+
+void copyFields(PrsNode* to, const PrsNode* from, size_t begin, size_t end) {
+  std::memcpy(reinterpret_cast<char*>(to) + begin, reinterpret_cast<const char*>(from) + begin, end - begin);
+}
+
+void convertSpecialWords(PrsNode* node) {
+  PhraseNode& p = node->phrase;
+  int n = p.funcCount < 0 ? 0 : (p.funcCount > kPhraseFuncMax ? kPhraseFuncMax : p.funcCount);
+  for (int i = 0; i < n; ++i)
+    if ((p.funcCodes[i] == 511 || p.funcCodes[i] == 2559) && p.funcWords[i])
+      p.funcWords[i] = cfSpecialWord(p.funcWords[i], p.funcCodes[i]);
+}
+
+// The node that stands for an analysed stretch in this call's grid.
+void makeAnalysisNode(Call& c, PhraseNode* phrase, PrsNode* root) {
+  if (root->continuation) eachLastFirst([&](PrsNode* f) {
+      appendContinuation(f, root->continuation);
+      return true;
+    });
+  PrsNode* t = lastTopLevel(root);
+  if (!t || t->state == PRS_FREE) return;
+  bool group = (t->nodeFlags & 0x18) != 0;
+  PrsNode* node;
+  if (!group) {
+    node = prsNewNode(nullptr);
+    gPrep.lastMade = node;
+  } else {
+    node = poolNewNode();
+    eachLastFirst([&](PrsNode* f) { return !appendContinuation(f, node); });
+  }
+  node->phrase = t->phrase;
+  node->sourcePhrase = phrase;
+  copyFields(node, t, offsetof(PrsNode, relation), offsetof(PrsNode, savedSlotCosts) + sizeof node->savedSlotCosts);
+  copyFields(node, t, offsetof(PrsNode, currentReading), offsetof(PrsNode, sourcePhrase));
+  node->continuation = group ? nullptr : t->continuation;
+  node->prepData1[0] = t->phrase.end;
+  node->nodeFlags = (node->nodeFlags | 1) & ~2;
+  if (group) node->nodeFlags |= 0x38;
+  // The frames of t stay t's: the node gets copies of its own.
+  node->savedFrame = nullptr;
+  PrsFrame* reading = nullptr;
+  if (t->readings && t->readingCount > 0) {
+    int cr = t->currentReading >= 0 && t->currentReading < t->readingCount ? t->currentReading : 0;
+    reading = static_cast<PrsFrame*>(memWorkAlloc(static_cast<int>(sizeof(PrsFrame))));
+    *reading = t->readings[cr];
+    reading->freeLink = 0;
+    reading->nextFree = nullptr;
+    int slots = reading->slotCount < 0 ? 0 : (reading->slotCount > kPrsSlotMax ? kPrsSlotMax : reading->slotCount);
+    for (int i = 0; i < slots; ++i) reading->slots[i].taken = 2;
+    node->readings = reading;
+    node->readingCount = 1;
+    node->currentReading = 0;
+  }
+  if (node->currentFrame) {
+    PrsFrame* own = poolNewFrame(1);
+    *own = reading ? *reading : *t->currentFrame;
+    own->freeLink = 0;
+    own->nextFree = nullptr;
+    node->currentFrame = own;
+  }
+  if (!root->partText) {
+    PrsNode* deps[kPrsPosMax];
+    int n = 0;
+    for (PrsNode* d = prsFirstDependent(t); d && n < kPrsPosMax; d = prsNextDependent(d)) deps[n++] = d;
+    for (int i = n - 1; i >= 0; --i) {
+      PrsNode* d = deps[i];
+      PrsNode* copy = poolNewNode();
+      *copy = *d;  // keeps d's own dependents
+      copy->nodeFlags = (copy->nodeFlags & ~1) | 2;
+      prsAttach(copy, node);
+      if (reading) {
+        int slots = reading->slotCount < 0 ? 0 : (reading->slotCount > kPrsSlotMax ? kPrsSlotMax : reading->slotCount);
+        for (int k = 0; k < slots; ++k)
+          if (reading->slots[k].filler == d) {
+            reading->slots[k].filler = copy;
+            break;
+          }
+      }
+    }
+    PrsNode* first = prsFirstDependent(node);
+    PrsNode* last = nullptr;
+    for (PrsNode* d = first; d; d = prsNextDependent(d)) last = d;
+    node->presetFirst = first && first->state != PRS_FREE ? first : nullptr;
+    node->presetLast = last && last->state != PRS_FREE ? last : nullptr;
+  } else {
+    if (reading) reading->slotCount = 0;
+    node->nodeFlags &= ~0x18;
+  }
+  if (phrase->funcCount > 0) {
+    prsAppendFuncWords(&node->phrase, phrase);
+    node->phrase.end = phrase->end;
+    node->nodeFlags &= ~0x800;
+    prsNodeFeatures(node);
+    convertSpecialWords(node);
+    if (node->nodeFlags & 0x800) {
+      Levels& L = c.levels;
+      while (L.top > 0 && L.stack[L.top] != c.masks.innermostClosed) L.pop();
+      if (L.top > 0 && isQuoteLevel(L.stack[L.top])) L.pop();
+      node->closingLevelMask = c.masks.closing | levelBit(L.stack[L.top]);
+      node->enclosingLevelMask = c.masks.enclosing;
+    }
+    PrsNode* last = node;
+    for (SplitRule rule : kSplitRules) last = rule(last);
+    if (gPrep.lastMade == node) gPrep.lastMade = last;
+  }
+  if (root->partText) node->partText = root->partText;
+}
+
 int makeNodes(Call& c, PhraseNode* phrase) {
+  // A bracket group that follows takes this phrase's place in the grid: its
+  // particles come to this phrase.
+  PrsNode* following = analysisRoot(phrase->right);
+  if (following && isBracketGroup(following)) {
+    prsEndBeforeAttach(phrase) = phrase->end;
+    prsAppendFuncWordsAll(phrase, phrase->right);
+    phrase->right->funcCount = 0;
+  }
+  if (PrsNode* root = analysisRoot(phrase)) {
+    makeAnalysisNode(c, phrase, root);
+    return 0;
+  }
   PhraseNode* chosen = nullptr;
   if (!nextAgreeing(phrase, c.choiceCursor, &chosen)) return -1;
   const PhraseNode* nextPosition = phrase->right;
@@ -434,18 +612,43 @@ int prsPreparePhrases(PhraseNode* chain, const common::RangeMarks* marks) {
   c.quoteValue = -1;
 
   // The rewriting passes, in their fixed order.
+  auto seen = [&](const char* pass) {
+    if (gPassHook) gPassHook(pass, chain);
+  };
   prsContentLengths(chain);
+  seen("prsContentLengths");
+  prsMergeUserSenses(chain);
+  seen("prsMergeUserSenses");
+  prsMergeNumericReadings(chain);
+  seen("prsMergeNumericReadings");
   prsPairQuotes(chain);
+  seen("prsPairQuotes");
   prsPropagateClassFlags(chain);
+  seen("prsPropagateClassFlags");
+  prsFloatQuantifier(chain, c.steps);
+  seen("prsFloatQuantifier");
   prsTomo(chain);
+  seen("prsTomo");
   prsDropAfterSpecial(chain);
+  seen("prsDropAfterSpecial");
   prsTimeNounNi(chain);
+  seen("prsTimeNounNi");
   chain = prsHaWord(chain);
+  seen("prsHaWord");
   chain = prsSentenceFinal(chain, c.steps);
+  seen("prsSentenceFinal");
   prsBakariWord(chain);
+  seen("prsBakariWord");
   prsBekiHa(chain);
+  seen("prsBekiHa");
+  chain = prsShikaWord(chain);
+  seen("prsShikaWord");
   chain = prsDropUnknown(chain);
+  seen("prsDropUnknown");
   chain = prsDropSpecial7008(chain);
+  seen("prsDropSpecial7008");
+  prsCleanAlternatives(chain);
+  seen("prsCleanAlternatives");
 
   prsResetPositions();
   prsNewHead();

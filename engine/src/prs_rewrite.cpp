@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "engine/hdl.h"
+#include "engine/jdc.h"
 #include "engine/mem.h"
 #include "engine/prs_prep.h"
 #include "engine/sem.h"
@@ -231,6 +232,23 @@ void prsBekiHa(PhraseNode* chain) {
 
 namespace {
 
+// Makes `to` stand in the chain where `from` stood after the position
+// `before` (none: `from` was the head): the previous position's link and the
+// link from the last phrase of each of its alternatives that reached `from`.
+void relinkPosition(PhraseNode*& head, PhraseNode* before, PhraseNode* from, PhraseNode* to) {
+  if (!before) {
+    head = to;
+    return;
+  }
+  int walked = 0;
+  for (PhraseNode* a = before; a && walked < kWalkMax; a = a->left, ++walked) {
+    PhraseNode* last = a;
+    int steps = 0;
+    while (last->right && last->right != from && steps++ < kWalkMax) last = last->right;
+    if (last->right == from) last->right = to;
+  }
+}
+
 // Every position whose first phrase `drop` selects is taken over by its first
 // alternative that `keep` accepts, provided that alternative is one phrase
 // (another phrase chain cannot stand for the position); returns the new head.
@@ -247,8 +265,7 @@ PhraseNode* replaceByAlternative(PhraseNode* chain, Drop drop, Keep keep) {
         if (!keep(a)) continue;
         if (a->right && a->right != next) break;
         a->right = next;
-        if (before) before->right = a;
-        else head = a;
+        relinkPosition(head, before, pos, a);
         pos = a;
         break;
       }
@@ -417,5 +434,586 @@ void prsBakariWord(PhraseNode* chain) {
         a->word = a->word->next;
       }
     }
+  }
+}
+
+// ---- Sense merging, numeric readings, floating quantifiers, しか, cleanups ----
+
+namespace {
+
+constexpr int kCatNum = 142;
+constexpr int kCatHum = 66;
+constexpr int kSpecNumeral = 0x7002;
+
+bool sameShorts(const short* a, int na, const short* b, int nb) {
+  if (na != nb) return false;
+  if (na <= 0) return true;
+  if (!a || !b) return a == b;
+  return std::memcmp(a, b, sizeof(short) * static_cast<size_t>(na)) == 0;
+}
+
+bool sameCaseSlot(const WordCaseSlot& a, const WordCaseSlot& b) {
+  return a.fillerPos == b.fillerPos && a.optional == b.optional &&
+         sameShorts(a.features, a.featureCount, b.features, b.featureCount) &&
+         sameShorts(a.particles, a.particleCount, b.particles, b.particleCount) &&
+         sameShorts(a.restrictions, a.restrictionCount, b.restrictions, b.restrictionCount);
+}
+
+// Two senses that differ at most in their translations. All three attribute
+// shorts are compared whatever the part of speech, so that a merge never
+// loses one.
+bool sameButTranslations(const WordSense& a, const WordSense& b) {
+  if (!sameShorts(a.features, a.featureCount, b.features, b.featureCount)) return false;
+  if (a.attrA != b.attrA || a.attrB != b.attrB || a.attrC != b.attrC || a.special != b.special) return false;
+  if (!sameShorts(a.restrictions, a.restrictionCount, b.restrictions, b.restrictionCount)) return false;
+  if (a.caseSlotCount != b.caseSlotCount) return false;
+  for (int i = 0; i < a.caseSlotCount; ++i) {
+    if (!a.caseSlots || !b.caseSlots) return a.caseSlots == b.caseSlots;
+    if (!sameCaseSlot(a.caseSlots[i], b.caseSlots[i])) return false;
+  }
+  return true;
+}
+
+bool fromUserDictionary(const WordNode* w) {
+  return w->record && w->record->context && w->record->context->kind == 1;
+}
+
+// Merges runs of senses of one word that agree in everything but their
+// translations into one sense holding the run's translations in order.
+void mergeSenses(WordNode* w) {
+  if (!w->senses || w->senseCount < 2) return;
+  int out = 0;
+  for (int i = 0; i < w->senseCount;) {
+    int j = i + 1;
+    int total = w->senses[i].translationCount > 0 ? w->senses[i].translationCount : 0;
+    while (j < w->senseCount && sameButTranslations(w->senses[i], w->senses[j])) {
+      total += w->senses[j].translationCount > 0 ? w->senses[j].translationCount : 0;
+      ++j;
+    }
+    WordSense merged = w->senses[i];
+    if (j > i + 1 && total > 0) {
+      auto* list = static_cast<WordTranslation*>(memWorkAlloc(static_cast<int>(sizeof(WordTranslation)) * total));
+      int k = 0;
+      for (int m = i; m < j; ++m)
+        for (int t = 0; t < w->senses[m].translationCount && w->senses[m].translations; ++t)
+          list[k++] = w->senses[m].translations[t];
+      merged.translations = list;
+      merged.translationCount = static_cast<short>(k);
+    }
+    w->senses[out++] = merged;
+    i = j;
+  }
+  w->senseCount = static_cast<short>(out);
+}
+
+// Applies f to every phrase of a position: each alternative and the phrases
+// that continue it up to the next position.
+template <class F>
+void eachPhrase(PhraseNode* pos, F&& f) {
+  const PhraseNode* next = pos->right;
+  eachAlternative(pos, [&](PhraseNode* a) {
+    int steps = 0;
+    for (PhraseNode* p = a; p && steps < kWalkMax; ++steps) {
+      f(p);
+      if (p == pos || p->right == next) break;
+      p = p->right;
+    }
+  });
+}
+
+bool singlePhrase(const PhraseNode* a, const PhraseNode* next) { return !a->right || a->right == next; }
+
+const WordSense* firstSense(const PhraseNode* p) {
+  const WordNode* w = p->word;
+  return w && w->senseCount > 0 && w->senses ? &w->senses[0] : nullptr;
+}
+
+int senseCategory(const WordSense* s, int i) {
+  return s && s->features && i < s->featureCount ? s->features[i] : 0;
+}
+
+int firstRestriction(const WordSense& s) { return s.restrictionCount > 0 && s.restrictions ? s.restrictions[0] : 0; }
+
+bool numeralSense(const WordSense& s) { return s.special == kSpecNumeral && senseCategory(&s, 0) == kCatNum; }
+
+// A private copy of the phrase's word whose senses start at `from` (up to
+// `count` of them, -1: all the rest) and that chains to no further word.
+WordNode* ownWord(PhraseNode* p, int from, int count) {
+  auto* w = static_cast<WordNode*>(memWorkAlloc(static_cast<int>(sizeof(WordNode))));
+  *w = *p->word;
+  int left = p->word->senseCount - from;
+  if (count < 0 || count > left) count = left;
+  w->senses = p->word->senses + from;
+  w->senseCount = static_cast<short>(count);
+  w->next = nullptr;
+  p->word = w;
+  return w;
+}
+
+// The first sense of the phrase's word, in a private copy, with categories.
+void setFirstCategories(PhraseNode* p, const short* cats, int n) {
+  WordNode* w = static_cast<WordNode*>(memWorkAlloc(static_cast<int>(sizeof(WordNode))));
+  *w = *p->word;
+  auto* senses = static_cast<WordSense*>(memWorkAlloc(static_cast<int>(sizeof(WordSense)) * w->senseCount));
+  for (int i = 0; i < w->senseCount; ++i) senses[i] = p->word->senses[i];
+  auto* list = static_cast<short*>(memWorkAlloc(static_cast<int>(sizeof(short)) * (n > 0 ? n : 1)));
+  for (int i = 0; i < n; ++i) list[i] = cats[i];
+  senses[0].features = list;
+  senses[0].featureCount = static_cast<short>(n);
+  w->senses = senses;
+  p->word = w;
+}
+
+// Index of the mark-level step in force at a byte position (0 without steps).
+int segmentAt(const PrsMarkStep* steps, int position) {
+  if (!steps) return 0;
+  int index = 0;
+  for (int i = 0; steps[i].position != 0x7FFF && i < 4 * common::kRangeMarksMax + 8; ++i) {
+    if (steps[i].position > position) break;
+    index = i;
+  }
+  return index;
+}
+
+bool sameSegment(const PrsMarkStep* steps, const PhraseNode* a, const PhraseNode* b) {
+  return segmentAt(steps, a->start) == segmentAt(steps, b->start);
+}
+
+bool bindingOrAdverbial(int code) { return code < 0x1000 && ((code & 0xF00) == 0x200 || (code & 0xF00) == 0x300); }
+
+bool plural(const PhraseNode* p) {
+  const WordSense* s = firstSense(p);
+  const EnglishWordInfo* e = s ? prsChosenEnglish(s) : nullptr;
+  return e && e->number == 2;
+}
+
+bool onlyTo(const PhraseNode* p) {
+  if (!p) return false;
+  int n = wordCount(p);
+  return (n == 1 && p->funcCodes[0] == 0x106) || (n == 2 && p->funcCodes[0] == 0x106 && p->funcCodes[1] == 0xC01);
+}
+
+// Function words of a noun that can follow a floating quantity; *tomo is set
+// when its first two words are と, も.
+bool quantityWords(const PhraseNode* c, bool* tomo) {
+  int n = wordCount(c);
+  const uint16_t* w = c->funcCodes;
+  *tomo = n >= 2 && w[0] == 0x106 && w[1] == 0x202;
+  if (*tomo || n == 0) return true;
+  if (n == 1) return bindingOrAdverbial(w[0]) || w[0] == 0xC01;
+  if (n == 2) return bindingOrAdverbial(w[0]) && (bindingOrAdverbial(w[1]) || w[1] == 0xC01);
+  if (n == 3) return bindingOrAdverbial(w[0]) && bindingOrAdverbial(w[1]) && w[2] == 0xC01;
+  return false;
+}
+
+// Moves the case or binding particle of a noun onto the number that follows
+// it in the same mark segment (人が三人 → 人 三人が).
+void floatParticles(PhraseNode* chain, const PrsMarkStep* steps) {
+  PhraseNode* before = nullptr;
+  int walked = 0;
+  for (PhraseNode* p = chain; p && p->right && walked < kWalkMax; before = p, p = p->right, ++walked) {
+    PhraseNode* a = p->right;
+    if (!sameSegment(steps, p, a) || a->cls == 48) continue;
+    if (!isNounCls(p->cls) || wordCount(p) == 0) continue;
+    int f = p->funcCodes[0];
+    if (f != 0x101 && f != 0x102 && f != 0x201 && f != 0x202 && f != 0x205) continue;
+    const WordSense* ps = firstSense(p);
+    int pcat = senseCategory(ps, 0);
+    int pspec = prsJspec(p);
+    if (pcat == kCatNum || pspec == 0x7006 || pspec == 0x700D) continue;
+    if (pspec == 0x7009 && !(plural(p) || onlyTo(before))) continue;
+    const PhraseNode moved = *p;  // the words to move
+    bool any = false;
+    int steps2 = 0;
+    for (PhraseNode* c = a; c && isNounCls(c->cls) && steps2 < kWalkMax; c = c->left, ++steps2) {
+      bool tomo = false;
+      if (!c->word || c->word->senseCount <= 0 || !c->word->senses || !quantityWords(c, &tomo)) continue;
+      int first = wordCount(c) > 0 ? c->funcCodes[0] : 0;
+      int chosen = -1;
+      if (c->flags & PF_LOCT) {
+        chosen = 0;
+      } else {
+        for (int i = 0; i < c->word->senseCount; ++i) {
+          const WordSense& s = c->word->senses[i];
+          if (s.special != kSpecNumeral) continue;
+          int r = firstRestriction(s);
+          if ((r == 12 && first != 0x202) || (r == 14 && first != 0x303)) continue;
+          chosen = i;
+          break;
+        }
+      }
+      if (chosen < 0) continue;
+      const WordSense& s = c->word->senses[chosen];
+      if (senseCategory(&s, 0) != kCatNum) continue;
+      if (s.featureCount == 2 && ((senseCategory(&s, 1) == kCatHum) != (pcat == kCatHum))) continue;
+      const PhraseNode* after = a->right;
+      if (f != 0x102 && after && isNounCls(after->cls) && senseCategory(firstSense(after), 0) == kCatHum &&
+          senseCategory(&s, 1) == kCatHum)
+        continue;
+      ownWord(c, chosen, -1);
+      if (tomo) mergeToMo(c);
+      bool keepBinding = !(first == 0x202 || first == 0x303);
+      for (int i = 0; i < wordCount(&moved); ++i) {
+        int code = moved.funcCodes[i];
+        if (!keepBinding && code < 0x1000 && (code & 0xF00) == 0x200) continue;
+        int n = wordCount(c);
+        if (n >= kPhraseFuncMax) break;
+        c->funcCodes[n] = static_cast<uint16_t>(code);
+        c->funcWords[n] = moved.funcWords[i];
+        c->funcPos[n] = c->end;
+        c->funcCount = static_cast<int16_t>(n + 1);
+      }
+      c->flags |= PF_MOVED_PARTICLES;
+      any = true;
+    }
+    if (any) eachAlternative(p, [](PhraseNode* x) { x->funcCount = 0; });
+  }
+}
+
+bool bareNoun(const PhraseNode* p) { return p && isNounCls(p->cls) && wordCount(p) == 0; }
+
+// Numeral readings of a noun not directly after a bare noun are dropped.
+void dropStrayNumerals(PhraseNode* chain, const PrsMarkStep* steps) {
+  PhraseNode* before = nullptr;
+  int walked = 0;
+  for (PhraseNode* pos = chain; pos && walked < kWalkMax; before = pos, pos = pos->right, ++walked) {
+    if (bareNoun(before) && sameSegment(steps, before, pos)) continue;
+    eachAlternative(pos, [](PhraseNode* c) {
+      if (!isNounCls(c->cls) || (c->flags & PF_LOCT) || !c->word || !c->word->senses) return;
+      for (int i = 0; i < c->word->senseCount; ++i) {
+        if (c->word->senses[i].special != kSpecNumeral) continue;
+        if (i > 0) ownWord(c, 0, i);
+        else if (c->word->next) c->word = c->word->next;
+        return;
+      }
+    });
+  }
+}
+
+bool numeralAccepted(const WordSense& s, int first) {
+  for (int i = 0; i < s.restrictionCount && s.restrictions; ++i) {
+    int r = s.restrictions[i];
+    if (r == 10 || r == 11) return false;
+    if (r == 12 && first != 0x202) return false;
+    if (r == 14 && first != 0x303) return false;
+    if (r == 15 && first == 0x201) return false;
+  }
+  return true;
+}
+
+// A number directly after a bare noun (本三冊): the numeral readings go first.
+PhraseNode* orderNumerals(PhraseNode* chain, const PrsMarkStep* steps) {
+  PhraseNode* head = chain;
+  PhraseNode* before = nullptr;
+  int walked = 0;
+  for (PhraseNode* pos = chain; pos && walked < kWalkMax; ++walked) {
+    PhraseNode* next = pos->right;
+    if (!bareNoun(before) || !sameSegment(steps, before, pos)) {
+      before = pos;
+      pos = next;
+      continue;
+    }
+    const WordSense* prev = firstSense(before);
+    constexpr int kAltsMax = 256;
+    PhraseNode* alts[kAltsMax];
+    bool good[kAltsMax];
+    int n = 0;
+    PhraseNode* c = pos;
+    for (; c && n < kAltsMax; c = c->left) {
+      bool ok = false;
+      if (isNounCls(c->cls) && c->word && c->word->senses && c->word->senseCount > 0) {
+        int first = wordCount(c) > 0 ? c->funcCodes[0] : 0;
+        if (c->flags & PF_LOCT) {
+          if (senseCategory(&c->word->senses[0], 0) == kCatNum) {
+            short cats[4] = {kCatNum};
+            int k = 1;
+            for (int i = 0; i < 3 && prev && i < prev->featureCount && prev->features; ++i) cats[k++] = prev->features[i];
+            setFirstCategories(c, cats, k);
+            ok = true;
+          }
+        } else {
+          for (int i = 0; i < c->word->senseCount; ++i) {
+            const WordSense& s = c->word->senses[i];
+            if (!numeralSense(s) || !numeralAccepted(s, first)) continue;
+            ownWord(c, i, -1);
+            ok = true;
+            break;
+          }
+        }
+      }
+      alts[n] = c;
+      good[n++] = ok;
+    }
+    // Non-qualifying alternatives before the first qualifying one, then the
+    // qualifying ones; the rest go. A sequence of phrases cannot head the
+    // position, so such an order is left as it was.
+    PhraseNode* order[kAltsMax];
+    int m = 0, firstGood = -1;
+    for (int i = 0; i < n; ++i)
+      if (good[i]) {
+        firstGood = i;
+        break;
+      }
+    if (firstGood >= 0 && !c) {  // (a position with more alternatives is left as it is)
+      for (int i = 0; i < firstGood; ++i) order[m++] = alts[i];
+      for (int i = firstGood; i < n; ++i)
+        if (good[i]) order[m++] = alts[i];
+      if (order[0] != pos && !singlePhrase(order[0], next)) m = 0;
+    }
+    if (m > 0) {
+      for (int i = 0; i + 1 < m; ++i) order[i]->left = order[i + 1];
+      order[m - 1]->left = nullptr;
+      if (order[0] != pos) {
+        order[0]->right = next;
+        relinkPosition(head, before, pos, order[0]);
+      }
+      pos = order[0];
+    }
+    before = pos;
+    pos = next;
+  }
+  return head;
+}
+
+}  // namespace
+
+void prsMergeUserSenses(PhraseNode* chain) {
+  int walked = 0;
+  for (PhraseNode* pos = chain; pos && walked < kWalkMax; pos = pos->right, ++walked)
+    eachPhrase(pos, [](PhraseNode* p) {
+      int chained = 0;
+      for (WordNode* w = p->word; w && chained < kWalkMax; w = w->next, ++chained)
+        if (fromUserDictionary(w)) mergeSenses(w);
+    });
+}
+
+void prsMergeNumericReadings(PhraseNode* chain) {
+  constexpr int kKept = 10;
+  int walked = 0;
+  for (PhraseNode* pos = chain; pos && walked < kWalkMax; pos = pos->right, ++walked) {
+    const PhraseNode* next = pos->right;
+    PhraseNode* kept[kKept];
+    WordNode* firstWord[kKept];
+    WordNode* lastWord[kKept];
+    int count = 0;
+    int otherCategory = 0;
+    PhraseNode* before = nullptr;
+    int steps = 0;
+    for (PhraseNode* a = pos; a && steps < kWalkMax; ++steps) {
+      int cat = firstCategory(a);
+      if ((a->flags & PF_LOCT) && cat && cat != kCatNum && !otherCategory) otherCategory = cat;
+      if (!(a->flags & PF_LOCT) || !singlePhrase(a, next)) {
+        before = a;
+        a = a->left;
+        continue;
+      }
+      int same = -1;
+      for (int k = 0; k < count && same < 0; ++k) {
+        const PhraseNode* r = kept[k];
+        if (r->start != a->start || r->end != a->end || r->cls != a->cls || r->flags != a->flags ||
+            wordCount(r) != wordCount(a) || firstCategory(r) != cat)
+          continue;
+        bool words = true;
+        for (int i = 0; i < wordCount(a) && words; ++i)
+          words = r->funcCodes[i] == a->funcCodes[i] && r->funcPos[i] == a->funcPos[i];
+        if (words) same = k;
+      }
+      if (same >= 0 && before && a->word && lastWord[same]) {
+        // Chain the word once: a word already in the chain is not linked again.
+        bool inChain = false;
+        int chained = 0;
+        for (WordNode* w = firstWord[same]; w && chained < kWalkMax; w = w->next, ++chained) inChain = inChain || w == a->word;
+        // Nor one whose own chain leads back into it.
+        chained = 0;
+        for (WordNode* w = a->word; w && !inChain && chained < kWalkMax; w = w->next, ++chained)
+          inChain = w == firstWord[same] || w == lastWord[same];
+        if (!inChain) {
+          lastWord[same]->next = a->word;
+          WordNode* last = a->word;
+          chained = 0;
+          while (last->next && chained++ < kWalkMax) last = last->next;
+          lastWord[same] = last;
+        }
+        before->left = a->left;
+        a = a->left;
+        continue;
+      }
+      if (same < 0 && count < kKept) {
+        kept[count] = a;
+        firstWord[count] = a->word;
+        WordNode* last = a->word;
+        int chained = 0;
+        while (last && last->next && chained++ < kWalkMax) last = last->next;
+        lastWord[count++] = last;
+      }
+      before = a;
+      a = a->left;
+    }
+    if (!otherCategory) continue;
+    for (int k = 0; k < count; ++k) {
+      int chained = 0;
+      for (WordNode* w = firstWord[k]; w && chained < kWalkMax; w = w->next, ++chained) {
+        if (w->senseCount <= 0 || !w->senses || w->senses[0].featureCount != 1 || !w->senses[0].features ||
+            w->senses[0].features[0] != kCatNum)
+          continue;
+        auto* cats = static_cast<short*>(memWorkAlloc(2 * static_cast<int>(sizeof(short))));
+        cats[0] = kCatNum;
+        cats[1] = static_cast<short>(otherCategory);
+        w->senses[0].features = cats;
+        w->senses[0].featureCount = 2;
+        if (w == lastWord[k]) break;
+      }
+    }
+  }
+}
+
+void prsFloatQuantifier(PhraseNode* chain, const PrsMarkStep* steps) {
+  floatParticles(chain, steps);
+  dropStrayNumerals(chain, steps);
+  orderNumerals(chain, steps);
+}
+
+PhraseNode* prsShikaWord(PhraseNode* chain) {
+  PhraseNode* head = chain;
+  PhraseNode* before = nullptr;
+  int walked = 0;
+  for (PhraseNode* n = chain; n && n->right && walked < kWalkMax; ++walked) {
+    PhraseNode* r = n->right;
+    if (n->partObject || r->partObject) {
+      before = n;
+      n = r;
+      continue;
+    }
+    PhraseNode* next = r->right;
+    // The しか word goes first among r's alternatives.
+    PhraseNode* shika = nullptr;
+    PhraseNode* shikaBefore = nullptr;
+    int steps = 0;
+    for (PhraseNode *a = r, *b = nullptr; a && steps < kWalkMax; b = a, a = a->left, ++steps) {
+      int j = prsJspec(a);
+      if (j == 0x304 || j == 0x307) {
+        shika = a;
+        shikaBefore = b;
+        break;
+      }
+    }
+    if (!shika) {
+      before = n;
+      n = r;
+      continue;
+    }
+    if (shika != r) {
+      if (!singlePhrase(shika, next)) {
+        before = n;
+        n = r;
+        continue;
+      }
+      shikaBefore->left = shika->left;
+      shika->left = r;
+      shika->right = next;
+      relinkPosition(head, n, r, shika);
+      r = shika;
+    }
+    // Single-phrase SAHEN stems with を alone before it merge with each of r's
+    // alternatives into one new position.
+    PhraseNode* copies = nullptr;
+    PhraseNode** copyTail = &copies;
+    PhraseNode* rest = nullptr;
+    PhraseNode** restTail = &rest;
+    steps = 0;
+    for (PhraseNode* v = n; v && steps < kWalkMax; ++steps) {
+      PhraseNode* following = v->left;
+      bool merge = v->cls == 33 && (v->flags & PF_SAHEN) && (v->flags & PF_GOKAN) && wordCount(v) == 1 &&
+                   v->funcCodes[0] == 0x102 && singlePhrase(v, r);
+      if (merge) {
+        int inner = 0;
+        for (PhraseNode* ra = r; ra && inner < kWalkMax; ra = ra->left, ++inner) {
+          if (!singlePhrase(ra, next)) continue;
+          PhraseNode* copy = prsCopyPhrase(v);
+          copy->funcCodes[0] = 0xE039;
+          copy->connForm = ra->connForm;
+          prsAppendFuncWords(copy, ra);
+          copy->end = ra->end;
+          copy->right = next;
+          *copyTail = copy;
+          copyTail = &copy->left;
+        }
+      } else {
+        v->left = nullptr;
+        *restTail = v;
+        restTail = &v->left;
+      }
+      v = following;
+    }
+    if (!copies) {
+      // Nothing merged: rebuild n's alternatives as they were.
+      before = n;
+      n = r;
+      continue;
+    }
+    *copyTail = rest;
+    for (PhraseNode* x = rest; x; x = x->left)
+      if (!x->right || x->right == r) x->right = r;
+    relinkPosition(head, before, n, copies);
+    before = copies;
+    n = next;
+    if (!n) break;
+  }
+  return head;
+}
+
+int prsEnglishAllDigits(const PhraseNode* phrase) {
+  const WordSense* s = firstSense(phrase);
+  const EnglishWordInfo* e = s ? prsChosenEnglish(s) : nullptr;
+  if (!e || !e->text || !e->text[0]) return 0;
+  for (const char* t = e->text; *t; ++t)
+    if (*t < '0' || *t > '9') return 0;
+  return 1;
+}
+
+void prsCleanAlternatives(PhraseNode* chain) {
+  PhraseNode* head = chain;
+  PhraseNode* before = nullptr;
+  int walked = 0;
+  for (PhraseNode* pos = chain; pos && walked < kWalkMax; ++walked) {
+    PhraseNode* next = pos->right;
+    if (pos->partObject) {
+      before = pos;
+      pos = next;
+      continue;
+    }
+    // A し form before a word of JSPEC 0x7010 leaves the chain.
+    if (before && next && prsJspec(pos) == 0x7011 && prsJspec(next) == 0x7010) {
+      int n = wordCount(pos);
+      if (n > 0 && pos->funcCodes[n - 1] == 0xC01) --n;
+      if ((n == 0 && (pos->connForm & 2)) || (n > 0 && pos->funcCodes[n - 1] == 0x521)) {
+        relinkPosition(head, before, pos, next);
+        pos = next;
+        continue;
+      }
+    }
+    bool dekiru = std::strncmp(hdlSourceText(pos->start, 6), "できる", 6) == 0;
+    bool firstUnknown = (pos->flags & PF_UNKNOWN) != 0;
+    PhraseNode* keptBefore = pos;
+    int steps = 0;
+    for (PhraseNode* a = pos->left; a && steps < kWalkMax; ++steps) {
+      PhraseNode* following = a->left;
+      int first = wordCount(a) > 0 ? a->funcCodes[0] : -1;
+      int second = wordCount(a) > 1 ? a->funcCodes[1] : -1;
+      bool drop = dekiru && wordCount(a) > 0 && a->funcPos[0] == a->start + 2;
+      if (!firstUnknown && (a->flags & PF_UNKNOWN)) drop = true;
+      if (prsJspec(a) == 0x102 && first == 0x201) drop = true;
+      if (isNounCls(a->cls) && (a->flags & PF_LOCT)) {
+        if (first == 0x158 && prsEnglishAllDigits(a)) drop = true;
+        if (semMatch(SEM_TIM, firstCategory(a)) > 0 &&
+            (first == 0x92B || ((a->flags & PF_NI_MARK) && second == 0x92B)))
+          drop = true;
+      }
+      if (drop) keptBefore->left = following;
+      else keptBefore = a;
+      a = following;
+    }
+    before = pos;
+    pos = next;
   }
 }

@@ -2,9 +2,11 @@
 // restored choices and the bounds of its tables.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "engine/err.h"
+#include "engine/mem.h"
 #include "engine/prs_prep.h"
 #include "engine/trn.h"
 #include "prs_prep_test_support.h"
@@ -219,6 +221,159 @@ TEST_F(PrepareTest, SentenceFinalNounGetsTheCopula) {
   auto m = marks({{5, 4, 7}});
   ASSERT_EQ(prsPreparePhrases(d.first, &m), 0);
   EXPECT_EQ(d.phrases[1].funcCount, 0);
+}
+
+// An analysis as the search leaves it: a root (state -2) whose last top-level
+// node t has one reading of two slots, filled by t's two dependents.
+struct Analysis {
+  PrsNode* root;
+  PrsNode* t;
+  PrsNode* deps[2];
+  PrsFrame frame[1];
+  Analysis(int start, int end, int nodeFlags) {
+    root = poolNewNode();
+    root->state = PRS_ROOT;
+    t = poolNewNode();
+    t->phrase.cls = 33;
+    t->phrase.start = static_cast<int16_t>(start);
+    t->phrase.end = static_cast<int16_t>(end);
+    t->nodeFlags = nodeFlags | 2;
+    t->relationFlags = 0x123;
+    t->closingLevelMask = 1;
+    t->enclosingLevelMask = 1;
+    prsAttach(t, root);
+    for (int i = 1; i >= 0; --i) {
+      deps[i] = poolNewNode();
+      deps[i]->phrase.cls = 16;
+      deps[i]->phrase.start = static_cast<int16_t>(start + 2 * i);
+      deps[i]->nodeFlags = 1;
+      prsAttach(deps[i], t);
+    }
+    frame[0] = PrsFrame{};
+    frame[0].slotCount = 2;
+    frame[0].slots[0].filler = deps[1];
+    frame[0].slots[1].filler = deps[0];
+    t->readings = frame;
+    t->readingCount = 1;
+  }
+};
+
+std::vector<PrsNode*> dependents(PrsNode* n) {
+  std::vector<PrsNode*> v;
+  for (PrsNode* d = prsFirstDependent(n); d; d = prsNextDependent(d)) v.push_back(d);
+  return v;
+}
+
+TEST_F(PrepareTest, AnEmbeddedPartBecomesOneNodeWithCopiedDependents) {
+  Analysis part(4, 10, 0);
+  ChainBuilder c;
+  c.add(16, 0, 4, {{0x101, 2}});
+  PhraseNode* p = c.add(33, 4, 10);
+  p->partObject = part.root;
+  ASSERT_EQ(prsPreparePhrases(c.first, nullptr), 0);
+  auto n = firstNodes();
+  ASSERT_EQ(n.size(), 2u);
+  PrsNode* node = n[1];
+  EXPECT_EQ(node->phrase.cls, 33);
+  EXPECT_EQ(node->relationFlags, 0x123);
+  EXPECT_EQ(node->nodeFlags & 3, 1);  // preset dependents, not a copy
+  EXPECT_EQ(node->prepData1[0], 10);
+  ASSERT_EQ(node->readingCount, 1);
+  EXPECT_NE(node->readings, part.frame);
+  EXPECT_EQ(node->readings[0].slots[0].taken, 2);
+  EXPECT_EQ(part.frame[0].slots[0].taken, 0);  // t's own reading is untouched
+  auto d = dependents(node);
+  ASSERT_EQ(d.size(), 2u);
+  EXPECT_EQ(d[0]->phrase.start, 4);  // in source order
+  EXPECT_EQ(d[0]->nodeFlags & 3, 2);
+  EXPECT_NE(d[0], part.deps[0]);
+  EXPECT_EQ(node->readings[0].slots[0].filler, d[1]);
+  EXPECT_EQ(node->readings[0].slots[1].filler, d[0]);
+  EXPECT_EQ(node->presetFirst, d[0]);
+  EXPECT_EQ(node->presetLast, d[1]);
+  EXPECT_EQ(dependents(part.t).size(), 2u);  // the analysis keeps its own
+}
+
+TEST_F(PrepareTest, AnEmbeddedPartWithPartTextKeepsNoSlots) {
+  Analysis part(0, 6, 0);
+  char text[] = "PART";
+  part.root->partText = text;
+  ChainBuilder c;
+  c.add(33, 0, 6)->partObject = part.root;
+  ASSERT_EQ(prsPreparePhrases(c.first, nullptr), 0);
+  auto n = firstNodes();
+  ASSERT_EQ(n.size(), 1u);
+  EXPECT_EQ(n[0]->partText, text);
+  EXPECT_EQ(n[0]->readings[0].slotCount, 0);
+  EXPECT_TRUE(dependents(n[0]).empty());
+}
+
+TEST_F(PrepareTest, ABracketGroupHangsOnThePhraseBeforeItAndGivesItsParticles) {
+  Analysis group(4, 12, 8);
+  ChainBuilder c;
+  PhraseNode* before = c.add(16, 0, 4);
+  PhraseNode* closer = c.add(224, 4, 14, {{0x101, 12}}, 0, 0);
+  closer->partObject = group.root;
+  c.add(33, 14, 18);
+  ASSERT_EQ(prsPreparePhrases(c.first, nullptr), 0);
+  auto n = firstNodes();
+  ASSERT_EQ(n.size(), 2u);  // the group makes no position of its own
+  EXPECT_EQ(before->funcCount, 1);
+  EXPECT_EQ(before->funcCodes[0], 0x101);
+  EXPECT_EQ(before->end, 14);
+  EXPECT_EQ(prsEndBeforeAttach(before), 4);
+  EXPECT_EQ(closer->funcCount, 0);
+  EXPECT_EQ(n[0]->caseParticle, 0x101);
+  PrsNode* g = n[0]->continuation;
+  ASSERT_NE(g, nullptr);
+  EXPECT_EQ(g->nodeFlags & 0x3B, 0x39);
+  EXPECT_EQ(g->phrase.end, 12);
+  EXPECT_EQ(g->continuation, nullptr);
+}
+
+TEST_F(PrepareTest, AGroupAtTheStartHangsOnTheRootAndAContinuationFollows) {
+  Analysis group(0, 6, 0x10);
+  Analysis inner(8, 10, 8);
+  group.root->continuation = inner.t;
+  ChainBuilder c;
+  c.add(224, 0, 6, {}, 0, 0)->partObject = group.root;
+  c.add(33, 6, 10);
+  ASSERT_EQ(prsPreparePhrases(c.first, nullptr), 0);
+  PrsNode* first = gPrep.root->continuation;
+  ASSERT_EQ(first, inner.t);  // the root's continuation comes first
+  ASSERT_NE(first->continuation, nullptr);
+  EXPECT_EQ(first->continuation->nodeFlags & 0x38, 0x38);
+  EXPECT_EQ(firstNodes().size(), 1u);
+}
+
+TEST_F(PrepareTest, ParticlesAfterAnEmbeddedPartJoinItsNode) {
+  Analysis part(0, 6, 0);
+  ChainBuilder c;
+  PhraseNode* p = c.add(33, 0, 8, {{0x102, 6}});
+  p->partObject = part.root;
+  c.add(33, 8, 12);
+  ASSERT_EQ(prsPreparePhrases(c.first, nullptr), 0);
+  auto n = firstNodes();
+  ASSERT_EQ(n.size(), 2u);
+  EXPECT_EQ(n[0]->phrase.funcCount, 1);
+  EXPECT_EQ(n[0]->phrase.end, 8);
+  EXPECT_EQ(n[0]->caseParticle, 0x102);
+}
+
+TEST_F(PrepareTest, PassesRunInTheirFixedOrder) {
+  static std::vector<std::string> seen;
+  seen.clear();
+  prsSetPassHook([](const char* pass, const PhraseNode*) { seen.push_back(pass); });
+  ChainBuilder c;
+  c.add(16, 0, 4);
+  ASSERT_EQ(prsPreparePhrases(c.first, nullptr), 0);
+  prsSetPassHook(nullptr);
+  const std::vector<std::string> order = {
+      "prsContentLengths", "prsMergeUserSenses", "prsMergeNumericReadings", "prsPairQuotes",
+      "prsPropagateClassFlags", "prsFloatQuantifier", "prsTomo", "prsDropAfterSpecial",
+      "prsTimeNounNi", "prsHaWord", "prsSentenceFinal", "prsBakariWord", "prsBekiHa",
+      "prsShikaWord", "prsDropUnknown", "prsDropSpecial7008", "prsCleanAlternatives"};
+  EXPECT_EQ(seen, order);
 }
 
 }  // namespace

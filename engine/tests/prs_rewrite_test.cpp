@@ -5,8 +5,11 @@
 #include <deque>
 #include <functional>
 #include <string>
+#include <vector>
 
+#include "engine/jdc.h"
 #include "engine/prs_prep.h"
+#include "engine/rec.h"
 #include "engine/sem.h"
 #include "engine/trn.h"
 #include "prs_prep_test_support.h"
@@ -32,7 +35,62 @@ struct Words {
     w.senses = &s;
     return &w;
   }
+  // A word of several senses: {JSPEC, categories, restrictions} each.
+  struct SenseSpec {
+    int jspec;
+    std::vector<short> categories;
+    std::vector<short> restrictions = {};
+  };
+  WordNode* multi(std::vector<SenseSpec> list) {
+    std::vector<WordSense>& v = senseLists.emplace_back(list.size());
+    for (size_t i = 0; i < list.size(); ++i) {
+      cats.push_back(list[i].categories);
+      v[i].special = list[i].jspec;
+      v[i].featureCount = static_cast<short>(cats.back().size());
+      v[i].features = cats.back().data();
+      cats.push_back(list[i].restrictions);
+      v[i].restrictionCount = static_cast<short>(cats.back().size());
+      v[i].restrictions = cats.back().data();
+    }
+    WordNode& w = nodes.emplace_back();
+    w = WordNode{};
+    w.head = "";
+    w.senseCount = static_cast<short>(v.size());
+    w.senses = v.data();
+    return &w;
+  }
+  // A word whose first sense's chosen English word has the given text.
+  WordNode* english(int jspec, std::vector<short> categories, const char* text, short number = 0) {
+    WordNode* w = make(jspec, std::move(categories));
+    EnglishWordInfo& info = infos.emplace_back();
+    info = EnglishWordInfo{};
+    info.text = text;
+    info.number = number;
+    WordEnglish& e = englishes.emplace_back();
+    e = WordEnglish{};
+    e.info = &info;
+    WordTranslation& t = translations.emplace_back();
+    t = WordTranslation{};
+    t.wordCount = 1;
+    t.words = &e;
+    w->senses[0].translationCount = 1;
+    w->senses[0].translations = &t;
+    return w;
+  }
+  std::deque<std::vector<WordSense>> senseLists;
+  std::deque<EnglishWordInfo> infos;
+  std::deque<WordEnglish> englishes;
+  std::deque<WordTranslation> translations;
 };
+
+// The first categories of a phrase's first sense, and its sense count.
+std::string senseView(const PhraseNode* p) {
+  if (!p->word) return "-";
+  std::string out = std::to_string(p->word->senseCount) + ":";
+  const WordSense* s = p->word->senseCount > 0 ? &p->word->senses[0] : nullptr;
+  for (int i = 0; s && i < s->featureCount; ++i) out += (i ? "," : "") + std::to_string(s->features[i]);
+  return out;
+}
 
 // A chain as text: positions separated by " / ", alternatives by " | ",
 // each phrase as class[codes] with "+flags" when asked.
@@ -106,6 +164,65 @@ TEST_F(RewriteTest, EachPassBeforeAndAfter) {
          return ch;
        },
        "16[101]", 0},
+      {"prsMergeUserSenses: senses of a user word that differ in translations only become one",
+       [](ChainBuilder& c, Words& w) {
+         static DicContext user;
+         static RecHandle record;
+         user.kind = 1;
+         record.context = &user;
+         WordNode* word = w.multi({{0, {SEM_HUM}}, {0, {SEM_HUM}}, {0, {SEM_LOC}}, {0, {SEM_LOC}, {12}}});
+         word->record = &record;
+         static WordTranslation t[4];
+         for (int i = 0; i < 4; ++i) {
+           word->senses[i].translationCount = 1;
+           word->senses[i].translations = &t[i];
+         }
+         c.add(16, 0, 4)->word = word;
+         return c.first;
+       },
+       [](PhraseNode* ch) {
+         prsMergeUserSenses(ch);
+         EXPECT_EQ(senseView(ch), "3:66");
+         EXPECT_EQ(ch->word->senses[0].translationCount, 2);
+         EXPECT_EQ(ch->word->senses[1].translationCount, 1);
+         return ch;
+       },
+       "16[]", 0},
+      {"prsMergeUserSenses: a system word keeps its senses",
+       [](ChainBuilder& c, Words& w) {
+         static DicContext system;
+         static RecHandle record;
+         system.kind = 0;
+         record.context = &system;
+         WordNode* word = w.multi({{0, {SEM_HUM}}, {0, {SEM_HUM}}});
+         word->record = &record;
+         c.add(16, 0, 4)->word = word;
+         return c.first;
+       },
+       [](PhraseNode* ch) {
+         prsMergeUserSenses(ch);
+         EXPECT_EQ(senseView(ch), "2:66");
+         return ch;
+       },
+       "16[]", 0},
+      {"prsMergeNumericReadings: a duplicate LOCT reading goes, its word chained; NUM widens",
+       [](ChainBuilder& c, Words& w) {
+         PhraseNode* p = c.add(16, 0, 4, {{0x101, 2}}, PF_LOCT);
+         p->word = w.make(0x7002, {SEM_NUM});
+         alt(c, p, 16, {{0x101, 2}}, PF_LOCT)->word = w.make(0x7002, {SEM_NUM});
+         alt(c, p->left, 16, {{0x101, 2}}, PF_LOCT)->word = w.make(0, {SEM_TIM});
+         alt(c, p->left->left, 33, {})->word = w.make(0);
+         return c.first;
+       },
+       [](PhraseNode* ch) {
+         WordNode* second = ch->left->word;
+         prsMergeNumericReadings(ch);
+         EXPECT_EQ(ch->word->next, second);
+         EXPECT_EQ(senseView(ch), "1:142,157");
+         EXPECT_EQ(senseView(ch->left), "1:157");
+         return ch;
+       },
+       "16[101] | 16[101] | 33[]", 0},
       {"prsPairQuotes: 「…」 closes on the phrase before it",
        [](ChainBuilder& c, Words&) {
          c.symbol(19, 0, 2);
@@ -131,6 +248,102 @@ TEST_F(RewriteTest, EachPassBeforeAndAfter) {
          return ch;
        },
        "16[] / 16[]", 0},
+      {"prsFloatQuantifier: が moves from a person noun onto the counted number after it",
+       [](ChainBuilder& c, Words& w) {
+         c.add(16, 0, 4, {{0x101, 2}})->word = w.make(0, {SEM_HUM});
+         c.add(16, 4, 8, {}, PF_LOCT)->word = w.make(0x7002, {SEM_NUM, SEM_HUM});
+         c.add(33, 8, 12);
+         return c.first;
+       },
+       [](PhraseNode* ch) {
+         prsFloatQuantifier(ch, nullptr);
+         EXPECT_EQ(ch->right->funcPos[0], 8);
+         return ch;
+       },
+       "16[] / 16[101]+8000 / 33[]", PF_MOVED_PARTICLES},
+      {"prsFloatQuantifier: と is not a particle that floats",
+       [](ChainBuilder& c, Words& w) {
+         c.add(16, 0, 4, {{0x106, 2}})->word = w.make(0, {SEM_HUM});
+         c.add(16, 4, 8, {}, PF_LOCT)->word = w.make(0x7002, {SEM_NUM, SEM_HUM});
+         c.add(33, 8, 12);
+         return c.first;
+       },
+       [](PhraseNode* ch) {
+         prsFloatQuantifier(ch, nullptr);
+         return ch;
+       },
+       "16[106] / 16[] / 33[]", PF_MOVED_PARTICLES},
+      {"prsFloatQuantifier: nothing moves across a mark boundary",
+       [](ChainBuilder& c, Words& w) {
+         c.add(16, 0, 4, {{0x101, 2}})->word = w.make(0, {SEM_HUM});
+         c.add(16, 4, 8, {}, PF_LOCT)->word = w.make(0x7002, {SEM_NUM, SEM_HUM});
+         c.add(33, 8, 12);
+         return c.first;
+       },
+       [](PhraseNode* ch) {
+         static const PrsMarkStep steps[] = {{0, 0, 0}, {4, 1, 5}, {8, 0, 0}, {0x7FFF, 0, 0}};
+         prsFloatQuantifier(ch, steps);
+         return ch;
+       },
+       "16[101] / 16[] / 33[]", PF_MOVED_PARTICLES},
+      {"prsFloatQuantifier: a person count does not float onto a thing",
+       [](ChainBuilder& c, Words& w) {
+         c.add(16, 0, 4, {{0x102, 2}})->word = w.make(0, {SEM_CON});
+         c.add(16, 4, 8, {}, PF_LOCT)->word = w.make(0x7002, {SEM_NUM, SEM_HUM});
+         c.add(33, 8, 12);
+         return c.first;
+       },
+       [](PhraseNode* ch) {
+         prsFloatQuantifier(ch, nullptr);
+         return ch;
+       },
+       "16[102] / 16[] / 33[]", PF_MOVED_PARTICLES},
+      {"prsFloatQuantifier: a numeral sense with R_MO is chosen only before も",
+       [](ChainBuilder& c, Words& w) {
+         c.add(16, 0, 4, {{0x102, 2}})->word = w.make(0, {SEM_CON});
+         PhraseNode* q = c.add(16, 4, 8, {{0x202, 6}});
+         q->word = w.multi({{0, {SEM_CON}}, {0x7002, {SEM_NUM}, {12}}});
+         c.add(33, 8, 12);
+         return c.first;
+       },
+       [](PhraseNode* ch) {
+         prsFloatQuantifier(ch, nullptr);
+         EXPECT_EQ(senseView(ch->right), "1:142");
+         return ch;
+       },
+       "16[] / 16[202,102]+8000 / 33[]", PF_MOVED_PARTICLES},
+      {"prsFloatQuantifier: numeral senses go where no bare noun comes before",
+       [](ChainBuilder& c, Words& w) {
+         c.add(16, 0, 4)->word = w.multi({{0, {SEM_CON}}, {0x7002, {SEM_NUM}}, {0, {SEM_ABS}}});
+         c.add(33, 4, 8);
+         return c.first;
+       },
+       [](PhraseNode* ch) {
+         prsFloatQuantifier(ch, nullptr);
+         EXPECT_EQ(senseView(ch), "1:62");
+         return ch;
+       },
+       "16[] / 33[]", 0},
+      {"prsFloatQuantifier: after a bare noun the numeral readings go first, later others go",
+       [](ChainBuilder& c, Words& w) {
+         c.add(16, 0, 4)->word = w.make(0, {SEM_CON});
+         PhraseNode* p = c.add(17, 4, 8);
+         p->word = w.make(0, {SEM_ABS});
+         PhraseNode* q = alt(c, p, 18, {});
+         q->word = w.multi({{0, {SEM_ABS}}, {0x7002, {SEM_NUM}}});
+         alt(c, q, 19, {})->word = w.make(0, {SEM_CON});
+         PhraseNode* l = alt(c, q->left, 20, {}, PF_LOCT);
+         l->word = w.make(0, {SEM_NUM});
+         c.add(33, 8, 12);
+         return c.first;
+       },
+       [](PhraseNode* ch) {
+         prsFloatQuantifier(ch, nullptr);
+         EXPECT_EQ(senseView(ch->right->left), "1:142");
+         EXPECT_EQ(senseView(ch->right->left->left), "1:142,62");
+         return ch;
+       },
+       "16[] / 17[] | 18[] | 20[]+4 / 33[]", PF_LOCT},
       {"prsTomo: と + も becomes とも, with a copy kept",
        [](ChainBuilder& c, Words& w) {
          c.add(16, 0, 8, {{0x106, 4}, {0x202, 6}}, PF_LOCT)->word = w.make(0x7002, {SEM_NUM});
@@ -257,6 +470,35 @@ TEST_F(RewriteTest, EachPassBeforeAndAfter) {
          return ch;
        },
        "33[4004]+10000 / 16[201]+20000", PF_BEKI | PF_BEKI_HA},
+      {"prsShikaWord: a SAHEN stem with を merges with each alternative of a しか word",
+       [](ChainBuilder& c, Words& w) {
+         PhraseNode* n = c.add(16, 0, 6, {{0x102, 4}});
+         alt(c, n, 33, {{0x102, 4}}, PF_SAHEN | PF_GOKAN);
+         PhraseNode* r = c.add(16, 6, 10);
+         r->word = w.make(0);
+         alt(c, r, 17, {{0xE001, 8}})->word = w.make(0x304);
+         r->left->connForm = 4;
+         c.add(33, 10, 14);
+         return c.first;
+       },
+       [](PhraseNode* ch) {
+         PhraseNode* h = prsShikaWord(ch);
+         EXPECT_EQ(h->end, 10);
+         EXPECT_EQ(h->connForm, 4);
+         return h;
+       },
+       "33[E039,E001] | 33[E039] | 16[102] / 33[]", 0},
+      {"prsShikaWord: without a verb stem only the しか word moves to the front",
+       [](ChainBuilder& c, Words& w) {
+         c.add(16, 0, 6, {{0x102, 4}});
+         PhraseNode* r = c.add(16, 6, 10);
+         r->word = w.make(0);
+         alt(c, r, 17, {{0xE001, 8}})->word = w.make(0x307);
+         c.add(33, 10, 14);
+         return c.first;
+       },
+       [](PhraseNode* ch) { return prsShikaWord(ch); },
+       "16[102] / 17[E001] | 16[] / 33[]", 0},
       {"prsDropUnknown: the first known alternative stands for the position",
        [](ChainBuilder& c, Words&) {
          PhraseNode* p = c.add(16, 0, 4, {}, PF_UNKNOWN);
@@ -275,6 +517,63 @@ TEST_F(RewriteTest, EachPassBeforeAndAfter) {
        },
        [](PhraseNode* ch) { return prsDropSpecial7008(ch); },
        "33[101]", 0},
+      {"prsCleanAlternatives: できる drops readings cut after its first two bytes",
+       [](ChainBuilder& c, Words&) {
+         setSource("できる");
+         PhraseNode* p = c.add(33, 0, 6);
+         alt(c, p, 16, {{0x1001, 2}});
+         alt(c, p->left, 17, {{0x1001, 4}});
+         return c.first;
+       },
+       [](PhraseNode* ch) {
+         prsCleanAlternatives(ch);
+         return ch;
+       },
+       "33[] | 17[1001]", 0},
+      {"prsCleanAlternatives: unknown, 0x102 は, digit 時に and time どうしの alternatives go",
+       [](ChainBuilder& c, Words& w) {
+         PhraseNode* p = c.add(16, 0, 8);
+         PhraseNode* a = alt(c, p, 17, {}, PF_UNKNOWN);
+         PhraseNode* b = alt(c, a, 18, {{0x201, 4}});
+         b->word = w.make(0x102);
+         PhraseNode* d = alt(c, b, 19, {{0x158, 4}}, PF_LOCT);
+         d->word = w.english(0, {SEM_NUM}, "12");
+         PhraseNode* e = alt(c, d, 20, {{0x92B, 4}}, PF_LOCT);
+         e->word = w.make(0, {SEM_TIM});
+         PhraseNode* f = alt(c, e, 21, {{0x103, 4}, {0x92B, 6}}, static_cast<uint32_t>(PF_LOCT) | PF_NI_MARK);
+         f->word = w.make(0, {SEM_TIM});
+         PhraseNode* g = alt(c, f, 22, {{0x158, 4}}, PF_LOCT);
+         g->word = w.english(0, {SEM_NUM}, "twelve");
+         return c.first;
+       },
+       [](PhraseNode* ch) {
+         prsCleanAlternatives(ch);
+         return ch;
+       },
+       "16[] | 22[158]", 0},
+      {"prsCleanAlternatives: an unknown first reading keeps unknown alternatives",
+       [](ChainBuilder& c, Words&) {
+         PhraseNode* p = c.add(16, 0, 8, {}, PF_UNKNOWN);
+         alt(c, p, 17, {}, PF_UNKNOWN);
+         return c.first;
+       },
+       [](PhraseNode* ch) {
+         prsCleanAlternatives(ch);
+         return ch;
+       },
+       "16[] | 17[]", 0},
+      {"prsCleanAlternatives: a し form before a 0x7010 word leaves the chain",
+       [](ChainBuilder& c, Words& w) {
+         c.add(16, 0, 4, {{0x101, 2}});
+         c.add(33, 4, 8, {{0x521, 6}, {0xC01, 7}})->word = w.make(0x7011);
+         c.add(33, 8, 12)->word = w.make(0x7010);
+         return c.first;
+       },
+       [](PhraseNode* ch) {
+         prsCleanAlternatives(ch);
+         return ch;
+       },
+       "16[101] / 33[]", 0},
   };
   for (const PassRow& r : rows) {
     SCOPED_TRACE(r.pass);

@@ -22,6 +22,7 @@
 namespace {
 
 bool gRaw = false;
+bool gPasses = false;  // the chain after every rewriting pass
 
 std::string shown(const std::string& sjis) { return gRaw ? sjis : plat::toUtf8(sjis); }
 
@@ -61,6 +62,61 @@ void printNode(const PrsNode* n) {
       shown(english(n)).c_str());
 }
 
+// The chain as one line: positions separated by " / ", alternatives by
+// " | ", each phrase as text:class[function-word codes]{flags}<JSPEC/first
+// category of its first sense>, and the phrases that continue an alternative
+// joined by "+".
+std::string chainLine(const PhraseNode* chain) {
+  std::string out;
+  int positions = 0;
+  for (const PhraseNode* pos = chain; pos && positions < 512; pos = pos->right, ++positions) {
+    if (!out.empty()) out += " / ";
+    int alts = 0;
+    for (const PhraseNode* a = pos; a && alts < 64; a = a->left, ++alts) {
+      if (a != pos) out += " | ";
+      int steps = 0;
+      for (const PhraseNode* p = a; p && steps < 16; p = p->right, ++steps) {
+        if (p != a) out += " + ";
+        char b[48];
+        std::snprintf(b, sizeof b, ":%d[", p->cls);
+        out += shown(spanText(p->start, p->end)) + b;
+        for (int i = 0; i < p->funcCount && i < kPhraseFuncMax; ++i) {
+          std::snprintf(b, sizeof b, "%s%X", i ? "," : "", p->funcCodes[i]);
+          out += b;
+        }
+        out += "]";
+        if (p->flags) {
+          std::snprintf(b, sizeof b, "{%X}", static_cast<unsigned>(p->flags));
+          out += b;
+        }
+        const WordNode* w = p->word;
+        if (w && w->senseCount > 0 && w->senses) {
+          const WordSense& sense = w->senses[0];
+          int spec = prsJspec(p);
+          std::snprintf(b, sizeof b, "<%X/%d>", static_cast<unsigned>(spec),
+                        sense.featureCount > 0 && sense.features ? sense.features[0] : 0);
+          if (spec || (sense.featureCount > 0 && sense.features)) out += b;
+        }
+        if (p->partObject) out += "(analysis)";
+        if (p == pos || !p->right || p->right == pos->right) break;
+      }
+    }
+  }
+  return out;
+}
+
+std::string gLastChain;
+
+void showPass(const char* pass, const PhraseNode* chain) {
+  std::string line = chainLine(chain);
+  if (line == gLastChain) {
+    std::printf("  %-24s =\n", pass);
+    return;
+  }
+  std::printf("  %-24s %s\n", pass, line.c_str());
+  gLastChain = line;
+}
+
 PrsNode* prepareStage(PhraseNode* chain, int, int partsPresent, int templateMerged, TrnMarks* marks) {
   common::RangeMarks rm;
   if (marks)
@@ -70,7 +126,13 @@ PrsNode* prepareStage(PhraseNode* chain, int, int partsPresent, int templateMerg
   gPrep.templateMode = templateMerged != 0;
   gPrep.leadingBracket = 0;
   prsSetChoices(nullptr, 0);
+  if (gPasses) {
+    gLastChain = chainLine(chain);
+    std::printf("chain:\n  %-24s %s\n", "(morphology)", gLastChain.c_str());
+    prsSetPassHook(showPass);
+  }
   int rc = prsPreparePhrases(chain, rm.count ? &rm : nullptr);
+  prsSetPassHook(nullptr);
   std::printf("prepare: %d positions=%d alternatives=%d nodes=%d readings=%d\n", rc, gPrep.lastPos + 1,
               gPrep.lastAlt + 1, gPrep.nodeCount, gPrep.readingCount);
   for (int p = 0; rc == 0 && p <= gPrep.lastPos; ++p) {
@@ -86,7 +148,10 @@ PrsNode* prepareStage(PhraseNode* chain, int, int partsPresent, int templateMerg
 }
 
 int usagePrepare() {
-  std::fputs("usage: engcli prepare [--sjis] [--install DIR] [--spec SPEC] [--mark KIND,START,END]... TEXT...\n", stderr);
+  std::fputs(
+      "usage: engcli prepare [--sjis] [--passes] [--install DIR] [--spec SPEC] [--mark KIND,START,END]... TEXT...\n"
+      "  --passes  show the phrase chain after every rewriting pass (\"=\": unchanged)\n",
+      stderr);
   return 2;
 }
 
@@ -99,6 +164,7 @@ int cmdPrepare(int argc, char** argv) {
   int i = 0;
   for (; i < argc && argv[i][0] == '-' && argv[i][1] == '-'; ++i) {
     if (std::strcmp(argv[i], "--sjis") == 0) gRaw = true;
+    else if (std::strcmp(argv[i], "--passes") == 0) gPasses = true;
     else if (std::strcmp(argv[i], "--install") == 0 && i + 1 < argc) install = argv[++i];
     else if (std::strcmp(argv[i], "--spec") == 0 && i + 1 < argc) spec = engcli::toSjis(argv[++i]);
     else if (std::strcmp(argv[i], "--mark") == 0 && i + 1 < argc) {

@@ -72,3 +72,16 @@ int cfSamePreposition(const PrsNode* a, const PrsNode* b);
 int cfPrepositionIs(const PrsNode* node, const char* text);
 // Candidate texts, NULL-terminated (static, overwritten by the next call).
 const char* const* cfListEquivalents(int code, const CfParticleEntry* entry);
+
+// The entry of a particle that a dictionary defines (511 case particle, 2559
+// adnominal particle), built from the chain of dictionary words found for
+// it: one row per sense that has translations. The entry is followed by an
+// entry of code 0; everything lives in working memory (NULL when the chain
+// gives no row).
+const CfParticleEntry* cfMakeEquivalent(int code, const WordNode* chain);
+// The converted form of such a function word: a copy of the word whose type
+// is the code, carrying the entry that cfMakeEquivalent built from it. A word
+// that is already converted comes back as it is.
+WordNode* cfSpecialWord(WordNode* word, int code);
+// The entry that a converted word carries, or NULL.
+const CfParticleEntry* cfSpecialWordEntry(const WordNode* word, int code);

@@ -55,12 +55,14 @@ struct PrsPrepState {
 };
 extern PrsPrepState gPrep;
 
-// Phrase fields of the chain that the preparation keeps in the phrase's
-// spare shorts: the end before a following bracket group was attached, and
-// the content length.
+// The phrase's spare shorts: reserved1 holds the end before a following
+// bracket group was attached (preparation), reserved2 the template slot index
+// (the translate-range driver), reserved3 the content length (preparation).
+// The symbol kind is no field of its own: see prsPhraseKind.
 inline int16_t& prsEndBeforeAttach(PhraseNode* p) { return reinterpret_cast<int16_t&>(p->reserved1); }
 inline int16_t& prsContentLength(PhraseNode* p) { return reinterpret_cast<int16_t&>(p->reserved3); }
 inline int prsContentLength(const PhraseNode* p) { return static_cast<int16_t>(p->reserved3); }
+inline int prsTemplateSlot(const PhraseNode* p) { return static_cast<int16_t>(p->reserved2); }
 
 // Phrase flags used by the preparation (beside those of mor.h).
 enum : uint32_t {
@@ -81,6 +83,10 @@ enum : uint32_t {
 // The symbol kind of a class-224 phrase (-1 for other phrases). A connecting
 // form that holds a character code rather than a kind is looked up.
 int prsSymbolKind(const PhraseNode* p);
+// The symbol kind as the analysis reads it: a symbol's kind, and for any
+// other phrase its connecting form (2 continuative, 4 final, 8 attributive,
+// 0x10 conditional), which shares the field.
+inline int prsPhraseKind(const PhraseNode* p) { return p->cls == 224 ? prsSymbolKind(p) : p->connForm; }
 
 // ---- Driver ----
 int prsPreparePhrases(PhraseNode* chain, const common::RangeMarks* marks);
@@ -98,8 +104,19 @@ void prsAppendFuncWordsAll(PhraseNode* phrase, const PhraseNode* other);
 void prsCopyReadingCode(PrsNode* node);
 int prsDotJoins(const PhraseNode* previous, const PhraseNode* dot, const PhraseNode* next);
 
+// Called after every rewriting pass with the pass's name and the chain head
+// (for probes; none by default).
+using PrsPassHook = void (*)(const char* pass, const PhraseNode* chain);
+void prsSetPassHook(PrsPassHook hook);
+
 // ---- Chain rewriting ----
 void prsContentLengths(PhraseNode* chain);
+void prsMergeUserSenses(PhraseNode* chain);
+void prsMergeNumericReadings(PhraseNode* chain);
+void prsFloatQuantifier(PhraseNode* chain, const PrsMarkStep* steps);
+PhraseNode* prsShikaWord(PhraseNode* chain);
+void prsCleanAlternatives(PhraseNode* chain);
+int prsEnglishAllDigits(const PhraseNode* phrase);
 void prsPairQuotes(PhraseNode* chain);
 void prsTomo(PhraseNode* chain);
 void prsPropagateClassFlags(PhraseNode* chain);
