@@ -23,6 +23,7 @@
 #include "platform/ipc/sock.h"
 #include "platform/process.h"
 #include "platform/ui/window.h"
+#include "test_dic.h"
 #include "test_env.h"
 
 extern char** environ;
@@ -222,10 +223,103 @@ TEST_F(ServerTest, RealProgramWithoutEngineRefusesTranslationsClearly) {
   std::int32_t len = 0;
   EXPECT_EQ(a.call(ServerDispid::Version, &len, DispBuffer{ver, sizeof ver}), 0);  // before any Init
   EXPECT_EQ(len, 25);
-  ASSERT_EQ(a.init(), 0);
+  // A folder without system dictionaries: the engine does not start, and
+  // translations are refused as such.
+  std::int32_t w = 0;
+  ASSERT_EQ(a.call(ServerDispid::Init, "/tmp/welm-inst/", 10000, &w), kErrEngineStart);
+  a.id = w;
   std::string en = "x";
   EXPECT_EQ(a.translate("犬が走る。", &en), kErrNotInitialized);
   EXPECT_EQ(en, "");
+}
+
+// The real program over dictionaries compiled from the base vocabulary, driven
+// as the demo drives it: autocall on one connection, the server started on
+// demand from its registration.
+TEST_F(ServerTest, RealProgramTranslatesWithTheEngine) {
+  std::string install = folders_.root() + "/install";
+  ASSERT_NO_FATAL_FAILURE(testdic::makeInstall(install));
+  registerProgram("vexa1je3.srv");
+  testenv::Child call;
+  std::string script = "63 s:" + install + " 60000 r:0\n"
+                       "21 1 s:S 1\n"
+                       "55 1 s:0110\n"
+                       "6 1 0 s:" + testdic::u8(u8"私は本を読む。") + " r:1024 b:1024 b:200 0\n"
+                       "18 1 r:1024 b:1024\n"
+                       "56 r:64 b:64\n"
+                       "3 1\n";
+  ASSERT_TRUE(call.start(testenv::program("autocall"), {kProgIdServerJE}, script));
+  std::string out = call.readAll(20000);
+  ASSERT_EQ(call.wait(10000), 0) << out;
+  std::vector<std::string> lines;
+  for (std::size_t from = 0, nl; (nl = out.find('\n', from)) != std::string::npos; from = nl + 1)
+    lines.push_back(out.substr(from, nl - from));
+  ASSERT_EQ(lines.size(), 7u) << out;
+  EXPECT_EQ(lines[0], "0 r:1");
+  EXPECT_EQ(lines[1], "0");
+  EXPECT_EQ(lines[2], "0");
+  EXPECT_EQ(lines[3].rfind("0 r:", 0), 0u) << lines[3];
+  EXPECT_NE(lines[3].find("book"), std::string::npos) << lines[3];
+  // GetTrnTxt gives the same English again.
+  auto firstBuffer = [](const std::string& line) {
+    std::size_t b = line.find(" b:");
+    if (b == std::string::npos) return std::string();
+    return line.substr(b, line.find(" b:", b + 1) - b);
+  };
+  EXPECT_EQ(firstBuffer(lines[4]), firstBuffer(lines[3]));
+  std::string code = testdic::expectedDateCode();
+  EXPECT_EQ(lines[5], "0 r:25 b:24:SWGSJR-EJQCK-D" + code + "-Z" + code);
+  EXPECT_EQ(lines[6], "0");
+}
+
+// The real program's queries of a translation through the dispatch ids:
+// the item at an English position, its candidates, a choice, the English
+// again, the information block, parts and the schema text.
+TEST_F(ServerTest, RealProgramAnswersQueriesOfATranslation) {
+  std::string install = folders_.root() + "/install";
+  ASSERT_NO_FATAL_FAILURE(testdic::makeInstall(install));
+  registerProgram("vexa1je3.srv");
+  Client a;
+  connect(a);
+  ASSERT_EQ(a.init(0, 60000, install.c_str()), 0);
+  ASSERT_EQ(a.call(ServerDispid::SetDictName, a.id, "S", 1), 0);
+  std::string en;
+  ASSERT_EQ(a.translate("会議が始まります。", &en), 0);
+  ASSERT_FALSE(en.empty());
+
+  std::int32_t item = -1, size = 0;
+  char rec[64] = {};
+  std::size_t at = en.find(' ') + 1;  // the second word
+  ASSERT_EQ(a.call(ServerDispid::GetEquiv, a.id, 1, static_cast<int>(at), &item, &size, DispBuffer{rec, sizeof rec}),
+            0);
+  EXPECT_GE(item, 0);
+  EXPECT_EQ(size, 44);
+  int englishSpans = static_cast<unsigned char>(rec[2]) | static_cast<unsigned char>(rec[3]) << 8;
+  EXPECT_GE(englishSpans, 1);
+  EXPECT_EQ(a.call(ServerDispid::GetEquiv, a.id, 1, 900, &item, &size, DispBuffer{rec, sizeof rec}),
+            kErrNoEquivalent);
+  std::string again;
+  ASSERT_EQ(a.trnTxt(&again), 0);
+  EXPECT_EQ(again, en);
+
+  std::vector<std::uint8_t> blk;
+  ASSERT_EQ(a.info(&blk), 0);
+  ASSERT_FALSE(blk.empty());
+  EXPECT_EQ(blk.back(), 0);  // the word cache ends the block
+
+  // Parts: the whole text as part 0, translated and fetched.
+  ASSERT_EQ(a.call(ServerDispid::StartPart, a.id, "会議が始まります。"), 0);
+  ASSERT_EQ(a.call(ServerDispid::TranPart, a.id, 0, 0), 0);
+  std::vector<char> part(1024, 0);
+  std::int32_t plen = 1024;
+  ASSERT_EQ(a.call(ServerDispid::GetPart, a.id, 0, &plen, DispBuffer{part.data(), 1024}), 0);
+  EXPECT_EQ(std::string(part.data()), en);
+  EXPECT_EQ(a.call(ServerDispid::EndPart, a.id), 0);
+
+  std::vector<char> schema(65536, 0);
+  std::int32_t slen = 65536;
+  ASSERT_GE(a.call(ServerDispid::GetDictCode, a.id, &slen, DispBuffer{schema.data(), 65536}), 0);
+  EXPECT_EQ(std::string(schema.data(), 2), "NS");
 }
 
 // ---- client identity and slots ----------------------------------------------

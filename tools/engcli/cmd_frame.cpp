@@ -1,13 +1,17 @@
-// engcli translate: one source text through input preparation and the
-// translate-range driver as far as the pipeline is built. Prints the working
-// text the morphology reads, the boundaries the driver forced, the phrase
-// chain with each phrase's first equivalent, and the words of the result.
+// engcli translate: sentences through the engine service layer, the road the
+// server takes (start-up, dictionary list, translation handle, output text
+// assembly), one line of English for each. With --trace, one source text
+// through input preparation and the translate-range driver instead: the
+// working text the morphology reads, the boundaries the driver forced, the
+// phrase chain with each phrase's first equivalent, and the words of the result.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "common/dict_spec.h"
 #include "common/range_marks.h"
 #include "engine/dic.h"
 #include "engine/mor.h"
@@ -17,6 +21,7 @@
 #include "platform/fs.h"
 #include "platform/paths.h"
 #include "platform/sjis.h"
+#include "server_service/eng.h"
 #include "shared.h"
 
 namespace {
@@ -24,9 +29,72 @@ namespace {
 int usageTranslate() {
   std::fputs(
       "usage: engcli translate [--sjis] [--install DIR] [--spec SPEC] [--template TEXT] [--mark KIND,START,END]...\n"
-      "                        [--mode N] TEXT...\n",
+      "                        [--mode N] [--trace] (TEXT... | -f FILE)\n",
       stderr);
   return 2;
+}
+
+// The lines of a file, Shift-JIS or UTF-8 (a file that reads as UTF-8 is
+// taken as UTF-8), as Shift-JIS without their line ends.
+bool readSentences(const std::string& path, std::vector<std::string>* lines) {
+  std::optional<std::string> data = plat::readFile(path);
+  if (!data) return false;
+  std::string text = *data;
+  if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.erase(0, 3);
+  std::string sjis;
+  if (plat::utf8ToSjis(text, sjis).ok) text = sjis;
+  std::size_t from = 0;
+  while (from < text.size()) {
+    std::size_t nl = text.find('\n', from);
+    std::string line = text.substr(from, nl == std::string::npos ? std::string::npos : nl - from);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines->push_back(line);
+    if (nl == std::string::npos) break;
+    from = nl + 1;
+  }
+  return true;
+}
+
+// Every sentence through engTranslateSimple: its English on a line of its
+// own, an empty line (and the code on stderr) for one that fails.
+int translateThroughService(const std::string& folder, const std::string& spec, const std::string& templ, int mode,
+                            const common::RangeMarks& marks, const std::vector<std::string>& sentences, bool raw) {
+  if (engInit(folder.c_str()) != 1) {
+    std::fprintf(stderr, "translate: the engine cannot start from %s\n", folder.c_str());
+    return 1;
+  }
+  std::vector<common::DictSpecItem> items;
+  if (common::parseDictSpec(spec, &items) != 0) {
+    std::fprintf(stderr, "translate: the dictionary spec was refused\n");
+    engEnd();
+    return 1;
+  }
+  if (int r = engSetDictName(items); r < 0) {
+    std::fprintf(stderr, "translate: the dictionary spec was refused (%d)\n", r);
+    engEnd();
+    return 1;
+  }
+  int status = 0;
+  char english[kEngEnglishSize];
+  for (std::size_t i = 0; i < sentences.size(); ++i) {
+    const std::string& text = sentences[i];
+    if (text.empty()) {
+      std::printf("\n");
+      continue;
+    }
+    if (!templ.empty()) engSetTemplate(nullptr, templ.c_str());
+    int r = engTranslateSimple(mode, text.c_str(), sizeof english, english, marks.count ? &marks : nullptr);
+    if (r != 1) {
+      std::fprintf(stderr, "translate: sentence %zu: %d\n", i + 1, r == 0 ? -110 : r);
+      std::printf("\n");
+      status = 1;
+      continue;
+    }
+    std::printf("%s\n", raw ? english : plat::toUtf8(english).c_str());
+  }
+  std::fflush(stdout);
+  engEnd();
+  return status;
 }
 
 }  // namespace
@@ -38,9 +106,13 @@ int cmdTranslate(int argc, char** argv) {
   std::string templ;
   common::RangeMarks marks;
   int mode = 0;
+  bool trace = false;
+  const char* file = nullptr;
   int i = 0;
-  for (; i < argc && argv[i][0] == '-' && argv[i][1] == '-'; ++i) {
+  for (; i < argc && argv[i][0] == '-' && argv[i][1] != 0; ++i) {
     if (std::strcmp(argv[i], "--sjis") == 0) raw = true;
+    else if (std::strcmp(argv[i], "--trace") == 0) trace = true;
+    else if (std::strcmp(argv[i], "-f") == 0 && i + 1 < argc) file = argv[++i];
     else if (std::strcmp(argv[i], "--install") == 0 && i + 1 < argc) install = argv[++i];
     else if (std::strcmp(argv[i], "--spec") == 0 && i + 1 < argc) spec = engcli::toSjis(argv[++i]);
     else if (std::strcmp(argv[i], "--template") == 0 && i + 1 < argc) templ = argv[++i];
@@ -53,7 +125,21 @@ int cmdTranslate(int argc, char** argv) {
       return usageTranslate();
     }
   }
-  if (i >= argc) return usageTranslate();
+  if (file ? i < argc : i >= argc) return usageTranslate();
+  if (!trace) {
+    std::vector<std::string> sentences;
+    if (file) {
+      if (!readSentences(file, &sentences)) {
+        std::fprintf(stderr, "translate: cannot read %s\n", file);
+        return 1;
+      }
+    } else {
+      for (; i < argc; ++i) sentences.push_back(raw ? argv[i] : engcli::toSjis(argv[i]));
+    }
+    std::string t = templ.empty() || raw ? templ : engcli::toSjis(templ);
+    return translateThroughService(engcli::installFolder(install), spec, t, mode, marks, sentences, raw);
+  }
+  if (file) return usageTranslate();
   if (!engcli::openDictionaries("translate", engcli::installFolder(install), spec)) return 1;
   auto show = [&](const std::string& sjis) { return raw ? sjis : plat::toUtf8(sjis); };
   trnSetTemplate(templ.empty() ? nullptr : (raw ? templ : engcli::toSjis(templ)).c_str());

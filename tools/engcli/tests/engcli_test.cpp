@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,40 @@ class EngcliTest : public ::testing::Test {
   }
 
   std::string exe, dir;
+};
+
+// translate over an installation folder compiled from the base vocabulary
+// with the dictionary tool built beside engcli.
+class EngcliTranslateTest : public EngcliTest {
+ protected:
+  void SetUp() override {
+    EngcliTest::SetUp();
+    std::string tool = std::string(std::getenv("WELM_TEST_BIN")) + "/dicbuild";
+    if (!std::filesystem::exists(tool)) GTEST_SKIP() << "no dicbuild beside engcli";
+    const char* src = std::getenv("WELM_SOURCE_DIR");
+    ASSERT_NE(src, nullptr);
+    install = dir + "/install";
+    std::filesystem::create_directories(install + "/sys");
+    write(dir + "/empty.src", "");
+    std::string cmd = "'" + tool + "' compile '" + src + "/data/base.src' '" + install + "/sys/viruz2' >/dev/null && '" +
+                      tool + "' compile '" + dir + "/empty.src' '" + install + "/sys/jesys' >/dev/null";
+    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    std::string idx(16, '\0');
+    idx.replace(4, 4, "~~~~");
+    write(install + "/sys/gendic.idx", idx);
+    write(install + "/sys/gendic.dic", std::string(1024, '\0'));
+    setenv("WELM_HOME", (dir + "/home").c_str(), 1);
+  }
+  static void write(const std::string& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+  }
+  std::vector<std::string> lines(const std::string& out) {
+    std::vector<std::string> v;
+    std::size_t from = 0;
+    for (std::size_t nl; (nl = out.find('\n', from)) != std::string::npos; from = nl + 1) v.push_back(out.substr(from, nl - from));
+    return v;
+  }
+  std::string install;
 };
 
 TEST_F(EngcliTest, HashOfAbc) {
@@ -124,4 +159,36 @@ TEST_F(EngcliTest, NumbersListsExpressionsWithTheirEnglish) {
   EXPECT_NE(r.out.find(u8(u8"山田太郎さん\tMr. Taro Yamada\tHUM\n")), std::string::npos) << r.out;
   EXPECT_NE(r.out.find(u8(u8"3,500円\t3,500 yen\tMON\n")), std::string::npos) << r.out;
   EXPECT_EQ(run({"numbers", u8(u8"猫が魚を食べる")}).out, "");
+}
+
+TEST_F(EngcliTranslateTest, OneLineOfEnglishPerSentence) {
+  Result r = run({"translate", "--install", install, u8(u8"私は本を読む。"), u8(u8"新聞。")});
+  EXPECT_EQ(r.status, 0);
+  std::vector<std::string> out = lines(r.out);
+  ASSERT_EQ(out.size(), 2u) << r.out;
+  EXPECT_NE(out[0].find("book"), std::string::npos) << out[0];
+  EXPECT_NE(out[1].find("ewspaper"), std::string::npos) << out[1];
+  // The diagnostics stay behind --trace.
+  Result t = run({"translate", "--trace", "--install", install, u8(u8"本。")});
+  EXPECT_EQ(t.status, 0);
+  EXPECT_NE(t.out.find("working: "), std::string::npos) << t.out;
+}
+
+TEST_F(EngcliTranslateTest, FileInShiftJisOrUtf8) {
+  std::string longLine(1004, 'a');
+  write(dir + "/u8.txt", u8(u8"私は本を読む。\r\n\n") + longLine + u8(u8"\n新聞。\n"));
+  write(dir + "/sjis.txt", std::string("私は本を読む。\n\n") + longLine + "\n新聞。");
+  Result a = run({"translate", "--install", install, "-f", dir + "/u8.txt"});
+  Result b = run({"translate", "--install", install, "-f", dir + "/sjis.txt"});
+  EXPECT_EQ(a.status, 1);  // the over-long line fails
+  EXPECT_EQ(a.out, b.out);
+  std::vector<std::string> out = lines(a.out);
+  ASSERT_EQ(out.size(), 4u) << a.out;
+  EXPECT_NE(out[0].find("book"), std::string::npos) << out[0];
+  EXPECT_EQ(out[1], "");
+  EXPECT_EQ(out[2], "");
+  EXPECT_NE(out[3].find("ewspaper"), std::string::npos) << out[3];
+  EXPECT_EQ(run({"translate", "--install", install, "-f", dir + "/missing.txt"}).status, 1);
+  EXPECT_EQ(run({"translate", "-f"}).status, 2);
+  EXPECT_EQ(run({"translate", "--install", dir + "/nowhere", u8(u8"本。")}).status, 1);
 }

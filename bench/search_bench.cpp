@@ -1,0 +1,110 @@
+// The structure search over the first 600 lines of the evaluation corpus:
+// morphology, phrase preparation and the search of every sentence through
+// the translate-range driver, in sentences per second, with the evaluations
+// each sentence used (median and 95th percentile) as counters.
+// The corpus: $WELM_EVAL_CORPUS, else shared/eval/ja-corpus.txt beside the
+// source tree. The dictionaries: $WELM_INSTALL, else build/install of the
+// source tree.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "engine/cf_particle.h"
+#include "engine/dic.h"
+#include "engine/mor.h"
+#include "engine/mor_dic.h"
+#include "engine/out.h"
+#include "engine/prs_search.h"
+#include "engine/trn.h"
+#include "platform/sjis.h"
+
+namespace {
+
+constexpr int kLines = 600;
+
+std::string corpusPath() {
+  if (const char* p = std::getenv("WELM_EVAL_CORPUS")) return p;
+  std::string here = __FILE__;
+  return here.substr(0, here.rfind('/')) + "/../../shared/eval/ja-corpus.txt";
+}
+
+const std::vector<std::string>& corpus() {
+  static std::vector<std::string> lines = [] {
+    std::vector<std::string> v;
+    std::ifstream in(corpusPath());
+    std::string line, sjis;
+    int read = 0;
+    while (read < kLines && std::getline(in, line)) {
+      ++read;
+      if (line.empty() || !plat::utf8ToSjis(line, sjis).ok || sjis.size() > 2000) continue;
+      v.push_back(sjis);
+    }
+    std::string install = std::getenv("WELM_INSTALL") ? std::getenv("WELM_INSTALL") : "";
+    if (install.empty()) {
+      std::string here = __FILE__;
+      install = here.substr(0, here.rfind('/')) + "/../build/install";
+    }
+    if (dicOpenSystem(install.c_str()) < 0 || dicApplySpec("S") < 0) {
+      std::fprintf(stderr, "no system dictionaries in %s/sys\n", install.c_str());
+      v.clear();
+    }
+    morSetDicHooks(morDictionaryHooks());
+    cfInitParticleTables();
+    return v;
+  }();
+  return lines;
+}
+
+std::vector<int> gUsed;
+
+PrsNode* countingStage(PhraseNode* chain, int mode, int parts, int tmpl, TrnMarks* marks) {
+  PrsNode* root = prsAnalyze(chain, mode, parts, tmpl, marks);
+  gUsed.push_back(gSearch.evaluations);
+  return root;
+}
+
+void BM_SearchCorpus(benchmark::State& state) {
+  const auto& lines = corpus();
+  if (lines.empty()) {
+    state.SkipWithError("no corpus or no dictionaries");
+    return;
+  }
+  TrnStages stages{};
+  stages.analyze = countingStage;
+  TrnStages previous = trnSetStages(stages);
+  long sentences = 0;
+  gUsed.clear();
+  for (auto _ : state) {
+    for (const std::string& s : lines) {
+      std::vector<char> buffer(s.begin(), s.end());
+      buffer.push_back(0);
+      if (trnPrepareInput(buffer.data(), static_cast<int>(s.size()), nullptr) < 0) continue;
+      TrnResult* result = nullptr;
+      trnTranslateRange(buffer.data(), 0, static_cast<int>(std::strlen(gTrnInput.workingText)), nullptr, 0, 0,
+                        &result);
+      if (result) outFreeResult(result);
+      ++sentences;
+    }
+    trnFreeWork();
+  }
+  trnSetStages(previous);
+  std::vector<int> used = gUsed;
+  std::sort(used.begin(), used.end());
+  double median = used.empty() ? 0 : used[used.size() / 2];
+  double p95 = used.empty() ? 0 : used[std::min(used.size() - 1, used.size() * 95 / 100)];
+  state.counters["sentences_per_s"] = benchmark::Counter(static_cast<double>(sentences), benchmark::Counter::kIsRate);
+  state.counters["evals_median"] = median;
+  state.counters["evals_p95"] = p95;
+  state.counters["sentences"] = static_cast<double>(lines.size());
+}
+BENCHMARK(BM_SearchCorpus)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,21 @@
+# English generation: driver, sentences, clauses, subjects and pronouns.
+set(ENGINE_GENCLAUSE_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/src/gen_clause.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/gen_sentence.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/gen_subject.cpp
+)
+# The generation tests compile their dictionaries from data/base.src with the
+# dictionary build, so they have a test program of their own.
+set(ENGINE_GENCLAUSE_TESTS)
+set(ENGINE_GENCLAUSE_FUZZ_TESTS)
+welm_test(engine_genclause_tests LABEL engine genclause
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/tests/gen_clause_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tests/gen_clause_tree_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tests/gen_sentences_test.cpp
+  DEPS engine dicbuild platform_base)
+# Random analyses: also run under AddressSanitizer.
+welm_test(engine_genclause_fuzz_tests LABEL engine genclause fuzz
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/tests/gen_clause_fuzz_test.cpp
+  DEPS engine dicbuild platform_base)

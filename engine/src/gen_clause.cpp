@@ -1,0 +1,916 @@
+// The clause builder: subject, verb and complements from the items of the
+// predicate's chosen equivalent, then the free dependents (prepositional
+// phrases, time and place phrases, adverbials, subordinate clauses) by fixed
+// rules, the passive, and the verb group's request.
+#include <cstring>
+
+#include "engine/cnj.h"
+#include "engine/gen.h"
+#include "engine/gen_clause.h"
+#include "engine/gen_np.h"
+#include "engine/gen_verb.h"
+#include "engine/mem.h"
+#include "engine/opt.h"
+#include "engine/prs.h"
+#include "engine/sem.h"
+#include "engine/wordnode.h"
+#include "gen_clause_internal.h"
+
+using namespace genc;
+
+// ---- Analysis accessors ----
+
+int genNodeClass(const PrsNode* node) { return node ? node->phrase.cls : 0; }
+
+int genIsPredicateClass(const PrsNode* node) {
+  int c = genNodeClass(node);
+  return c >= 0x20 && c <= 0x2F && c != 36 ? 1 : 0;
+}
+
+int genIsNounClass(const PrsNode* node) {
+  int c = genNodeClass(node);
+  return (c >= 0x10 && c <= 0x1F) || c == 36 ? 1 : 0;
+}
+
+PrsFrame* genChosenFrame(const PrsNode* node) {
+  if (!node) return nullptr;
+  if (node->currentFrame) return node->currentFrame;
+  if (node->readings && node->currentReading >= 0 && node->currentReading < node->readingCount)
+    return &node->readings[node->currentReading];
+  return nullptr;
+}
+
+const WordTranslation* genChosenEquiv(const PrsNode* node) {
+  PrsFrame* f = genChosenFrame(node);
+  const WordSense* s = f ? f->sense : nullptr;
+  if (!s && node && node->phrase.word && node->phrase.word->senseCount > 0) s = node->phrase.word->senses;
+  if (!s || s->translationCount <= 0 || !s->translations) return nullptr;
+  int t = node->readingMarks[0];
+  if (t < 0 || t >= s->translationCount) t = 0;
+  return &s->translations[t];
+}
+
+int genItemLetter(const WordEnglish* item) { return item && item->info ? item->info->pos : 0; }
+
+int genItemHasCode(const WordEnglish* item, int code) {
+  if (!item || !item->generation) return 0;
+  for (int i = 0; i < item->generationCount; ++i)
+    if (item->generation[i] == code) return 1;
+  return 0;
+}
+
+int genItemFirstCode(const WordEnglish* item) {
+  return item && item->generation && item->generationCount > 0 ? item->generation[0] : 0;
+}
+
+namespace genc {
+
+GenNode* itemWord(PrsNode* node, const WordEnglish* item) {
+  if (!item || !item->info) return nullptr;
+  const EnglishWordInfo* info = item->info;
+  int letter = info->pos ? info->pos : 96;
+  GenNode* w = make(static_cast<short>(letter | 0x40));
+  w->letter = static_cast<short>(letter);
+  w->source = node;
+  w->englishWord = const_cast<EnglishWordInfo*>(info);
+  w->text = info->text ? genSaveText(info->text) : "";
+  if (!w->text) w->text = "";
+  if (letter == 'K' || letter == 'S') w->marker = info->adjectivePosition;
+  if (letter == 96) {
+    w->countability = info->countability;
+    if (info->adjectivePosition == 2) w->marker = GENM_POST;
+  }
+  w->number = static_cast<short>(info->number == 2 || genItemHasCode(item, 23) ? 2 : 1);
+  w->articleClass = static_cast<short>(genArticleClass(info->indefinite, info->definite));
+  w->takesAn = info->takesAn;
+  if (genItemHasCode(item, 33)) w->flags |= 0x40000;
+  return w;
+}
+
+void prependTo(GenNode* verb) {
+  if (verb && verb->prev) genPrependTo(verb);
+}
+
+}  // namespace genc
+
+namespace {
+
+const ConnectiveRow* rowOf(const GenNode* connective) {
+  return connective ? static_cast<const ConnectiveRow*>(connective->connective) : nullptr;
+}
+
+bool isClauseCode(int s) {
+  switch (s) {
+    case 1: case 2: case 3: case 4: case 6: case 17: case 18: case 41: case 42: case 43: case 44: return true;
+    default: return false;
+  }
+}
+
+int clauseRowFor(int s) {
+  switch (s) {
+    case 1: return 2;
+    case 2: return 5;
+    case 3: return 6;
+    case 4: return 7;
+    case 6: return 1;
+    case 17: return 4;
+    case 18: return 3;
+    case 41: return 22;
+    case 42: return 23;
+    case 43: return 24;
+    case 44: return 25;
+    default: return 0;
+  }
+}
+
+bool omitted(const PrsNode* n) { return n && n->state == 2 && !n->phrase.word; }
+
+bool hasParticle(const PrsSlot* p, int code) {
+  if (!p) return false;
+  for (int i = 0; i < p->particleCount && i < kPrsParticleMax; ++i)
+    if (p->particles[i] == code) return true;
+  return false;
+}
+
+// An equivalent that starts with its verb and names none of the frame's
+// slots (the synthetic words of the node splits carry only their English
+// word) would lose every filler: it is read as slot 1, its words, then the
+// other slots in order.
+const WordEnglish* completeItems(const WordTranslation* t, const PrsFrame* f, int* count) {
+  *count = t ? t->wordCount : 0;
+  if (!t || !t->words || t->wordCount <= 0) return t ? t->words : nullptr;
+  if (!f || f->slotCount <= 0) return t->words;
+  int lead = genItemLetter(&t->words[0]);
+  if (t->words[0].caseNo != 0 || (lead != 'G' && lead != 'F')) return t->words;
+  for (int i = 0; i < t->wordCount; ++i)
+    if (t->words[i].caseNo > 0) return t->words;
+  int n = t->wordCount + f->slotCount;
+  auto* items = static_cast<WordEnglish*>(memWorkAlloc(static_cast<int>(sizeof(WordEnglish)) * n));
+  std::memset(static_cast<void*>(items), 0, sizeof(WordEnglish) * static_cast<size_t>(n));
+  int k = 0;
+  items[k++].caseNo = 1;
+  for (int i = 0; i < t->wordCount; ++i) items[k++] = t->words[i];
+  for (int s = 2; s <= f->slotCount; ++s) items[k++].caseNo = static_cast<short>(s);
+  *count = k;
+  return items;
+}
+
+struct ClauseBuild {
+  PrsNode* node;
+  GenNode* X;
+  GenNode* C;
+  GenNode* VG;
+  GenNode* K;
+  GenNode* subject;
+  GenNode* setAside;
+  GenNode* verb;
+  GenNode* cursor;           // insertion point in K
+  GenNode* head;             // complement head (first tail group)
+  GenNode* firstComplement;
+  GenNode* lastComplement;
+  GenNode* directObject;
+  GenNode* suppliedObject;
+  GenNode* suppliedComplement;
+  GenNode* agent;            // agent candidate
+  GenNode* passiveCandidate;
+  GenNode* slotSubject[10];
+  GenNode* slotPrep[10];
+  PrsFrame* F;
+  const WordEnglish* items;
+  int n;
+  int state;
+  int u;
+  int topic;
+  bool supplyObjects;
+  bool request17;
+  bool itFlag;
+};
+
+void appendK(ClauseBuild& b, GenNode* x) {
+  if (!x) return;
+  genInsertAfter(b.cursor, x);
+  b.cursor = x;
+  b.lastComplement = x;
+}
+
+void noteComplement(ClauseBuild& b, GenNode* x) {
+  if (x && !b.firstComplement) b.firstComplement = x;
+}
+
+GenNode* nounPhraseOf(ClauseBuild& b, PrsNode* r, short role, const WordEnglish* item, int numberRequest = 0) {
+  return genNounPhrase(r, nullptr, role, 0, numberRequest, nullptr, b.topic, item ? item->generationCount : 0,
+                       item ? item->generation : nullptr, 0, 0);
+}
+
+// Possessor of slot code - 8 for an item with a code 9 to 13.
+GenNode* possessorFor(ClauseBuild& b, const WordEnglish* item) {
+  for (int i = 0; item && i < item->generationCount; ++i) {
+    int c = item->generation[i];
+    if (c < 9 || c > 13) continue;
+    int k = c - 8;
+    PrsSlot* slot = slotOf(b.F, k);
+    bool alone = true;
+    for (int j = 0; j < b.n; ++j)
+      if (&b.items[j] != item && b.items[j].caseNo == k) alone = false;
+    return genPossessive(k < 10 ? b.slotSubject[k] : nullptr, slot ? slot->filler : nullptr, alone ? 1 : 0);
+  }
+  return nullptr;
+}
+
+void placeWithPossessor(ClauseBuild& b, GenNode* x, GenNode* poss) {
+  if (!poss) {
+    appendK(b, x);
+    return;
+  }
+  if (genAttachPossessor(poss)) {
+    appendK(b, x);
+    appendK(b, poss);
+  } else {
+    appendK(b, poss);
+    appendK(b, x);
+  }
+}
+
+// One pure slot reference of the equivalent.
+void slotReference(ClauseBuild& b, const WordEnglish* item, GenNode* poss) {
+  int k = item->caseNo;
+  PrsSlot* P = slotOf(b.F, k);
+  if (!P) return;
+  PrsNode* R = P->filler;
+  bool objectSlot = hasParticle(P, 258);
+  int S = genItemFirstCode(item);
+  if (genItemHasCode(item, 14)) poss = genPossessiveOf(k < 10 ? b.slotSubject[k] : nullptr, R);
+  GenNode* prep = k < 10 ? b.slotPrep[k] : nullptr;
+  bool prepText = prep && prep->text && prep->text[0];
+  if (R) {
+    if (hasParticle(P, 259)) b.node->relationFlags |= 0x2000000;
+    R->attached = 1;
+    if (!omitted(R)) {
+      if (genIsNounClass(R) && (R->relationFlags & 0x10)) {
+        R = lastDependent(R);
+        if (!R) return;
+        if (S == 0) S = 1;
+      } else if (genIsNounClass(R) && (R->relationFlags & 0x2) &&
+                 (R->caseParticle == 260 || R->caseParticle == 263 || R->caseParticle == 267)) {
+        R->attached = 0;
+        R->relationFlags |= 0x400000;
+        return;
+      }
+      if (isClauseCode(S)) {
+        if (S == 1 || S == 3 || S == 4 || S == 17) b.itFlag = true;
+        if (S == 44) b.K->flags |= 0x80000;
+        if (prepText) appendK(b, prep);
+        int row = R->relationType == 5 ? 9 : clauseRowFor(S);
+        GenNode* m = genSentence(R, row);
+        appendK(b, m);
+        noteComplement(b, m);
+        return;
+      }
+      if (S == 7) {
+        GenNode* m = genSentence(R, 9);
+        appendK(b, m);
+        noteComplement(b, m);
+        return;
+      }
+      if (genIsNounClass(R)) {
+        GenNode* phrase = nullptr;
+        if (prepText) {
+          genPrepLead(R, b.cursor);
+          appendK(b, prep);
+          phrase = poss ? poss : nounPhraseOf(b, R, GEN_ROLE_OBJECT, item);
+          appendK(b, phrase);
+          noteComplement(b, phrase);
+        } else if (S != 21) {
+          genPrepLead(R, b.cursor);
+          if (R->relation == 16) {
+            if (R->caseParticle <= 256) {
+              phrase = nounPhraseOf(b, R, GEN_ROLE_COMPLEMENT, item, b.subject && b.subject->number == 2 ? 2 : 0);
+              genMarkAgentWord(phrase);
+            } else {
+              phrase = genPrepPhrase(R, P, nullptr, 0);
+            }
+          } else {
+            phrase = poss ? poss : nounPhraseOf(b, R, GEN_ROLE_COMPLEMENT, item);
+          }
+          if (phrase && b.cursor && b.cursor->kind == 77 && genIsLonePronoun(phrase)) {
+            genInsertBefore(b.cursor, phrase);
+            b.lastComplement = b.cursor;
+          } else {
+            appendK(b, phrase);
+          }
+          if (objectSlot && !b.directObject) b.directObject = phrase;
+          else noteComplement(b, phrase);
+        } else {
+          phrase = genPrepPhrase(R, P, poss, 0);
+          appendK(b, phrase);
+        }
+        b.agent = genAgentFlags(b.agent, phrase, R, P);
+        return;
+      }
+      if (genIsPredicateClass(R)) {
+        if (prepText) appendK(b, prep);
+        int v = 0;
+        int second = (R->state >> 8) & 0xFF;
+        if ((second == 2 || second == 3) && b.subject) v = (b.subject->flags & 0x400) ? 2 : (b.subject->flags & 0x100) ? 8 : 0;
+        GenNode* m = genSentence(R, v);
+        appendK(b, m);
+        noteComplement(b, m);
+        return;
+      }
+      int cls = nodeClass(R);
+      if (cls == 26 || cls == 48) appendK(b, genPhraseWords(R));
+      return;
+    }
+    // An omitted noun filler keeps a placeholder.
+    GenNode* holder = poss ? poss : genOmittedGroup253();
+    if (prepText) {
+      appendK(b, prep);
+      appendK(b, holder);
+      noteComplement(b, holder);
+    } else {
+      appendK(b, holder);
+      if (objectSlot && !b.directObject) b.directObject = holder;
+    }
+    b.agent = genAgentFlags(b.agent, holder, R, P);
+    return;
+  }
+  // No filler.
+  int f = b.node->builderFlags;
+  bool optional = P->optionalCode != 0;
+  bool clauseS = S == 1 || S == 2 || S == 3 || S == 4 || S == 6 || S == 7 || S == 17 || S == 18 || S == 21;
+  if (!optional && b.supplyObjects && !prep && !clauseS && !(f & 0x4) && !(f & 0x8)) {
+    int c = P->categoryCount > 0 ? P->categories[0] : 0;
+    const char* text = nullptr;
+    if (c == SEM_HUM) text = ((f & 0x8000) || (b.node->nodeFlags & 0x40000) || b.state == 10) ? "me" : "you";
+    GenNode* phrase = poss ? poss : genObjectPronoun(text);
+    if (b.cursor && b.cursor->kind == 77 && genIsLonePronoun(phrase)) {
+      genInsertBefore(b.cursor, phrase);
+    } else {
+      appendK(b, phrase);
+    }
+    if (objectSlot && !b.suppliedObject) b.suppliedObject = phrase;
+    else if (!b.suppliedComplement) b.suppliedComplement = phrase;
+    return;
+  }
+  if (b.cursor && b.cursor->kind == GEN_WORD_PREPOSITION) {
+    GenNode* before = genUnlink(b.cursor);
+    b.cursor = before;
+  } else if (b.cursor && b.cursor->kind == GEN_WORD_NONE && textIs(b.cursor, "that")) {
+    GenNode* before = genUnlink(b.cursor);
+    b.cursor = before;
+  }
+  if (!b.passiveCandidate && ((f & 0x4) || (f & 0x8)) && (hasParticle(P, 257))) {
+    int c = P->categoryCount > 0 ? P->categories[0] : 0;
+    b.passiveCandidate = c == SEM_HUM ? genSubjectPronoun(nullptr, 0) : genSubjectPronoun("it", 1);
+  }
+}
+
+// The time or place list a free phrase belongs to: 1 time, 2 place, 0 none.
+int timeOrPlace(PrsNode* d) {
+  PrsFrame* f = genChosenFrame(d);
+  if (d && !genIsNounClass(d) && f && f->prepositionalMark) {
+    for (PrsNode* e = prsFirstDependent(d); e; e = prsNextDependent(e))
+      if (genIsNounClass(e)) {
+        f = genChosenFrame(e);
+        break;
+      }
+  }
+  if (!f) return 0;
+  for (int i = 0; i < f->categoryCount; ++i)
+    if (f->categories[i] > 0 && semCompatible(SEM_TIM, f->categories[i])) return 1;
+  for (int i = 0; i < f->categoryCount; ++i)
+    if (f->categories[i] > 0 && semCompatible(SEM_LOC, f->categories[i])) return 2;
+  return 0;
+}
+
+GenNode* comma() { return word(GEN_WORD_LITERAL, ","); }
+
+GenNode* firstWord(GenNode* n) {
+  while (n && !isWord(n)) n = first(n);
+  return n;
+}
+
+// The verb group's auxiliaries, tense and request form.
+void genClauseRequest(GenNode* vg, PrsNode* node, int subjectOmitted, int requestType, int verbKind,
+                      int passiveTransfer) {
+  genRequest(vg, node, subjectOmitted, requestType, verbKind, passiveTransfer);
+}
+
+}  // namespace
+
+GenNode* genMainClause(PrsNode* node, GenNode* X) {
+  ClauseBuild b;
+  std::memset(static_cast<void*>(&b), 0, sizeof b);
+  b.node = node;
+  b.X = X;
+  int f = node->builderFlags;
+  int s = node->nodeFlags;
+  const ConnectiveRow* R = rowOf(X);
+
+  // Form and state.
+  b.u = X ? X->connectiveClass : 0;
+  b.supplyObjects = !(b.u == 2 || b.u == 12 || b.u == 13);
+  b.state = b.u == 2 ? 1 : b.u;
+  b.topic = (f & 0x400) ? 2 : 0;
+
+  // Clause and verb group.
+  b.C = make(GEN_CLAUSE);
+  b.C->source = node;
+  b.VG = make(GEN_VERB_GROUP);
+  b.VG->templateText = node->partText;
+  b.VG->source = node;
+  append(b.C, b.VG);
+  for (PrsNode* d = prsFirstDependent(node); d; d = prsNextDependent(d)) d->attached = 0;
+  genPolarityFlags(node);
+  f = node->builderFlags;
+
+  // Frame fillers are taken by the items.
+  b.F = genChosenFrame(node);
+  if (b.F)
+    for (int k = 0; k < b.F->slotCount; ++k)
+      if (b.F->slots[k].filler) b.F->slots[k].filler->attached = 1;
+
+  // Subject mode for this clause.
+  int savedMode = gGen.subjectMode;
+  PrsNode* savedNounNode = gGen.nounPhraseNode;
+  int inForce = genSubjectMode();
+  if (savedMode == 2) gGen.subjectMode = 0;
+  if (!(inForce >= 3 && inForce <= 6) && node->markKind == 15) gGen.subjectMode = 3;
+
+  // Items of the equivalent.
+  if (!node->partText) b.items = completeItems(genChosenEquiv(node), b.F, &b.n);
+  int from = 0;
+
+  // Subject.
+  if (b.n > 0) {
+    if (b.state == 4 || b.state == 7) {
+      b.subject = genSubjectGroup(0, nullptr, node, 0, b.F, X, b.topic, 0);
+      b.C->flags |= 0x80;
+    }
+    int i = 1;
+    while (i < b.n && genItemLetter(&b.items[i]) != 'G') ++i;
+    if (i < b.n) {
+      if (!b.subject) {
+        int beFlag = 0, complementCode = 0;
+        if ((b.items[i].info && b.items[i].info->text &&
+                                    std::strcmp(b.items[i].info->text, "be") == 0 && i + 1 < b.n)) {
+          beFlag = 1;
+          const WordEnglish& after = b.items[i + 1];
+          if (genItemLetter(&after) == 'K' && after.generationCount > 0) complementCode = after.generation[0];
+        }
+        b.subject = genSubjectGroup(i, b.items, node, beFlag, b.F, X, b.topic, complementCode);
+        if (b.subject->flags & 0x80) {
+          b.C->flags |= 0x80;
+          int gov = node->head ? node->head->relationFlags : 0;
+          if ((b.u == 1 || b.u == 2 || b.u == 12) && !((gov & 0x8000000) && (gov & 0x20))) {
+            b.state = 4;
+            b.request17 = true;
+            if (X) X->text = "";
+          }
+        }
+        if (b.subject->flags & 0x200) {
+          b.setAside = b.subject;
+          b.subject = genDummySubjectGroup("it");
+        }
+      }
+      from = i;
+      int k0 = b.items[0].caseNo;
+      if (k0 >= 1 && k0 <= 9) b.slotSubject[k0] = b.subject;
+    } else {
+      from = 0;
+      if (!b.subject) {
+        b.subject = genSubjectGroup(0, nullptr, node, 0, b.F, X, b.topic, 0);
+        b.C->flags |= 0x80;
+        b.state = 7;
+      }
+    }
+    if (gGen.depth >= 0 && gGen.depth < kGenDepthEntries && !gGen.depthSubject[gGen.depth])
+      gGen.depthSubject[gGen.depth] = b.subject;
+    genInsertBefore(b.VG, b.subject);
+  }
+
+  // The verb word.
+  const WordEnglish* verbItem = nullptr;
+  if (from < b.n && b.items[from].caseNo == 0 &&
+      (genItemLetter(&b.items[from]) == 'G' || genItemLetter(&b.items[from]) == 'F')) {
+    verbItem = &b.items[from];
+    b.verb = itemWord(node, verbItem);
+    node->verbItem = const_cast<WordEnglish*>(verbItem);
+    if (genItemHasCode(verbItem, 54)) b.C->flags |= 0x100000;
+    ++from;
+  }
+  if (!b.verb) b.verb = genEmptyBaseWord();
+  if (textIs(b.verb, "be")) {
+    b.verb->kind = GEN_WORD_BE;
+    if (from < b.n && genItemHasCode(&b.items[from], 54)) b.C->flags |= 0x100000;
+  } else if (verbItem && genItemLetter(verbItem) == 'F') {
+    b.verb->kind = GEN_WORD_MODAL;
+  } else if (verbItem) {
+    b.verb->kind = GEN_WORD_VERB;
+  }
+  append(b.VG, b.verb);
+  bool haveVerb = verbItem != nullptr;
+  bool isBe = b.verb->kind == GEN_WORD_BE;
+
+  // Complement group.
+  b.K = make(GEN_COMPLEMENT);
+  genInsertAfter(b.VG, b.K);
+  b.cursor = b.K->head;
+
+  // The remaining items.
+  for (int i = from; i < b.n; ++i) {
+    const WordEnglish* item = &b.items[i];
+    GenNode* poss = possessorFor(b, item);
+    int k = item->caseNo;
+    if (k > 0 && item->info) {
+      int letter = genItemLetter(item);
+      if (letter == 'N' || letter == 96) {
+        GenNode* w = itemWord(node, item);
+        w->kind = GEN_WORD_PREPOSITION;
+        w->letter = 'N';
+        if (k < 10 && !((s & 0x40000000) && !(b.setAside && (b.setAside->flags & 0x200)))) b.slotPrep[k] = w;
+        continue;
+      }
+      if (letter == 'A') {
+        PrsSlot* slot = slotOf(b.F, k);
+        PrsNode* synthetic = prsMakeWordNode(item->info, item->generationCount, item->generation,
+                                             node->phrase.start, nullptr);
+        if (slot && slot->filler) slot->filler->attached = 1;
+        gGen.nounPhraseNode = node;
+        GenNode* np = nounPhraseOf(b, synthetic, GEN_ROLE_OBJECT, item);
+        gGen.nounPhraseNode = savedNounNode;
+        appendK(b, np);
+        continue;
+      }
+      appendK(b, itemWord(node, item));
+      continue;
+    }
+    if (k > 0) {
+      slotReference(b, item, poss);
+      continue;
+    }
+    GenNode* g = genGroupFromItem(item, node);
+    if (!g) continue;
+    placeWithPossessor(b, g, poss);
+    if (g->kind == GEN_TAIL && !b.head) b.head = g;
+  }
+
+  // A free slot of role 2.
+  if (b.F)
+    for (int k = 0; k < b.F->slotCount; ++k) {
+      PrsSlot& slot = b.F->slots[k];
+      if (slot.role == 2 && slot.filler && !omitted(slot.filler)) {
+        slot.filler->attached = 1;
+        appendK(b, genPrepPhrase(slot.filler, &slot, nullptr, 0));
+        break;
+      }
+    }
+
+  // Free dependents.
+  PrsNode* deferred[kGenDeferredMax];
+  int deferredCount = 0;
+  GenNode* times[kGenTimePlaceMax];
+  GenNode* places[kGenTimePlaceMax];
+  int timeCount = 0, placeCount = 0;
+  GenNode* tailAnchor = nullptr;
+  GenNode* afterLast = nullptr;  // the last complement before free phrases
+  bool firstPosition = true;
+  for (PrsNode* d = prsFirstDependent(node); d; d = prsNextDependent(d)) {
+    if (d->attached || omitted(d)) continue;
+    GenNode* l = nullptr;
+    int cls = nodeClass(d);
+    PrsFrame* df = genChosenFrame(d);
+    bool defer = false;
+    if (genIsPredicateClass(d) || (d->relationFlags & 0x400000)) {
+      if (df && df->prepositionalMark && !(d->relationFlags & 0x400000)) {
+        PrsNode* firstFiller = nullptr;
+        l = genPrepObjectGroup(d, &firstFiller);
+      } else {
+        defer = true;
+      }
+    } else if (genIsNounClass(d)) {
+      if ((d->relationFlags & 0x2) && (d->caseParticle == 260 || d->caseParticle == 263 || d->caseParticle == 267)) {
+        d->relationFlags |= 0x400000;
+        defer = true;
+      } else {
+        PrsSlot* slot = nullptr;
+        for (int k = 0; b.F && k < b.F->slotCount; ++k)
+          if (b.F->slots[k].filler == d) slot = &b.F->slots[k];
+        l = genPrepPhrase(d, slot, nullptr, firstPosition ? 1 : 0);
+        if ((d->caseParticle == 264 || d->caseParticle == 276) && b.head && !b.head->degree) genSetGroupDegree(b.head, 1);
+      }
+    } else if ((cls & 0xF0) == 0x50) {
+      GenNode* a = genApposition(d, 0, 0);
+      if (a && X) {
+        genInsertBefore(X, a);
+        GenNode* content = first(a);
+        GenNode* cl = content && content->kind == GEN_SENTENCE ? last(content) : nullptr;
+        GenNode* subj = cl && cl->kind == GEN_CLAUSE ? first(cl) : nullptr;
+        if (subj && subj->kind == GEN_SUBJECT && X->text && !X->text[0] && b.subject)
+          genReplaceSuppliedSubject(b.subject, subj->person, subj->number);
+      }
+      d->attached = 1;
+      continue;
+    } else if (cls == 26 || cls == 48) {
+      defer = true;
+    } else {
+      continue;
+    }
+    d->attached = 1;
+    if (defer) {
+      if (deferredCount < kGenDeferredMax) deferred[deferredCount++] = d;
+      else gGen.cut = 1;
+      continue;
+    }
+    bool wasFirst = firstPosition;
+    firstPosition = false;
+    if (!l) continue;
+    bool front = gGen.depth == 1 &&
+                 (l->marker == GENM_FRONT_PREP ||
+                  (d->punctuationCode == 3073 && wasFirst && deferredCount <= 1 &&
+                   !(genIsNounClass(d) && (d->caseParticle == 264 || d->caseParticle == 276))));
+    if (front && b.subject) {
+      genInsertBefore(b.subject, comma());
+      genInsertBefore(b.subject, l);
+      genInsertBefore(b.subject, comma());
+      // A leading phrase needs no comma before it.
+      GenNode* lead = prev(l);
+      if (lead && !prev(lead)) genUnlink(lead);
+      continue;
+    }
+    int tp = timeOrPlace(d);
+    if (tp == 1 || tp == 2) {
+      GenNode** list = tp == 1 ? times : places;
+      int& count = tp == 1 ? timeCount : placeCount;
+      if (count < kGenTimePlaceMax) list[count++] = l;
+      else gGen.cut = 1;
+      continue;
+    }
+    GenNode* at = afterLast ? afterLast : (b.lastComplement ? b.lastComplement : b.K->head);
+    if (!afterLast) afterLast = at;
+    genInsertAfter(at, l);
+    if (!tailAnchor) tailAnchor = l;
+  }
+
+  // Time and place phrases after the tail anchor.
+  GenNode* anchor = tailAnchor ? tailAnchor : (b.lastComplement ? b.lastComplement : b.K->head);
+  GenNode* agentPosition = nullptr;
+  for (int i = 0; i < timeCount; ++i) {
+    genInsertAfter(anchor, times[i]);
+    if (!agentPosition) agentPosition = times[i];
+  }
+  for (int i = 0; i < placeCount; ++i) {
+    genInsertAfter(anchor, places[i]);
+    if (!agentPosition) agentPosition = places[i];
+  }
+
+  // Deferred dependents.
+  GenNode* lastBeforeDeferred = last(b.C);
+  GenNode* frontCursor = nullptr;  // front adverbials of this clause, in order
+  for (int i = 0; i < deferredCount; ++i) {
+    PrsNode* d = deferred[i];
+    int cls = nodeClass(d);
+    if (cls == 26 || cls == 48) {
+      GenNode* w = genPhraseWords(d);
+      if (!w) continue;
+      PrsFrame* df = genChosenFrame(d);
+      int frameValue = df ? df->positionCode : 0;
+      int place = genAdverbPlacement(d);
+      if (place == 3) place = (haveVerb && genHasClauseObject(b.K)) ? 2 : 0;
+      if (place == 2 && !(b.head && frameValue == 2) && !haveVerb) place = 0;
+      switch (place) {
+        case 1:
+          if (isBe) {
+            if (b.head) genPrependChild(w, b.head);
+            else genInsertAfter(b.VG, w);
+          } else {
+            w->marker = GENM_ADVERB_BEFORE_VERB;
+            genInsertBefore(b.VG, w);
+          }
+          break;
+        case 2:
+          if (b.head && frameValue == 2) genAppendChild(w, b.head);
+          else genInsertAfter(b.VG, w);
+          break;
+        case 4:
+          if (d->phrase.start > 2 || gGen.frontAdverbial) {
+            if (frontCursor) genInsertAfter(frontCursor, w);
+            else genPrependChild(w, b.C);
+            frontCursor = w;
+          } else {
+            gGen.frontAdverbial = w;
+          }
+          break;
+        case 5:
+          if (lastBeforeDeferred) genInsertAfter(lastBeforeDeferred, w);
+          else append(b.C, w);
+          break;
+        default:
+          if (b.head && frameValue == 2) genPrependChild(w, b.head);
+          else genInsertAfter(anchor, w);
+          break;
+      }
+      continue;
+    }
+    // Subordinate clauses.
+    GenNode* m;
+    GenNode* focus = nullptr;
+    if (d->relationFlags & 0x400000) {
+      PrsNode* r2 = lastDependent(d);
+      if (!r2) continue;
+      r2->conjunctiveWord = 1305;
+      const ConnectiveRecord* rec = genConnectiveEntry(1305);
+      if (rec) r2->conjunctiveAttributes = const_cast<short*>(rec->codes);
+      m = genSentence(r2, 0);
+      focus = genFocusWord(d, 0, nullptr);
+    } else {
+      m = genSentence(d, 0);
+    }
+    if (!m) continue;
+    GenNode* mx = first(m);
+    const ConnectiveRow* mr = mx ? rowOf(mx) : nullptr;
+    GenNode* mclause = last(m);
+    int fixed = 0;
+    if (attrRowHas211(mr) && mclause && mclause->kind == GEN_CLAUSE) fixed = genFixAgentSubject(mclause, b.subject);
+    bool leading = attrRowHas209(mr) ||
+                   (attrRowHas213(mr) && !(b.C->flags & 0x100000) &&
+                    ((d->nodeFlags & 0x2) || (!fixed && gGen.depth == 1 && i == 0)));
+    if (leading) {
+      genPrependChild(m, b.C);
+      genInsertAfter(m, comma());
+      if (focus) genInsertBefore(m, focus);
+    } else if (attrRowHas206(mr)) {
+      if (mx) mx->text = "";
+      genPrependChild(m, b.C);
+      GenNode* at = m;
+      bool commaPlaced = false;
+      if (attrRowHas205(mr)) {
+        at = genInsertAfter(at, comma());
+        commaPlaced = true;
+      }
+      if (mr && mr->text && mr->text[0]) at = genInsertAfter(at, genWordNode(mr->text));
+      bool shared = false;
+      if (mclause && mclause->kind == GEN_CLAUSE && b.subject) {
+        GenNode* ms = first(mclause);
+        if (ms && ms->kind == GEN_SUBJECT) shared = genReplaceSuppliedSubject(b.subject, ms->person, ms->number) != 0;
+      }
+      if (!shared && !commaPlaced) genInsertAfter(m, comma());
+      if (focus) genInsertBefore(m, focus);
+    } else {
+      if (focus) append(b.C, focus);
+      append(b.C, m);
+    }
+  }
+
+  // "too".
+  if (f & 0x10000) {
+    if (b.head) genPrependChild(genLiteralGroup("too", 'L', 0), b.head);
+    else if (haveVerb) genInsertAfter(b.VG, genLiteralGroup("too much", 'L', 0));
+  }
+
+  // Passive: the subject goes after the time and place phrases, the
+  // agent candidate (or a supplied pronoun) becomes the subject.
+  if (((f & 0x4) || (f & 0x8)) && !(f & 0x20) && b.subject && haveVerb) {
+    GenNode* oldFirst = first(b.subject);
+    bool pronounFirst = oldFirst && (oldFirst->marker >= GENM_SUPPLIED_SUBJECT && oldFirst->marker <= GENM_OMITTED_SUBJECT);
+    GenNode* w0 = oldFirst;
+    while (w0 && !isWord(w0) && w0->kind != GEN_EMPTY) w0 = first(w0);
+    if (w0 && w0->marker >= GENM_SUPPLIED_SUBJECT && w0->marker <= GENM_PLACEHOLDER_SUBJECT) pronounFirst = true;
+    genSetObjectRole(b.subject);
+    GenNode* at = agentPosition ? agentPosition : (tailAnchor ? tailAnchor : (b.lastComplement ? b.lastComplement : b.K->head));
+    GenNode* firstTaken = first(b.subject);
+    GenNode* lastTaken = last(b.subject);
+    if (firstTaken) {
+      genUnlinkRange(firstTaken, lastTaken);
+      if (!pronounFirst) genInsertRangeAfter(firstTaken, lastTaken, at);
+    }
+    GenNode* newSubject = nullptr;
+    if (b.agent) {
+      GenNode* a = b.agent;
+      if (genOwnerOf(a)) genUnlink(a);
+      newSubject = a;
+    } else if (gGen.headline || (b.subject->flags & 0x80)) {
+      newSubject = genOmittedSubject(genSubjectMode());
+    } else if (node->head && (node->head->relationFlags & 0x8000020) == 0x8000020 && node->head->state != 13) {
+      newSubject = genOmittedSubject(genSubjectMode());
+    } else if ((f & 0x400) || genSubjectMode() < 3 || genSubjectMode() > 6) {
+      newSubject = b.passiveCandidate ? b.passiveCandidate : genSubjectPronoun("it", 1);
+    } else {
+      newSubject = genOmittedSubject(genSubjectMode());
+    }
+    append(b.subject, newSubject);
+    genSetSubjectRole(b.subject);
+    b.subject->marker = 0;
+    b.subject->person = newSubject->person;
+    b.subject->number = newSubject->number;
+    b.subject->countability = newSubject->countability;
+  }
+
+  // The set-aside subject clause closes the clause.
+  if (b.setAside) append(b.C, b.setAside);
+  gGen.subjectMode = savedMode;
+
+  // Verb forms and the request.
+  if (b.state == 7 && b.head && b.head == first(b.K)) {
+    if (isBe) {
+      b.verb->kind = GEN_WORD_VERB;
+      b.verb->text = "";
+    }
+  } else if (b.state == 5 || b.state == 8 || b.state == 9 || b.state == 10) {
+    if (b.subject) genSetObjectRole(b.subject);
+    genSetBaseForm(b.VG, b.state);
+    GenNode* sf = first(b.subject);
+    GenNode* sw = sf;
+    while (sw && !isWord(sw) && sw->kind != GEN_EMPTY) sw = first(sw);
+    if (b.state == 9 && !isBe && sf &&
+        (sf->kind == GEN_EMPTY || (sw && (sw->marker == GENM_PLACEHOLDER_SUBJECT || sw->marker == GENM_SUPPLIED_SUBJECT)))) {
+      GenNode* cand = b.directObject ? b.directObject
+                      : b.suppliedObject ? b.suppliedObject
+                      : b.firstComplement ? b.firstComplement
+                                          : b.suppliedComplement;
+      GenNode* ns;
+      if (cand) {
+        genUnlink(cand);
+        ns = cand;
+        genSetParticiple(b.VG);
+      } else {
+        ns = genInheritedSubject(nullptr);
+      }
+      genUnlink(sf);
+      append(b.subject, ns);
+      genSetSubjectRole(b.subject);
+      b.subject->person = ns->person;
+      b.subject->number = ns->number;
+      b.subject->countability = ns->countability;
+    }
+  } else {
+    bool participle = false, subjectOmitted = false;
+    int passiveTransfer = 0;
+    if (b.state == 1 || b.state == 3) {
+      if (b.subject) genSetObjectRole(b.subject);
+    } else if (b.suppliedObject && attrRowHas212(R)) {
+      GenNode* w = first(b.suppliedObject);
+      if (w) w->text = "";
+      participle = true;
+    } else if (b.subject && !isBe) {
+      GenNode* sf = first(b.subject);
+      if (sf && sf->kind == GEN_EMPTY) {
+        if (sf->marker == GENM_OMITTED_SUBJECT) {
+          subjectOmitted = true;
+        } else if (sf->marker == GENM_PLACEHOLDER_SUBJECT) {
+          GenNode* ns = nullptr;
+          if (genSubjectMode() == 2) {
+            GenNode* cand = b.directObject ? b.directObject
+                            : b.suppliedObject ? b.suppliedObject
+                            : b.firstComplement ? b.firstComplement
+                                                : b.suppliedComplement;
+            if (cand) {
+              genUnlink(cand);
+              GenNode* w = firstWord(cand);
+              if (w && w->text && !w->text[0]) w->text = "it";
+              ns = cand;
+              passiveTransfer = 4;
+            }
+          }
+          if (!ns) {
+            if (b.itFlag) {
+              ns = genItPronoun("it");
+              passiveTransfer = 4;
+            } else {
+              ns = genInheritedSubject(nullptr);
+            }
+          }
+          genUnlink(sf);
+          append(b.subject, ns);
+          genSetSubjectRole(b.subject);
+          b.subject->person = ns->person;
+          b.subject->number = ns->number;
+        }
+      }
+    }
+    int requestType = 0;
+    if (attrRowHasAim(R) || b.request17) requestType = 1;
+    else if (attrRowHas212(R)) requestType = participle ? 4 : 2;
+    else if (attrRowHas(R, 208)) requestType = 2;
+    else if (attrRowHas202(R)) requestType = 3;
+    b.VG->requestType = static_cast<short>(requestType);
+    genClauseRequest(b.VG, node, subjectOmitted ? 1 : 0, requestType, b.verb->kind, passiveTransfer);
+    GenNode* before = prev(b.VG);
+    if (before && before->marker == GENM_ADVERB_BEFORE_VERB) {
+      genUnlink(before);
+      genInsertBefore(b.verb, before);
+    }
+    if (b.VG->flags2 & 0x400) b.verb->flags2 |= 0x400;
+  }
+
+  // too, either and both; the clause's agreement.
+  genTooStart(b.C, b.K);
+  genEitherNeither(b.C, b.VG->flags2, node);
+  if (b.subject) {
+    b.C->person = b.subject->person;
+    b.C->number = b.subject->number;
+  }
+  gGen.subjectMode = savedMode;
+  gGen.nounPhraseNode = savedNounNode;
+  return b.C;
+}

@@ -1,0 +1,77 @@
+// Small tree and analysis helpers shared by the clause, sentence and subject
+// builders (not part of the engine's interface).
+#pragma once
+#include <cstring>
+
+#include "engine/gen.h"
+#include "engine/gen_clause.h"
+#include "engine/prs.h"
+#include "engine/wordnode.h"
+
+namespace genc {
+
+inline bool isEnd(const GenNode* n) { return !n || n->kind < 0; }
+inline GenNode* first(const GenNode* n) {
+  if (!n || !n->head) return nullptr;
+  GenNode* c = n->head->next;
+  return isEnd(c) ? nullptr : c;
+}
+inline GenNode* last(const GenNode* n) {
+  if (!n || !n->tail) return nullptr;
+  GenNode* c = n->tail->prev;
+  return isEnd(c) ? nullptr : c;
+}
+inline GenNode* next(const GenNode* n) {
+  if (!n) return nullptr;
+  GenNode* c = n->next;
+  return isEnd(c) ? nullptr : c;
+}
+inline GenNode* prev(const GenNode* n) {
+  if (!n) return nullptr;
+  GenNode* c = n->prev;
+  return isEnd(c) ? nullptr : c;
+}
+inline GenNode* make(short kind) {
+  GenNode* n = genNewNode();
+  n->kind = kind;
+  if (kind >= 65) n->letter = kind;
+  return n;
+}
+// A word of a fixed (constant) text.
+inline GenNode* word(short kind, const char* text) {
+  GenNode* n = make(kind);
+  n->text = text;
+  return n;
+}
+inline GenNode* append(GenNode* parent, GenNode* child) {
+  if (parent && child) genAppendChild(child, parent);
+  return child;
+}
+inline bool textIs(const GenNode* n, const char* t) { return n && n->text && std::strcmp(n->text, t) == 0; }
+inline bool isWord(const GenNode* n) { return n && (n->kind & 0x40); }
+
+// Analysis node helpers.
+inline PrsNode* lastDependent(const PrsNode* node) {
+  if (!node || !node->back) return nullptr;
+  PrsNode* n = node->back->previous;
+  return n && n->state != PRS_SENTINEL ? n : nullptr;
+}
+inline int nodeClass(const PrsNode* n) { return n ? n->phrase.cls : 0; }
+inline bool attr4x(const PrsNode* n) { return n && n->attributeClass >= 0x40 && n->attributeClass <= 0x4F; }
+// A predicate clause: class 0x2x other than 36, attribute class not 0x4x,
+// relation flags without 0x8.
+inline bool finitePredicate(const PrsNode* n) {
+  return n && genIsPredicateClass(n) && !attr4x(n) && !(n->relationFlags & 0x8);
+}
+inline PrsSlot* slotOf(PrsFrame* f, int number) {
+  if (!f || number < 1 || number > f->slotCount) return nullptr;
+  return &f->slots[number - 1];
+}
+
+// A word node made from an item of the node's chosen equivalent (kind = its
+// letter), or NULL for an item without a word.
+GenNode* itemWord(PrsNode* node, const WordEnglish* item);
+// Puts "to" in front of a verb word (a past verb becomes "have" + participle).
+void prependTo(GenNode* verb);
+
+}  // namespace genc

@@ -1,0 +1,756 @@
+// Noun phrases and prepositional phrases. Japanese modifiers all stand before
+// the noun; the English phrase puts articles, determiners, quantities,
+// adjectives and noun modifiers before the head and prepositional phrases and
+// relative clauses after it.
+#include <cstring>
+
+#include "engine/cf_particle.h"
+#include "engine/gen.h"
+#include "engine/gen_clause.h"
+#include "engine/gen_np.h"
+#include "engine/mem.h"
+#include "engine/prs.h"
+#include "engine/sem.h"
+#include "engine/wordnode.h"
+
+namespace {
+
+GenNode* nextSibling(GenNode* n) {
+  GenNode* x = n ? n->next : nullptr;
+  return x && x->kind >= 0 ? x : nullptr;
+}
+
+int onlyDependent(const PrsNode* node, const PrsNode* dep) {
+  return prsFirstDependent(node) == dep && genNpLastDependent(node) == dep;
+}
+
+int popCount(unsigned v) {
+  int n = 0;
+  for (; v; v &= v - 1) ++n;
+  return n;
+}
+
+int frameCategoryCompatible(const PrsNode* node, int category) {
+  PrsFrame* f = genChosenFrame(node);
+  if (!f) return 0;
+  for (int i = 0; i < f->categoryCount && i < kPrsCategoryMax; ++i)
+    if (semMatch(category, f->categories[i]) > 3) return 1;
+  return 0;
+}
+
+int isProperNoun(const PrsNode* node) {
+  const WordSense* s = genNpSense(node);
+  return s && genIsNounClass(node) && s->attrA == 1;
+}
+
+// The row of a relative construction asked by the role and the preposition pair.
+int relativeRow(const PrsNode* node, const PrsNode* l, int role, const short* pair) {
+  if (l->relationType == 5) return 9;
+  if (node->relation == 16) return 6;
+  if (role == GEN_ROLE_COMPLEMENT || (l->builderFlags & 0x200)) return 2;
+  if (role == GEN_ROLE_FILLER_137) return 15;
+  if (role == GEN_ROLE_FILLER_135) {
+    PrsNode* before = genNpPreviousDependent(l);
+    if (before && (before->relationFlags & 0x2000)) return 15;
+    if (node->nodeFlags & 0x20000000) return 16;
+    return 14;
+  }
+  if (role == GEN_ROLE_FILLER_136) return 11;
+  if (role == GEN_ROLE_PREP_OBJECT && pair) {
+    const WordTranslation* t = genChosenEquiv(l);
+    int nominalFirst = t && t->wordCount > 0 && t->words && !t->words[0].info;
+    switch (nominalFirst ? pair[0] : pair[1]) {
+      case 1: return 2;
+      case 2: return 5;
+      case 3: return 6;
+      case 4: return 7;
+      case 6: return 1;
+      case 7: return 9;
+      case 17: return 4;
+      default: return 3;
+    }
+  }
+  return 3;
+}
+
+// An adjective predicate whose chosen frame fills a slot before the omitted
+// filler that stands for the head noun keeps its own clause.
+int adjectiveKeepsClause(const PrsNode* l) {
+  if (genNodeClass(l) != 34 || l->state == 3 || l->state == 5 || l->state == 6) return 0;
+  PrsFrame* f = genChosenFrame(l);
+  if (!f) return 0;
+  for (int i = 0; i < f->slotCount && i < kPrsSlotMax; ++i) {
+    PrsNode* filler = f->slots[i].filler;
+    if (!filler) continue;
+    if (filler->state == 2) return 0;
+    return 1;
+  }
+  return 0;
+}
+
+// Whether the predicate's chosen equivalent gives the clause its own subject:
+// 1 yes, -1 through a slot whose filler is omitted, 0 no.
+int equivSubjectKind(const PrsNode* node) {
+  if (node->partText || (node->builderFlags & 0xC)) return 1;
+  const WordTranslation* t = genChosenEquiv(node);
+  if (!t || !t->words || t->wordCount < 2) return 0;
+  int verb = 0;
+  for (int i = 1; i < t->wordCount; ++i)
+    if (genNpLetter(&t->words[i]) == 'G') verb = 1;
+  if (!verb) return 0;
+  const WordEnglish& first = t->words[0];
+  if (first.info) {
+    int c = genNpLetter(&first);
+    return (c >= 'A' && c <= 'E') || c == 96 ? 1 : 0;
+  }
+  PrsFrame* f = genChosenFrame(node);
+  if (!f || first.caseNo < 1 || first.caseNo > f->slotCount || first.caseNo > kPrsSlotMax) return 0;
+  PrsNode* filler = f->slots[first.caseNo - 1].filler;
+  if (!filler) return 0;
+  return filler->state == 2 ? -1 : 1;
+}
+
+// The case particle of the slot that the head noun stands for in its
+// relative clause: the first slot whose filler is omitted.
+int gapParticle(const PrsNode* clause) {
+  PrsFrame* f = genChosenFrame(clause);
+  for (int i = 0; f && i < f->slotCount && i < kPrsSlotMax; ++i) {
+    const PrsSlot& slot = f->slots[i];
+    if (slot.filler && slot.filler->state == 2)
+      return slot.particleCount > 0 && slot.particles[0] > 0 ? slot.particles[0] : 0;
+  }
+  return 0;
+}
+
+struct NpState {
+  PrsNode* node;
+  GenNode* phrase;
+  GenNode* head;       // the head word
+  GenNode* p;          // insertion point of post-modifiers
+  GenNode* w;
+  GenNode* D;
+  GenNode* E;
+  GenNode* F;
+  int role;
+  int v;
+  int h;
+  int adverbial;       // the adverbial particle of a quantity dependent
+  GenNode* relativeWord;
+};
+
+GenNode* marker() {
+  GenNode* m = genNewNode();
+  m->kind = GEN_EMPTY;
+  return m;
+}
+
+void markersToFront(NpState& s) {
+  GenNode* ms[4] = {s.w, s.D, s.E, s.F};
+  for (GenNode* m : ms) genUnlink(m);
+  GenNode* at = s.phrase->head;
+  for (GenNode* m : ms) at = genInsertAfter(at, m);
+}
+
+void makePlural(NpState& s) {
+  s.phrase->number = 2;
+  s.phrase->countability = 1;
+  if (s.head) {
+    s.head->number = 2;
+    if (s.head->countability == 2) s.head->countability = 1;
+  }
+}
+
+void relativeClause(NpState& s, PrsNode* H, int c, int topLevel) {
+  const WordEnglish* hi = genNpHeadItem(H);
+  PrsFrame* frame = genChosenFrame(H);
+  if (c == 'S' || (c == 'K' && hi && hi->info && hi->info->countability == 1)) {
+    GenNode* tail = nullptr;
+    GenNode* g = genAdjectiveGroup(H, &tail);
+    if (tail) genInsertAfter(s.p, tail);
+    if (g->marker == GENM_POST) genInsertAfter(s.p, g);
+    else if (c == 'S') genInsertBefore(s.D, g);
+    else genInsertAfter(s.E, g);
+    if (s.phrase->number != 2 && genGroupIsPlural(g) == 2) makePlural(s);
+    return;
+  }
+  if (frame && frame->prepositionalMark) {
+    genInsertAfter(s.p, genPrepObjectGroup(H, nullptr));
+    return;
+  }
+  if (genIsPredicateClass(H)) {
+    int saved = gGen.subjectMode;
+    if (H->state != 3 && H->state != 5 && H->state != 6) gGen.subjectMode = 2;
+    int row;
+    if (H->adnominalConjunctiveWord) {
+      row = 0;
+    } else if (s.node->readingCode == 513 || s.node->readingCode == 515 || H->functionWordCount > 0) {
+      row = 17;
+    } else {
+      int b = equivSubjectKind(H);
+      row = (b == 0 || (b < 0 && frameCategoryCompatible(s.node, SEM_ABS))) ? 4 : 17;
+    }
+    GenNode* P = genSentence(H, row);
+    gGen.subjectMode = saved;
+    GenNode* X = genNpFirstChild(P);
+    int cls = X ? X->connectiveClass : 0;
+    if (s.head && s.head->kind == GEN_WORD_NOUN && (cls == 6 || row == 4)) {
+      GenNode* tail = nullptr;
+      GenNode* k = genReduceRelative(P, topLevel, row, &tail);
+      if (k) {
+        if (k->marker == GENM_POST) genInsertAfter(s.p, k);
+        else genInsertAfter(s.E, k);
+        if (tail) genInsertAfter(s.p, tail);
+        return;
+      }
+    }
+    if (cls == 6 && X) {
+      P->kind = GEN_RELATIVE;
+      X->kind = GEN_WORD_RELATIVE;
+      X->letter = 'T';
+      if (s.node->readingCode == 516) {
+        X->text = "";
+        X->letter = 96;
+      } else {
+        int role = 0, value = 0;
+        PrsFrame* hf = genChosenFrame(H);
+        if (!(hf && hf->relativeValue > 1)) {
+          value = gapParticle(H);
+          GenNode* clause = nextSibling(X);
+          GenNode* subj = clause ? genNpFirstChild(clause) : nullptr;
+          GenNode* first = subj && subj->kind == GEN_SUBJECT ? genNpFirstChild(subj) : nullptr;
+          if (first && (first->kind == GEN_EMPTY || first->marker == GENM_OMITTED_SUBJECT)) {
+            role = GEN_ROLE_SUBJECT;
+            subj->person = s.phrase->person;
+            subj->number = s.phrase->number;
+          } else {
+            role = GEN_ROLE_OBJECT;
+          }
+        }
+        const RelativeWordRow* r = genRelativeWord(s.node, role, value);
+        X->text = r->text;
+        X->caseRole = static_cast<short>(role);
+      }
+      X->person = s.phrase->person;
+      X->number = s.phrase->number;
+      s.relativeWord = X;
+    }
+    genInsertAfter(s.p, P);
+    return;
+  }
+  if (!genIsNounClass(H)) {
+    genInsertAfter(s.E, genPhraseWords(H));
+    return;
+  }
+  GenNode* pp = genPrepPhrase(H, nullptr, nullptr, 0);
+  genInsertAfter(s.p, pp);
+  if (pp->number == 2 || (H->adnominalWord == 2346 && H->readingMarks[0] == 0)) makePlural(s);
+}
+
+int placedBefore(const PrsNode* H) {
+  if (genIsPredicateClass(H) || genNodeClass(H) == 36) return 0;
+  if ((H->attributeClass & 0xF0) == 0x40 || (H->relationFlags & 0x8)) return 0;
+  if (H->functionWordCount == 0) return 1;
+  return H->functionWordCount == 1 && !H->principalFunctionWord && H->punctuationCode == 3073;
+}
+
+void dependent(NpState& s, PrsNode* H, int topLevel) {
+  PrsNode* node = s.node;
+  int c = genNpHeadLetter(H);
+  int bare = H->functionWordCount == 0 && H->splitFlag == 0;
+  if ((H->relation & 0xE) || (bare && genIsNounClass(H))) {
+    if (H->relation & 8) {
+      s.p = genInsertAfter(s.p, genNounPhrase(H, nullptr, 0, 3, 0, nullptr, 0, 0, nullptr, 0, 0));
+      return;
+    }
+    if (H->attributeClass == 24 && H->punctuationCode != 3075) {
+      genInsertAfter(s.D, genQuantityGroup(H, nullptr));
+      return;
+    }
+    if (H->punctuationCode == 3075) genInsertAfter(s.F, genWordNode("/"));
+    GenNode* m = genNounPhrase(H, s.p, 0, 128, 0, nullptr, 0, 0, nullptr, 0, 0);
+    int cls = m->articleClass;
+    m->countability = 0;
+    m->articleClass = 0;
+    genInsertAfter(s.E, m);
+    if (isProperNoun(H) || ((cls & 1) && frameCategoryCompatible(H, SEM_LOC))) s.v |= 1;
+    return;
+  }
+  if (H->caseParticle == 265) {
+    if (c == 'C' && s.head && s.head->kind == GEN_WORD_NOUN) {
+      PrsNode* O = genNpLastDependent(H);
+      if (genNpValid(O)) {
+        if (!prsFirstDependent(O) && (H->relationFlags & 0x1000) && genNpHeadLetter(O) == 'C') {
+          GenNode* g = genPronounGroup(H, genNpHeadItem(H));
+          GenNode* pron = genNpFirstChild(g);
+          genInsertBefore(pron, genCoordItem(O, GEN_ROLE_POSSESSIVE));
+          O->attached = 1;
+          genInsertAfter(s.w, g);
+        } else {
+          genInsertAfter(s.p, genPrepPhrase(H, nullptr, nullptr, 0));
+        }
+      } else {
+        genInsertAfter(s.w, genPronounGroup(H, genNpHeadItem(H)));
+      }
+      return;
+    }
+    PrsNode* last = genNpLastDependent(H);
+    if (H->attributeClass != 24 || (genNpValid(last) && (last->relation & 0xE))) {
+      if (!genIsPredicateClass(H)) genInsertAfter(s.p, genPrepPhrase(H, nullptr, nullptr, 0));
+      else relativeClause(s, H, c, topLevel);
+      return;
+    }
+    genInsertAfter(s.D, genQuantityGroup(H, nullptr));
+    return;
+  }
+  if (H->adnominalWord == 2306) {
+    PrsNode* last = genNpLastDependent(H);
+    if (H->attributeClass == 24 && H->caseParticle <= 256 && !(genNpValid(last) && (last->relation & 0xE))) {
+      genInsertAfter(s.D, genQuantityGroup(H, nullptr));
+    } else if (!genIsPredicateClass(H)) {
+      GenNode* pp = genPrepPhrase(H, nullptr, nullptr, 0);
+      genInsertAfter(s.p, pp);
+      if (pp->number == 2) makePlural(s);
+    } else {
+      relativeClause(s, H, c, topLevel);
+    }
+    return;
+  }
+  int rel = H->relationFlags;
+  int cls = genNodeClass(H);
+  if ((node->relationFlags & 0x200) && (rel & (0x200 | 0x8000))) {
+    markersToFront(s);
+    genInsertAfter(s.F, genBothItem(H, s.role));
+    H->relationFlags = (rel | 0x200) & ~0x8000;
+    return;
+  }
+  int listed = !H->principalFunctionWord && (H->punctuationCode == 3073 || H->punctuationCode == 3075);
+  if (genIsNounClass(H) && (H->parallelParticle || (rel & 0xD80) || listed)) {
+    markersToFront(s);
+    genInsertAfter(s.F, genCoordItem(H, s.role));
+    if ((rel & 0x180) || H->parallelParticle == 1026 ||
+        (!H->principalFunctionWord && (H->punctuationCode == 0 || H->punctuationCode == 3073)))
+      makePlural(s);
+    return;
+  }
+  if (H->attributeClass == 24 && !H->adnominalWord) {
+    genInsertAfter(s.D, genQuantityGroup(H, nullptr));
+    s.adverbial = H->adverbialParticle;
+    return;
+  }
+  if ((cls & 0xF0) == 0x50) {
+    markersToFront(s);
+    genInsertAfter(s.F, genApposition(H, s.role, 0));
+    if (cls == 81) makePlural(s);
+    return;
+  }
+  if (cls == 26 || cls == 48) {
+    GenNode* g = genPhraseWords(H);
+    if (!(H->nodeFlags & 0x80) && genAdverbPlacement(H) == 2) {
+      genInsertAfter(s.p, g);
+    } else {
+      GenNode* at = genInsertAfter(s.E, g);
+      if (H->nodeFlags & 0x80) genInsertAfter(at, genWordNode(","));
+    }
+    return;
+  }
+  if (placedBefore(H)) {
+    GenNode* x = genIsNounClass(H) ? genNounPhrase(H, nullptr, 0, 0, 0, nullptr, 0, 0, nullptr, 0, 0)
+                                   : genPhraseWords(H);
+    GenNode* at = genInsertAfter(s.E, x);
+    if (H->nodeFlags & 0x80) genInsertAfter(at, genWordNode(","));
+    s.v = 3;
+    return;
+  }
+  relativeClause(s, H, c, topLevel);
+}
+
+}  // namespace
+
+namespace {
+
+// Nested noun phrases follow the analysis downwards; an analysis whose slot
+// fillers lead back up would never end, so nesting beyond this depth gives
+// empty phrases (and marks the output as cut).
+constexpr int kNounPhraseDepthMax = 64;
+int gNounPhraseDepth = 0;
+
+GenNode* nounPhrase(PrsNode* node, GenNode* headWord, int role, int articleRequest, int numberRequest,
+                    const short* prepPair, int topic, int codeCount, const short* codes, int topLevel, int noFocus);
+
+}  // namespace
+
+GenNode* genNounPhrase(PrsNode* node, GenNode* headWord, int role, int articleRequest, int numberRequest,
+                       const short* prepPair, int topic, int codeCount, const short* codes, int topLevel,
+                       int noFocus) {
+  if (!node || gNounPhraseDepth >= kNounPhraseDepthMax) {
+    if (node) gGen.cut = 1;
+    GenNode* e = genNewNode();
+    e->kind = GEN_NOUN_PHRASE;
+    e->source = node;
+    return e;
+  }
+  // The count also unwinds when a fatal error leaves generation.
+  struct Level {
+    Level() { ++gNounPhraseDepth; }
+    ~Level() { --gNounPhraseDepth; }
+  } level;
+  return nounPhrase(node, headWord, role, articleRequest, numberRequest, prepPair, topic, codeCount, codes,
+                    topLevel, noFocus);
+}
+
+namespace {
+
+GenNode* nounPhrase(PrsNode* node, GenNode* headWord, int role, int articleRequest, int numberRequest,
+                    const short* prepPair, int topic, int codeCount, const short* codes, int topLevel,
+                    int noFocus) {
+  // 1, 2: a node that stands for its last dependent.
+  if (node->nodeFlags & 0x40) {
+    PrsNode* l = genNpLastDependent(node);
+    if (genNpValid(l)) node = l;
+  }
+  int focusCode = 0;
+  if (node->nodeFlags & 0x2000000) {
+    PrsNode* l = genNpLastDependent(node);
+    if (genNpValid(l)) {
+      node = l;
+      if (!role) role = GEN_ROLE_OBJECT;
+      articleRequest = 5;
+      focusCode = 785;
+    }
+  }
+  // 3: article request and the codes of the caller's item.
+  int b = articleRequest, v = 0;
+  if (b >= 1 && b <= 127) {
+    v = b;
+  } else if (b > 127) {
+    v = b & 0x7F;
+    b = -1;
+  }
+  int h = 0, keep = 1, g = 0;
+  uint32_t objectForm = 0;
+  for (int i = 0; codes && i < codeCount; ++i) {
+    switch (codes[i]) {
+      case 23: if (!numberRequest) numberRequest = 2; break;
+      case 24: h = 2; break;
+      case 25: role = GEN_ROLE_SUBJECT; break;
+      case 26:
+        objectForm = 0x4000;
+        if (!role) role = GEN_ROLE_OBJECT;
+        g = (node->relationFlags & 0x1000) ? 1 : 2;
+        break;
+      case 28: v = 3; keep = 2; break;
+      case 29: v += 1; break;
+      case 30: v += 2; break;
+      case 32: v = 5; break;
+      default: break;
+    }
+  }
+  if (node->nodeFlags & 0x200) numberRequest = 2;
+
+  NpState s{};
+  s.node = node;
+  GenNode* standIn = nullptr;
+  // 4: relative and nominal constructions.
+  PrsNode* l = genNpLastDependent(node);
+  if (genNpValid(l) && !l->attached && (genNpIsPredicate(l) || (l->relationFlags & 0x8))) {
+    GenNode* sentence = nullptr;
+    uint32_t form = objectForm;
+    if (node->relationFlags & 0x22) {
+      sentence = genSentence(l, relativeRow(node, l, role, prepPair));
+    } else if (!(node->relationFlags & 0x4) || !onlyDependent(node, l)) {
+      if ((node->relationFlags & 0x40) && onlyDependent(node, l)) sentence = genSentence(l, 10);
+    } else if (!adjectiveKeepsClause(l)) {
+      sentence = genSentence(l, l->relationType == 5 ? 9 : 10);
+      if (g == 2 && form) form = 0x8000;
+    }
+    if (sentence) {
+      sentence->flags |= form;
+      l->attached = 1;
+      s.phrase = sentence;
+      standIn = genNpLastChild(sentence);
+    }
+  }
+  // 5: a nominal predicate.
+  if (!s.phrase && genNodeClass(node) == 36) {
+    GenNode* sentence = genSentence(node, 3);
+    sentence->flags |= objectForm;
+    genBrackets(node, sentence);
+    return sentence;
+  }
+  // 6
+  if (role == GEN_ROLE_COMPLEMENT || role == GEN_ROLE_PREP_OBJECT) role = GEN_ROLE_OBJECT;
+  s.role = role;
+  if (!s.phrase) {
+    s.phrase = genNewNode();
+    s.phrase->kind = GEN_NOUN_PHRASE;
+  }
+  GenNode* phrase = s.phrase;
+  phrase->source = node;
+  phrase->caseRole = static_cast<short>(role);
+  for (PrsNode* d = prsFirstDependent(node); d; d = prsNextDependent(d))
+    if (d->relationFlags & 0x20000) d->attached = 1;
+
+  // 7: head words.
+  const WordTranslation* equiv = genChosenEquiv(node);
+  const WordSense* sense = genNpSense(node);
+  int W = 0;
+  GenNode* head = nullptr;
+  GenNode* lastPlaced = nullptr;
+  // Words of a synthesised noun are filled in the context of the clause's node.
+  PrsNode* context = gGen.nounPhraseNode ? gGen.nounPhraseNode : node;
+  if (standIn) {
+    head = standIn;
+  } else if (node->partText) {
+    head = genTemplateWord(node->partText);
+    head->kind = GEN_WORD_NOUN;
+    head->letter = 'A';
+    head->number = 0;
+    head->countability = 2;
+    head->caseRole = static_cast<short>(role);
+    head->person = 3;
+    head->articleClass = 3;
+    head->source = node;
+    genAppendChild(head, phrase);
+    phrase->person = 3;
+    phrase->articleClass = 3;
+  } else {
+    phrase->person = static_cast<short>(sense && sense->attrB >= 1 && sense->attrB <= 3 ? sense->attrB : 3);
+    W = sense ? sense->attrA : 0;
+    if (!genIsNounClass(node)) W = 0;
+    PrsFrame* frame = genChosenFrame(node);
+    const WordEnglish* linking[kPrsSlotMax + 1] = {};
+    for (int i = 0; equiv && equiv->words && i < equiv->wordCount; ++i) {
+      const WordEnglish* item = &equiv->words[i];
+      int letter = genNpLetter(item);
+      if (item->info) {
+        if ((letter == 'N' || letter == 96) && item->caseNo > 0) {
+          if (item->caseNo <= kPrsSlotMax) linking[item->caseNo] = item;
+          continue;
+        }
+        if (role == GEN_ROLE_POSSESSIVE && letter == 'C') {
+          GenNode* pg = genPronounGroup(node, item);
+          genAppendChild(pg, phrase);
+          lastPlaced = genNpFirstChild(pg);
+          if (i == equiv->head) head = lastPlaced;
+          continue;
+        }
+        GenNode* w = genNpWordFromItem(context, item);
+        w->caseRole = static_cast<short>(role);
+        if (objectForm) {
+          uint32_t f = (letter == 'C' && g == 2) ? 0x8000 : 0x4000;
+          w->flags |= f;
+          phrase->flags |= f;
+        }
+        if (i == equiv->head) {
+          const EnglishWordInfo* info = item->info;
+          w->countability = static_cast<short>(info->countability == 2 ? 2 : keep);
+          w->number = static_cast<short>(
+              (w->countability == 2 || ((keep == 2 || numberRequest == 0) && info->number != 2)) ? 1 : 2);
+          phrase->number = w->number;
+          phrase->countability = w->countability;
+          phrase->attribute = w->attribute;
+          w->resultFlag = static_cast<short>(W ? W : ((node->phrase.flags & PF_UNKNOWN) ? 1 : 0));
+          if (genNpItemHasCode(item, 24)) h = 2;
+          if (info->number == 2) w->flags |= kGenNeverPlural;
+          head = w;
+        }
+        genAppendChild(w, phrase);
+        lastPlaced = w;
+        continue;
+      }
+      // A slot reference: the filler's noun phrase.
+      if (item->caseNo < 1 || !frame || item->caseNo > frame->slotCount || item->caseNo > kPrsSlotMax) continue;
+      PrsNode* filler = frame->slots[item->caseNo - 1].filler;
+      if (!genNpValid(filler)) continue;
+      filler->attached = 1;
+      const WordEnglish* link = item->caseNo <= kPrsSlotMax ? linking[item->caseNo] : nullptr;
+      if (link && link->info->text && link->info->text[0]) {
+        GenNode* lw = genNpWordFromItem(node, link);
+        genAppendChild(lw, phrase);
+      }
+      int req = (genNpItemHasCode(item, 31) || genNpItemHasCode(item, 32) || genNpItemHasCode(item, 9999)) ? 0 : -1;
+      GenNode* np = genNounPhrase(filler, (node->phrase.flags & 0x400) ? nullptr : headWord, 0, req, 0, nullptr, topic,
+                                  item->generationCount, item->generation, 0, 0);
+      genAppendChild(np, phrase);
+      lastPlaced = np;
+      if (np->flags & (0x4000 | 0x8000)) {
+        if (np->countability == 2) phrase->countability = 2;
+        genPickAlternative(phrase, (np->flags & 0x4000) ? 1 : 2);
+      }
+    }
+    if (!head) head = lastPlaced;
+    if (!equiv || equiv->wordCount <= 0) {
+      head = genNpWord(GEN_WORD_NOUN, "");
+      head->countability = 2;
+      head->source = node;
+      head->caseRole = static_cast<short>(role);
+      genAppendChild(head, phrase);
+      phrase->countability = 2;
+      phrase->number = 1;
+    }
+  }
+  s.head = head;
+  s.v = v;
+  s.h = h;
+
+  // 8: insertion points.
+  if (node->nodeFlags & 0x1) s.p = genNpLastChild(phrase);
+  else if (headWord) s.p = headWord;
+  else s.p = head;
+  if (!s.p) s.p = genNpLastChild(phrase) ? genNpLastChild(phrase) : phrase->head;
+  s.w = marker();
+  s.D = marker();
+  s.E = marker();
+  s.F = marker();
+  {
+    GenNode* at = phrase->head;
+    at = genInsertAfter(at, s.w);
+    at = genInsertAfter(at, s.D);
+    at = genInsertAfter(at, s.E);
+    genInsertAfter(at, s.F);
+  }
+
+  // 9: dependents, nearest first.
+  int sharedBefore = -1;
+  for (PrsNode* H = genNpLastDependent(node); H; H = genNpPreviousDependent(H)) {
+    if (!genNpValid(H) || H->attached) continue;
+    int shared = popCount(static_cast<unsigned>(H->enclosingLevelMask & node->enclosingLevelMask));
+    if (sharedBefore >= 0 && shared < sharedBefore) markersToFront(s);
+    sharedBefore = shared;
+    H->attached = 1;
+    dependent(s, H, topLevel);
+  }
+
+  // 10: markers out; ごと and ずつ.
+  genUnlink(s.w);
+  genUnlink(s.D);
+  genUnlink(s.E);
+  genUnlink(s.F);
+  if (node->adverbialParticle == 782) {
+    GenNode* e = genNpWord(GEN_WORD_DETERMINER, "every");
+    e->source = node;
+    e->sourceCode = 782;
+    genPrependChild(e, phrase);
+  } else if (node->adverbialParticle == 783) {
+    GenNode* by = genNpWord(GEN_WORD_PREP, "by");
+    by->source = node;
+    by->sourceCode = 783;
+    genPrependChild(by, phrase);
+  }
+
+  // 11: number.
+  if (genPropagatePlural(phrase, s.h) == 2) makePlural(s);
+  if (s.relativeWord) {
+    s.relativeWord->person = phrase->person;
+    s.relativeWord->number = phrase->number;
+  }
+
+  // 12: article.
+  if (head && head->kind >= 65) {
+    int hc = genHeadArticleClass(head, equiv, W);
+    if (s.v == 3 || hc == 3) {
+      phrase->articleClass = 3;
+    } else {
+      if (b == 0 && !(s.v & 2) && node->principalFunctionWord == 513 && topic == 2) s.v = 5;
+      genArticle(phrase, head, b, s.v);
+    }
+  }
+
+  // 13: focus words; "too" of a も phrase.
+  GenNode* focus = nullptr;
+  if (!noFocus) focus = genFocusWord(node, focusCode ? focusCode : s.adverbial, phrase);
+  if (!focus && head && gGen.greatestDepth == 1 && (node->relationFlags & 0x10000) &&
+      (node->relationFlags & 0x8000)) {
+    GenNode* first = genNpFirstChild(phrase);
+    GenNode* firstWord = first && first->kind < 65 ? genNpFirstChild(first) : first;
+    if (!(firstWord && firstWord->text && std::strcmp(firstWord->text, "any") == 0)) {
+      GenNode* too = genNpWord(GEN_WORD_LITERAL_L, "too");
+      too->marker = GENM_TOO;
+      too->sourceCode = 514;
+      too->source = node;
+      if (head->next) genInsertAfter(head, too);
+      else genAppendChild(too, phrase);
+    }
+  }
+  // 14
+  genBrackets(node, phrase);
+  return phrase;
+}
+
+}  // namespace
+
+GenNode* genPreposition(PrsNode* node, PrsSlot* slot, int first) {
+  GenNode* w = genNpWord(GEN_WORD_PREP, "");
+  w->source = node;
+  const CfChoice* c = cfChoosePreposition(node, slot, first);
+  if (!c || !c->text) return w;
+  const char* t = c->text;
+  if (t[0] == '*') {
+    ++t;
+    w->flags |= kGenPrepFollows;
+  }
+  // A trailing " 1" is an annotation of the table, never printed.
+  size_t n = std::strlen(t);
+  if (n >= 2 && t[n - 2] == ' ' && t[n - 1] == '1') {
+    char buf[128];
+    if (n - 2 >= sizeof buf) n = sizeof buf + 1;
+    std::memcpy(buf, t, n - 2);
+    buf[n - 2] = 0;
+    const char* saved = genSaveText(buf);
+    t = saved ? saved : "";
+  }
+  w->text = t;
+  w->marker = c->placement;
+  w->articleClass = c->article;
+  w->number = c->number;
+  w->sourceCode = c->code;
+  if (c->complement || c->verbForm) {
+    short* pair = static_cast<short*>(memWorkAlloc(2 * static_cast<int>(sizeof(short))));
+    pair[0] = c->complement;
+    pair[1] = c->verbForm;
+    w->extraCodes = pair;
+  }
+  return w;
+}
+
+GenNode* genPrepLead(PrsNode* node, GenNode* after) {
+  PrsNode* d = prsFirstDependent(node);
+  if (!d || !(d->relationFlags & 0x20000) || !after) return after;
+  GenNode* prep = genPreposition(d, nullptr, 0);
+  GenNode* np = genNounPhrase(d, nullptr, GEN_ROLE_OBJECT, prep->articleClass, prep->number, prep->extraCodes, 0, 0,
+                              nullptr, 0, 0);
+  d->attached = 1;
+  GenNode* at = genInsertAfter(after, prep);
+  return genInsertAfter(at, np);
+}
+
+GenNode* genPrepPhrase(PrsNode* node, PrsSlot* slot, GenNode* prepared, int first) {
+  GenNode* pp = genNewNode();
+  pp->kind = GEN_PREP_PHRASE;
+  pp->source = node;
+  if (!node) return pp;
+  if (!(node->partText && !genCodeAfterHead(node, node->principalFunctionWord))) {
+    if (genPrepLead(node, pp->head) != pp->head) pp->number = 2;
+    GenNode* prep = genPreposition(node, slot, first);
+    pp->marker = prep->marker;
+    GenNode* focus = genFocusWord(node, 0, nullptr);
+    if (focus) genAppendChild(focus, pp);
+    GenNode* np = prepared ? prepared
+                           : genNounPhrase(node, nullptr, GEN_ROLE_PREP_OBJECT, prep->articleClass, prep->number,
+                                           prep->extraCodes, 0, 0, nullptr, 0, 1);
+    if (prep->flags & kGenPrepFollows) {
+      genAppendChild(np, pp);
+      genAppendChild(prep, pp);
+    } else {
+      genAppendChild(prep, pp);
+      genAppendChild(np, pp);
+    }
+    if (prep->number == 2) pp->number = 2;
+  } else {
+    GenNode* np = prepared ? prepared
+                           : genNounPhrase(node, nullptr, GEN_ROLE_PREP_OBJECT, 0, 0, nullptr, 0, 0, nullptr, 0, 1);
+    genAppendChild(np, pp);
+  }
+  genBrackets(node, pp);
+  return pp;
+}

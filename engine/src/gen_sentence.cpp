@@ -1,0 +1,795 @@
+// Generation driver, sentences and their connectives, end punctuation with
+// question inversion, bracketed insertions and the passes over the finished
+// tree.
+#include <cstring>
+
+#include "engine/cnj.h"
+#include "engine/gen.h"
+#include "engine/gen_clause.h"
+#include "engine/gen_np.h"
+#include "engine/gen_verb.h"
+#include "engine/opt.h"
+#include "engine/prs.h"
+#include "engine/prs_prep.h"
+#include "engine/trn.h"
+#include "engine/wordnode.h"
+#include "gen_clause_internal.h"
+
+using namespace genc;
+
+GenContext gGen;
+
+namespace {
+
+constexpr int kGeneratedState = -5;
+
+const ConnectiveRow* rowOf(const GenNode* connective) {
+  return connective ? static_cast<const ConnectiveRow*>(connective->connective) : nullptr;
+}
+
+int symbolKind(const PrsNode* n) { return n ? prsSymbolKind(&n->phrase) : -1; }
+bool isSymbol(const PrsNode* n) { return nodeClass(n) == 224; }
+bool isEndMark(const PrsNode* n) {
+  int k = symbolKind(n);
+  return isSymbol(n) && k >= 1 && k <= 6;
+}
+bool opensBracket(const PrsNode* n) { return (n->nodeFlags & 0x8) && !(n->nodeFlags & 0x1); }
+bool closesBracket(const PrsNode* n) { return (n->nodeFlags & 0x10) && !(n->nodeFlags & 0x1); }
+
+GenNode* bracketWord(bool open, int level) {
+  return word(GEN_WORD_LITERAL, open ? (level == 9 ? "(" : "[") : (level == 9 ? ")" : "]"));
+}
+
+GenNode* emptyBase() { return genEmptyBaseWord(); }
+
+// The last child of a group that is a sentence or a clause.
+GenNode* lastSentenceOrClause(GenNode* group) {
+  for (GenNode* c = last(group); c; c = prev(c))
+    if (c->kind == GEN_SENTENCE || c->kind == GEN_CLAUSE || c->kind == GEN_RELATIVE) return c;
+  return nullptr;
+}
+
+GenNode* clauseOf(GenNode* n) {
+  if (!n) return nullptr;
+  if (n->kind == GEN_CLAUSE) return n;
+  for (GenNode* c = first(n); c; c = next(c))
+    if (c->kind == GEN_CLAUSE) return c;
+  return nullptr;
+}
+
+bool isFiniteWord(const GenNode* w) {
+  return w && (w->kind == GEN_WORD_MODAL || w->kind == GEN_WORD_VERB || w->kind == GEN_WORD_BE ||
+               w->kind == GEN_WORD_DO || w->kind == 74);
+}
+
+// Question inversion in the clause of the last sentence.
+void invert(GenNode* group) {
+  GenNode* c = clauseOf(lastSentenceOrClause(group));
+  if (!c) return;
+  GenNode* subject = nullptr;
+  GenNode* vg = nullptr;
+  for (GenNode* x = first(c); x; x = next(x)) {
+    if (x->kind == GEN_SUBJECT && !subject) subject = x;
+    else if (x->kind == GEN_VERB_GROUP && subject) {
+      vg = x;
+      break;
+    }
+  }
+  if (!vg || !(vg->flags2 & GENV_QUESTION) || !first(subject)) return;
+  GenNode* finite = nullptr;
+  for (GenNode* w = first(vg); w; w = next(w))
+    if (isFiniteWord(w)) {
+      finite = w;
+      break;
+    }
+  if (!finite) return;
+  GenNode* front = make(GEN_VERB_GROUP);
+  front->source = vg->source;
+  genInsertBefore(subject, front);
+  // An auxiliary leads the group: it moves; a plain verb gets "do".
+  bool auxiliary = finite != last(vg) || ((vg->flags2 | finite->flags | finite->flags2) & GENV_AUX_IN_FRONT);
+  if ((finite->kind == GEN_WORD_BE && (finite == first(vg) || !auxiliary)) || (auxiliary && finite->kind != GEN_WORD_VERB)) {
+    genUnlink(finite);
+    append(front, finite);
+  } else {
+    GenNode* lead;
+    if (vg->flags2 & GENV_QUESTION_MODAL) {
+      const char* text;
+      if (vg->flags2 & GENV_QUESTION_MAY) text = "may";
+      else if (vg->flags2 & 0x400) text = (vg->flags2 & 0x4000) ? "would you" : "will you";
+      else text = (vg->flags2 & 0x4000) ? "would" : "will";
+      lead = word(GEN_WORD_MODAL, text);
+    } else {
+      lead = word(GEN_WORD_DO, "do");
+    }
+    lead->verbForm = finite->verbForm;
+    lead->flags2 = finite->flags2 & 0x400;
+    finite->verbForm = 9;
+    append(front, lead);
+  }
+  // A "not" leading the old group follows the new group's first word.
+  GenNode* head = first(vg);
+  if (head && textIs(head, "not")) {
+    genUnlink(head);
+    genInsertAfter(first(front), head);
+  }
+  front->verbForm = vg->verbForm;
+  front->requestType = vg->requestType;
+  vg->verbForm = 9;
+}
+
+// ---- Passes ----
+
+void resolveTemplates(GenNode* n) {
+  for (GenNode* c = first(n); c; c = next(c)) {
+    if (c->templateText) {
+      while (GenNode* k = first(c)) genUnlink(k);
+      c->kind = GEN_TEMPLATE_SLOT;
+      continue;
+    }
+    resolveTemplates(c);
+  }
+}
+
+bool hasCommaForm(const EnglishWordInfo* info) {
+  if (!info || !info->forms) return false;
+  for (const char* p = info->forms; *p; ++p)
+    if ((p[0] == ',' && p[1] == ' ') || p[0] == '-') return true;
+  return false;
+}
+
+void definiteObjects(GenNode* n) {
+  for (GenNode* c = first(n); c; c = next(c)) {
+    if (c->kind == GEN_VERB_GROUP) {
+      GenNode* lw = last(c);
+      if (lw && lw->kind == GEN_WORD_BE) {
+        GenNode* nx = next(c);
+        if (nx && (nx->kind == GEN_WORD_GROUP || nx->kind == 76)) nx = next(nx);
+        if (nx && (nx->kind == GEN_COMPLEMENT || nx->kind == GEN_ADJECTIVE_GROUP)) {
+          GenNode* g = first(nx);
+          if (g && (g->kind == GEN_TAIL || g->kind == GEN_ADJECTIVE_GROUP)) {
+            bool need = false, stop = false;
+            for (GenNode* x = first(g); x && !stop; x = next(x)) {
+              if (x->kind == GEN_WORD_THE) {
+                need = false;
+                stop = true;
+                break;
+              }
+              if (x->kind == GEN_WORD_GROUP && x->degree == 0x82) need = true;
+              if (x->kind == GEN_WORD_ADJECTIVE) {
+                if (x->englishWord && x->englishWord->definite == 3 && !hasCommaForm(x->englishWord)) need = true;
+                break;
+              }
+            }
+            if (need && !stop) genPrependChild(word(GEN_WORD_THE, "the"), g);
+          }
+        }
+      }
+    }
+    definiteObjects(c);
+  }
+}
+
+struct SplitState {
+  GenNode* single;   // waiting "x|y" word
+  const char* singleSecond;
+  GenNode* dbl;      // waiting "x||y" word
+  const char* doubleSecond;
+};
+
+void splitWalk(GenNode* n, SplitState& st, GenNode* subjectGroup) {
+  for (GenNode* c = first(n); c; c = next(c)) {
+    GenNode* sg = c->kind == GEN_SUBJECT ? c : subjectGroup;
+    if ((c->kind == GEN_WORD_ADJECTIVE || c->kind == GEN_WORD_DETERMINER || c->kind == GEN_WORD_NONE) && c->text) {
+      const char* bar = std::strchr(c->text, '|');
+      if (bar) {
+        bool dbl = bar[1] == '|';
+        char part[256];
+        size_t len = static_cast<size_t>(bar - c->text);
+        if (len > 255) len = 255;
+        std::memcpy(part, c->text, len);
+        part[len] = 0;
+        const char* second = bar + (dbl ? 2 : 1);
+        const char* firstPart = genSaveText(part);
+        c->text = firstPart ? firstPart : "";
+        if (dbl) {
+          st.dbl = c;
+          st.doubleSecond = second;
+        } else {
+          st.single = c;
+          st.singleSecond = second;
+          if (c->kind == GEN_WORD_NONE) {
+            // A phrase word: its noun phrase and subject group count as mass.
+            c->countability = 2;
+            if (GenNode* o = genOwnerOf(c)) o->countability = 2;
+            if (sg) sg->countability = 2;
+          }
+        }
+      }
+    } else if (c->kind == GEN_WORD_NOUN) {
+      if (st.single) {
+        if (c->countability != 2) st.single->text = st.singleSecond;
+        st.single = nullptr;
+      }
+      if (st.dbl) {
+        if (c->number == 2) st.dbl->text = st.doubleSecond;
+        st.dbl = nullptr;
+      }
+    }
+    splitWalk(c, st, sg);
+  }
+}
+
+void somethingAnything(GenNode* n) {
+  for (GenNode* c = first(n); c; c = next(c)) {
+    if (c->kind == GEN_NOUN_PHRASE) {
+      GenNode* g = first(c);
+      if (g && g->kind == GEN_PRONOUN_GROUP) {
+        GenNode* d = first(g);
+        GenNode* thing = next(g);
+        if (d && !next(d) && d->kind == GEN_WORD_DETERMINER && (textIs(d, "some") || textIs(d, "any")) && thing &&
+            thing->kind == GEN_WORD_NOUN && textIs(thing, "thing")) {
+          thing->text = textIs(d, "some") ? "something" : "anything";
+          d->text = "";
+        }
+      }
+    }
+    somethingAnything(c);
+  }
+}
+
+struct LinkState {
+  GenNode* firstOf[11];
+  GenNode* lastOf[11];
+  GenNode* lastWord;
+  GenNode* endWord;
+};
+
+int innermostLevel(int mask) {
+  for (int level = 10; level >= 1; --level)
+    if (mask & (1 << level)) return level;
+  return 0;
+}
+
+void linkWalk(GenNode* n, LinkState& st) {
+  for (GenNode* c = first(n); c; c = next(c)) {
+    linkWalk(c, st);
+    // Only words carry the marks' decorations.
+    if (!isWord(c) || c->kind == GEN_WORD_PREPOSITION || c->kind == 79 || c->kind == GEN_WORD_CONNECTIVE) continue;
+    PrsNode* src = c->source;
+    if (!src || src->state < 1) continue;
+    int level = innermostLevel(src->enclosingLevelMask);
+    if (level < 1) continue;
+    if (!st.firstOf[level]) {
+      GenNode* lead = prev(c);
+      st.firstOf[level] = (lead && lead->kind == GEN_WORD_A && !lead->source) ? lead : c;
+    }
+    st.lastOf[level] = (c == st.lastWord && st.endWord) ? st.endWord : c;
+  }
+}
+
+// Generation's used marks (the attached field) of every node below n.
+void clearUsed(PrsNode* n, int depth) {
+  if (!n || depth > 64) return;
+  int guard = 0;
+  for (PrsNode* p = n->continuation; p && guard < 64; p = p->continuation, ++guard) {
+    p->attached = 0;
+    clearUsed(p, depth + 1);
+  }
+  for (PrsNode* d = prsFirstDependent(n); d; d = prsNextDependent(d)) {
+    d->attached = 0;
+    clearUsed(d, depth + 1);
+  }
+}
+
+void resetBrackets(PrsNode* n, int depth) {
+  if (!n || depth > 64) return;
+  int guard = 0;
+  for (PrsNode* p = n->continuation; p && guard < 64; p = p->continuation, ++guard) {
+    if (p->state == kGeneratedState) p->state = PRS_IN_USE;
+    resetBrackets(p, depth + 1);
+  }
+  for (PrsNode* d = prsFirstDependent(n); d; d = prsNextDependent(d)) {
+    if (d->state == kGeneratedState) d->state = PRS_IN_USE;
+    resetBrackets(d, depth + 1);
+  }
+}
+
+// Generates one node of a bracketed run.
+GenNode* bracketPiece(PrsNode* r) {
+  if (genIsPredicateClass(r)) {
+    GenNode* s = genSentence(r, 0);
+    genSuppressBeSubject(s);
+    return s;
+  }
+  int cls = nodeClass(r);
+  if (cls == 26 || cls == 48) return genPhraseWords(r);
+  if (genIsNounClass(r) && r->functionWordCount > 0 && r->principalFunctionWord && r->caseParticle != 257 &&
+      r->caseParticle != 265 && r->caseParticle > 0)
+    return genPrepPhrase(r, nullptr, nullptr, 0);
+  if (isSymbol(r) && symbolKind(r) == 30) return emptyBase();
+  return genNounPhrase(r, nullptr, 0, 0, 0, nullptr, 0, 0, nullptr, 0, 0);
+}
+
+}  // namespace
+
+// ---- Text pool and small nodes ----
+
+void genTextReset() { gGen.poolUsed = 0; }
+
+const char* genSaveText(const char* text) {
+  if (!text) return nullptr;
+  size_t n = std::strlen(text);
+  if (gGen.poolUsed < 0 || gGen.poolUsed > kGenTextPoolSize ||
+      n + 1 > static_cast<size_t>(kGenTextPoolSize - gGen.poolUsed)) {
+    gGen.cut = 1;
+    return nullptr;
+  }
+  char* at = gGen.pool + gGen.poolUsed;
+  std::memcpy(at, text, n + 1);
+  gGen.poolUsed += static_cast<int>(n + 1);
+  return at;
+}
+
+GenNode* genWordNode(const char* text) {
+  GenNode* wrapper = make(GEN_LITERAL_WRAPPER);
+  GenNode* w = make(GEN_WORD_LITERAL);
+  const char* copy = genSaveText(text ? text : "");
+  w->text = copy ? copy : "";
+  append(wrapper, w);
+  return wrapper;
+}
+
+GenNode* genTemplateWord(const char* partText) {
+  GenNode* n = make(GEN_TEMPLATE_SLOT);
+  n->templateText = partText;
+  return n;
+}
+
+int genSubjectMode() { return gGen.subjectMode ? gGen.subjectMode : optGetSubjectMode(); }
+
+int genOutputCut() { return gGen.cut; }
+
+int genIsWhWord(const char* text) {
+  static const char* const kWords[] = {"who", "whom", "whose", "what", "where", "when", "which", "how"};
+  if (!text) return 0;
+  for (const char* w : kWords) {
+    size_t n = std::strlen(w);
+    if (std::strncmp(text, w, n) == 0 && (text[n] == 0 || text[n] == ' ')) return 1;
+  }
+  return 0;
+}
+
+// ---- Connectives ----
+
+int genConnectiveContext(PrsNode* node) {
+  PrsNode* gov = node ? node->head : nullptr;
+  if (!finitePredicate(gov) || (gov->builderFlags & 0xC0) || (gov->builderFlags & 0x808100)) return 0;
+  if (nodeClass(gov) == 34 || (gov->builderFlags & 0x400) || (gov->builderFlags & 0x10)) return 1;
+  PrsFrame* f = genChosenFrame(gov);
+  if (f && f->readingCode == 771) return 2;
+  return 0;
+}
+
+namespace {
+// Whether the chosen equivalent gives the clause its own subject: 1 when a
+// word or a filled slot stands before a later verb item, -1 when that slot's
+// filler is omitted, 0 otherwise.
+int equivSubjectKind(const PrsNode* node) {
+  if (node->partText || (node->builderFlags & 0xC)) return 1;
+  const WordTranslation* t = genChosenEquiv(node);
+  if (!t || !t->words || t->wordCount < 2) return 0;
+  bool verbLater = false;
+  for (int i = 1; i < t->wordCount; ++i)
+    if (genItemLetter(&t->words[i]) == 'G') verbLater = true;
+  if (!verbLater) return 0;
+  const WordEnglish& w0 = t->words[0];
+  int letter = genItemLetter(&w0);
+  if (w0.info) return (letter >= 'A' && letter <= 'E') || letter == 96 ? 1 : 0;
+  PrsSlot* slot = slotOf(genChosenFrame(node), w0.caseNo);
+  if (slot && slot->filler) return slot->filler->state == 2 && !slot->filler->phrase.word ? -1 : 1;
+  return 0;
+}
+}  // namespace
+
+const ConnectiveRow* genChooseConnective(PrsNode* node) {
+  if (!node) return genGetConnective(0);
+  int k = node->relationType;
+  const ConnectiveRecord* L1 = attrRecordOf(node->conjunctiveAttributes);
+  const ConnectiveRecord* L2 = attrRecordOf(node->secondConjunctiveAttributes);
+  const ConnectiveRecord* L3 = attrRecordOf(node->adnominalConjunctiveAttributes);
+  int b = equivSubjectKind(node);
+  int t = genConnectiveContext(node);
+  const ConnectiveRow* fallback = genGetConnective((node->relationFlags & 0x80) || (node->relationFlags & 0x400) ? 18 : 21);
+  switch (k) {
+    case 1:
+      if (L2) {
+        const ConnectiveRow* picked = nullptr;
+        if (node->prepData2 == 1284) picked = attrFind(L2, nodeClass(node) == 33 ? 105 : 101);
+        if (!picked) picked = attrFindPlain(L2);
+        if (picked) return picked;
+      }
+      return genGetConnective(2);
+    case 10:
+      if (!L2) return genGetConnective(8);
+      break;
+    case 12:
+      if (!L2) return genGetConnective(b != 0 ? 12 : 4);
+      break;
+    case 17:
+      if (!L2 && !L3) return genGetConnective(17);
+      if (!L2) L2 = L3;
+      break;
+    case 18: {
+      PrsFrame* f = genChosenFrame(node);
+      if (f && f->relativeValue == 1) return genGetConnective(b < 0 ? 4 : 17);
+      return genGetConnective(2);
+    }
+    case 19:
+      if (!L2) return genGetConnective(22);
+      break;
+    default:
+      break;
+  }
+  if (node->conjunctiveWord == 1283 && L1) {
+    const ConnectiveRow* r = attrFind(L1, 102);
+    PrsNode* gov = node->head;
+    if (r && (node->builderFlags & 0x400) && finitePredicate(gov) && (gov->builderFlags & 0x400)) return r;
+  } else if (node->conjunctiveWord == 1294 && L1) {
+    const ConnectiveRow* r = attrFind(L1, 103);
+    if (r && t != 0) {
+      if (t == 2) {
+        node->conjunctionMarker = 2;
+        node->builderFlags |= 0x400;
+      }
+      return r;
+    }
+    node->conjunctionMarker = 2;
+  }
+  const ConnectiveRecord* list = L2 ? L2 : L1;
+  if (!list) return fallback;
+  const ConnectiveRow* picked = b != 0 ? attrFind(list, 104) : nullptr;
+  if (!picked) picked = attrFindPlain(list);
+  return picked ? picked : fallback;
+}
+
+GenNode* genConnectiveNode(PrsNode* node, int row) {
+  GenNode* x = make(GEN_WORD_CONNECTIVE);
+  const ConnectiveRow* r = nullptr;
+  if (row > 0) {
+    r = genGetConnective(row);
+  } else {
+    r = genChooseConnective(node);
+    if (node && node->principalFunctionWord > 0x500 &&
+        ((node->principalFunctionWord & 0xF00) == 0x500 || (node->principalFunctionWord & 0xF00) == 0x600 ||
+         (node->principalFunctionWord & 0xF00) == 0x700)) {
+      x->source = node;
+      x->sourceCode = node->principalFunctionWord;
+    }
+  }
+  if (!r) r = genGetConnective(0);
+  x->connective = const_cast<ConnectiveRow*>(r);
+  x->connectiveClass = static_cast<short>(attrConnectiveClass(r));
+  x->text = r->text ? r->text : "";
+  return x;
+}
+
+// ---- Sentences ----
+
+GenNode* genSentence(PrsNode* node, int row) {
+  GenNode* sentence = make(GEN_SENTENCE);
+  sentence->source = node;
+  GenNode* X = genConnectiveNode(node, row);
+  append(sentence, X);
+  // Merge a nominalised predicate into its head: 読むことができる gives "can read".
+  PrsNode* gen = node;
+  if (node->relationFlags & 0x8) {
+    int lead = static_cast<unsigned short>(node->builderData[0]);
+    if (!(lead >= 57375 && lead <= 57377)) node->relationFlags &= ~0x8;
+  }
+  PrsNode* r = prsFirstDependent(node);
+  if (r && r->state >= 1 && (r->relationFlags & 0x1)) {
+    PrsNode* s = prsFirstDependent(r);
+    // (A predicate merged by an earlier generation keeps its link.)
+    if (s && (finitePredicate(s) || (s->builderPointer == node && genIsPredicateClass(s)))) {
+      s->builderPointer = node;
+      s->relationFlags |= 0x8;
+      gen = s;
+    }
+  }
+  int c = 1;
+  if (gGen.depth != 0 && X->connectiveClass == 11) c = 0;
+  gGen.depth += c;
+  if (gGen.depth > gGen.greatestDepth) gGen.greatestDepth = gGen.depth;
+  GenNode* clause = genMainClause(gen, X);
+  append(sentence, clause);
+  X->flags |= clause->flags & (0x80 | 0x200);
+  sentence->flags |= clause->flags & 0x100000;
+  genWhetherClause(clause, X);
+  genBrackets(node, sentence);
+  for (int d = gGen.depth; d > gGen.depth - c && d >= 0; --d)
+    if (d < kGenDepthEntries) gGen.depthSubject[d] = nullptr;
+  gGen.depth -= c;
+  return sentence;
+}
+
+void genSuppressBeSubject(GenNode* sentence) {
+  GenNode* c = clauseOf(sentence);
+  if (!c) return;
+  GenNode* subject = first(c);
+  if (!subject || subject->kind != GEN_SUBJECT) return;
+  GenNode* np = first(subject);
+  GenNode* w = np;
+  while (w && !isWord(w)) w = first(w);
+  if (!w || w->marker != GENM_SUPPLIED_SUBJECT) return;
+  GenNode* vg = next(subject);
+  if (!vg || vg->kind != GEN_VERB_GROUP) return;
+  GenNode* be = first(vg);
+  if (!be || !textIs(be, "be")) return;
+  w->text = "";
+  be->text = "";
+  be->marker = GENM_BE_HIDDEN;
+}
+
+// ---- whether ----
+
+namespace {
+bool interrogativeWord(GenNode* n) {
+  GenNode* w = n;
+  int guard = 0;
+  while (w && !isWord(w) && guard++ < 16) {
+    GenNode* f = first(w);
+    if (f && f->kind == GEN_PRONOUN_GROUP && next(f)) f = next(f);
+    w = f;
+    if (w && w->kind == GEN_WORD_A) return false;
+  }
+  return w && genIsWhWord(w->text);
+}
+
+GenNode* findInterrogative(GenNode* group) {
+  for (GenNode* c = first(group); c; c = next(c)) {
+    GenNode* x = c;
+    if (x->kind == GEN_PREP_PHRASE) {
+      GenNode* inner = first(x);
+      if (inner && inner->kind == GEN_WORD_PREPOSITION) inner = next(inner);
+      if (inner && inner->kind == GEN_NOUN_PHRASE && interrogativeWord(inner)) return x;
+      continue;
+    }
+    if (x->kind == GEN_NOUN_PHRASE && interrogativeWord(x)) return x;
+    if (x->kind >= 89 && x->kind <= 91) return x;
+    if ((x->kind == GEN_TAIL || x->kind == GEN_WORD_GROUP)) {
+      GenNode* w = first(x);
+      if (w && w->kind == GEN_WORD_GROUP) w = first(w);
+      if (w && w->kind == 93) return x;
+    }
+  }
+  return nullptr;
+}
+}  // namespace
+
+void genWhetherClause(GenNode* clause, GenNode* X) {
+  if (!X || !X->text || std::strncmp(X->text, "whether", 7) != 0) return;
+  if (gGen.depth == 1) X->text = "";
+  GenNode* insertion = nullptr;
+  for (GenNode* c = first(clause); c; c = next(c))
+    if (c->kind == GEN_SUBJECT || c->kind == GEN_VERB_GROUP) {
+      insertion = c;
+      break;
+    }
+  GenNode* found = nullptr;
+  for (GenNode* c = first(clause); c && !found; c = next(c))
+    if (c->kind == GEN_SUBJECT || c->kind == GEN_COMPLEMENT) found = findInterrogative(c);
+  if (!found) return;
+  genUnlink(found);
+  if (insertion) genInsertBefore(insertion, found);
+  else append(X, found);
+  X->text = "";
+}
+
+// ---- Brackets ----
+
+void genBrackets(PrsNode* node, GenNode* group) {
+  if (!node || !group) return;
+  // The chain stays in place (a rerun over the same analysis needs it); a
+  // link already generated in this run is passed over.
+  int guard = 0;
+  for (PrsNode* p = node->continuation; p && guard < 64; p = p->continuation, ++guard) {
+    if (p->state == kGeneratedState) continue;
+    GenNode* box = append(group, make(GEN_BRACKETS));
+    // Trailing end marks of the run are passed over.
+    PrsNode* innerEnd = nullptr;
+    PrsNode* q = p;
+    int steps = 0;
+    while (q && isEndMark(q) && steps++ < 64) {
+      innerEnd = q;
+      PrsNode* before = q->previousSibling && q->previousSibling->state != PRS_SENTINEL ? q->previousSibling : nullptr;
+      q = before ? before : lastDependent(q);
+    }
+    if (q) {
+      PrsNode* firstOfList = q;
+      steps = 0;
+      while (firstOfList->previousSibling && firstOfList->previousSibling->state != PRS_SENTINEL && steps++ < 256)
+        firstOfList = firstOfList->previousSibling;
+      steps = 0;
+      for (PrsNode* r = firstOfList; r && steps++ < 256; r = prsNextDependent(r)) {
+        if (r != innerEnd && !(isEndMark(r) && r->phrase.start > q->phrase.start)) {
+          GenNode* piece = bracketPiece(r);
+          if (piece) append(box, piece);
+          r->state = kGeneratedState;
+        }
+        if (r == q) break;
+      }
+    }
+    if (innerEnd) genEndPunctuation(box, innerEnd, 0);
+    if (!p->partText) {
+      genPrependChild(bracketWord(true, p->markLevel), box);
+      append(box, bracketWord(false, p->markLevel));
+    }
+    p->state = kGeneratedState;
+  }
+}
+
+// ---- End punctuation ----
+
+void genEndPunctuation(GenNode* group, PrsNode* endMark, int mark) {
+  if (!group) return;
+  int a = endMark ? symbolKind(endMark) : mark;
+  const char* text;
+  switch (a) {
+    case 3: text = "?"; break;
+    case 4: text = "!"; break;
+    case 5: text = ":"; break;
+    case 6: text = ";"; break;
+    case 7: case 8: text = ","; break;
+    default: text = "."; break;
+  }
+  GenNode* c = clauseOf(lastSentenceOrClause(group));
+  bool question = false;
+  if (c) {
+    GenNode* subject = nullptr;
+    for (GenNode* x = first(c); x; x = next(x)) {
+      if (x->kind == GEN_SUBJECT && !subject) subject = x;
+      else if (x->kind == GEN_VERB_GROUP && subject) {
+        question = (x->flags2 & GENV_QUESTION) != 0;
+        break;
+      }
+    }
+  }
+  if (question) {
+    invert(group);
+    text = "?";
+    a = 1;
+  }
+  if (a != 0) {
+    GenNode* end = word(GEN_WORD_END_PUNCT, text);
+    end->letter = '^';
+    end->link1 = reinterpret_cast<GenNode*>(endMark);
+    append(group, end);
+  }
+  if (endMark && closesBracket(endMark)) append(group, bracketWord(false, endMark->markLevel));
+}
+
+// ---- Passes ----
+
+void genResolveTemplates(GenNode* node) { resolveTemplates(node); }
+void genDefiniteObjects(GenNode* node) { definiteObjects(node); }
+
+void genSplitAlternatives(GenNode* root) {
+  SplitState st{};
+  splitWalk(root, st, nullptr);
+}
+
+void genSomethingAnything(GenNode* node) { somethingAnything(node); }
+
+void genLinkSegments(GenNode* root) {
+  LinkState st{};
+  // The last piece's last word before the end word, and the end word.
+  GenNode* lastPiece = last(root);
+  if (lastPiece && lastPiece->kind == GEN_WORD_END_PUNCT) {
+    st.endWord = lastPiece;
+    lastPiece = prev(lastPiece);
+  }
+  GenNode* w = lastPiece;
+  while (w && !isWord(w)) w = last(w);
+  st.lastWord = w;
+  linkWalk(root, st);
+  for (int level = 1; level <= 10; ++level) {
+    if (st.firstOf[level]) st.firstOf[level]->flags |= 0x1;
+    GenNode* l = st.lastOf[level];
+    if (!l) continue;
+    l->flags |= 0x2;
+    if (l == st.lastWord && l != st.endWord && l->source) {
+      if (l->source->flags3 & 0x2) l->flags |= 0x4;
+      else if (l->source->flags3 & 0x4) l->flags |= 0x8;
+    }
+  }
+}
+
+void genResetBrackets(PrsNode* analysis) { resetBrackets(analysis, 0); }
+
+// ---- The driver ----
+
+GenNode* genGenerate(PrsNode* analysis) {
+  GenNode* root = make(GEN_ROOT);
+  gGen.root = root;
+  for (GenNode*& e : gGen.depthSubject) e = nullptr;
+  gGen.frontAdverbial = nullptr;
+  gGen.frontComma = 0;
+  gGen.subjectMode = 0;
+  gGen.nounPhraseNode = nullptr;
+  gGen.coordCounter = 0;
+  gGen.tooTarget = nullptr;
+  gGen.depth = 0;
+  gGen.greatestDepth = 0;
+  gGen.cut = 0;
+  genTextReset();
+  if (!analysis) return root;
+  // Used marks left by an earlier generation over the same analysis (the
+  // edit services generate again after a word choice) would hide nodes.
+  clearUsed(analysis, 0);
+  gGen.headline = (analysis->nodeFlags & 0x80) ? 1 : 0;
+  gGen.headline2 = 0;
+  genBrackets(analysis, root);
+
+  PrsNode* endMark = nullptr;
+  int a = 0;
+  bool output = false;
+  for (PrsNode* r = prsFirstDependent(analysis); r; r = prsNextDependent(r)) {
+    if (r->state == kGeneratedState) continue;
+    GenNode* piece = nullptr;
+    if (opensBracket(r)) append(root, bracketWord(true, r->markLevel));
+    gGen.depth = 0;
+    gGen.greatestDepth = 0;
+    int cls = nodeClass(r);
+    if (genIsPredicateClass(r)) {
+      piece = genSentence(r, 0);
+    } else if (genIsNounClass(r)) {
+      gGen.depth = gGen.greatestDepth = 1;
+      bool prep = !(r->phrase.flags & 0x800) && r->functionWordCount > 0 && r->principalFunctionWord != 0 &&
+                  r->principalFunctionWord != 257 && r->principalFunctionWord != 258 &&
+                  r->principalFunctionWord != 513 && !(r->functionWordCount == 1 && r->punctuationCode == 3074);
+      if (prep) {
+        piece = genPrepPhrase(r, nullptr, nullptr, 0);
+      } else {
+        int article = (!prsFirstDependent(r) && r->markKind == 15) ? 1 : 0;
+        piece = genNounPhrase(r, nullptr, 0, article, 0, nullptr, 0, 0, nullptr, 1, 0);
+      }
+    } else if (cls == 26 || cls == 48) {
+      piece = genPhraseWords(r);
+    } else if (cls == 224 && isEndMark(r)) {
+      endMark = r;
+    } else if (cls == 224 && symbolKind(r) == 30) {
+      piece = emptyBase();
+    } else {
+      PrsFrame* f = genChosenFrame(r);
+      if (f && f->readingCode == 28674) piece = genNounPhrase(r, nullptr, 0, 0, 0, nullptr, 0, 0, nullptr, 1, 0);
+    }
+    if (!piece) continue;
+    a = r->punctuationCode == 3073 ? 8 : 0;
+    if (output) append(root, genWordNode("||"));
+    append(root, piece);
+    output = true;
+    if (closesBracket(r)) {
+      if (opensBracket(r)) genSuppressBeSubject(piece);
+      append(root, bracketWord(false, r->markLevel));
+    }
+    if (piece->kind == GEN_SENTENCE) {
+      GenNode* X = first(piece);
+      const ConnectiveRow* row = rowOf(X);
+      if (X && X->kind == GEN_WORD_CONNECTIVE && attrRowHas206(row)) {
+        X->text = "";
+        if (attrRowHas205(row)) append(root, genWordNode(","));
+        if (row->text && row->text[0]) append(root, genWordNode(row->text));
+      }
+    }
+  }
+  genEndPunctuation(root, endMark, a);
+  genResolveTemplates(root);
+  if (gGen.frontAdverbial) genPrependChild(gGen.frontAdverbial, root);
+  genDefiniteObjects(root);
+  genSplitAlternatives(root);
+  genSomethingAnything(root);
+  genLinkSegments(root);
+  genResetBrackets(analysis);
+  return root;
+}

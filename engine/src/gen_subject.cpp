@@ -1,0 +1,682 @@
+// Subject groups, supplied pronouns and placeholders for empty case slots,
+// possessives, the role and verb-form passes over groups, negation carried by
+// dependents, coordination words and "too".
+#include <cstring>
+
+#include "engine/cnj.h"
+#include "engine/gen.h"
+#include "engine/gen_clause.h"
+#include "engine/gen_np.h"
+#include "engine/gen_verb.h"
+#include "engine/opt.h"
+#include "engine/prs.h"
+#include "engine/sem.h"
+#include "engine/wordnode.h"
+#include "gen_clause_internal.h"
+
+using namespace genc;
+
+namespace {
+
+const ConnectiveRow* rowOf(const GenNode* connective) {
+  return connective ? static_cast<const ConnectiveRow*>(connective->connective) : nullptr;
+}
+
+// A noun phrase holding one pronoun word.
+GenNode* pronounPhrase(const char* text, short marker, short role) {
+  if (!text) text = "";
+  GenNode* w = word(GEN_WORD_PRONOUN, text);
+  w->person = static_cast<short>(optPronounPerson(text));
+  w->number = static_cast<short>(optPronounNumber(text));
+  if (w->number == 2) w->countability = 1;
+  w->marker = marker;
+  w->caseRole = role;
+  GenNode* np = make(GEN_NOUN_PHRASE);
+  np->person = w->person;
+  np->number = w->number;
+  np->countability = w->countability;
+  np->marker = marker;
+  np->caseRole = role;
+  append(np, w);
+  return np;
+}
+
+bool isNounWord(const GenNode* n) { return n && n->kind >= 65 && n->kind <= 69; }
+
+// Copies the nonzero person, number and countability of `from` to `to`.
+void takeAgreement(GenNode* to, const GenNode* from) {
+  if (!to || !from) return;
+  if (from->person) to->person = from->person;
+  if (from->number) to->number = from->number;
+  if (from->countability) to->countability = from->countability;
+}
+
+// The group takes agreement from its last noun phrase or noun word (walking
+// back from its last part), else from its first part.
+void groupAgreement(GenNode* group) {
+  for (GenNode* p = last(group); p; p = prev(p)) {
+    if (p->kind == GEN_NOUN_PHRASE || isNounWord(p)) {
+      takeAgreement(group, p);
+      return;
+    }
+  }
+  takeAgreement(group, first(group));
+}
+
+
+// Role passes do not enter nested sentences and clauses.
+bool nested(const GenNode* n) { return n->kind == GEN_SENTENCE || n->kind == GEN_RELATIVE || n->kind == GEN_CLAUSE; }
+
+void setRole(GenNode* n, short role, bool top) {
+  if (!n) return;
+  if (!top && nested(n)) return;
+  bool takes = top || n->kind == GEN_NOUN_PHRASE || isNounWord(n) || n->kind == GEN_SUBJECT;
+  if (takes && n->caseRole != GEN_ROLE_POSSESSIVE) n->caseRole = role;
+  if (n->caseRole == GEN_ROLE_POSSESSIVE && !top) return;
+  for (GenNode* c = first(n); c; c = next(c)) setRole(c, role, false);
+}
+
+void setForms(GenNode* n, short form, int state, bool top) {
+  if (!n) return;
+  if (!top && nested(n)) return;
+  if (n->kind == GEN_VERB_GROUP) n->verbForm = form;
+  for (GenNode* c = first(n); c; c = next(c)) {
+    if (c->kind == GEN_WORD_VERB || c->kind == GEN_WORD_BE) {
+      c->verbForm = form;
+      if (state == 5 || state == 10) prependTo(c);
+    } else if (!isWord(c)) {
+      setForms(c, form, state, false);
+    }
+  }
+}
+
+// The verb group of a clause (its first kind-6 child).
+GenNode* verbGroupOf(const GenNode* clause) {
+  for (GenNode* c = first(clause); c; c = next(c))
+    if (c->kind == GEN_VERB_GROUP) return c;
+  return nullptr;
+}
+
+bool negatedGroup(const GenNode* vg) {
+  if (!vg) return false;
+  if (vg->flags2 & GENV_NEGATED) return true;
+  for (GenNode* c = first(vg); c; c = next(c))
+    if (textIs(c, "not")) return true;
+  return false;
+}
+
+GenNode* firstWordOf(GenNode* n) {
+  while (n && !isWord(n)) n = first(n);
+  return n;
+}
+
+}  // namespace
+
+// ---- Pronouns and placeholders ----
+
+GenNode* genSubjectPronoun(const char* text, int useGiven) {
+  const char* t = (!text || (!useGiven && optSubjectIsExplicit() == 1)) ? optGetSubject() : text;
+  return pronounPhrase(t, GENM_SUPPLIED_SUBJECT, GEN_ROLE_SUBJECT);
+}
+
+GenNode* genObjectPronoun(const char* text) {
+  const char* t = (!text || optObjectIsExplicit() == 1) ? optGetObject() : text;
+  return pronounPhrase(t, GENM_SUPPLIED_OBJECT, GEN_ROLE_OBJECT);
+}
+
+GenNode* genItPronoun(const char* text) { return pronounPhrase(text ? text : "it", GENM_IT, 0); }
+
+GenNode* genDummySubjectGroup(const char* text) {
+  GenNode* g = make(GEN_SUBJECT);
+  GenNode* it = append(g, genItPronoun(text));
+  takeAgreement(g, it);
+  return g;
+}
+
+GenNode* genEmptyBaseWord() {
+  GenNode* w = word(GEN_WORD_LITERAL, "");
+  w->verbForm = 9;
+  return w;
+}
+
+GenNode* genEmptyGroup() {
+  GenNode* g = make(GEN_EMPTY);
+  append(g, genEmptyBaseWord());
+  return g;
+}
+
+GenNode* genOmittedSubject(int type) {
+  GenNode* g = genEmptyGroup();
+  g->marker = GENM_OMITTED_SUBJECT;
+  static const short kPerson[] = {0, 1, 2, 3};
+  switch (type) {
+    case 3: g->person = 0; g->number = 2; break;
+    case 4: g->person = kPerson[1]; g->number = 1; break;
+    case 5: g->person = kPerson[2]; g->number = 2; break;
+    case 6: g->person = kPerson[3]; g->number = 1; break;
+    default: break;
+  }
+  return g;
+}
+
+GenNode* genOmittedGroup252() {
+  GenNode* g = genEmptyGroup();
+  g->marker = GENM_PLACEHOLDER_SUBJECT;
+  return g;
+}
+
+GenNode* genOmittedGroup253() {
+  GenNode* g = genEmptyGroup();
+  g->marker = GENM_PLACEHOLDER_OBJECT;
+  return g;
+}
+
+const char* genPersonalPronoun(int person, int number, int gender, const char* fallback) {
+  if (person == 1) return number == 2 ? "we" : "I";
+  if (person == 2) return "you";
+  if (number == 2) return "they";
+  if (gender == 1) return "he";
+  if (gender == 2) return "she";
+  return fallback;
+}
+
+GenNode* genPronounFromItem(const WordEnglish* item, PrsNode* node) {
+  GenNode* w = itemWord(node, item);
+  if (!w) return nullptr;
+  w->marker = GENM_IT;
+  w->person = static_cast<short>(optPronounPerson(w->text));
+  if (!item->info || !item->info->number) w->number = static_cast<short>(optPronounNumber(w->text));
+  return w;
+}
+
+GenNode* genGroupFromItem(const WordEnglish* item, PrsNode* node) {
+  GenNode* w = itemWord(node, item);
+  if (!w) return nullptr;
+  short kind;
+  switch (w->letter) {
+    case 'A': kind = GEN_NOUN_PHRASE; break;
+    case 'K': kind = GEN_TAIL; break;
+    case 'L': kind = GEN_WORD_GROUP; break;
+    case 'S': kind = GEN_PRONOUN_GROUP; break;
+    default: return w;
+  }
+  GenNode* g = make(kind);
+  g->marker = w->marker;
+  g->number = w->number;
+  g->articleClass = w->articleClass;
+  g->source = node;
+  append(g, w);
+  return g;
+}
+
+GenNode* genLiteralGroup(const char* text, int letter, int marker) {
+  GenNode* w = word(static_cast<short>(letter | 0x40), text);
+  w->letter = static_cast<short>(letter);
+  w->marker = static_cast<short>(marker);
+  short kind = letter == 'K' ? GEN_TAIL : letter == 'L' ? GEN_WORD_GROUP : letter == 'S' ? GEN_PRONOUN_GROUP
+                                                                                         : GEN_NOUN_PHRASE;
+  GenNode* g = make(kind);
+  g->marker = static_cast<short>(marker);
+  append(g, w);
+  return g;
+}
+
+int genReplaceSuppliedSubject(GenNode* group, int person, int number) {
+  GenNode* chain[8];
+  int depth = 0;
+  for (GenNode* n = group; n && depth < 8; n = first(n)) {
+    chain[depth++] = n;
+    if (n->marker == GENM_SUPPLIED_SUBJECT && isWord(n)) {
+      n->text = "";
+      for (int i = 0; i < depth; ++i) {
+        chain[i]->person = static_cast<short>(person);
+        chain[i]->number = static_cast<short>(number);
+      }
+      return 1;
+    }
+  }
+  return 0;
+}
+
+int genFixAgentSubject(GenNode* clause, GenNode* mainSubject) {
+  GenNode* subject = first(clause);
+  if (!subject || subject->kind != GEN_SUBJECT) return 0;
+  GenNode* vg = next(subject);
+  if (!vg || vg->kind != GEN_VERB_GROUP) return 0;
+  GenNode* phrase = first(subject);
+  GenNode* pronoun = firstWordOf(phrase);
+  if (!pronoun || pronoun->marker != GENM_SUPPLIED_SUBJECT) return 0;
+  GenNode* be = nullptr;
+  for (GenNode* c = first(vg); c; c = next(c))
+    if (c->kind == GEN_WORD_BE) be = c;
+  if (!be) {
+    if (pronoun->text) return 0;
+    const char* t = optGetSubject();
+    pronoun->text = t;
+    pronoun->person = phrase->person = subject->person = static_cast<short>(optPronounPerson(t));
+    pronoun->number = phrase->number = subject->number = static_cast<short>(optPronounNumber(t));
+    return 1;
+  }
+  GenNode* complement = next(vg);
+  if (!complement || complement->kind != GEN_COMPLEMENT) return 0;
+  GenNode* head = first(complement);
+  if (head && head->kind == GEN_NOUN_PHRASE) return 0;
+  pronoun->text = "";
+  be->text = "";
+  be->marker = GENM_BE_HIDDEN;
+  if (mainSubject) {
+    pronoun->person = phrase->person = subject->person = mainSubject->person;
+    pronoun->number = phrase->number = subject->number = mainSubject->number;
+  }
+  return 1;
+}
+
+// ---- Subject groups ----
+
+GenNode* genSubjectGroup(int count, const WordEnglish* items, PrsNode* node, int beFlag, PrsFrame* frame,
+                         GenNode* connective, int topic, int complementCode) {
+  GenNode* g = make(GEN_SUBJECT);
+  if (count <= 0 || !items) {
+    append(g, genOmittedSubject(0));
+    g->flags |= 0x80;
+    groupAgreement(g);
+    return g;
+  }
+  int u = connective ? connective->connectiveClass : 0;
+  const ConnectiveRow* row = rowOf(connective);
+  for (int i = 0; i < count; ++i) {
+    const WordEnglish* item = &items[i];
+    if (item->info) {
+      append(g, genPronounFromItem(item, node));
+      continue;
+    }
+    PrsSlot* slot = slotOf(frame, item->caseNo);
+    if (!slot) continue;
+    if (PrsNode* filler = slot->filler) {
+      filler->attached = 1;
+      if (filler->state == 2 && !filler->phrase.word) {
+        append(g, genOmittedSubject(0));
+        continue;
+      }
+      GenNode* part = genClauseFiller(filler, slot, item, connective, topic, complementCode);
+      if (part) {
+        g->flags |= part->flags & 0x600;
+        append(g, part);
+      }
+      continue;
+    }
+    int m = genSubjectMode();
+    int o = slot->role;
+    int c = slot->categoryCount > 0 ? slot->categories[0] : 0;
+    bool dropped = gGen.headline || u == 1 || u == 2 || u == 5 || u == 12 || attrRowHas208or212(row) ||
+                   (u != 10 && attrRowHasAim(row)) ||
+                   (gGen.depth == 1 && (((node->builderFlags & 0x808000) && !(node->builderFlags & 0x400)) ||
+                                        (m >= 3 && m <= 6)));
+    if (dropped) {
+      if (o == 0 || o == 5 || beFlag) {
+        append(g, genOmittedSubject(m));
+        g->flags |= 0x80;
+      } else {
+        append(g, genOmittedGroup252());
+      }
+      continue;
+    }
+    if (!beFlag && o != 5 && (o != 0 || m == 2)) {
+      append(g, genOmittedGroup252());
+      continue;
+    }
+    GenNode* part;
+    if (u == 8 || u == 9 || u == 10) {
+      bool first = node->head && (node->head->builderFlags & 0x808000);
+      part = genSubjectPronoun(first ? "I" : "you", 1);
+    } else if (slot->purposeMark || slot->reasonMark) {
+      part = genItPronoun("the reason");
+      g->flags |= 0x100;
+    } else if (slot->copulaSubjectMark) {
+      part = genItPronoun("it");
+      g->flags |= c == SEM_HUM ? 0x1800 : 0x800;
+    } else if ((node->builderFlags & 0x400000) || !semCompatible(c, SEM_HUM)) {
+      part = genInheritedSubject("it");
+    } else if (node->nodeFlags & 0x80000) {
+      const char* s = optGetSubject();
+      part = genSubjectPronoun(s && std::strcmp(s, "we") == 0 ? "we" : "I", 1);
+    } else {
+      part = genInheritedSubject((node->nodeFlags & 0x40000) ? "you" : nullptr);
+    }
+    append(g, part);
+  }
+  groupAgreement(g);
+  return g;
+}
+
+GenNode* genClauseFiller(PrsNode* filler, PrsSlot* slot, const WordEnglish* item, GenNode* connective, int topic,
+                         int complementCode) {
+  if (!slot || !filler) return nullptr;
+  int code = genItemFirstCode(item);
+  int row = -1;
+  switch (code) {
+    case 1: row = 2; break;
+    case 2: row = 5; break;
+    case 3: row = 6; break;
+    case 4: row = 7; break;
+    case 6: row = filler->relationType == 5 ? 9 : 1; break;
+    case 7: row = 9; break;
+    case 17: row = 4; break;
+    case 18: row = 3; break;
+    default: break;
+  }
+  if (row >= 0) return genSentence(filler, row);
+  if (genIsPredicateClass(filler)) return genSentence(filler, 0);
+  int cls = nodeClass(filler);
+  if (cls == 26 || cls == 48) return genPhraseWords(filler);
+  if (!genIsNounClass(filler)) return nullptr;
+  if (slot->role == 1 || slot->role == 2) return genPrepPhrase(filler, slot, nullptr, 0);
+  const short* codes = item ? item->generation : nullptr;
+  int codeCount = item ? item->generationCount : 0;
+  if (filler->relationFlags & 0x22) {
+    short role = (slot->purposeMark || slot->reasonMark) ? GEN_ROLE_FILLER_136
+                 : complementCode == 1                   ? GEN_ROLE_FILLER_137
+                                                         : GEN_ROLE_FILLER_135;
+    GenNode* np = genNounPhrase(filler, nullptr, role, 0, 0, nullptr, topic, codeCount, codes, 0, 0);
+    if (np) {
+      if (role == GEN_ROLE_FILLER_136) np->flags |= 0x400;
+      else if (!(np->flags & 0x80)) np->flags |= 0x200;
+    }
+    return np;
+  }
+  int u = connective ? connective->connectiveClass : 0;
+  short role = (u >= 1 && u <= 3) ? GEN_ROLE_OBJECT : attrRowHas208or212(rowOf(connective)) ? GEN_ROLE_POSSESSIVE : 0;
+  return genNounPhrase(filler, nullptr, role, 0, 0, nullptr, topic, codeCount, codes, 0, 0);
+}
+
+GenNode* genInheritedSubject(const char* text) {
+  int d = gGen.depth;
+  if (d < 2 || d > 10) return genSubjectPronoun(text, 0);
+  GenNode* enclosing = gGen.depthSubject[d - 1 < kGenDepthEntries ? d - 1 : kGenDepthEntries - 1];
+  GenNode* np = last(enclosing);
+  if (enclosing && enclosing->kind == GEN_SUBJECT && np && np->kind == GEN_NOUN_PHRASE) {
+    int person = 0, number = 0;
+    GenNode* n = np;
+    int guard = 0;
+    while (n && n->kind == GEN_NOUN_PHRASE && guard++ < 32) {
+      if (!person && n->person) person = n->person;
+      if (n->number == 2) number = 2;
+      else if (!number && n->number) number = n->number;
+      n = last(n);
+    }
+    if (n) {
+      if (!person && n->person) person = n->person;
+      if (n->number == 2) number = 2;
+      else if (!number && n->number) number = n->number;
+      if (n->marker == GENM_IT && !text) return genItPronoun("it");
+      if (n->marker == GENM_OMITTED_SUBJECT) return genOmittedSubject(0);
+      if (n->marker == GENM_PLACEHOLDER_SUBJECT) return genOmittedGroup252();
+      if (n->kind == GEN_WORD_NOUN || n->kind == GEN_WORD_PRONOUN) {
+        const char* fallback = text;
+        // A pronoun of the enclosing clause is repeated as it is.
+        if (n->kind == GEN_WORD_PRONOUN && n->text && n->text[0]) fallback = n->text;
+        const char* p = genPersonalPronoun(person, number, n->attribute, fallback);
+        if (!p && n->kind == GEN_WORD_NOUN) p = person == 3 || !person ? (number == 2 ? "they" : "it") : nullptr;
+        return genSubjectPronoun(p, 1);
+      }
+    }
+  }
+  return genSubjectPronoun(text, 1);
+}
+
+// ---- Possessives ----
+
+GenNode* genPossessorPronoun(GenNode* referred, PrsNode* node, int role, int fullPhrase) {
+  const char* text = nullptr;
+  int number = 1, person = 3;
+  if (referred) {
+    for (GenNode* n = last(referred); n; n = prev(n)) {
+      if (n->kind == GEN_NOUN_PHRASE || n->kind == GEN_SUBJECT) {
+        if (n->number) number = n->number;
+        GenNode* inner = n;
+        while (inner && !isWord(inner)) inner = last(inner);
+        n = inner;
+        if (!n) break;
+      }
+      if (n->kind == GEN_WORD_NOUN) {
+        text = genPersonalPronoun(n->person ? n->person : 3, number, n->attribute, "it");
+        break;
+      }
+      if (n->kind == GEN_WORD_PRONOUN) {
+        text = n->text;
+        person = optPronounPerson(text);
+        number = optPronounNumber(text);
+        break;
+      }
+    }
+  } else if (node && genIsNounClass(node)) {
+    if (fullPhrase) return genNounPhrase(node, nullptr, GEN_ROLE_OBJECT, 0, 0, nullptr, 0, 0, nullptr, 0, 0);
+    PrsFrame* f = genChosenFrame(node);
+    const WordSense* s = f ? f->sense : nullptr;
+    const WordTranslation* t = genChosenEquiv(node);
+    if (!node->partText && s) {
+      person = s->attrB >= 1 && s->attrB <= 3 ? s->attrB : 3;
+      const EnglishWordInfo* head = t && t->wordCount > 0 && t->words ? t->words[t->head >= 0 && t->head < t->wordCount ? t->head : 0].info : nullptr;
+      if (head && head->pos == 'C' && head->text) {
+        text = head->text;
+      } else {
+        if (head && head->number == 2) number = 2;
+        text = genPersonalPronoun(person, number, s->attrC, "it");
+      }
+    }
+  }
+  if (!text) text = "it";
+  GenNode* w = word(GEN_WORD_PRONOUN, text);
+  w->number = static_cast<short>(number);
+  w->person = static_cast<short>(person);
+  w->caseRole = static_cast<short>(role);
+  GenNode* np = make(GEN_NOUN_PHRASE);
+  np->number = 1;
+  np->person = 3;
+  np->articleClass = GEN_ART_NONE;
+  np->caseRole = static_cast<short>(role);
+  append(np, w);
+  return np;
+}
+
+GenNode* genPossessive(GenNode* referred, PrsNode* node, int fullPhrase) {
+  return genPossessorPronoun(referred, node, GEN_ROLE_POSSESSIVE, fullPhrase);
+}
+
+GenNode* genPossessiveOf(GenNode* referred, PrsNode* node) {
+  return genPossessorPronoun(referred, node, GEN_ROLE_OF_POSSESSOR, 0);
+}
+
+int genAttachPossessor(GenNode* phrase) {
+  GenNode* end = last(phrase);
+  if (end && end->kind == GEN_WORD_NOUN) {
+    genInsertAfter(end, word(GEN_WORD_LITERAL, "'s"));
+    return 0;
+  }
+  if (genIsLonePronoun(phrase)) return 0;
+  if (phrase) genPrependChild(word(GEN_WORD_PREPOSITION, "of"), phrase);
+  return 1;
+}
+
+// ---- Role and form passes ----
+
+void genSetSubjectRole(GenNode* group) { setRole(group, GEN_ROLE_SUBJECT, true); }
+void genSetObjectRole(GenNode* group) { setRole(group, GEN_ROLE_OBJECT, true); }
+void genSetBaseForm(GenNode* group, int state) { setForms(group, 9, state, true); }
+void genSetParticiple(GenNode* group) { setForms(group, 3, 0, true); }
+
+// ---- Negation carried by dependents ----
+
+void genPolarityFlags(PrsNode* node) {
+  if (!node) return;
+  for (PrsNode* d = prsFirstDependent(node); d; d = prsNextDependent(d)) {
+    if (d->state == 2 && !d->phrase.word) continue;
+    PrsFrame* f = genChosenFrame(d);
+    if ((f && f->positionFlag) || d->adverbialParticle == 772 || d->adverbialParticle == 785 ||
+        (d->relationFlags & 0x80000)) {
+      node->builderFlags |= 0x2;
+    } else if ((d->relationFlags & 0x8000) && !(d->relationFlags & 0x10000)) {
+      node->builderFlags |= 0x20000;
+    } else if (d->relationFlags & 0x200) {
+      node->builderFlags |= 0x40000;
+    } else if (PrsNode* e = prsFirstDependent(d)) {
+      PrsFrame* g = genChosenFrame(e);
+      if ((e->readingCode == 28673 || e->attributeClass == 65) && g && g->positionFlag) node->builderFlags |= 0x2;
+      else if (e->attributeClass == 24 && e->adverbialParticle == 772) node->builderFlags |= 0x2;
+    }
+  }
+}
+
+// ---- either, both, neither, nor ----
+
+void genEitherNeither(GenNode* clause, uint32_t verbGroupFlags, PrsNode* node) {
+  if (!clause) return;
+  GenNode* vg = verbGroupOf(clause);
+  bool negated = negatedGroup(vg);
+  if (verbGroupFlags & 0x800) {
+    GenNode* w = word(GEN_WORD_LITERAL, negated ? "either" : "");
+    if (negated) {
+      w->source = node;
+      w->sourceCode = 514;
+    }
+    append(clause, w);
+  }
+  if (verbGroupFlags & 0x1000) {
+    gGen.coordCounter = 1;
+    genCoordWords(clause, negated ? 1 : 0);
+  }
+}
+
+void genCoordWords(GenNode* node, int negated) {
+  for (GenNode* c = first(node); c; c = next(c)) {
+    if (nested(c)) continue;
+    if (c->kind == GEN_APPOSITION && c->marker == GENM_BOTH_NEITHER) {
+      genCoordWords2(c, negated, 0);
+      if (node->kind == GEN_NOUN_PHRASE) {
+        node->number = static_cast<short>(negated || gGen.coordCounter < 2 ? 1 : 2);
+        if (!node->person) node->person = 3;
+        if (node->number == 2) node->countability = 0;
+      }
+      continue;
+    }
+    genCoordWords(c, negated);
+    if (node->kind == GEN_SUBJECT && c->kind == GEN_NOUN_PHRASE) takeAgreement(node, c);
+  }
+}
+
+void genCoordWords2(GenNode* item, int negated, int level) {
+  ++gGen.coordCounter;
+  int members = 0;
+  for (GenNode* c = first(item); c; c = next(c)) {
+    if (c->kind == GEN_APPOSITION && c->marker == GENM_BOTH_NEITHER) {
+      genCoordWords2(c, negated, level + 1);
+      ++members;
+    } else if (c->kind == GEN_WORD_APPOSITION && c->marker == GENM_BOTH_NEITHER) {
+      c->text = negated ? "nor" : "and";
+      c->marker = 0;
+    } else if (!(c->kind == GEN_WORD_LITERAL && c->marker == GENM_BOTH_NEITHER)) {
+      ++members;
+    }
+  }
+  GenNode* lead = first(item);
+  if (lead && lead->kind == GEN_WORD_LITERAL && lead->marker == GENM_BOTH_NEITHER) {
+    lead->marker = 0;
+    if (level == 0 && (negated || members == 2)) lead->text = negated ? "neither" : "both";
+    else lead->text = "";
+  }
+  item->marker = 0;
+}
+
+// ---- too ----
+
+namespace {
+void collectToo(GenNode* n, GenNode** found, int* count, int max) {
+  for (GenNode* c = first(n); c; c = next(c)) {
+    if (nested(c)) continue;
+    if (c->marker == GENM_TOO && (isWord(c) || c->kind == GEN_WORD_GROUP)) {
+      if (*count < max) found[(*count)++] = c;
+      continue;
+    }
+    collectToo(c, found, count, max);
+  }
+}
+}  // namespace
+
+void genTooStart(GenNode* clause, GenNode* complement) {
+  gGen.tooTarget = nullptr;
+  if (gGen.depth == 1) gGen.tooTarget = last(complement);
+  genTooPlace(clause);
+}
+
+void genTooPlace(GenNode* node) {
+  GenNode* found[32];
+  int count = 0;
+  collectToo(node, found, &count, 32);
+  if (count == 0) return;
+  GenNode* keep = found[count - 1];
+  for (int i = 0; i < count - 1; ++i) genUnlink(found[i]);
+  genUnlink(keep);
+  keep->marker = 0;
+  GenNode* target = gGen.tooTarget;
+  GenNode* comma = word(GEN_WORD_LITERAL, ",");
+  if (target) {
+    genInsertAfter(target, comma);
+  } else {
+    append(node, comma);
+  }
+  genInsertAfter(comma, keep);
+  gGen.tooTarget = nullptr;
+}
+
+// ---- Agents and small tests ----
+
+GenNode* genAgentFlags(GenNode* agent, GenNode* phrase, PrsNode* filler, PrsSlot* slot) {
+  if (agent && (agent->flags & 0x10)) return agent;
+  if (!phrase || !filler) return agent;
+  if (filler->caseParticle == 257) {
+    phrase->flags |= 0x10;
+    return phrase;
+  }
+  if ((agent && (agent->flags & 0x20)) || filler->caseParticle != 256 || !slot) return agent;
+  if (slot->role == 3) {
+    phrase->flags |= 0x20;
+    return phrase;
+  }
+  if (slot->role == 4) {
+    phrase->flags |= 0x40;
+    return phrase;
+  }
+  return agent;
+}
+
+int genIsLonePronoun(GenNode* group) {
+  if (!group) return 0;
+  GenNode* w = group;
+  if (group->kind == GEN_NOUN_PHRASE) {
+    w = first(group);
+    if (!w || next(w)) return 0;
+  }
+  return w->kind >= 66 && w->kind <= 68 ? 1 : 0;
+}
+
+int genHasClauseObject(GenNode* complement) {
+  for (GenNode* c = first(complement); c; c = next(c)) {
+    GenNode* np = c;
+    if (c->kind == GEN_PREP_PHRASE) {
+      np = first(c);
+      if (np && np->kind == GEN_WORD_PREPOSITION) np = next(np);
+    }
+    if (np && np->kind == GEN_NOUN_PHRASE) {
+      GenNode* end = last(np);
+      if (end && (end->kind == GEN_SENTENCE || end->kind == GEN_RELATIVE)) return 1;
+    }
+  }
+  return 0;
+}
+
+void genMarkAgentWord(GenNode* phrase) {
+  GenNode* w = first(phrase);
+  if (w && !next(w) && (w->kind == 90 || w->kind == 91)) w->caseRole = GEN_ROLE_SUBJECT;
+}
+
+int genEquivHasCode54(const WordEnglish* item) { return genItemHasCode(item, 54); }

@@ -1,0 +1,342 @@
+// Hand-built analyses for the generation tests. A sentence goes through the
+// real driver: input preparation, the morphology over system dictionaries
+// compiled from data/base.src, and phrase preparation. The analysis stage is
+// the test's own: it receives the prepared nodes and arranges them into a
+// dependency tree with chosen readings and filled case slots, as the search
+// would. Generation then runs as installed (genGenerate by default) and the
+// words of the result block are read back.
+//
+//   TEST_F(GenFixture, Example) {
+//     EXPECT_EQ(translate("私は本を読む。", [&](Nodes& n) {
+//       PrsNode* read = n("読む");
+//       fill(read, 0, n("私は"));
+//       fill(read, 1, n("本を"));
+//       return top({read, n("。")});
+//     }), "I read a book .");
+//   }
+#pragma once
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <initializer_list>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "dicbuild/compile.h"
+#include "dicbuild/source.h"
+#include "engine/dic.h"
+#include "engine/gen.h"
+#include "engine/gen_clause.h"
+#include "engine/jdc.h"
+#include "engine/mem.h"
+#include "engine/mor.h"
+#include "engine/mor_dic.h"
+#include "engine/opt.h"
+#include "engine/out.h"
+#include "engine/out_words.h"
+#include "engine/prs.h"
+#include "engine/prs_prep.h"
+#include "engine/trn.h"
+#include "engine/wf.h"
+#include "platform/fs.h"
+#include "platform/sjis.h"
+#include "wf_test_support.h"
+
+namespace gentest {
+
+inline std::string sourceDir() {
+  const char* d = std::getenv("WELM_SOURCE_DIR");
+  return d ? d : ".";
+}
+
+// The prepared nodes of one sentence, found by the source text they cover.
+class Nodes {
+ public:
+  // The first node (of any alternative) whose span is exactly `text`
+  // (Shift-JIS, as the literals of the tests are), optionally of a class.
+  PrsNode* operator()(const char* text, int cls = -1) const {
+    for (PrsNode* n : all_)
+      if (span(n) == text && (cls < 0 || n->phrase.cls == cls)) return n;
+    ADD_FAILURE() << "no prepared node covers the text (" << text << ")";
+    return nullptr;
+  }
+  // The first node covering `text` that satisfies `accept`.
+  PrsNode* where(const char* text, const std::function<bool(const PrsNode*)>& accept) const {
+    for (PrsNode* n : all_)
+      if (span(n) == text && accept(n)) return n;
+    ADD_FAILURE() << "no prepared node of that kind covers the text (" << text << ")";
+    return nullptr;
+  }
+  // The first node whose span starts with `text`.
+  PrsNode* starting(const char* text) const {
+    for (PrsNode* n : all_)
+      if (span(n).rfind(text, 0) == 0) return n;
+    ADD_FAILURE() << "no prepared node starts with the text (" << text << ")";
+    return nullptr;
+  }
+  const std::vector<PrsNode*>& all() const { return all_; }
+  static std::string span(const PrsNode* n) {
+    int a = n->phrase.start, b = n->phrase.end;
+    if (a < 0 || b > gTrnInput.sourceLength || b <= a) return "";
+    return std::string(gTrnInput.sourceCopy + a, static_cast<size_t>(b - a));
+  }
+  void collect() {
+    all_.clear();
+    for (int a = 0; a <= gPrep.lastAlt; ++a) {
+      int walked = 0;
+      for (PrsNode* n = gPrep.alts[a].first; n && walked < 64; n = n->nextInAlternative, ++walked) all_.push_back(n);
+    }
+  }
+
+ private:
+  std::vector<PrsNode*> all_;
+};
+
+using Arrange = std::function<PrsNode*(Nodes&)>;
+
+// The analysis as text, one node a line, indented by depth: span (UTF-8),
+// class, state, relation, chosen reading and its slot fillers' spans.
+std::string dump(const PrsNode* n, int depth = 0);
+inline std::string dump(const PrsNode* n, int depth) {
+  std::string s;
+  if (!n || depth > 32) return s;
+  char line[256];
+  std::string span = Nodes::span(n);
+  std::string utf8 = plat::toUtf8(span);
+  PrsFrame* f = genChosenFrame(n);
+  std::snprintf(line, sizeof line, "%*s%s cls=%d state=%d rel=%d reltype=%d relf=0x%X bf=0x%X nf=0x%X reading=%d",
+                depth * 2, "", utf8.c_str(), n->phrase.cls, n->state, n->relation, n->relationType,
+                static_cast<unsigned>(n->relationFlags), static_cast<unsigned>(n->builderFlags),
+                static_cast<unsigned>(n->nodeFlags), n->currentReading);
+  s += line;
+  for (int k = 0; f && k < f->slotCount; ++k)
+    s += " [" + std::to_string(k + 1) + ":" + (f->slots[k].filler ? plat::toUtf8(Nodes::span(f->slots[k].filler)) : "-") + "]";
+  s += "\n";
+  for (PrsNode* d = prsFirstDependent(n); d; d = prsNextDependent(d)) s += dump(d, depth + 1);
+  return s;
+}
+
+// The English tree as text: kind, text, marker, person/number, forms.
+std::string dumpTree(const GenNode* n, int depth = 0);
+inline std::string dumpTree(const GenNode* n, int depth) {
+  std::string s;
+  if (!n || n->kind < 0 || depth > 40) return s;
+  char line[256];
+  std::snprintf(line, sizeof line, "%*s%d \"%s\" m=%d p=%d n=%d c=%d role=%d form=%d f=0x%X f2=0x%X\n", depth * 2, "",
+                n->kind, n->text ? n->text : "", n->marker, n->person, n->number, n->countability, n->caseRole,
+                n->verbForm, static_cast<unsigned>(n->flags), static_cast<unsigned>(n->flags2));
+  s += line;
+  for (const GenNode* c = n->head ? n->head->next : nullptr; c && c->kind >= 0; c = c->next) s += dumpTree(c, depth + 1);
+  return s;
+}
+
+
+class GenFixture : public ::testing::Test {
+ protected:
+  static std::string& root() {
+    static std::string r;
+    return r;
+  }
+  static bool& ready() {
+    static bool b = false;
+    return b;
+  }
+  // Extra dictionary lines (UTF-8 source format) a test suite may add.
+  static std::string extraSource() { return ""; }
+
+  static void compileSource(const std::string& text, const std::string& base) {
+    std::vector<dicbuild::Entry> entries;
+    dicbuild::ParseError perr;
+    ASSERT_TRUE(dicbuild::parseSourceText(text, base, entries, perr)) << perr.text();
+    dicbuild::CompileOptions opt;
+    opt.kind = JDC_KIND_SYSTEM;
+    opt.buildTime = 981172800;
+    dicbuild::CompileReport rep;
+    std::string err;
+    ASSERT_TRUE(dicbuild::compileDictionary(entries, base, opt, rep, err)) << err;
+  }
+
+  static void SetUpTestSuite() {
+    char tmpl[] = "/tmp/gen-test-XXXXXX";
+    const char* made = mkdtemp(tmpl);
+    ASSERT_NE(made, nullptr);
+    root() = made;
+    ASSERT_TRUE(plat::makeDirs(root() + "/sys"));
+    std::optional<std::string> base = plat::readFile(sourceDir() + "/data/base.src");
+    ASSERT_TRUE(base.has_value());
+    compileSource(*base, root() + "/sys/viruz2");
+    compileSource("", root() + "/sys/jesys");
+    // A word-form dictionary with the irregular words the tests print.
+    GendicFiles g = buildGendic({
+        {"I", 'C', 2, {1, 2, 3, 19}},
+        {"do", 'G', 0, {33, 98, 1, 1}},
+        {"have", 'G', 0, {24, 24, 20, 2}},
+        {"he", 'C', 0, {9, 10, 9, 21}},
+        {"she", 'C', 0, {11, 12, 11, 22}},
+        {"they", 'C', 0, {14, 15, 16, 24}},
+        {"we", 'C', 0, {4, 5, 6, 23}},
+        {"young", 'K', 0, {1, 1, 0, 0}},
+    });
+    ASSERT_TRUE(writeGendic(root() + "/sys", g));
+    ready() = !::testing::Test::HasFailure();
+  }
+  static void TearDownTestSuite() {
+    if (!root().empty()) std::system(("rm -rf '" + root() + "'").c_str());
+  }
+
+  void SetUp() override {
+    ASSERT_TRUE(ready()) << "the fixture dictionaries were not built";
+    ASSERT_EQ(dicOpenSystem(root().c_str()), 1);
+    ASSERT_EQ(dicApplySpec("S"), 0);
+    morSetDicHooks(morDictionaryHooks());
+    morSetPosRemap(nullptr);
+    morSetExpandFlag(1);
+    ASSERT_EQ(wfOpenGendic((root() + "/sys/").c_str()), 0);
+    optReset();
+    contraction_ = optGetContraction();
+    optSetContraction(0);
+    oldWalker_ = outSetWalker(outWalkWords);
+    current() = this;
+    oldStages_ = trnSetStages(TrnStages{analyzeStage, genGenerate});
+    trnSetTemplate(nullptr);
+    trnFreeWork();
+  }
+  void TearDown() override {
+    for (TrnResult* r : results_) outFreeResult(r);
+    results_.clear();
+    trnFreeWork();
+    trnSetStages(oldStages_);
+    outSetWalker(oldWalker_);
+    optSetContraction(contraction_);
+    optReset();
+    current() = nullptr;
+    wfCloseGendic();
+    dicCloseAll();
+    dicCloseSlots();
+  }
+
+  // ---- Building the analysis (inside an Arrange) ----
+  // The analysis top node over the given top-level dependents, in order.
+  PrsNode* top(std::initializer_list<PrsNode*> dependents) {
+    PrsNode* t = poolNewNode();
+    t->state = PRS_ROOT;
+    attach(t, dependents);
+    return t;
+  }
+  // Makes `dependents` (in sentence order) the last dependents of head.
+  void attach(PrsNode* head, std::initializer_list<PrsNode*> dependents) {
+    for (PrsNode* d : dependents)
+      if (d) attachLast(head, d);
+  }
+  // Appends one dependent after the existing ones.
+  void attachLast(PrsNode* head, PrsNode* dependent) {
+    std::vector<PrsNode*> v;
+    for (PrsNode* d = prsFirstDependent(head); d; d = prsNextDependent(d)) v.push_back(d);
+    for (PrsNode* d : v) prsDetach(d);
+    v.push_back(dependent);
+    if (dependent->head) prsDetach(dependent);
+    for (auto it = v.rbegin(); it != v.rend(); ++it) prsAttach(*it, head);
+  }
+  // Chooses reading r (and translation t of its sense) as the analysis would:
+  // the current reading and a frame copy in use.
+  PrsFrame* choose(PrsNode* node, int reading = 0, int translation = 0) {
+    if (!node || !node->readings || reading >= node->readingCount) {
+      ADD_FAILURE() << "no such reading";
+      return nullptr;
+    }
+    prsResetReading(node, reading);
+    if (!node->currentFrame) node->currentFrame = poolNewFrame(1);
+    PrsFrame* keep = node->currentFrame;
+    *keep = node->readings[reading];
+    keep->freeLink = 0;
+    keep->nextFree = nullptr;
+    node->readingMarks[0] = static_cast<short>(translation);
+    return keep;
+  }
+  PrsFrame* frame(PrsNode* node) {
+    if (!node->currentFrame) choose(node);
+    return node->currentFrame;
+  }
+  // Fills slot k (0-based) of the chosen frame with `filler`, which becomes a
+  // dependent of the head.
+  void fill(PrsNode* head, int k, PrsNode* filler) {
+    PrsFrame* f = frame(head);
+    ASSERT_TRUE(f && k < f->slotCount) << "no slot " << k;
+    f->slots[k].filler = filler;
+    if (filler) {
+      if (!frameChosen(filler)) choose(filler);
+      attachLast(head, filler);
+      filler->attached = static_cast<short>(k + 1);
+    }
+  }
+  // A dependent that fills no slot.
+  void modify(PrsNode* head, PrsNode* dependent) {
+    if (!frameChosen(dependent)) choose(dependent);
+    attachLast(head, dependent);
+  }
+  static bool frameChosen(const PrsNode* n) { return n && n->currentFrame; }
+
+  // ---- Running ----
+  // Translates the text through the driver with the given arrangement; the
+  // English words joined by blanks (empty words left out).
+  std::string translate(const std::string& text, Arrange arrange, int mode = 0,
+                        const common::RangeMarks* marks = nullptr) {
+    arrange_ = std::move(arrange);
+    buffer_.assign(text.begin(), text.end());
+    buffer_.push_back(0);
+    if (trnPrepareInput(buffer_.data(), static_cast<int>(text.size()), marks) != 0) return "<prepare failed>";
+    TrnResult* r = nullptr;
+    int rc = trnTranslateRange(buffer_.data(), 0, static_cast<int>(text.size()), nullptr, 0, mode, &r);
+    if (r) results_.push_back(r);
+    if (rc != 0 || !r) return "<translate " + std::to_string(rc) + ">";
+    last_ = r;
+    return joined(r);
+  }
+  static std::string joined(const TrnResult* r) {
+    std::string s;
+    for (int i = 0; r && i < r->wordCount; ++i) {
+      const char* t = r->words[i].text;
+      if (!t || !t[0]) continue;
+      if (!s.empty()) s += ' ';
+      s += t;
+    }
+    return s;
+  }
+  // Every node of the prepared sentence gets its first reading unless the
+  // arrangement chose another; readings of symbols are left alone.
+  static PrsNode* analyzeStage(PhraseNode* chain, int, int partsPresent, int templateMerged, TrnMarks* marks) {
+    GenFixture* self = current();
+    gPrep.partsMode = partsPresent != 0;
+    gPrep.templateMode = templateMerged != 0;
+    gPrep.leadingBracket = 0;
+    prsSetChoices(nullptr, 0);
+    common::RangeMarks rm;
+    for (int i = 0; marks && i < marks->count && i < common::kRangeMarksMax; ++i)
+      rm.marks[rm.count++] = common::RangeMark{marks->marks[i].kind, marks->marks[i].start, marks->marks[i].end};
+    if (prsPreparePhrases(chain, rm.count ? &rm : nullptr) != 0) return nullptr;
+    self->nodes_.collect();
+    PrsNode* t = self->arrange_ ? self->arrange_(self->nodes_) : nullptr;
+    self->analysis_ = t;
+    return t;
+  }
+  static GenFixture*& current() {
+    static GenFixture* f = nullptr;
+    return f;
+  }
+
+  Nodes nodes_;
+  Arrange arrange_;
+  PrsNode* analysis_ = nullptr;
+  TrnResult* last_ = nullptr;
+  std::vector<char> buffer_;
+  std::vector<TrnResult*> results_;
+  TrnStages oldStages_{};
+  OutWalker oldWalker_ = nullptr;
+  int contraction_ = 0;
+};
+
+}  // namespace gentest
