@@ -196,11 +196,13 @@ RecHandle* dicFindEntry(int slot, const char* form, int length, int* counter) {
 RecHandle* dicLookupLongest(const unsigned char* text, int length, DicPrefixScan* scan) {
   DicSlots& s = slots();
   if (!scan || !text || length <= 0) return nullptr;
+  // A new scan, and each next slot, start the slot's own scan afresh (its
+  // key bytes are rewritten before they are read).
   if (scan->matched == 0) {
-    std::memset(scan, 0, sizeof *scan);
     scan->slot = s.searchStart;
+    scan->inner.matched = 0;
   }
-  for (; scan->slot < kDicSlotCount; ++scan->slot, std::memset(&scan->inner, 0, sizeof scan->inner)) {
+  for (; scan->slot < kDicSlotCount; ++scan->slot, scan->inner.matched = 0) {
     DicContext* c = s.table[scan->slot];
     if (!c) continue;
     if (RecHandle* h = jdcLookupLongest(c, text, length, &scan->inner)) {

@@ -8,6 +8,7 @@
 
 #include "engine/err.h"
 #include "engine/val.h"
+#include "engine/wordnode.h"
 
 namespace {
 
@@ -177,13 +178,13 @@ void forEachKey(const unsigned char* rec, int limit, F&& fn) {
   }
 }
 
-bool jdcRecordMatches(DicContext* c, int offset, const unsigned char* key, int length) {
-  if (recRead(c, offset, kRecBlockSize) < 0) return false;
-  const unsigned char* rec = recGetCursor();
+// Whether the first bytes of a record (got of them read, the rest zero) are
+// those of a live record with this key.
+bool recordBytesMatch(const unsigned char* rec, int got, const unsigned char* key, int length) {
   int used = static_cast<int>(get16(rec + JDC_R_USED));
   if (rec[JDC_R_STREAM] == 0 || used < kRecHeadSize) return false;
   int limit = kRecBlockSize;
-  if (gRecPools.lastRead < limit) limit = gRecPools.lastRead;
+  if (got < limit) limit = got;
   if (used < limit) limit = used;
   if (keyEquals(rec, limit, rec[JDC_R_HEAD], key, length)) return true;
   for (int i = 0; i < kRecMaxExtraKeys; ++i) {
@@ -192,6 +193,192 @@ bool jdcRecordMatches(DicContext* c, int offset, const unsigned char* key, int l
     if (keyEquals(rec, limit, k, key, length)) return true;
   }
   return false;
+}
+
+bool jdcRecordMatches(DicContext* c, int offset, const unsigned char* key, int length) {
+  if (recRead(c, offset, kRecBlockSize) < 0) return false;
+  return recordBytesMatch(recGetCursor(), gRecPools.lastRead, key, length);
+}
+
+// ---- Key look-ups of dictionaries held in memory ----
+// A dictionary opened read-only cannot change while it is open, so the
+// records each key leads to (the index walk and the key comparison, the
+// bulk of a look-up) are worked out once and kept: the prefix scans of the
+// morphology ask for the same short keys at every character. Only the
+// reading of the records themselves is repeated, so that the record buffer
+// and its handles fill exactly as they did without the list.
+struct KeyEntry {
+  uint32_t hash;
+  uint32_t first;   // in KeyCache::offsets
+  uint32_t count;
+  uint8_t length;
+  uint8_t tag;      // 0 empty, else the context's number << 1 | mayBePrefix of the key
+  uint8_t unused[2];
+  union {
+    unsigned char bytes[8];  // a key of up to 8 bytes
+    uint64_t at;             // else its place in KeyCache::keys
+  } key;
+  bool prefix() const { return tag & 1; }
+};
+
+struct KeyCache {
+  std::vector<KeyEntry> table;  // open addressing
+  std::vector<unsigned char> keys;
+  // The records of the keys: offset, and the bytes a read of the record
+  // takes (its used length, at most a block).
+  struct Record {
+    int offset;
+    int readLength;
+    const RecKept* kept;  // its kept decoding, while keptEpoch holds
+    unsigned keptEpoch;
+  };
+  std::vector<Record> offsets;
+  unsigned stamp = 0;  // changes whenever entries move
+  const DicContext* contexts[127] = {};
+  int contextCount = 0;
+  size_t used = 0;
+  unsigned generation = 0;
+
+  void clear() {
+    table.assign(1u << 14, KeyEntry{});
+    keys.clear();
+    offsets.clear();
+    contextCount = 0;
+    used = 0;
+    ++stamp;
+  }
+  // The context's number (1-127), 0 when there are too many.
+  int number(const DicContext* c) {
+    for (int i = 0; i < contextCount; ++i)
+      if (contexts[i] == c) return i + 1;
+    if (contextCount == 127) return 0;
+    contexts[contextCount++] = c;
+    return contextCount;
+  }
+  const unsigned char* bytesOf(const KeyEntry& e) const {
+    return e.length <= sizeof e.key.bytes ? e.key.bytes : keys.data() + e.key.at;
+  }
+};
+// Lives for the process (never destroyed, so usable until the very end).
+KeyCache& gKeys = *new KeyCache();
+
+constexpr size_t kKeyCacheMaxEntries = size_t{1} << 18;
+constexpr size_t kKeyCacheMaxOffsets = size_t{1} << 18;
+
+bool keyCacheable(const DicContext* c) { return c->readOnly && c->image.bytes; }
+
+bool mayBePrefix(const DicContext* c, const unsigned char* key, int length);
+
+uint32_t keyHash(int number, const unsigned char* key, int length) {
+  uint32_t h = 2166136261u ^ static_cast<uint32_t>(number) * 0x9E3779B9u;
+  for (int i = 0; i < length; ++i) h = (h ^ key[i]) * 16777619u;
+  return h;
+}
+
+void keyCacheGrow() {
+  ++gKeys.stamp;
+  std::vector<KeyEntry> old(gKeys.table.size() * 2, KeyEntry{});
+  old.swap(gKeys.table);
+  const size_t mask = gKeys.table.size() - 1;
+  for (const KeyEntry& e : old) {
+    if (!e.tag) continue;
+    size_t i = e.hash & mask;
+    while (gKeys.table[i].tag) i = (i + 1) & mask;
+    gKeys.table[i] = e;
+  }
+}
+
+// Walks the index for the key as a look-up does and keeps the offsets of
+// the live records that carry the key.
+const KeyEntry* keyCacheFill(DicContext* c, int number, const unsigned char* key, int length, uint32_t hash) {
+  if ((gKeys.used + 1) * 10 > gKeys.table.size() * 7) keyCacheGrow();
+  KeyEntry e{};
+  e.hash = hash;
+  e.first = static_cast<uint32_t>(gKeys.offsets.size());
+  e.length = static_cast<uint8_t>(length);
+  e.tag = static_cast<uint8_t>(number << 1 | (mayBePrefix(c, key, length) ? 1 : 0));
+  if (idxFind(&c->index, key, length) >= 0) {
+    for (;;) {
+      int candidate = idxNext(&c->index);
+      if (candidate == 0) break;
+      int64_t offset = c->halving ? static_cast<int64_t>(candidate) * 2 : candidate;
+      if (offset > 0x7FFFFFFF) continue;
+      unsigned char rec[kRecBlockSize] = {};
+      long got = dicStreamRead(&c->image, c->stream, static_cast<uint64_t>(c->dataOrigin) + static_cast<uint64_t>(offset),
+                               rec, kRecBlockSize);
+      if (got <= 0 || !recordBytesMatch(rec, static_cast<int>(got), key, length)) continue;
+      // Bytes past the record's used length are never part of it: a read of
+      // the used length gives the record as a read of the block does.
+      const int used = static_cast<int>(get16(rec + JDC_R_USED));
+      gKeys.offsets.push_back({static_cast<int>(offset), used < kRecBlockSize ? used : kRecBlockSize, nullptr, 0});
+      ++e.count;
+    }
+  }
+  if (length <= static_cast<int>(sizeof e.key.bytes)) {
+    std::memcpy(e.key.bytes, key, static_cast<size_t>(length));
+  } else {
+    e.key.at = gKeys.keys.size();
+    gKeys.keys.insert(gKeys.keys.end(), key, key + length);
+  }
+  const size_t mask = gKeys.table.size() - 1;
+  size_t i = hash & mask;
+  while (gKeys.table[i].tag) i = (i + 1) & mask;
+  gKeys.table[i] = e;
+  ++gKeys.used;
+  return &gKeys.table[i];
+}
+
+// The kept look-up of the key (made now if need be); null when none can be
+// kept (the caller then walks the index itself).
+const KeyEntry* keyCacheGet(DicContext* c, const unsigned char* key, int length) {
+  if (gKeys.generation != gRecGeneration || gKeys.table.empty() || gKeys.used >= kKeyCacheMaxEntries ||
+      gKeys.offsets.size() >= kKeyCacheMaxOffsets) {
+    gKeys.clear();
+    gKeys.generation = gRecGeneration;
+  }
+  if (length < 0 || length > kIdxMaxKey) return nullptr;
+  int number = gKeys.number(c);
+  if (!number) {
+    gKeys.clear();
+    number = gKeys.number(c);
+  }
+  const uint32_t hash = keyHash(number, key, length);
+  const size_t mask = gKeys.table.size() - 1;
+  for (size_t i = hash & mask;; i = (i + 1) & mask) {
+    const KeyEntry& e = gKeys.table[i];
+    if (!e.tag) break;
+    if (e.hash == hash && (e.tag >> 1) == number && e.length == length &&
+        std::memcmp(gKeys.bytesOf(e), key, static_cast<size_t>(length)) == 0)
+      return &e;
+  }
+  return keyCacheFill(c, number, key, length, hash);
+}
+
+// The next record of a kept key: *counter is 0 before the first call, then
+// 2 + the next position in the list.
+RecHandle* keyCacheNext(DicContext* c, const KeyEntry* e, int* counter) {
+  uint32_t at = *counter >= 2 ? static_cast<uint32_t>(*counter - 2) : 0;
+  for (; at < e->count; ++at) {
+    KeyCache::Record& r = gKeys.offsets[e->first + at];
+    const int offset = r.offset;
+    // A record already decoded is read from its kept copy.
+    if (!r.kept || r.keptEpoch != recKeptEpoch()) {
+      r.kept = recKeptFind(c, offset);
+      r.keptEpoch = recKeptEpoch();
+    }
+    int keptLength = 0;
+    const unsigned char* kept = recKeptBytes(r.kept, &keptLength);
+    // A read that does not fit the record buffer passes the record over, as the walk does.
+    const int read = kept && keptLength >= r.readLength ? recReadCopy(kept, r.readLength) : recRead(c, offset, r.readLength);
+    if (read < 0) continue;
+    if (RecHandle* h = recMakeHandle(c, offset, nullptr)) {
+      if (r.kept) recKeptNote(h, r.kept);
+      *counter = static_cast<int>(at) + 3;
+      return h;
+    }
+  }
+  *counter = static_cast<int>(e->count) + 2;
+  return nullptr;
 }
 
 int indexOffset(const DicContext* c, int64_t dataOffset) {
@@ -307,6 +494,7 @@ void hdrPutField(unsigned char* field, int bytes, int type, uint32_t value, cons
 
 DicContext* jdcOpen(DicContext* c, const char* basePath, const char* modes, int slot, int kind,
                     int writeThrough) {
+  recTouchGeneration();
   resetContext(c);
   if (!basePath) return nullptr;
   // The pools are made on the first open; a process that cannot have them
@@ -374,11 +562,13 @@ DicContext* jdcOpen(DicContext* c, const char* basePath, const char* modes, int 
   if (c->readOnly) buildPrefixFilter(c);
   c->slot = slot;
   c->open = 1;
+  recTouchGeneration();
   return c;
 }
 
 int jdcClose(DicContext* c) {
   if (!c->open) return -1;
+  recTouchGeneration();
   if (!c->readOnly) {
     jdcWriteValueNames(c);
     if (c->headerDirty) writeHeaderNow(c);
@@ -412,6 +602,7 @@ int jdcAppend(DicContext* c, unsigned char* rec, int n, int* offsetOut) {
   if (offset + alloc > (c->halving ? 0xFFFFFFFELL : 0x7FFFFFFFLL)) return -1;
   std::vector<unsigned char> bytes(rec, rec + n);
   bytes.resize(static_cast<size_t>(alloc), 0);
+  recTouchGeneration();
   if (jdcWriteAt(c, offset, bytes.data(), bytes.size()) < 0) return -1;
   ++c->recordCount;
   put32(c->header + JDC_H_COUNT, static_cast<uint32_t>(c->recordCount));
@@ -439,6 +630,7 @@ int jdcDelete(DicContext* c, RecHandle* h) {
   if (got < kRecHeadSize || rec[JDC_R_STREAM] == 0) return -1;
   // Dead first: an index entry that outlives a crash leads to a dead record, which readers skip.
   static const unsigned char dead = 0;
+  recTouchGeneration();
   if (jdcWriteAt(c, static_cast<int64_t>(h->offset) + JDC_R_STREAM, &dead, 1) < 0) return -1;
   --c->recordCount;
   put32(c->header + JDC_H_COUNT, static_cast<uint32_t>(c->recordCount));
@@ -460,6 +652,9 @@ int jdcDelete(DicContext* c, RecHandle* h) {
 
 RecHandle* jdcFindKey(DicContext* c, const unsigned char* key, int length, int* counter) {
   if (!c || !c->open || !counter) return nullptr;
+  if (keyCacheable(c) && key) {
+    if (const KeyEntry* e = keyCacheGet(c, key, length)) return keyCacheNext(c, e, counter);
+  }
   if (*counter == 0) {
     if (idxFind(&c->index, key, length) < 0) return nullptr;
     *counter = 1;
@@ -533,14 +728,39 @@ bool appendConverted(JdcPrefixScan* s, const unsigned char* text, int length, in
 RecHandle* jdcLookupLongest(DicContext* c, const unsigned char* text, int length, JdcPrefixScan* s) {
   if (!c || !c->open || !s || !text || length <= 0) return nullptr;
   if (s->matched == 0) {
-    std::memset(s, 0, sizeof *s);
+    // The key bytes are written before they are read: only the counters start at zero.
+    s->fullWidth = s->counter = s->keyLength = s->done = 0;
     s->prefixEnd = charLength(text[0]);
   }
   if (s->done) return nullptr;
+  const bool kept = keyCacheable(c);
+  // The next record of the key: from the kept look-up when there is one,
+  // which also knows whether a longer key can exist.
+  auto next = [&](const unsigned char* key, int keyLength, bool* over) -> RecHandle* {
+    const KeyEntry* e = nullptr;
+    if (kept) {
+      // The same key as the last call: its entry, unless entries moved since.
+      if (s->counter != 0 && s->entry && s->entryStamp == gKeys.stamp && gKeys.generation == gRecGeneration) {
+        e = static_cast<const KeyEntry*>(s->entry);
+      } else {
+        e = keyCacheGet(c, key, keyLength);
+        s->entry = e;
+        s->entryStamp = gKeys.stamp;
+      }
+    }
+    if (e) {
+      *over = !e->prefix();
+      return *over ? nullptr : keyCacheNext(c, e, &s->counter);
+    }
+    *over = !mayBePrefix(c, key, keyLength);
+    return *over ? nullptr : jdcFindKey(c, key, keyLength, &s->counter);
+  };
+  bool over = false;
   if (!s->fullWidth) {
     while (s->prefixEnd <= length) {
-      if (!mayBePrefix(c, text, s->prefixEnd)) break;  // no longer key either
-      if (RecHandle* h = jdcFindKey(c, text, s->prefixEnd, &s->counter)) {
+      RecHandle* h = next(text, s->prefixEnd, &over);
+      if (over) break;  // no longer key either
+      if (h) {
         s->matched = s->prefixEnd;
         return h;
       }
@@ -550,6 +770,17 @@ RecHandle* jdcLookupLongest(DicContext* c, const unsigned char* text, int length
         break;
       }
       s->prefixEnd += charLength(text[s->prefixEnd]);
+    }
+    if (over) {
+      // No key starts with the text's first prefixEnd bytes: when the retry
+      // keeps them as they are (its first converted character comes later),
+      // no key can start with its keys either.
+      int ascii = 0;
+      while (ascii < length && !(text[ascii] > 32 && text[ascii] < 127)) ascii += charLength(text[ascii]);
+      if (ascii >= length || s->prefixEnd <= ascii) {
+        s->done = 1;
+        return nullptr;
+      }
     }
     // Full-width retry: up to and including the first printable ASCII character.
     int at = 0;
@@ -569,8 +800,9 @@ RecHandle* jdcLookupLongest(DicContext* c, const unsigned char* text, int length
     s->counter = 0;
   }
   while (s->prefixEnd <= length) {
-    if (!mayBePrefix(c, s->key, s->keyLength)) break;
-    if (RecHandle* h = jdcFindKey(c, s->key, s->keyLength, &s->counter)) {
+    RecHandle* h = next(s->key, s->keyLength, &over);
+    if (over) break;
+    if (h) {
       s->matched = s->prefixEnd;
       return h;
     }

@@ -76,31 +76,50 @@ void releaseRecord(RecHandle* r) {
   if (bytes && bytes + used == recGetCursor()) recSetCursor(bytes);
 }
 
+// Decodes the record at the arena's free end (at) and moves the arena over
+// the decoded bytes. False when they do not fit (the handle then goes back,
+// unless the arena itself refused).
+bool decodeIntoArena(RecHandle* r, unsigned char* at, WordNode** w) {
+  const int avail = memAvail();
+  // A kept decoding whose length is known goes straight into the memory
+  // taken for it.
+  const int known = avail > 0 && (reinterpret_cast<uintptr_t>(at) & 7) == 0 ? recDecodedLength(r) : -1;
+  if (known >= 0 && known < avail) {
+    if (known > 65536) {
+      releaseRecord(r);
+      return false;
+    }
+    if (memAlloc(static_cast<unsigned>(known)) != at) return false;
+    return recToWordNode(r, at, avail, w) == at + known && *w;
+  }
+  unsigned char* end = avail > 0 ? recToWordNode(r, at, avail, w) : nullptr;
+  if (!end || !*w) {  // the arena is full: no further words at this cell
+    releaseRecord(r);
+    return false;
+  }
+  // memAlloc clears what it hands out: the decoded bytes are kept aside
+  // and put back at the same place, so their pointers stay right.
+  const size_t used = static_cast<size_t>(end - at);
+  static unsigned char saved[65536];
+  if (used > sizeof saved) {
+    releaseRecord(r);
+    return false;
+  }
+  std::memcpy(saved, at, used);
+  if (memAlloc(static_cast<unsigned>(used)) != at) return false;
+  std::memcpy(at, saved, used);
+  return true;
+}
+
 int lookup(const unsigned char* text, int length, MorDicScan* scan, MorDicHit* hit) {
-  if (!scan->started) gScan = DicPrefixScan{};
+  if (!scan->started) gScan.matched = 0;  // a new scan
   for (;;) {
     RecHandle* r = dicLookupLongest(text, length, &gScan);
     if (!r) return 0;
     // Decoded at the arena's free end; the arena then moves over it.
     auto* at = static_cast<unsigned char*>(memMark());
-    const int avail = memAvail();
     WordNode* w = nullptr;
-    unsigned char* end = avail > 0 ? recToWordNode(r, at, avail, &w) : nullptr;
-    if (!end || !w) {  // the arena is full: no further words at this cell
-      releaseRecord(r);
-      return 0;
-    }
-    // memAlloc clears what it hands out: the decoded bytes are kept aside
-    // and put back at the same place, so their pointers stay right.
-    const size_t used = static_cast<size_t>(end - at);
-    static unsigned char saved[65536];
-    if (used > sizeof saved) {
-      releaseRecord(r);
-      return 0;
-    }
-    std::memcpy(saved, at, used);
-    if (memAlloc(static_cast<unsigned>(used)) != at) return 0;
-    std::memcpy(at, saved, used);
+    if (!decodeIntoArena(r, at, &w)) return 0;
     if (!w->head || kanaSpellingOfOne(text, gScan.matched, w)) {
       memRelease(at);
       releaseRecord(r);
@@ -508,8 +527,15 @@ void collectNames(const unsigned char* text, int size) {
     RecHandle* r = dicLookupLongest(text, size, &scan);
     if (!r) break;
     alignas(8) unsigned char buffer[8192];
-    WordNode* w = nullptr;
-    const bool decoded = recToWordNode(r, buffer, sizeof buffer, &w) && w;
+    // The kept decoding is read in place when a decoding into the buffer
+    // would have been whole.
+    const int known = recDecodedLength(r);
+    const WordNode* w = known >= 0 && known < static_cast<int>(sizeof buffer) ? recKeptWord(r) : nullptr;
+    if (!w) {
+      WordNode* into = nullptr;
+      if (recToWordNode(r, buffer, sizeof buffer, &into)) w = into;
+    }
+    const bool decoded = w != nullptr;
     if (decoded) {
       NameItem item{};
       item.length = scan.matched;

@@ -7,6 +7,7 @@
 #include "engine/val.h"
 
 RecPools gRecPools = {nullptr, nullptr, nullptr, nullptr, 0, 0};
+unsigned gRecGeneration = 1;
 
 namespace {
 inline unsigned get16(const unsigned char* p) { return p[0] | (p[1] << 8u); }
@@ -79,6 +80,15 @@ int recRead(DicContext* context, int offset, int count) {
   // Whatever the file did not supply reads as zero, never as an older record.
   if (got < count) std::memset(gRecPools.cursor + got, 0, static_cast<size_t>(count - got));
   gRecPools.lastRead = static_cast<int>(got);
+  return 0;
+}
+
+int recReadCopy(const unsigned char* bytes, int count) {
+  gRecPools.lastRead = 0;
+  if (!gRecPools.ready || !bytes || count <= 0 || count > kRecBlockSize) return -1;
+  if (gRecPools.cursor + kRecBlockSize >= bufferEnd()) return -1;
+  std::memcpy(gRecPools.cursor, bytes, static_cast<size_t>(count));
+  gRecPools.lastRead = count;
   return 0;
 }
 
@@ -182,6 +192,7 @@ int dicInternValue(DicContext* context, int globalId) {
   if (local > 0) return local;
   if (context->localCount >= kJdcValueTableSize) return -1;
   local = context->localCount++;
+  recTouchGeneration();
   context->localToGlobal[local] = static_cast<short>(globalId);
   context->globalToLocal[globalId] = static_cast<short>(local);
   return local;

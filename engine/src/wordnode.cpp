@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "engine/jdc.h"
 #include "engine/rec.h"
@@ -268,7 +269,9 @@ const SymbolRow kSymbols[27] = {
 
 }  // namespace
 
-unsigned char* recToWordNode(RecHandle* h, unsigned char* buffer, int length, WordNode** out) {
+namespace {
+
+unsigned char* decode(RecHandle* h, unsigned char* buffer, int length, WordNode** out) {
   if (out) *out = nullptr;
   if (!h || !buffer || length <= 0) return nullptr;
   headCodes();
@@ -312,6 +315,330 @@ unsigned char* recToWordNode(RecHandle* h, unsigned char* buffer, int length, Wo
     }
   }
   return recAreaPos();
+}
+
+// ---- Decoded words kept across look-ups ----
+// The morphology decodes the same records at almost every sentence. A
+// decoding is a function of the record's bytes and of its dictionary's value
+// numbering, so it is kept, with the bytes it came from, per dictionary and
+// record offset; a later decoding of the same bytes copies it and moves its
+// pointers. The numbering only changes with gRecGeneration.
+
+}  // namespace
+
+struct RecKept {
+  const DicContext* context;
+  int offset;
+  const unsigned char* record;  // a copy of the record's bytes
+  uint32_t recordLength;
+  // The node and everything it points to, its pointers valid where it is
+  // kept (its head into the copy of the record, no record handle).
+  unsigned char* blob;
+  uint32_t blobLength;
+  uint32_t cursor;     // where decoding left the handle's cursor, from the record's start
+  int32_t headAt;      // the head text in the record, -1 for none
+  // Places in the blob of the pointers into the blob, which a copy moves.
+  const uint32_t* pointers;
+  uint32_t pointerCount;
+};
+
+namespace {
+
+using Decoded = RecKept;
+
+// Memory that never moves: blocks of kBlockSize, larger pieces alone.
+struct Store {
+  std::vector<unsigned char*> blocks;
+  unsigned char* at = nullptr;
+  unsigned char* end = nullptr;
+  size_t total = 0;
+  static constexpr size_t kBlockSize = size_t{1} << 20;
+  unsigned char* take(size_t n) {
+    n = (n + 7) & ~size_t{7};
+    if (static_cast<size_t>(end - at) < n) {
+      const size_t size = n > kBlockSize ? n : kBlockSize;
+      auto* b = new unsigned char[size];
+      blocks.push_back(b);
+      total += size;
+      at = b;
+      end = b + size;
+    }
+    unsigned char* p = at;
+    at += n;
+    return p;
+  }
+  void clear() {
+    for (unsigned char* b : blocks) delete[] b;
+    blocks.clear();
+    at = end = nullptr;
+    total = 0;
+  }
+};
+
+// The kept decodings: in the store (they never move), found through an
+// open-addressing table of their keys.
+struct DecodedSlot {
+  const DicContext* context;  // null: empty
+  int offset;
+  Decoded* entry;
+};
+struct DecodedCache {
+  std::vector<DecodedSlot> table;
+  Store store;
+  size_t used = 0;
+  unsigned generation = 0;
+  unsigned epoch = 1;  // changes whenever kept decodings are dropped
+  void clear() {
+    table.assign(1u << 14, DecodedSlot{});
+    store.clear();
+    used = 0;
+    ++epoch;
+  }
+};
+// Lives for the process (never destroyed, so usable until the very end).
+DecodedCache& gDecoded = *new DecodedCache();
+
+constexpr size_t kDecodedMaxStore = size_t{32} << 20;
+constexpr size_t kDecodedMaxEntries = size_t{1} << 18;
+constexpr int kScratchBytes = 1 << 18;
+alignas(8) unsigned char gScratch[kScratchBytes];
+
+// Calls f with the address of every pointer of the decoded tree that
+// points into the tree itself (not its head text or record).
+template <typename F>
+void forEachPointer(WordNode* w, F&& f) {
+  auto at = [&](auto*& p) {
+    if (p) f(static_cast<void*>(&p));
+  };
+  at(w->senses);
+  at(w->english);
+  for (int i = 0; i < w->senseCount && w->senses; ++i) {
+    WordSense& s = w->senses[i];
+    at(s.features);
+    at(s.restrictions);
+    at(s.caseSlots);
+    at(s.translations);
+    for (int k = 0; k < s.caseSlotCount && s.caseSlots; ++k) {
+      WordCaseSlot& c = s.caseSlots[k];
+      at(c.features);
+      at(c.particles);
+      at(c.restrictions);
+    }
+    for (int k = 0; k < s.translationCount && s.translations; ++k) {
+      WordTranslation& t = s.translations[k];
+      at(t.restrictions);
+      at(t.words);
+      for (int e = 0; e < t.wordCount && t.words; ++e) {
+        WordEnglish& we = t.words[e];
+        at(we.info);
+        at(we.generation);
+        if (EnglishWordInfo* in = we.info) {
+          at(in->text);
+          at(in->forms);
+          at(in->withDe);
+          at(in->withNi);
+        }
+      }
+    }
+  }
+}
+
+void movePointer(void* slot, intptr_t delta) {
+  uintptr_t v;
+  std::memcpy(&v, slot, sizeof v);
+  v += static_cast<uintptr_t>(delta);
+  std::memcpy(slot, &v, sizeof v);
+}
+
+// Moves the pointers of a copied decoding by delta; a parent's pointer is
+// moved before its children are reached through it.
+void relocate(WordNode* w, intptr_t delta) {
+  forEachPointer(w, [&](void* slot) { movePointer(slot, delta); });
+}
+
+
+// Whether the handle's bytes were read from a dictionary held in memory into
+// the record buffer: such bytes are those of the record at the handle's
+// offset for as long as the dictionary stays open.
+bool fromImage(const RecHandle* h) {
+  return h->context->readOnly && h->context->image.bytes && gRecPools.buffer && h->bytes >= gRecPools.buffer &&
+         h->bytes < gRecPools.buffer + kRecBufferSize;
+}
+
+size_t decodedSlot(const DicContext* c, int offset) {
+  uint64_t k = (static_cast<uint64_t>(reinterpret_cast<uintptr_t>(c)) << 20) ^ static_cast<uint32_t>(offset);
+  k *= 0x9E3779B97F4A7C15ull;
+  return static_cast<size_t>(k >> 32) & (gDecoded.table.size() - 1);
+}
+
+void decodedGrow() {
+  std::vector<DecodedSlot> old(gDecoded.table.size() * 2, DecodedSlot{});
+  old.swap(gDecoded.table);
+  const size_t mask = gDecoded.table.size() - 1;
+  for (const DecodedSlot& e : old) {
+    if (!e.context) continue;
+    size_t i = decodedSlot(e.context, e.offset);
+    while (gDecoded.table[i].context) i = (i + 1) & mask;
+    gDecoded.table[i] = e;
+  }
+}
+
+// The last answer, for the usual second question about the same handle:
+// valid while the kept decodings stay and the handle reads the same record
+// of a dictionary held in memory.
+struct LastDecoded {
+  const RecHandle* handle = nullptr;
+  const unsigned char* bytes = nullptr;
+  const DicContext* context = nullptr;
+  int offset = 0;
+  unsigned epoch = 0;
+  const Decoded* entry = nullptr;
+};
+LastDecoded gLastDecoded;
+
+const Decoded* decodeAndKeep(RecHandle* h);
+
+// The kept decoding of the handle's record: found, or made now. Null when
+// the record cannot be kept (a decoding that does not fit the scratch area).
+const Decoded* decodedFor(RecHandle* h) {
+  if (gDecoded.generation != gRecGeneration || gDecoded.table.empty()) {
+    gDecoded.clear();
+    gDecoded.generation = gRecGeneration;
+  }
+  LastDecoded& last = gLastDecoded;
+  if (last.entry && last.handle == h && last.bytes == h->bytes && last.context == h->context &&
+      last.offset == h->offset && last.epoch == gDecoded.epoch && fromImage(h))
+    return last.entry;
+  const Decoded* found = nullptr;
+  const size_t mask = gDecoded.table.size() - 1;
+  size_t i = decodedSlot(h->context, h->offset);
+  for (;; i = (i + 1) & mask) {
+    const DecodedSlot& slot = gDecoded.table[i];
+    if (!slot.context) break;
+    if (slot.context == h->context && slot.offset == h->offset) {
+      // Another record at the same offset (a file written since): decoded anew.
+      const Decoded& e = *slot.entry;
+      if (e.recordLength == h->usedLen && (fromImage(h) || std::memcmp(e.record, h->bytes, h->usedLen) == 0))
+        found = &e;
+      break;
+    }
+  }
+  if (!found) found = decodeAndKeep(h);
+  if (found) last = LastDecoded{h, h->bytes, h->context, h->offset, gDecoded.epoch, found};
+  return found;
+}
+
+// Decodes the handle's record into the scratch area and keeps the result.
+const Decoded* decodeAndKeep(RecHandle* h) {
+  unsigned char* end = decode(h, gScratch, kScratchBytes, nullptr);
+  if (!end || gArea.failed) return nullptr;
+  if (gDecoded.store.total >= kDecodedMaxStore || gDecoded.used >= kDecodedMaxEntries) {
+    gDecoded.clear();
+    gDecoded.generation = gRecGeneration;
+  }
+  if ((gDecoded.used + 1) * 2 > gDecoded.table.size()) decodedGrow();
+  Decoded d{};
+  d.context = h->context;
+  d.offset = h->offset;
+  d.recordLength = h->usedLen;
+  d.blobLength = static_cast<uint32_t>(end - gScratch);
+  unsigned char* record = gDecoded.store.take(h->usedLen);
+  std::memcpy(record, h->bytes, h->usedLen);
+  d.record = record;
+  // Blobs start at multiples of 8, so that copies of them align as the scratch does.
+  d.blob = gDecoded.store.take(d.blobLength);
+  std::memcpy(d.blob, gScratch, d.blobLength);
+  d.cursor = static_cast<uint32_t>(h->cursor - h->bytes);
+  auto* node = reinterpret_cast<WordNode*>(d.blob);
+  const auto* head = reinterpret_cast<const unsigned char*>(node->head);
+  d.headAt = head >= h->bytes && head < h->end ? static_cast<int32_t>(head - h->bytes) : -1;
+  relocate(node, reinterpret_cast<intptr_t>(d.blob) - reinterpret_cast<intptr_t>(gScratch));
+  std::vector<uint32_t> places;
+  forEachPointer(node, [&](void* slot) {
+    places.push_back(static_cast<uint32_t>(static_cast<unsigned char*>(slot) - d.blob));
+  });
+  auto* pointers = reinterpret_cast<uint32_t*>(gDecoded.store.take(places.size() * sizeof(uint32_t)));
+  if (!places.empty()) std::memcpy(pointers, places.data(), places.size() * sizeof(uint32_t));
+  d.pointers = pointers;
+  d.pointerCount = static_cast<uint32_t>(places.size());
+  node->record = nullptr;
+  node->head = d.headAt >= 0 ? reinterpret_cast<const char*>(d.record + d.headAt) : "";
+  auto* kept = reinterpret_cast<Decoded*>(gDecoded.store.take(sizeof(Decoded)));
+  *kept = d;
+  const size_t m = gDecoded.table.size() - 1;
+  size_t j = decodedSlot(d.context, d.offset);
+  // A stale entry for this record is replaced (the old one stays unused in
+  // the store until it is cleared).
+  while (gDecoded.table[j].context && !(gDecoded.table[j].context == d.context && gDecoded.table[j].offset == d.offset))
+    j = (j + 1) & m;
+  if (!gDecoded.table[j].context) ++gDecoded.used;
+  gDecoded.table[j] = DecodedSlot{d.context, d.offset, kept};
+  return kept;
+}
+
+}  // namespace
+
+namespace {
+bool keepable(const RecHandle* h) { return h->context && h->bytes && h->end == h->bytes + h->usedLen; }
+}  // namespace
+
+int recDecodedLength(RecHandle* h) {
+  if (!h || !keepable(h)) return -1;
+  const Decoded* d = decodedFor(h);
+  return d ? static_cast<int>(d->blobLength) : -1;
+}
+
+const RecKept* recKeptFind(const DicContext* c, int offset) {
+  if (!c || !c->readOnly || !c->image.bytes || gDecoded.generation != gRecGeneration || gDecoded.table.empty())
+    return nullptr;
+  const size_t mask = gDecoded.table.size() - 1;
+  for (size_t i = decodedSlot(c, offset);; i = (i + 1) & mask) {
+    const DecodedSlot& slot = gDecoded.table[i];
+    if (!slot.context) return nullptr;
+    if (slot.context == c && slot.offset == offset) return slot.entry;
+  }
+}
+
+const unsigned char* recKeptBytes(const RecKept* kept, int* length) {
+  if (!kept || !length) return nullptr;
+  *length = static_cast<int>(kept->recordLength);
+  return kept->record;
+}
+
+unsigned recKeptEpoch() { return gDecoded.epoch; }
+
+void recKeptNote(const RecHandle* h, const RecKept* kept) {
+  if (!h || !kept || kept->context != h->context || kept->offset != h->offset) return;
+  gLastDecoded = LastDecoded{h, h->bytes, h->context, h->offset, gDecoded.epoch, kept};
+}
+
+const WordNode* recKeptWord(RecHandle* h) {
+  if (!h || !keepable(h)) return nullptr;
+  const Decoded* d = decodedFor(h);
+  return d ? reinterpret_cast<const WordNode*>(d->blob) : nullptr;
+}
+
+unsigned char* recToWordNode(RecHandle* h, unsigned char* buffer, int length, WordNode** out) {
+  if (out) *out = nullptr;
+  if (!h || !buffer || length <= 0) return nullptr;
+  // The kept decoding serves a buffer that it fits with room to spare, as a
+  // decoding into the buffer itself would then have succeeded whole.
+  if (keepable(h) && (reinterpret_cast<uintptr_t>(buffer) & 7) == 0) {
+    if (const Decoded* d = decodedFor(h)) {
+      if (d->blobLength < static_cast<uint32_t>(length)) {
+        std::memcpy(buffer, d->blob, d->blobLength);
+        auto* node = reinterpret_cast<WordNode*>(buffer);
+        const intptr_t delta = reinterpret_cast<intptr_t>(buffer) - reinterpret_cast<intptr_t>(d->blob);
+        for (uint32_t k = 0; k < d->pointerCount; ++k) movePointer(buffer + d->pointers[k], delta);
+        node->record = h;
+        node->head = d->headAt >= 0 ? reinterpret_cast<const char*>(h->bytes + d->headAt) : "";
+        h->cursor = h->bytes + d->cursor;
+        if (out) *out = node;
+        return buffer + d->blobLength;
+      }
+    }
+  }
+  return decode(h, buffer, length, out);
 }
 
 int symFullWidthCode(const char* text) {

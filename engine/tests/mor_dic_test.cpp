@@ -241,6 +241,110 @@ TEST_F(MorDicTest, DictionaryHeadsAreDecodedRecords) {
   EXPECT_EQ(read->pos, LC_VERB);
 }
 
+// Everything a decoded word holds, as text; every pointer of the tree but its
+// head and record must lie in [from, to) when from is given.
+std::string dumpWord(const WordNode* w, const void* from = nullptr, const void* to = nullptr) {
+  std::string s;
+  bool outside = false;
+  auto in = [&](const void* p) {
+    if (p && from && (p < from || p >= to)) outside = true;
+  };
+  auto num = [&](long v) { s += std::to_string(v) + ','; };
+  auto text = [&](const char* t) {
+    in(t);
+    s += t ? std::string("\"") + t + "\"," : std::string("null,");
+  };
+  auto codes = [&](const short* c, int n) {
+    in(c);
+    s += '[';
+    for (int i = 0; i < n && c; ++i) num(c[i]);
+    s += ']';
+  };
+  num(w->pos), num(w->type), num(w->senseCount);
+  s += std::string("head=") + (w->head ? w->head : "null") + ',';
+  in(w->english);
+  text(w->english);
+  in(w->senses);
+  for (int i = 0; i < w->senseCount && w->senses; ++i) {
+    const WordSense& x = w->senses[i];
+    s += "{sense ";
+    codes(x.features, x.featureCount), codes(x.restrictions, x.restrictionCount);
+    num(x.attrA), num(x.attrB), num(x.attrC), num(x.special);
+    in(x.caseSlots);
+    for (int k = 0; k < x.caseSlotCount && x.caseSlots; ++k) {
+      const WordCaseSlot& c = x.caseSlots[k];
+      s += "{slot ";
+      num(c.fillerPos), num(c.optional);
+      codes(c.features, c.featureCount), codes(c.particles, c.particleCount), codes(c.restrictions, c.restrictionCount);
+      s += '}';
+    }
+    in(x.translations);
+    for (int k = 0; k < x.translationCount && x.translations; ++k) {
+      const WordTranslation& t = x.translations[k];
+      s += "{tr ";
+      num(t.head);
+      codes(t.restrictions, t.restrictionCount);
+      in(t.words);
+      for (int e = 0; e < t.wordCount && t.words; ++e) {
+        const WordEnglish& we = t.words[e];
+        num(we.caseNo);
+        codes(we.generation, we.generationCount);
+        in(we.info);
+        if (const EnglishWordInfo* f = we.info) {
+          text(f->text), text(f->forms), text(f->withDe), text(f->withNi);
+          num(f->pos), num(f->inflects), num(f->countability), num(f->adjectivePosition);
+          num(f->number), num(f->definite), num(f->indefinite), num(f->takesAn);
+        }
+      }
+      s += '}';
+    }
+    s += '}';
+  }
+  return outside ? "pointer outside its buffer: " + s : s;
+}
+
+// A word decoded again comes from the kept decoding: it reads as a decoding
+// made in place (one into a buffer that the kept one cannot serve), points
+// only into its own buffer, and a buffer too small gives what fits, as ever.
+TEST_F(MorDicTest, KeptDecodingsReadAsFreshOnes) {
+  const std::string text = "私は本を読む。東京に行く。子供に野菜を食べさせる。彼女は先生です。";
+  recResetAll();
+  std::vector<RecHandle*> records;
+  for (size_t at = 0; at < text.size(); at += 2) {
+    DicPrefixScan scan{};
+    const auto* t = reinterpret_cast<const unsigned char*>(text.data() + at);
+    while (RecHandle* h = dicLookupLongest(t, static_cast<int>(text.size() - at), &scan)) records.push_back(h);
+  }
+  ASSERT_GT(records.size(), 8u);
+  alignas(8) static unsigned char aligned[2][16384];
+  alignas(8) static unsigned char raw[16384 + 8];
+  unsigned char* odd = raw + 4;  // not a multiple of 8: decoded in place
+  int slots = 0;
+  for (RecHandle* h : records) {
+    WordNode* fresh = nullptr;
+    ASSERT_NE(recToWordNode(h, odd, 16384, &fresh), nullptr);
+    const std::string want = dumpWord(fresh);
+    for (int round = 0; round < 2; ++round) {
+      WordNode* kept = nullptr;
+      unsigned char* end = recToWordNode(h, aligned[round], sizeof aligned[round], &kept);
+      ASSERT_NE(end, nullptr);
+      ASSERT_EQ(kept, reinterpret_cast<WordNode*>(aligned[round]));
+      EXPECT_EQ(kept->record, h);
+      EXPECT_EQ(dumpWord(kept, aligned[round], end), want) << fresh->head;
+      EXPECT_EQ(recDecodedLength(h), end - aligned[round]);
+    }
+    for (int i = 0; i < fresh->senseCount; ++i) slots += fresh->senses[i].caseSlotCount;
+    // Too small a buffer: the node and what fitted.
+    const int length = recDecodedLength(h);
+    WordNode* part = nullptr;
+    unsigned char* end = recToWordNode(h, aligned[0], length, &part);
+    ASSERT_NE(end, nullptr);
+    EXPECT_LT(end - aligned[0], length);
+    EXPECT_EQ(part->pos, fresh->pos);
+  }
+  EXPECT_GT(slots, 0);  // verbs with case slots were among them
+}
+
 TEST_F(MorDicTest, EqualReadingsShareOneNode) {
   std::string text = "はしを渡る";
   ASSERT_EQ(morBuildLattice(text.c_str(), static_cast<int>(text.size()), static_cast<int>(text.size()), nullptr, 0), 0);
@@ -433,6 +537,63 @@ TEST_F(MorDicTest, LongSpanKeepsFindingWordsToItsEnd) {
   EXPECT_NE(book->word->record, nullptr);
   EXPECT_EQ(span(beforeLast), "読む");
   EXPECT_FALSE(beforeLast->flags & PF_UNKNOWN);
+}
+
+// Words are decoded once and kept: a word written to the user dictionary
+// between two sentences is read in the second, one deleted is gone, and
+// another dictionary in the same slot, with its word at the same offset and
+// of the same length, is not mistaken for the first.
+TEST_F(MorDicTest, UserDictionaryChangesReachTheNextSentence) {
+  auto append = [](int slot, const char* head, const char* english) {
+    RecSpec spec;
+    spec.head = head;
+    spec.pos = 4;  // 名詞
+    auto value = [&](int id) { spec.items.push_back({VAL_TAG_VALUE, static_cast<unsigned>(id), ""}); };
+    auto number = [&](unsigned n) { spec.items.push_back({VAL_TAG_NUMBER, n, ""}); };
+    value(VAL_PATTERN_NO), number(1), value(VAL_PATTERN_BEGIN);
+    value(VAL_YAKU_NO), number(1), value(VAL_YAKU_BEGIN);
+    value(VAL_EKAKU_NO), number(1), value(VAL_EKAKU_BEGIN);
+    value(VAL_EWORD);
+    spec.items.push_back({VAL_TAG_STRING, 0, english});
+    value(VAL_EKAKU_END), value(VAL_YAKU_END), value(VAL_PATTERN_END);
+    std::vector<unsigned char> rec(512);
+    const int n = recBuild(dicGetContext(slot), spec, rec.data(), static_cast<int>(rec.size()));
+    ASSERT_GT(n, 0);
+    ASSERT_EQ(dicAppendRecord(slot, head, rec.data(), n), 0);
+  };
+  const std::string text = "ぴよぽこを読む。";
+  // The English of the dictionary word read as ぴよぽこ, "?" for none.
+  auto english = [&] {
+    for (PhraseNode* p = analyse(text); p; p = p->right) {
+      if (span(p, true) != "ぴよぽこ" || !p->word || !p->word->record) continue;
+      const EnglishWordInfo* e = headEnglish(p->word);
+      return std::string(e && e->text ? e->text : "");
+    }
+    return std::string("?");
+  };
+  ASSERT_EQ(dicApplySpec("S\tW" + root_ + "/user-a"), 0);
+  const int slot = gDicSet.registrationSlot;
+  ASSERT_GE(slot, 0);
+  EXPECT_EQ(english(), "?");
+  append(slot, "ぴよぽこ", "piyo");
+  EXPECT_EQ(english(), "piyo");
+  EXPECT_EQ(english(), "piyo");
+  dicDeleteHeadword(slot, "ぴよぽこ");
+  EXPECT_EQ(english(), "?");
+  append(slot, "ぴよぽこ", "poko");
+  EXPECT_EQ(english(), "poko");
+
+  ASSERT_EQ(dicApplySpec("S\tW" + root_ + "/user-b"), 0);
+  ASSERT_EQ(gDicSet.registrationSlot, slot);
+  EXPECT_EQ(english(), "?");
+  append(slot, "ぴよぽこ", "fuwa");
+  EXPECT_EQ(english(), "fuwa");
+
+  // The first dictionary again: its word as it was written.
+  ASSERT_EQ(dicApplySpec("S\tW" + root_ + "/user-a"), 0);
+  EXPECT_EQ(english(), "poko");
+  ASSERT_EQ(dicApplySpec("S"), 0);
+  EXPECT_EQ(english(), "?");
 }
 
 // Arbitrary bytes over the real dictionaries: an ordered chain inside the

@@ -87,6 +87,8 @@ struct JdcPrefixScan {
   int counter;     // jdcFindKey iteration of the current key
   int keyLength;
   int done;
+  const void* entry;    // the kept look-up of the current key, while entryStamp holds
+  unsigned entryStamp;
   unsigned char key[kIdxMaxKey + 2];
 };
 // Next record whose key is a prefix of the text: prefixes from the shortest

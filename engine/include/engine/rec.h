@@ -57,6 +57,9 @@ unsigned char* recGetCursor();
 void recSetCursor(unsigned char* position);
 
 int recRead(DicContext* context, int offset, int count);
+// recRead of a record whose first count bytes are at hand (a kept copy of a
+// record of a dictionary held in memory): the same checks and the same result.
+int recReadCopy(const unsigned char* bytes, int count);
 RecHandle* recMakeHandle(DicContext* context, int offset, unsigned char* bytes);
 RecHandle* recOpen(DicContext* context, int offset, int liveOnly);
 
@@ -67,6 +70,11 @@ int recNextValue(RecHandle* handle, int* out, char* text);
 int recNextValueLong(RecHandle* handle, int* out, char* text);
 
 int dicInternValue(DicContext* context, int globalId);
+// Changes whenever what a record decodes to, or which records a key leads
+// to, may have changed (a dictionary opened, closed or written, a value
+// numbered anew). Caches of decoded words and key look-ups compare it.
+extern unsigned gRecGeneration;
+inline void recTouchGeneration() { ++gRecGeneration; }
 int dicGlobalValueId(const RecHandle* handle, int localId);
 
 // A record laid out from its parts (head word, reading and extra keys as stems;

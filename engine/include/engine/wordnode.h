@@ -5,6 +5,7 @@
 #pragma once
 
 struct RecHandle;
+struct DicContext;
 
 struct EnglishWordInfo {
   const char* text;
@@ -81,6 +82,24 @@ struct WordNode {
 // fit. When a later part does not fit, decoding stops there and the node
 // keeps what was complete.
 unsigned char* recToWordNode(RecHandle* record, unsigned char* buffer, int length, WordNode** out);
+// The bytes recToWordNode takes for the record in an 8-aligned buffer that
+// has more room than that, or -1 when it cannot say beforehand. Decodings
+// are kept per dictionary record (see gRecGeneration), so this is cheap.
+int recDecodedLength(RecHandle* record);
+// The kept decoding itself, to read only (its record is null, its head a
+// copy), valid until the next decoding or dictionary change; null when there
+// is none (then decode with recToWordNode).
+const WordNode* recKeptWord(RecHandle* record);
+// A kept decoding found by its dictionary (one held in memory) and record
+// offset, or null; valid while recKeptEpoch() returns the same.
+struct RecKept;
+const RecKept* recKeptFind(const DicContext* context, int offset);
+unsigned recKeptEpoch();
+// The kept copy of the record's bytes (*length of them).
+const unsigned char* recKeptBytes(const RecKept* kept, int* length);
+// Tells the decoder that the handle was just read as the kept record, so
+// that decoding it needs no look-up.
+void recKeptNote(const RecHandle* handle, const RecKept* kept);
 
 // The code of a full-width punctuation character at the text's start, or -1.
 int symFullWidthCode(const char* text);
