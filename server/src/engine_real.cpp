@@ -4,7 +4,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
+#include <vector>
 
+#include "common/dic_entry_image.h"
 #include "common/error_codes.h"
 #include "common/range_marks.h"
 #include "engine/seg.h"
@@ -59,6 +62,15 @@ int clampInt(std::size_t n) { return static_cast<int>(std::min<std::size_t>(n, 0
 int listRoom(const std::int32_t* length, std::size_t cap) {
   if (!length || *length <= 0) return 0;
   return static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(*length), cap));
+}
+
+// A headword not found still answers with an image: that of an empty entry.
+int emptyWhenMissing(int r, std::uint8_t* out, std::size_t cap) {
+  if (r != common::kErrEntryNotFound || cap < static_cast<std::size_t>(common::kDicEntryImageSize)) return r;
+  auto entry = std::make_unique<common::DicEntry>();
+  common::dicEntryClear(entry.get());
+  common::dicEntryToImage(*entry, out);
+  return r;
 }
 
 class RealEngineService : public EngineService {
@@ -174,12 +186,19 @@ class RealEngineService : public EngineService {
   int engSetDict(const std::string& headword, const std::uint8_t* image, std::size_t size) override {
     return ::engSetDict(headword.c_str(), image, clampInt(size));
   }
-  int engDelDict(const std::string& headword) override { return ::engDelDict(headword.c_str()); }
+  int engDelDict(const std::string& headword) override {
+    // A headword the registration dictionary does not hold is reported as
+    // such; the store's delete alone does not tell.
+    std::vector<std::uint8_t> image(common::kDicEntryImageSize);
+    int r = ::engGetDict(headword.c_str(), image.data(), common::kDicEntryImageSize);
+    if (r == common::kErrEntryNotFound) return r;
+    return ::engDelDict(headword.c_str());
+  }
   int engReferDict(const std::string& headword, std::uint8_t* out, std::size_t cap) override {
-    return ::engReferDict(headword.c_str(), out, clampInt(cap));
+    return emptyWhenMissing(::engReferDict(headword.c_str(), out, clampInt(cap)), out, cap);
   }
   int engGetDict(const std::string& headword, std::uint8_t* out, std::size_t cap) override {
-    return ::engGetDict(headword.c_str(), out, clampInt(cap));
+    return emptyWhenMissing(::engGetDict(headword.c_str(), out, clampInt(cap)), out, cap);
   }
   int trnGetSegKeys(int a, const std::string& entry, std::int32_t* p, std::int32_t* q, char* out,
                     std::size_t cap) override {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "common/dict_spec.h"
+#include "common/dic_entry_image.h"
 #include "common/error_codes.h"
 #include "common/range_marks.h"
 #include "server/service.h"
@@ -504,6 +505,8 @@ int QS_referdict(const char* headword, std::int32_t* size, std::uint8_t* entry, 
   g_qs.lastError = 0;
   std::size_t room = std::min<std::size_t>(std::max<std::int32_t>(*size, 0), cap);
   int r = eng().engReferDict(headword ? headword : "", entry, room);
+  // Not found still comes with the image of an empty entry.
+  if (r == kErrEntryNotFound && room >= static_cast<std::size_t>(kDicEntryImageSize)) *size = kDicEntryImageSize;
   if (r < 0) return setError(r);
   *size = r;
   return 0;
@@ -513,6 +516,8 @@ int QS_getdict(const char* headword, std::int32_t* size, std::uint8_t* entry, st
   g_qs.lastError = 0;
   std::size_t room = std::min<std::size_t>(std::max<std::int32_t>(*size, 0), cap);
   int r = eng().engGetDict(headword ? headword : "", entry, room);
+  // Not found still comes with the image of an empty entry.
+  if (r == kErrEntryNotFound && room >= static_cast<std::size_t>(kDicEntryImageSize)) *size = kDicEntryImageSize;
   if (r < 0) return setError(r);
   *size = r;
   return 0;

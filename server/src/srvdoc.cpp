@@ -112,7 +112,7 @@ bool CBrindosrvDoc::engineIdle() {
   return false;
 }
 
-int CBrindosrvDoc::SelectClient(int id) {
+int CBrindosrvDoc::SelectClient(int id, bool replacesTranslation) {
   if (id < 1 || id > kMaxClients) return kErrBadArgument;
   QsState& qs = qsState();
   if (qs.lock && qs.client != id) return kErrBusy;
@@ -126,7 +126,7 @@ int CBrindosrvDoc::SelectClient(int id) {
     if (cur >= 1 && cur <= kMaxClients && slots_[cur - 1].inUse) SaveClientState(cur);
     state_.currentClient = id;
     QS_setclient(id);
-    int r = RestoreClientState(id);
+    int r = RestoreClientState(id, !replacesTranslation);
     if (r < 0) return r;
   }
   StampTime();
@@ -156,7 +156,7 @@ void CBrindosrvDoc::SaveClientState(int id) {
   }
 }
 
-int CBrindosrvDoc::RestoreClientState(int id) {
+int CBrindosrvDoc::RestoreClientState(int id, bool replay) {
   ClientSlot& s = slot(id);
   if (!s.dictList.empty()) {
     int r = QS_setdicname(id, s.dictList.c_str());
@@ -164,7 +164,7 @@ int CBrindosrvDoc::RestoreClientState(int id) {
   }
   int r = QS_setmode(id, s.mode.c_str());
   if (r < 0) return r;
-  if (s.hasTranslation && s.savedBlockLength != 0 && !s.lastEnglish.empty())
+  if (replay && s.hasTranslation && s.savedBlockLength != 0 && !s.lastEnglish.empty())
     return QS_setinfo(id, s.lastText.c_str(), s.lastEnglish.c_str(), s.savedBlockLength, s.savedBlock.data(),
                       s.inputMarks, s.savedMarks);
   return r;
@@ -434,7 +434,9 @@ std::int32_t CBrindosrvDoc::Dispatch(const ipc::CallContext& ctx, ipc::DispParam
     default: break;
   }
 
-  if (int r = SelectClient(c); r < 0) return r;
+  // A call that replaces the caller's translation does not need the old one
+  // re-created first: its failure would refuse a text that translates.
+  if (int r = SelectClient(c, m == D::TranslateSimple || m == D::SetInfo); r < 0) return r;
 
   switch (m) {
     case D::Lock: return QS_lock(c);

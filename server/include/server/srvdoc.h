@@ -82,9 +82,13 @@ class CBrindosrvDoc {
 
   int checkOwner(const ipc::CallContext& ctx, int id) const;
   ClientSlot& slot(int id) { return slots_[id - 1]; }
-  int SelectClient(int id);
+  // The client gate. replacesTranslation: the call makes a new translation,
+  // so the caller's saved one is not re-created by the switch.
+  int SelectClient(int id, bool replacesTranslation = false);
   void SaveClientState(int id);
-  int RestoreClientState(int id);
+  // Re-applies the caller's dictionary list and mode and, with replay, its
+  // translation from the saved English and information block.
+  int RestoreClientState(int id, bool replay);
   bool engineIdle();
   void StampTime();
   bool TimeElapsedOver(std::uint32_t ms) const;
