@@ -1,7 +1,8 @@
 // The structure search over the first 600 lines of the evaluation corpus:
 // morphology, phrase preparation and the search of every sentence through
 // the translate-range driver, in sentences per second, with the evaluations
-// each sentence used (median and 95th percentile) as counters.
+// each sentence used (median and 95th percentile) and the number of searches
+// that spent the evaluation budget as counters.
 // The corpus: $WELM_EVAL_CORPUS, else shared/eval/ja-corpus.txt beside the
 // source tree. The dictionaries: $WELM_INSTALL, else build/install of the
 // source tree.
@@ -98,9 +99,13 @@ void BM_SearchCorpus(benchmark::State& state) {
   std::sort(used.begin(), used.end());
   double median = used.empty() ? 0 : used[used.size() / 2];
   double p95 = used.empty() ? 0 : used[std::min(used.size() - 1, used.size() * 95 / 100)];
+  // Searches that ran into the evaluation budget: they spend almost all of
+  // the time, the same number of evaluations each.
+  double spent = static_cast<double>(std::count_if(used.begin(), used.end(), [](int e) { return e >= gPrsParams.evalBudget; }));
   state.counters["sentences_per_s"] = benchmark::Counter(static_cast<double>(sentences), benchmark::Counter::kIsRate);
   state.counters["evals_median"] = median;
   state.counters["evals_p95"] = p95;
+  state.counters["budget_spent"] = spent;
   state.counters["sentences"] = static_cast<double>(lines.size());
 }
 BENCHMARK(BM_SearchCorpus)->Unit(benchmark::kMillisecond)->Iterations(1);

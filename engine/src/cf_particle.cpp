@@ -489,7 +489,8 @@ const EnglishWordInfo* cfCurrentEnglish(const PrsNode* node) {
   const WordSense* sense = cfCurrentSense(node);
   if (!sense || sense->translationCount <= 0 || !sense->translations) return nullptr;
   int t = node->readingMarks[0];
-  if (t < 0 || t >= sense->translationCount) t = 0;
+  bool learned = t == sense->translationCount && node->readingMarkBytes[2];  // recalled place
+  if (t < 0 || (t >= sense->translationCount && !learned)) t = 0;
   const WordTranslation& tr = sense->translations[t];
   if (tr.wordCount <= 0 || !tr.words) return nullptr;
   int h = tr.head >= 0 && tr.head < tr.wordCount ? tr.head : 0;
@@ -527,6 +528,9 @@ const CfChoice* cfChoosePreposition(const PrsNode* node, const PrsSlot* slot, in
   if (!c) return &gChoice;
   int m = c;
   if (c <= 256 && slot && slot->particleCount > 0) m = slot->particles[0];
+  // A direct object takes no preposition; only a user's choice of one of the
+  // listed equivalents (those of ‚Å) gives it one.
+  if (m == 258 && b <= 0) return &gChoice;
   if (m == 258) m = 260;
   const CfParticleEntry* own = (m == 511 || m == 2559) ? cfNodeParticleEntry(node, m) : nullptr;
   const CfEquivalent* eq = nullptr;

@@ -32,6 +32,10 @@ int genIsNounClass(const PrsNode* node) {
   return (c >= 0x10 && c <= 0x1F) || c == 36 ? 1 : 0;
 }
 
+int genOmittedFiller(const PrsNode* node) {
+  return node && node->state == 2 && (!node->phrase.word || (node->nodeFlags & 0x10000000)) ? 1 : 0;
+}
+
 PrsFrame* genChosenFrame(const PrsNode* node) {
   if (!node) return nullptr;
   if (node->currentFrame) return node->currentFrame;
@@ -45,8 +49,11 @@ const WordTranslation* genChosenEquiv(const PrsNode* node) {
   const WordSense* s = f ? f->sense : nullptr;
   if (!s && node && node->phrase.word && node->phrase.word->senseCount > 0) s = node->phrase.word->senses;
   if (!s || s->translationCount <= 0 || !s->translations) return nullptr;
+  // The place right after the sense's own translations is valid once a
+  // learned translation has been recalled into it.
   int t = node->readingMarks[0];
-  if (t < 0 || t >= s->translationCount) t = 0;
+  bool learned = t == s->translationCount && node->readingMarkBytes[2];
+  if (t < 0 || (t >= s->translationCount && !learned)) t = 0;
   return &s->translations[t];
 }
 
@@ -73,7 +80,7 @@ GenNode* itemWord(PrsNode* node, const WordEnglish* item) {
   w->letter = static_cast<short>(letter);
   w->source = node;
   w->englishWord = const_cast<EnglishWordInfo*>(info);
-  w->text = info->text ? genSaveText(info->text) : "";
+  w->text = genNpWordText(node, info);
   if (!w->text) w->text = "";
   if (letter == 'K' || letter == 'S') w->marker = info->adjectivePosition;
   if (letter == 96) {
@@ -123,7 +130,7 @@ int clauseRowFor(int s) {
   }
 }
 
-bool omitted(const PrsNode* n) { return n && n->state == 2 && !n->phrase.word; }
+bool omitted(const PrsNode* n) { return genOmittedFiller(n) != 0; }
 
 bool hasParticle(const PrsSlot* p, int code) {
   if (!p) return false;
@@ -338,7 +345,9 @@ void slotReference(ClauseBuild& b, const WordEnglish* item, GenNode* poss) {
   int f = b.node->builderFlags;
   bool optional = P->optionalCode != 0;
   bool clauseS = S == 1 || S == 2 || S == 3 || S == 4 || S == 6 || S == 7 || S == 17 || S == 18 || S == 21;
-  if (!optional && b.supplyObjects && !prep && !clauseS && !(f & 0x4) && !(f & 0x8)) {
+  // A copula's missing complement stays empty: "X is it" says nothing.
+  const bool copula = b.verb && b.verb->kind == GEN_WORD_BE;
+  if (!optional && b.supplyObjects && !prep && !clauseS && !(f & 0x4) && !(f & 0x8) && !copula) {
     int c = P->categoryCount > 0 ? P->categories[0] : 0;
     const char* text = nullptr;
     if (c == SEM_HUM) text = ((f & 0x8000) || (b.node->nodeFlags & 0x40000) || b.state == 10) ? "me" : "you";
@@ -500,6 +509,16 @@ GenNode* genMainClause(PrsNode* node, GenNode* X) {
     ++from;
   }
   if (!b.verb) b.verb = genEmptyBaseWord();
+  GenNode* beRest = nullptr;
+  if (verbItem && genItemLetter(verbItem) == 'G' && b.verb->text && std::strncmp(b.verb->text, "be ", 3) == 0 &&
+      b.verb->text[3]) {
+    // A verb written "be able", "be made": "be" takes tense, negation and
+    // agreement, the rest follows it as it is.
+    beRest = word(GEN_WORD_LITERAL, b.verb->text + 3);
+    beRest->source = node;
+    b.verb->text = "be";
+    b.verb->englishWord = nullptr;
+  }
   if (textIs(b.verb, "be")) {
     b.verb->kind = GEN_WORD_BE;
     if (from < b.n && genItemHasCode(&b.items[from], 54)) b.C->flags |= 0x100000;
@@ -509,6 +528,7 @@ GenNode* genMainClause(PrsNode* node, GenNode* X) {
     b.verb->kind = GEN_WORD_VERB;
   }
   append(b.VG, b.verb);
+  if (beRest) append(b.VG, beRest);
   bool haveVerb = verbItem != nullptr;
   bool isBe = b.verb->kind == GEN_WORD_BE;
 

@@ -7,7 +7,10 @@
 #include "engine/gen.h"
 #include "engine/gen_clause.h"
 #include "engine/gen_np.h"
+#include "engine/hdl.h"
+#include "engine/mor.h"
 #include "engine/prs.h"
+#include "engine/prs_prep.h"
 #include "engine/wordnode.h"
 
 // ---- Shared helpers of the noun-phrase builders ----
@@ -15,7 +18,7 @@
 // An omitted filler is a node of state 2 without a word; other state-2 nodes
 // (copies made by the analysis) stand for their words.
 int genNpValid(const PrsNode* node) {
-  return node && node->state >= 1 && !(node->state == 2 && !node->phrase.word);
+  return node && node->state >= 1 && !genOmittedFiller(node);
 }
 
 PrsNode* genNpLastDependent(const PrsNode* node) {
@@ -66,11 +69,63 @@ GenNode* genNpWord(short kind, const char* text) {
   return w;
 }
 
+namespace {
+
+// Blanks around a source copy: ASCII ones and the full-width space.
+bool blankAt(const char* t, int i, int n) {
+  if (static_cast<unsigned char>(t[i]) <= ' ') return true;
+  return i + 1 < n && static_cast<unsigned char>(t[i]) == 0x81 && static_cast<unsigned char>(t[i + 1]) == 0x40;
+}
+
+// Particles that an analysis may leave standing as words of their own.
+bool loneParticle(const char* t) {
+  static const char* const kParticles[] = {"の", "は", "が", "を", "に", "で", "と", "も", "へ", "や",
+                                           "か", "より", "から", "まで", "など", "って"};
+  for (const char* p : kParticles)
+    if (std::strcmp(t, p) == 0) return true;
+  return false;
+}
+
+}  // namespace
+
+const char* genNpWordText(const PrsNode* node, const EnglishWordInfo* info) {
+  if (!info || !info->text) return nullptr;
+  const char* text = info->text;
+  const auto first = static_cast<unsigned char>(text[0]);
+  const size_t length = std::strlen(text);
+  // Dictionary English: nothing to do unless it is a copy of Japanese text
+  // or has blanks around it.
+  const bool plain = length < 256 && first > ' ' && first < 0x80 &&
+                     static_cast<unsigned char>(text[length - 1]) > ' ' && !(node && (node->phrase.flags & PF_UNKNOWN));
+  if (length == 0 || length >= 256 || plain) return genSaveText(text);
+  char buffer[256];
+  int n = static_cast<int>(length);
+  std::memcpy(buffer, text, length);
+  buffer[n] = 0;
+  // An unknown word's text copies the phrase; its content stops before the first particle.
+  int content = node && node->phrase.word && (node->phrase.flags & PF_UNKNOWN) ? prsContentLength(&node->phrase) : 0;
+  if (content > 0 && content < node->phrase.end - node->phrase.start) {
+    const char* own = morNormalizeText(hdlSourceText(node->phrase.start, content), -1);
+    int k = static_cast<int>(std::strlen(own));
+    if (k > 0 && k < n && std::strncmp(buffer, own, static_cast<size_t>(k)) == 0) buffer[n = k] = 0;
+  }
+  int from = 0;
+  while (from < n && blankAt(buffer, from, n)) from += static_cast<unsigned char>(buffer[from]) == 0x81 ? 2 : 1;
+  while (n > from) {
+    if (static_cast<unsigned char>(buffer[n - 1]) <= ' ') --n;
+    else if (n - 2 >= from && static_cast<unsigned char>(buffer[n - 2]) == 0x81 && buffer[n - 1] == 0x40) n -= 2;
+    else break;
+  }
+  buffer[n] = 0;
+  if (loneParticle(buffer + from)) return "";
+  return genSaveText(buffer + from);
+}
+
 GenNode* genNpFillWord(GenNode* w, PrsNode* node, const EnglishWordInfo* info, const WordEnglish* item) {
   w->source = node;
   if (!info) return w;
   // Dictionary texts are copied into the generation pool; a full pool drops them.
-  const char* text = info->text ? genSaveText(info->text) : nullptr;
+  const char* text = genNpWordText(node, info);
   w->text = text ? text : (info->text ? "" : nullptr);
   w->englishWord = const_cast<EnglishWordInfo*>(info);
   w->letter = info->pos ? info->pos : 96;

@@ -24,6 +24,8 @@ const RelativeWordRow kRelativeWordTable[15] = {
     {0, 0, 0, nullptr},
 };
 
+// The head's first reading-mark byte is reserved for this number; the user
+// and learning marks live in the bytes after it.
 int genForcedRelativeNumber(const PrsNode* head) {
   return head ? static_cast<unsigned char>(head->readingMarkBytes[0]) : 0;
 }

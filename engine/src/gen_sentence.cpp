@@ -387,7 +387,7 @@ int equivSubjectKind(const PrsNode* node) {
   int letter = genItemLetter(&w0);
   if (w0.info) return (letter >= 'A' && letter <= 'E') || letter == 96 ? 1 : 0;
   PrsSlot* slot = slotOf(genChosenFrame(node), w0.caseNo);
-  if (slot && slot->filler) return slot->filler->state == 2 && !slot->filler->phrase.word ? -1 : 1;
+  if (slot && slot->filler) return genOmittedFiller(slot->filler) ? -1 : 1;
   return 0;
 }
 }  // namespace
@@ -709,6 +709,105 @@ void genResetBrackets(PrsNode* analysis) { resetBrackets(analysis, 0); }
 
 // ---- The driver ----
 
+namespace {
+
+bool usable(const PrsNode* n) { return n && n->state >= 1 && !genOmittedFiller(n); }
+
+// A copula whose English is "be" with only one slot filled: either the one
+// the analysis supplies for a text that ends in a noun (it has no text of its
+// own), or a written one (です, だ) right after a noun without a particle.
+// Such a text is a headline, not a statement: its English is the noun phrase
+// of that filler, not "X is it" or "X is". Returns the filler, else NULL.
+PrsNode* bareCopulaNoun(PrsNode* r) {
+  if (!genIsPredicateClass(r)) return nullptr;
+  const bool written = r->phrase.end > r->phrase.start;
+  const WordEnglish* h = genNpHeadItem(r);
+  if (!h || !h->info || !h->info->text || std::strcmp(h->info->text, "be") != 0) return nullptr;
+  PrsFrame* f = genChosenFrame(r);
+  if (!f) return nullptr;
+  PrsNode* noun = nullptr;
+  for (int k = 0; k < f->slotCount && k < kPrsSlotMax; ++k) {
+    PrsNode* x = f->slots[k].filler;
+    if (!usable(x)) continue;
+    if (noun) return nullptr;
+    noun = x;
+  }
+  if (!noun || !genIsNounClass(noun)) return nullptr;
+  if (written && (noun->phrase.end != r->phrase.start || noun->caseParticle > 256 || noun->bindingParticle ||
+                  r->phrase.funcCount > 1 || (r->builderFlags & 0x400)))
+    return nullptr;
+  for (PrsNode* d = prsFirstDependent(r); d; d = prsNextDependent(d))
+    if (d != noun && usable(d) && (written || !genIsNounClass(d))) return nullptr;
+  return noun;
+}
+
+// Drops the indefinite article in front of a headline noun phrase.
+void headlineArticle(GenNode* piece) {
+  for (GenNode* np = piece; np && np->kind == GEN_NOUN_PHRASE; np = first(np)) {
+    GenNode* a = first(np);
+    if (a && a->kind == GEN_WORD_A) {
+      genUnlink(a);
+      return;
+    }
+  }
+}
+
+// The headline of a bare copula: the filler's noun phrase followed by the
+// copula's other noun dependents as prepositional phrases ("of" for an
+// object: 名前を設定。 is the setting of a name).
+GenNode* bareCopulaHeadline(PrsNode* r, PrsNode* noun) {
+  GenNode* np = genNounPhrase(noun, nullptr, 0, 0, 0, nullptr, 0, 0, nullptr, 1, 0);
+  noun->attached = 1;
+  for (PrsNode* d = prsFirstDependent(r); d; d = prsNextDependent(d)) {
+    if (d == noun || !usable(d) || d->attached) continue;
+    GenNode* pp = genPrepPhrase(d, nullptr, nullptr, 0);
+    d->attached = 1;
+    if (!pp) continue;
+    GenNode* prep = pp->kind == GEN_PREP_PHRASE ? first(pp) : nullptr;
+    if (prep && prep->kind == GEN_WORD_PREP && d->caseParticle == 258) prep->text = "of";
+    if (np && np->kind == GEN_NOUN_PHRASE) append(np, pp);
+  }
+  r->attached = 1;
+  return np;
+}
+
+// The topic of a top-level statement (は, or no particle at all) names
+// something known, not one of many: "the" rather than "a" ("the book is on a
+// desk"). A subject with が may bring in something new and keeps "a".
+void definiteSubject(GenNode* piece) {
+  GenNode* c = clauseOf(piece);
+  GenNode* subject = c ? first(c) : nullptr;
+  if (!subject || subject->kind != GEN_SUBJECT) return;
+  GenNode* np = first(subject);
+  if (!np || np->kind != GEN_NOUN_PHRASE) return;
+  GenNode* a = first(np);
+  if (!a || a->kind != GEN_WORD_A) return;
+  const PrsNode* src = np->source;
+  if (!src || !(src->bindingParticle == 513 || src->caseParticle <= 256)) return;
+  a->kind = GEN_WORD_THE;
+  a->letter = GEN_WORD_THE;
+  a->text = "the";
+}
+
+// With the subject left out (subject mode 3) a top-level statement reads as
+// a headline: a present "be" has nothing to agree with and is not printed
+// ("not supported", not "be not supported"). Requests keep it ("be quiet").
+void headlineBe(GenNode* piece) {
+  GenNode* c = clauseOf(piece);
+  GenNode* subject = c ? first(c) : nullptr;
+  if (!subject || subject->kind != GEN_SUBJECT) return;
+  GenNode* o = first(subject);
+  if (!o || o->marker != GENM_OMITTED_SUBJECT || o->person != 0 || o->number != 2 || next(o)) return;
+  GenNode* vg = next(subject);
+  if (!vg || vg->kind != GEN_VERB_GROUP || (vg->flags2 & GENV_REQUEST)) return;
+  GenNode* be = first(vg);
+  if (!be || be->kind != GEN_WORD_BE || !textIs(be, "be") || be->verbForm != 0 || (be->flags2 & GENV_REQUEST)) return;
+  be->text = "";
+  be->marker = GENM_BE_HIDDEN;
+}
+
+}  // namespace
+
 GenNode* genGenerate(PrsNode* analysis) {
   GenNode* root = make(GEN_ROOT);
   gGen.root = root;
@@ -741,8 +840,15 @@ GenNode* genGenerate(PrsNode* analysis) {
     gGen.depth = 0;
     gGen.greatestDepth = 0;
     int cls = nodeClass(r);
-    if (genIsPredicateClass(r)) {
+    PrsNode* bare = bareCopulaNoun(r);
+    if (bare) {
+      gGen.depth = gGen.greatestDepth = 1;
+      piece = bareCopulaHeadline(r, bare);
+      headlineArticle(piece);
+    } else if (genIsPredicateClass(r)) {
       piece = genSentence(r, 0);
+      headlineBe(piece);
+      definiteSubject(piece);
     } else if (genIsNounClass(r)) {
       gGen.depth = gGen.greatestDepth = 1;
       bool prep = !(r->phrase.flags & 0x800) && r->functionWordCount > 0 && r->principalFunctionWord != 0 &&
@@ -754,6 +860,7 @@ GenNode* genGenerate(PrsNode* analysis) {
         int article = (!prsFirstDependent(r) && r->markKind == 15) ? 1 : 0;
         piece = genNounPhrase(r, nullptr, 0, article, 0, nullptr, 0, 0, nullptr, 1, 0);
       }
+      headlineArticle(piece);
     } else if (cls == 26 || cls == 48) {
       piece = genPhraseWords(r);
     } else if (cls == 224 && isEndMark(r)) {

@@ -294,7 +294,7 @@ GenNode* genSubjectGroup(int count, const WordEnglish* items, PrsNode* node, int
     if (!slot) continue;
     if (PrsNode* filler = slot->filler) {
       filler->attached = 1;
-      if (filler->state == 2 && !filler->phrase.word) {
+      if (genOmittedFiller(filler)) {
         append(g, genOmittedSubject(0));
         continue;
       }
@@ -510,7 +510,7 @@ void genSetParticiple(GenNode* group) { setForms(group, 3, 0, true); }
 void genPolarityFlags(PrsNode* node) {
   if (!node) return;
   for (PrsNode* d = prsFirstDependent(node); d; d = prsNextDependent(d)) {
-    if (d->state == 2 && !d->phrase.word) continue;
+    if (genOmittedFiller(d)) continue;
     PrsFrame* f = genChosenFrame(d);
     if ((f && f->positionFlag) || d->adverbialParticle == 772 || d->adverbialParticle == 785 ||
         (d->relationFlags & 0x80000)) {

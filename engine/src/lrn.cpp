@@ -358,7 +358,8 @@ int lrnRecall(PrsNode* node) {
   all[count] = learned;
   sense.translations = all;
   node->readingMarks[0] = static_cast<short>(count);
-  node->readingMarkBytes[0] = 1;
+  node->readingMarkBytes[1] = 1;  // chosen by the user
+  node->readingMarkBytes[2] = 1;  // the place after the sense's translations is filled
   return 1;
 }
 
@@ -371,7 +372,10 @@ int lrnForget(PrsNode* node) {
   int deleted = 0;
   if (withWriteStore([&] { return kvsDelete(gStore, key); }, &deleted) < 0) return common::kErrLearnDict;
   const WordSense* sense = cfCurrentSense(node);
-  if (sense && node->readingMarks[0] == sense->translationCount) node->readingMarks[0] = 0;
+  if (sense && node->readingMarks[0] == sense->translationCount) {
+    node->readingMarks[0] = 0;
+    node->readingMarkBytes[2] = 0;
+  }
   return deleted == 1 ? 0 : common::kErrEntryNotFound;
 }
 

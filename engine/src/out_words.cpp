@@ -29,6 +29,7 @@ struct OutWordState {
   int whereWhen;          // a literal "where" or "when" was printed in this clause
   int depth;
   int cut;                // groups left out by the depth limit
+  int afterWord;          // the last text printed was a literal word (a connective)
   WordForm form;          // the current word
 };
 
@@ -88,6 +89,12 @@ void emitText(const char* text, GenNode* node) {
   g.swallowNot = 0;
   if (!text || !node || node->kind < 0) return;
   if (swallow && same(text, "not")) return;
+  // Two pieces the analysis left unconnected are separated by a comma in the
+  // English, unless a connective word already joins them; the separator
+  // itself is no word.
+  if (node->kind == GEN_WORD_LITERAL && same(text, "||")) text = g.afterWord ? "" : ",";
+  const auto c = static_cast<unsigned char>(text[0]);
+  if (c) g.afterWord = node->kind == GEN_WORD_LITERAL && ((c | 0x20) >= 'a' && (c | 0x20) <= 'z');
   outEmitWord(text, node);
 }
 
@@ -624,6 +631,7 @@ void outWalkWords(GenNode* root) {
   g.whereWhen = 0;
   g.depth = 0;
   g.cut = 0;
+  g.afterWord = 0;
   walkChildren(root);
 }
 

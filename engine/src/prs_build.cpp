@@ -237,9 +237,14 @@ bool headAcceptsTopic(const PrsNode* h) {
   if (prsIsNounOr36(above)) return false;
   if (h->conjunctiveWord || h->secondConjunctiveWord || h->adverbialParticle || h->adnominalConjunctiveWord)
     return false;
-  if (prsFollowedByComma(h)) return false;
   int k = prsKind(h);
-  return !(k & (2 | 0x10));
+  if (!prsFollowedByComma(h) && !(k & (2 | 0x10))) return true;
+  // A coordinate clause (continuative form) keeps its own topic when the
+  // clause after it has one: 彼は本を読み、私は手紙を書く.
+  if (!(k & 2) || (k & 0x10)) return false;
+  for (PrsNode* d = prsFirstDependent(above); d; d = prsNextDependent(d))
+    if (d != h && prsLive(d) && d->bindingParticle == 513 && d->phrase.start >= h->phrase.end) return true;
+  return false;
 }
 
 PrsNode* attachToHead(PrsNode* node) {
@@ -597,8 +602,21 @@ PrsNode* dispatchNode(PrsNode* node) {
     if (prsLive(cand) && (cand->state & 0xFF) == want) {
       PrsFrame* cr = prsReading(cand);
       if (cr && cr->partner == node && cr->slotCount > 0) {
-        cr->slots[0].filler = node;
-        cr->slots[0].currentCost = 10;
+        // The split marked the slot its partner fills (the complement of a
+        // copula, the clause of a causative); the other slots stay open for
+        // the subject and the rest.
+        int k = 0;
+        while (k < cr->slotCount && cr->slots[k].taken != 1) ++k;
+        if (k == cr->slotCount) k = 0;
+        PrsSlot& s = cr->slots[k];
+        s.filler = node;
+        s.currentCost = 10;
+        s.taken = 1;
+        if (node->relation == 16) {
+          const PrsFrame* own = prsReading(node);
+          s.categories[0] = static_cast<short>(own && own->categoryCount > 0 ? own->categories[0] : 61);
+          if (s.categoryCount < 1) s.categoryCount = 1;
+        }
         node->attached = 1;
       }
       return cand;

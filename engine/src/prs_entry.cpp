@@ -52,7 +52,7 @@ short* copyShorts(const short* from, int count, int spare) {
   return s;
 }
 
-bool isNounClass(int cls) { return cls == 16 || cls == 17 || cls == 18 || cls == 19; }
+bool isNounClass(int cls) { return (cls & 0xF0) == 0x10; }  // nouns, counters and numerals
 bool isVerb(const PrsNode* n) { return n->phrase.cls == 33; }
 bool isAdjective(const PrsNode* n) { return n->phrase.cls == 34; }
 bool isAdverbClass(int cls) { return cls == 48 || cls == 26; }
@@ -458,6 +458,14 @@ int nodePenalty(PrsNode* node, const WordNode* entry, bool* niCandidate, bool* o
   } else if (n == 0 && symbolKind(node) == 2) {
     node->nodeFlags |= 0xC00000;
   }
+  if ((ph.cls & 0xF0) == 0x20 && ph.cls != 36) {
+    // The plural ら (removed, node flag 0x200 without the など mark) does
+    // not follow a predicate: たら is the conditional.
+    if ((node->nodeFlags & 0x200) && !(node->nodeFlags & 0x8000)) d += 10;
+  }
+  // An adnominal (連体詞) modifies the next noun directly and takes no
+  // particle: 彼は is the pronoun, not かの.
+  if (ph.cls == 65 && n > 0) d += 30;
   if (ph.cls == 36) d += 20;
   if (isAdverbClass(ph.cls)) d -= 4;
   if (isAdjective(node) && (ph.flags & PF_KEIDOU) && prsAdjectiveNi(node)) d += 50;

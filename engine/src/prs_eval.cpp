@@ -17,7 +17,7 @@ PrsFrame* evalFrame(const PrsNode* n) { return n->currentFrame ? n->currentFrame
 bool liveHead(const PrsNode* n) { return n->head && n->head->state > 0; }
 
 int firstCategory(const PrsNode* n) {
-  const PrsFrame* r = n ? (n->currentFrame ? n->currentFrame : evalFrame(n)) : nullptr;
+  const PrsFrame* r = n ? evalFrame(n) : nullptr;
   return r && r->categoryCount > 0 ? r->categories[0] : 0;
 }
 
@@ -27,9 +27,8 @@ bool timeRelated(const PrsNode* n) {
 }
 
 // The node adjustments (the principal rules).
-int nodeAdjustments(PrsNode* node, PrsNode* previous) {
+int nodeAdjustments(PrsNode* node, PrsNode* previous, PrsFrame* r) {
   int cost = 0;
-  PrsFrame* r = evalFrame(node);
   PrsNode* head = liveHead(node) ? node->head : nullptr;
   int cls = node->phrase.cls;
   if (prsIsConjunction(node)) cost -= 20;
@@ -91,8 +90,7 @@ int nodeAdjustments(PrsNode* node, PrsNode* previous) {
 }
 
 // Costs of the case slots of the node's current reading.
-int slotCosts(PrsNode* node) {
-  PrsFrame* r = evalFrame(node);
+int slotCosts(PrsNode* node, PrsFrame* r) {
   if (!r || node->attributeClass == 65) return 0;
   int cost = 0;
   bool lowFillerSeen = false;
@@ -108,7 +106,7 @@ int slotCosts(PrsNode* node) {
         f->attached = 1;
         b = s.restriction21Mark ? 26 : 6;
         if (r->prepositionalMark) cost += 10;
-        if (s.reading773Mark && prsFirstDependent(f)) cost -= 200;
+        if (s.reading773Mark && prsFirstDep(f)) cost -= 200;
         if (gaOrHa) {
           if (node->conjunctiveWord > 1280) cost += 10;
           if (node->secondConjunctiveWord > 1536 || (node->builderFlags & 0x8000)) cost -= 10;
@@ -158,34 +156,32 @@ bool commaClosed(const PrsNode* node) {
          (node->state == PRS_WRAPPER && (node->phrase.flags & 0x800));
 }
 
-}  // namespace
-
-int prsScoreAttachment(PrsNode* node, PrsNode* previous, int options) {
+// The cost of a node with its dependents; r is the node's evalFrame, which
+// the dependent loop has at hand already.
+int scoreWith(PrsNode* node, PrsFrame* r, PrsNode* previous, int options) {
   ++gSearch.evaluations;
   if (gSearch.evaluations % 2000 == 0) prsPollAbort();
   if (gSearch.evaluations >= gSearch.limit) return 10000;
   if (!prsLive(node)) return 0;
-  PrsFrame* r = evalFrame(node);
   ++gSearch.depth;
   int cost = r ? r->baseCost : 0;
   if (r && r->requiredFirstSlot && r->slotCount > 0 && !(r->slots[0].filler && r->slots[0].filler->state > 0))
     cost += 1000;
-  cost += nodeAdjustments(node, previous);
-  cost += slotCosts(node);
+  cost += nodeAdjustments(node, previous, r);
+  cost += slotCosts(node, r);
 
   // Dependents, the nearest first.
-  PrsNode* last = nullptr;
-  for (PrsNode* d = prsFirstDependent(node); d; d = prsNextDependent(d)) last = d;
+  PrsNode* last = prsLastDep(node);
   bool clausePred = prsIsClausePredicate(node);
   bool adjective = node->phrase.cls == 34;
-  bool closed = commaClosed(node);
+  int closed = -1;  // comma-closed, found when a dependent before a comma asks
   int carried = 0;
   short earlier[19];
   int earlierCount = 0;
   int relatives = 0;
   PrsNode* before = nullptr;
   int childOptions = clausePred ? 1 : options;
-  for (PrsNode* d = last; d; d = d->previousSibling && d->previousSibling->state != PRS_SENTINEL ? d->previousSibling : nullptr) {
+  for (PrsNode* d = last; d; d = prsPrevDep(d)) {
     int p = d->caseParticle;
     PrsFrame* dr = evalFrame(d);
     if ((clausePred || adjective) && !d->attached && d->state > 0) cost += 8;
@@ -210,9 +206,8 @@ int prsScoreAttachment(PrsNode* node, PrsNode* previous, int options) {
     if (d->relationFlags & 0x1000000) cost += 18;
     if (p == 262 && d->attached) cost -= 10;
     if (prsFollowedByComma(d)) {
-      bool dPred = prsIsClausePredicate(d);
-      if (!dPred && p >= 273 && !closed) cost += 20;
-      if (dPred && !closed) cost += 20;
+      if (closed < 0) closed = commaClosed(node) ? 1 : 0;
+      if (!closed && (p >= 273 || prsIsClausePredicate(d))) cost += 20;
     } else {
       if (prsIsNounOr36(d)) cost += carried;
       if ((p == 257 || p == 258 || p == 259) && !(d->phrase.flags & 0x40)) {
@@ -226,7 +221,7 @@ int prsScoreAttachment(PrsNode* node, PrsNode* previous, int options) {
       else if (p == 257 && node->state != PRS_WRAPPER) cost += 4;
       else if (!d->attached && p != 260 && p != 264) cost += 20;
     }
-    int dc = prsScoreAttachment(d, before, childOptions);
+    int dc = scoreWith(d, dr, before, childOptions);
     if (gSearch.evaluations >= gSearch.limit) {
       --gSearch.depth;
       return 10000;
@@ -245,20 +240,26 @@ int prsScoreAttachment(PrsNode* node, PrsNode* previous, int options) {
   return cost;
 }
 
+}  // namespace
+
+int prsScoreAttachment(PrsNode* node, PrsNode* previous, int options) {
+  return scoreWith(node, node ? evalFrame(node) : nullptr, previous, options);
+}
+
 int prsEvaluate() {
   PrsNode* root = gSearch.root;
   if (!root) return 0;
   if (gSearch.templateMode) {
-    PrsNode* first = prsFirstDependent(root);
+    PrsNode* first = prsFirstDep(root);
     if (!first || !(first->phrase.flags & 0x400)) return 1;
     prsMarkFillers(first);
-    for (PrsNode* d = prsFirstDependent(first); d; d = prsNextDependent(d))
+    for (PrsNode* d = prsFirstDep(first); d; d = prsNextDep(d))
       if (!d->attached) return 1;
   }
   long sum = 0;
-  for (PrsNode* n = prsFirstDependent(root); n; n = prsNextDependent(n)) {
-    PrsNode* only = prsFirstDependent(n);
-    if (n->state == PRS_WRAPPER && (n->phrase.flags & 0x800) && only && !prsNextDependent(only))
+  for (PrsNode* n = prsFirstDep(root); n; n = prsNextDep(n)) {
+    PrsNode* only = prsFirstDep(n);
+    if (n->state == PRS_WRAPPER && (n->phrase.flags & 0x800) && only && !prsNextDep(only))
       sum += prsScoreAttachment(only, nullptr, -1) - 4;
     else
       sum += prsScoreAttachment(n, nullptr, -1);
@@ -318,7 +319,7 @@ namespace {
 PrsNode* copyTree(PrsNode* node) {
   PrsNode* c = prsCopyNode(node, nullptr, 0);
   PrsNode* last = nullptr;
-  for (PrsNode* d = prsFirstDependent(node); d; d = prsNextDependent(d)) last = d;
+  for (PrsNode* d = prsFirstDep(node); d; d = prsNextDep(d)) last = d;
   if (!(node->nodeFlags & 2)) {
     for (PrsNode* d = last; d; d = d->previousSibling && d->previousSibling->state != PRS_SENTINEL ? d->previousSibling : nullptr)
       prsAttach(copyTree(d), c);
@@ -329,7 +330,7 @@ PrsNode* copyTree(PrsNode* node) {
       PrsNode* filler = f->slots[i].filler;
       if (!filler) continue;
       PrsNode* mapped = nullptr;
-      for (PrsNode* d = prsFirstDependent(c); d && !mapped; d = prsNextDependent(d))
+      for (PrsNode* d = prsFirstDep(c); d && !mapped; d = prsNextDep(d))
         if (d->copiedFrom == filler) mapped = d;
       if (!mapped && filler == proxy && proxy) {
         mapped = prsCopyNode(proxy, nullptr, 1);
@@ -348,9 +349,9 @@ PrsNode* prsCopyAnalysis(PrsNode* root) { return root ? copyTree(root) : nullptr
 void prsFreeStructure(PrsNode* node) {
   int guard = 0;
   while (node && node->state != PRS_SENTINEL && guard++ < 100000) {
-    PrsNode* next = prsNextDependent(node);
+    PrsNode* next = prsNextDep(node);
     if (!(node->nodeFlags & 2)) {
-      PrsNode* d = prsFirstDependent(node);
+      PrsNode* d = prsFirstDep(node);
       if (d) prsFreeStructure(d);
     }
     // A copy shares its sub-analysis with the node it was copied from.

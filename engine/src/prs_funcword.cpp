@@ -1,7 +1,9 @@
 // Function-word features of an analysis node: the node's function words are
 // normalised (quotative と, punctuation, pair rewrites, compound auxiliaries)
 // and condensed into its particle fields, flag words and relation type.
+#include <cstring>
 #include "engine/cnj.h"
+#include "engine/hdl.h"
 #include "engine/prs_prep.h"
 
 namespace {
@@ -216,6 +218,17 @@ void prsCompoundAux(PrsNode* node) {
     if (i + 1 < wordCount(p) && p.funcCodes[i + 1] == 0x2008) prsMergeFuncWords(&p, i, 0x2008);
     else p.funcCodes[i] = static_cast<uint16_t>(to);
   }
+  // The prohibitive な (読むな) ends its phrase; a な with an ending after it
+  // inside the phrase (読まない, 読まなかった) is the negative, unless it
+  // begins ないで of a request.
+  for (int i = 0; i < wordCount(p); ++i) {
+    if (p.funcCodes[i] != 0xE048) continue;
+    int at = p.funcPos[i];
+    int end = i + 1 < wordCount(p) ? p.funcPos[i + 1] : p.end;
+    if (at < p.start || at + 2 >= end || std::strcmp(hdlSourceText(at, 2), "な") != 0) continue;
+    if (at + 6 <= end && std::strcmp(hdlSourceText(at, 6), "ないで") == 0) continue;
+    p.funcCodes[i] = 0x5001;
+  }
   for (int i = 0; i + 1 < wordCount(p); ++i) {
     int code = p.funcCodes[i];
     if (code != 0x2001 && code != 0x2002) continue;
@@ -420,6 +433,20 @@ void prsNodeFeatures(PrsNode* node) {
         }
       }
       ++i;
+    }
+  }
+  // た in its conditional form (たら, だら) ends the clause as the
+  // conditional word ら would: give the clause that word.
+  if (isPredicateClass(node) && (p.connForm & 0x10) && !node->conjunctiveWord && !node->secondConjunctiveWord) {
+    int last = wordCount(p) - 1;
+    while (last >= 0 && p.funcCodes[last] == 0x319) --last;
+    if (last >= 0 && (p.funcCodes[last] & 0xF000) == 0x3000) {
+      node->conjunctiveWord = 0x503;
+      setConnective(node->conjunctiveAttributes, 0x503);
+      if (node->conjunctiveAttributes && attrHas(node->conjunctiveAttributes, 406)) {
+        node->conjunctionMarker = 2;
+        A |= 0x400;
+      }
     }
   }
   if (count == 0 && node->punctuationCode == 0xC01) count = 1;

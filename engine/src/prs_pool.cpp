@@ -67,16 +67,15 @@ PrsNode* poolNewNode() {
     // Past the block table the pool is full: the no-memory fatal error.
     if (gPool.nodeBlock >= kPoolNodeBlocks) errNoMemory();
     NodeBlock*& block = gPool.nodeBlocks[gPool.nodeBlock];
-    if (gPool.nodePosition == 0) {
-      if (block) {
-        std::memset(static_cast<void*>(block), 0, sizeof(NodeBlock));
-      } else {
-        block = static_cast<NodeBlock*>(memWorkCalloc(1, sizeof(NodeBlock)));
-        if (!block) errNoMemory();
-      }
+    // A kept block is not cleared as a whole: each node is cleared when it
+    // is handed out (most sentences use a few dozen of its nodes).
+    if (gPool.nodePosition == 0 && !block) {
+      block = static_cast<NodeBlock*>(memWorkCalloc(1, sizeof(NodeBlock)));
+      if (!block) errNoMemory();
     }
     int i = gPool.nodePosition;
     node = &block->nodes[i];
+    std::memset(static_cast<void*>(node), 0, sizeof(PrsNode));
     node->front = &block->fronts[i];
     node->back = &block->backs[i];
     if (++gPool.nodePosition >= kPoolNodesPerBlock) {
@@ -115,13 +114,10 @@ PrsFrame* poolNewFrame(int count) {
   } else {
     if (gPool.frameBlock >= kPoolFrameBlocks) errNoMemory();
     FrameBlock*& block = gPool.frameBlocks[gPool.frameBlock];
-    if (gPool.framePosition == 0) {
-      if (block) {
-        std::memset(static_cast<void*>(block), 0, sizeof(FrameBlock));
-      } else {
-        block = static_cast<FrameBlock*>(memWorkCalloc(1, sizeof(FrameBlock)));
-        if (!block) errNoMemory();
-      }
+    // Every frame is cleared below as it is handed out.
+    if (gPool.framePosition == 0 && !block) {
+      block = static_cast<FrameBlock*>(memWorkCalloc(1, sizeof(FrameBlock)));
+      if (!block) errNoMemory();
     }
     frame = &block->frames[gPool.framePosition];
     if (++gPool.framePosition >= kPoolFramesPerBlock) {

@@ -10,7 +10,12 @@
 #include "engine/hdl.h"
 #include "engine/mem.h"
 #include "engine/prs_prep.h"
+#include "engine/trn.h"
 #include "engine/wordnode.h"
+
+// The template marks are the driver's: same bits, same meaning.
+static_assert(uint32_t{PF_FITTED} == uint32_t{PF_BLANK_TRIMMED} && uint32_t{PF_SLOT_END} == uint32_t{PF_TEMPLATE_SLOT} &&
+              uint32_t{PF_TEMPLATE} == uint32_t{PF_TEMPLATE_CHAIN});
 
 PrsPrepState gPrep;
 

@@ -66,13 +66,7 @@ bool prsOnlyComma(const PrsNode* n) {
                     !n->principalFunctionWord);
 }
 
-bool prsFollowedByComma(const PrsNode* n) { return n->punctuationCode == 0xC01; }
-
 bool prsIsPunct16(const PrsNode* n) { return isSentencePunct(n); }
-
-bool prsIsBareNoun(const PrsNode* n) {
-  return prsIsNoun(n) && n->phrase.funcCount == 0 && !n->splitFlag;
-}
 
 bool prsIsClauseEnding(const PrsNode* n) {
   if (!prsIsClausePredicate(n)) return false;
@@ -179,7 +173,7 @@ PrsNode* prsFindHead(PrsNode* d, PrsNode* n, int option) {
     else if (c->relationFlags & 0x40000) refused = true;
     else if (isSentencePunct(c)) refused = true;
     else if ((c->relationFlags & 0x66) && !(option & 0x10)) refused = true;
-    else if ((c->phrase.flags & 0x40000) && prsFirstDependent(c)) refused = true;
+    else if ((c->phrase.flags & 0x40000) && prsFirstDep(c)) refused = true;
     else if ((c->readingCode == 28673 || c->attributeClass == 65 || c->relation == 2) && d->readingCode != 28673)
       refused = true;
     else if ((d->phrase.flags & 0x100) && !(c->phrase.flags & 0x300)) refused = true;
@@ -215,9 +209,9 @@ PrsNode* lastNodeOf(int alt) {
 }
 
 bool isTopLevelPiece(PrsNode* best) {
-  PrsNode* first = prsFirstDependent(best);
+  PrsNode* first = prsFirstDep(best);
   if (!first) return false;
-  for (PrsNode* n = prsNextDependent(first); n; n = prsNextDependent(n))
+  for (PrsNode* n = prsNextDep(first); n; n = prsNextDep(n))
     if (prsLive(n) && !isSentencePunct(n)) return false;
   return true;
 }
@@ -226,7 +220,7 @@ bool isTopLevelPiece(PrsNode* best) {
 // dependent attached last).
 void detachForChoice(PrsNode* n) {
   PrsNode* h = n->head;
-  if (prsFirstDependent(h) != n) errFatal(ERR_STRUCTURE);
+  if (prsFirstDep(h) != n) errFatal(ERR_STRUCTURE);
   prsReleaseSlot(n, h);
   prsDetach(n);
   n->attached = 0;
@@ -236,7 +230,7 @@ void detachForChoice(PrsNode* n) {
   n->relationFlags &= ~(0x10 | 0x1000000 | 0x4000000 | 0x8000000 | 0x2000 | 0x80 | 0x100 | 0x400 | 0x800 | 0x20000 |
                         0x200 | 0x800000);
   n->relation = 0;
-  if (!prsFirstDependent(h)) h->relationFlags &= ~(0x66 | 0x1000 | 0x40000);
+  if (!prsFirstDep(h)) h->relationFlags &= ~(0x66 | 0x1000 | 0x40000);
 }
 
 }  // namespace
@@ -314,9 +308,11 @@ PrsNode* prsNextChoice(PrsNode* from, PrsNode** candidateOut) {
     for (; alt <= pos.lastAlt; ++alt) {
       PrsNode* last = lastNodeOf(alt);
       if (!last) continue;
-      if (gSearch.stored && isTopLevelPiece(gSearch.best) && last->phrase.cls == 33 && (last->phrase.flags & 2) &&
-          prsKind(last) == 0 && !(last->builderFlags & 0x8000) &&
-          (last->principalFunctionWord || !prsFollowedByComma(last)))
+      // The tests on the alternative come first: they are cheaper than the
+      // walk over the stored analysis.
+      if (gSearch.stored && last->phrase.cls == 33 && (last->phrase.flags & 2) && prsKind(last) == 0 &&
+          !(last->builderFlags & 0x8000) && (last->principalFunctionWord || !prsFollowedByComma(last)) &&
+          isTopLevelPiece(gSearch.best))
         continue;
       break;
     }

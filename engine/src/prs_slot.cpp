@@ -188,6 +188,13 @@ int prsSlotCost(PrsNode* d, PrsSlot* s) {
       }
       if (best >= 1000) return 1000;
       cost = best;
+      // A bare noun right before another noun is the first part of a
+      // compound (データディレクトリを) far more often than a subject or
+      // object without its particle.
+      if (c == 0 && !d->bindingParticle && !d->adverbialParticle && d->phrase.funcCount == 0 && prsIsNoun(d)) {
+        PrsNode* next = prsNextNode(d);
+        if (prsLive(next) && next != gCtx.head && prsIsNoun(next) && next->phrase.start == d->phrase.end) cost += 20;
+      }
     }
   } else if (c < 257) {
     // A clause.
@@ -195,6 +202,12 @@ int prsSlotCost(PrsNode* d, PrsSlot* s) {
       if (k) {
         bool found = false;
         for (int i = 0; i < s->particleCount; ++i) found = found || s->particles[i] == k;
+        // A quoted clause (と) or an embedded question (か, かどうか) is the
+        // object of a verb that has no slot of its own for it: its を slot
+        // became a clause slot for just that.
+        if (!found && hasParticles(*s) && s->particles[0] == 258 && (k == 0x611 || k == 0x614 || k == 0x615) &&
+            (d->relationType == 1 || d->relationType == 5))
+          found = true;
         if (!found) return 1000;
       } else if (!hasParticles(*s) || (s->particles[0] != 257 && s->particles[0] != 258)) {
         return 1000;

@@ -18,6 +18,7 @@ TrnDriverState gTrnDriver = {0, 0, {-1}, 0, {}, 0, nullptr, {-1}, 0};
 namespace {
 
 TrnStages gStages = {nullptr, nullptr};
+void (*gWorkReleasedHook)() = nullptr;
 
 // Everything that points into working memory goes with it.
 void onWorkReleased() {
@@ -25,6 +26,7 @@ void onWorkReleased() {
   outDetachAll();
   gTrnDriver.lastChain = nullptr;
   gTrnInput.templateChain = nullptr;
+  if (gWorkReleasedHook) gWorkReleasedHook();
 }
 
 
@@ -272,6 +274,8 @@ int runRange(int start, int length, TrnResult** parts, int partCount, int mode, 
 
 void trnInstallHooks() { gWorkMemory.resetPools = onWorkReleased; }
 
+void trnSetWorkReleasedHook(void (*hook)()) { gWorkReleasedHook = hook; }
+
 TrnStages trnSetStages(const TrnStages& stages) {
   TrnStages old = gStages;
   gStages = stages;
@@ -392,7 +396,8 @@ int trnTranslateRange(const char*, int start, int length, TrnResult** parts, int
   trnInstallHooks();
   if (resultOut) *resultOut = nullptr;
   if (!resultOut || start < 0 || length < 0 || partCount < 0 || partCount > kTrnPartMax) return -1003;
-  clearBoundaries();
+  // The boundary list may already hold the positions of a restored analysis
+  // state: it is consumed by this translation, not emptied before it.
   bool returned = false;
   int rc = errRecover([&] {
     int r = runRange(start, length, parts, partCount, mode, resultOut);
@@ -404,6 +409,10 @@ int trnTranslateRange(const char*, int start, int length, TrnResult** parts, int
     // is gone; results made before it keep their words but lose their links.
     memWorkFree();
   }
+  // Whatever path the range took, no forced boundary outlives it.
+  clearBoundaries();
   memSetFailHandler(nullptr);
   return rc;
 }
+
+void trnClearBoundaries() { clearBoundaries(); }

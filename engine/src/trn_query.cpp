@@ -281,7 +281,7 @@ void listDictionary(PrsNode* node) {
     if (sense.translations && ct >= 0 && ct < sense.translationCount) {
       addTranslation(node, entry, cs, ct, false);
     } else if (sense.translations && ct == sense.translationCount &&
-               (node->readingMarkBytes[0] || node->readingMarkBytes[1])) {
+               node->readingMarkBytes[2]) {
       // The place after the sense's own translations holds the learned one.
       addTranslation(node, entry, cs, ct, true);
     }
@@ -457,6 +457,7 @@ struct SenseChoice {
   PrsFrame frame;
   bool hadFrame;
   char userMark;
+  char learnedMark;
 };
 
 SenseChoice saveSense(const PrsNode* node) {
@@ -466,6 +467,7 @@ SenseChoice saveSense(const PrsNode* node) {
   c.hadFrame = node->currentFrame != nullptr;
   if (c.hadFrame) c.frame = *node->currentFrame;
   c.userMark = node->readingMarkBytes[1];
+  c.learnedMark = node->readingMarkBytes[2];
   return c;
 }
 
@@ -474,6 +476,7 @@ void restoreSense(PrsNode* node, const SenseChoice& c) {
   node->readingMarks[0] = c.translation;
   if (c.hadFrame && node->currentFrame) *node->currentFrame = c.frame;
   node->readingMarkBytes[1] = c.userMark;
+  node->readingMarkBytes[2] = c.learnedMark;
 }
 
 // Rebuilds the block of *slot over its analysis (a new English tree unless
@@ -517,6 +520,11 @@ void trnResetLists() {
 }
 
 int trnListEquivalents(TrnWord* word, int maximum, const char** list) {
+  // Listing the same word again (as a caller does before applying a choice)
+  // keeps a request to learn that word's next choice.
+  const bool again = word && gTrnList.listed && gTrnList.word == word && word->segment &&
+                     gTrnList.node == word->segment->analysisNode;
+  const int learnRequested = again ? gTrnList.learnThis : 0;
   clearCandidates();
   gTrnList.node = nullptr;
   gTrnList.englishNode = nullptr;
@@ -554,6 +562,7 @@ int trnListEquivalents(TrnWord* word, int maximum, const char** list) {
     }
     if (segment->particleCode) listParticles(segment, node);
     else listDictionary(node);
+    if (gTrnList.canLearn) gTrnList.learnThis = learnRequested;
   }
   if (gTrnList.count > maximum) gTrnList.count = maximum;
   for (int i = 0; list && i < gTrnList.count; ++i) list[i] = gTrnList.texts[i];
@@ -808,6 +817,7 @@ int trnRegenerate(TrnResult** out, int n) {
 }
 
 int trnSetAnalysisState(const AnalysisState* state, int mode) {
+  if (!state) trnClearBoundaries();  // no state: no forced positions either
   if (state && state->pairs && state->count > 0) {
     int last = -1;
     int n = state->count < kTrnStatePairMax ? state->count : kTrnStatePairMax;
@@ -893,5 +903,7 @@ int trnInit() {
   outSetAnalysisGetter(prsGetAnalysis);
   trnSetAnalysisState(nullptr);
   trnResetLists();
+  // The listed node lives in working memory: a list never outlives it.
+  trnSetWorkReleasedHook(trnResetLists);
   return 0;
 }

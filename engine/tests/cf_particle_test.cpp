@@ -114,7 +114,7 @@ INSTANTIATE_TEST_SUITE_P(
     Table, ChooseByCategory,
     ::testing::Values(CategoryCase{260, "VEH", "by"}, CategoryCase{260, "POI", "at"},
                       CategoryCase{260, "LOC", "in"}, CategoryCase{260, "INS", "with"},
-                      CategoryCase{258, "VEH", "by"},  // を looks up the rows of で
+                      CategoryCase{258, "VEH", "(none)"},  // a direct object: no preposition
                       CategoryCase{264, "TIM", "since"}, CategoryCase{264, "XLOC", "from"},
                       CategoryCase{264, "HUM", "than"}, CategoryCase{259, "TAT", "at"},
                       CategoryCase{259, "DUR", "for"}, CategoryCase{259, "HUM", "to"},
@@ -157,6 +157,23 @@ TEST(ChoosePreposition, UserChoiceCountsThroughRows) {
   }
   f.node.readingMarks[1] = 5;
   EXPECT_EQ(f.choose(), "(none)");
+}
+
+// A direct object gets no preposition, also when a topic fills a を slot;
+// only a user's choice picks one of the listed equivalents.
+TEST(ChoosePreposition, DirectObjectTakesNone) {
+  NodeFixture f(258, {"INS"});
+  EXPECT_EQ(f.choose(), "(none)");
+  EXPECT_EQ(f.choose(nullptr, 1), "(none)");
+  PrsSlot slot{};
+  slot.particleCount = 1;
+  slot.particles[0] = 258;
+  f.node.caseParticle = 256;
+  f.node.bindingParticle = 513;
+  EXPECT_EQ(f.choose(&slot), "(none)");
+  f.node.caseParticle = 258;
+  f.node.readingMarks[1] = 1;
+  EXPECT_EQ(f.choose(), cfListEquivalents(258, nullptr)[0]);  // the first listed equivalent
 }
 
 TEST(ChoosePreposition, WordTextsForNiAndDe) {

@@ -227,8 +227,28 @@ TEST_F(ClauseTest, ThreeSlotsInTheEquivalentsOrder) {
             "I give a book to him .");
 }
 
+// A noun phrase standing alone is a headline: no indefinite article.
 TEST_F(ClauseTest, NounPieceAtTopLevel) {
-  EXPECT_EQ(translate("学生。", [&](Nodes& n) { return top({n("学生"), n("。")}); }), "a student .");
+  EXPECT_EQ(translate("学生。", [&](Nodes& n) { return top({n("学生"), n("。")}); }), "student .");
+}
+
+// A copula with nothing to equate its one filler with makes a headline of
+// the filler, not "a student is it" or "a student is".
+TEST_F(ClauseTest, LoneCopulaFillerIsAHeadline) {
+  EXPECT_EQ(translate("学生。",
+                      [&](Nodes& n) {
+                        PrsNode* be = n.where("", [](const PrsNode* x) { return x->phrase.cls == 34; });
+                        fill(be, 0, n("学生"));
+                        return top({be, n("。")});
+                      }),
+            "student .");
+  EXPECT_EQ(translate("学生です。",
+                      [&](Nodes& n) {
+                        PrsNode* be = n("です");
+                        fill(be, 0, n("学生"));
+                        return top({be, n("。")});
+                      }),
+            "student .");
 }
 
 TEST_F(ClauseTest, FreePlacePhrase) {
@@ -331,6 +351,8 @@ TEST_F(ClauseTest, CoordinationOfClauses) {
   EXPECT_EQ(run(0x80, nullptr), "he reads a book and writes a letter .");
 }
 
+// Unconnected pieces are separated by a comma; a connective word joins them
+// without one.
 TEST_F(ClauseTest, TopLevelPiecesAndTheirSeparator) {
   EXPECT_EQ(translate("本を読む。手紙を書く。",
                       [&](Nodes& n) {
@@ -340,7 +362,7 @@ TEST_F(ClauseTest, TopLevelPiecesAndTheirSeparator) {
                         fill(b, 1, n("手紙を"));
                         return top({a, b, n("。")});
                       }),
-            "I read a book || I write a letter .");
+            "I read a book , I write a letter .");
   // A coordinate connective prints its word after the first piece.
   EXPECT_EQ(translate("本を読み、手紙を書く。",
                       [&](Nodes& n) {
@@ -351,7 +373,7 @@ TEST_F(ClauseTest, TopLevelPiecesAndTheirSeparator) {
                         fill(b, 1, n("手紙を"));
                         return top({a, b, n("。")});
                       }),
-            "I read a book and || I write a letter .");
+            "I read a book and I write a letter .");
 }
 
 TEST_F(ClauseTest, EndPunctuation) {

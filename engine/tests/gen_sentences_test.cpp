@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "engine/opt.h"
 #include "engine/prs_search.h"
 #include "gen_test_support.h"
 
@@ -55,7 +56,7 @@ TEST_F(SentencesTest, OrdinarySentences) {
       {"彼女は学校に行った。", "she went to a school ."},
       {"子供が寝た。", "a child slept ."},
       {"私は東京に住んでいる。", "I live in Tokyo ."},
-      {"本は机の上にある。", "a book is on a desk ."},
+      {"本は机の上にある。", "the book is on a desk ."},
   };
   expectEnglish(*this, cases, sizeof cases / sizeof *cases);
 }
@@ -90,18 +91,17 @@ TEST_F(SentencesTest, SubordinateAndCoordinateClauses) {
   expectEnglish(*this, cases, sizeof cases / sizeof *cases);
 }
 
-// The search attaches the first clause's topic 彼は to the main predicate, so
-// the first clause gets a supplied "I" and "him" is left over.
-TEST_F(SentencesTest, DISABLED_CoordinateClausesWithTheirOwnSubjects) {
+// A coordinate clause keeps its own topic when the clause after it has one.
+TEST_F(SentencesTest, CoordinateClausesWithTheirOwnSubjects) {
   const SentenceCase cases[] = {
       {"彼は本を読み、私は手紙を書く。", "he reads a book , and I write a letter ."},
   };
   expectEnglish(*this, cases, sizeof cases / sizeof *cases);
 }
 
-// The search fills the copula's first slot with the noun it was split from
-// and leaves the topic free ("a student is it me").
-TEST_F(SentencesTest, DISABLED_Copula) {
+// The topic is the copula's subject, the noun split off before です its
+// complement.
+TEST_F(SentencesTest, Copula) {
   const SentenceCase cases[] = {
       {"私は学生です。", "I am a student ."},
       {"彼は先生です。", "he is a teacher ."},
@@ -110,8 +110,9 @@ TEST_F(SentencesTest, DISABLED_Copula) {
   expectEnglish(*this, cases, sizeof cases / sizeof *cases);
 }
 
-// The search leaves the quoted clause of と思う free instead of filling the
-// verb's slot with it ("when he comes , I think").
+// The quoted clause now fills the を slot of 思う, which the base vocabulary
+// gives no と slot, and generation renders it with that slot's "think of"
+// and the plain "when" of と ("I think of when he comes").
 TEST_F(SentencesTest, DISABLED_QuotedClause) {
   const SentenceCase cases[] = {
       {"私は彼が来ると思う。", "I think that he comes ."},
@@ -119,21 +120,79 @@ TEST_F(SentencesTest, DISABLED_QuotedClause) {
   expectEnglish(*this, cases, sizeof cases / sizeof *cases);
 }
 
-// The search takes the reading of 降ったら without ら and marks the clause
-// as coordinated ("it fell and returns to a house").
-TEST_F(SentencesTest, DISABLED_ConditionalClause) {
+// たら makes a conditional clause, not a coordinated one.
+TEST_F(SentencesTest, ConditionalClause) {
   const SentenceCase cases[] = {
       {"雨が降ったら、家に帰る。", "if it fell , I return to a house ."},
   };
   expectEnglish(*this, cases, sizeof cases / sizeof *cases);
 }
 
-// The analysis marks this negative with builder flag 0x8000 and the verb
-// group then carries the request flag, so "do" keeps form 0 and does not
-// agree ("he do not read").
-TEST_F(SentencesTest, DISABLED_Negation) {
+// A sentence-final ない is the negative, not the prohibitive な of a request.
+TEST_F(SentencesTest, Negation) {
   const SentenceCase cases[] = {
       {"彼は本を読まない。", "he does not read a book ."},
+  };
+  expectEnglish(*this, cases, sizeof cases / sizeof *cases);
+}
+
+// Words outside the dictionaries are rendered by their own text without the
+// particles after them or the blanks around them; a particle left standing
+// alone has no English.
+TEST_F(SentencesTest, WordsOutsideTheDictionaries) {
+  const SentenceCase cases[] = {
+      {"FooBarは本を読む。", "FooBar reads a book ."},
+            {"XYZ の本を読む。", "I read a XYZ book ."},
+  };
+  expectEnglish(*this, cases, sizeof cases / sizeof *cases);
+}
+
+// The head of a relative clause is not repeated inside the clause.
+TEST_F(SentencesTest, RelativeClauseHeadLeftOut) {
+  const SentenceCase cases[] = {
+      {"本を読んだ学生が来た。", "the student who read a book came ."},
+      {"彼が書いた手紙を読む。", "I read the letter which he wrote ."},
+      {"手紙を書く子供。", "the child who writes a letter ."},
+  };
+  expectEnglish(*this, cases, sizeof cases / sizeof *cases);
+}
+
+// A verb written "be able" takes negation and agreement on "be": no
+// do-support ("does not be able").
+TEST_F(SentencesTest, BeAbleNegated) {
+  const SentenceCase cases[] = {
+      {"彼はできない。", "he is not able ."},
+  };
+  expectEnglish(*this, cases, sizeof cases / sizeof *cases);
+}
+
+// Headlines: a noun phrase alone, or a copula with a noun and nothing else.
+TEST_F(SentencesTest, Headlines) {
+  const SentenceCase cases[] = {
+      {"料理の本。", "book of cooking ."},
+      {"山です。", "mountain ."},
+  };
+  expectEnglish(*this, cases, sizeof cases / sizeof *cases);
+}
+
+// Subject mode 3 leaves a missing top-level subject out: commands and
+// headlines, and no unconjugated "be" in front of a complement.
+TEST_F(SentencesTest, SubjectLeftOut) {
+  const int saved = optGetSubjectMode();
+  optSetSubjectMode(3);
+  const SentenceCase cases[] = {
+      {"本を読む。", "read a book ."},
+      {"美しい。", "beautiful ."},
+  };
+  expectEnglish(*this, cases, sizeof cases / sizeof *cases);
+  optSetSubjectMode(saved);
+}
+
+// The topic of a statement is definite; a subject with が keeps "a".
+TEST_F(SentencesTest, TopicIsDefinite) {
+  const SentenceCase cases[] = {
+      {"子供は寝た。", "the child slept ."},
+      {"子供が寝た。", "a child slept ."},
   };
   expectEnglish(*this, cases, sizeof cases / sizeof *cases);
 }

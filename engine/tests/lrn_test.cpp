@@ -127,7 +127,9 @@ TEST_F(Learning, LearnedChoiceSurvivesRestartAndIsForgotten) {
   VerbFixture g;
   EXPECT_EQ(lrnRecall(&g.node), 1);
   EXPECT_EQ(g.node.readingMarks[0], 2);
-  EXPECT_EQ(g.node.readingMarkBytes[0], 1);
+  EXPECT_EQ(g.node.readingMarkBytes[1], 1);  // chosen by the user
+  EXPECT_EQ(g.node.readingMarkBytes[2], 1);  // learned place filled
+  EXPECT_EQ(g.node.readingMarkBytes[0], 0);  // the relative-word byte is left alone
   const WordTranslation& t = g.sense.translations[2];
   ASSERT_EQ(t.wordCount, 2);  // the slot-9 word was not recorded
   ASSERT_NE(t.words[0].info, nullptr);

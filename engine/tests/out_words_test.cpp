@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/gen.h"
+#include "engine/gen_clause.h"
 #include "engine/mem.h"
 #include "engine/opt.h"
 #include "engine/out.h"
@@ -382,3 +383,18 @@ TEST_F(WordOutputTest, DeepOrOddTreesDoNotCrash) {
 }
 
 }  // namespace
+
+// Two unconnected pieces are separated by a comma, never by the "||" marker;
+// a separator at the start of the words prints nothing.
+TEST_F(WordOutputTest, PieceSeparatorIsAComma) {
+  GenNode* root = G(GEN_ROOT, {G(GEN_NOUN_PHRASE, {noun("apple")}), genWordNode("||"),
+                               G(GEN_NOUN_PHRASE, {noun("apple", 2)})});
+  TrnResult* r = outBuildResult(root, 0);
+  ASSERT_NE(r, nullptr);
+  blocks_.push_back(r);
+  std::string s;
+  for (int i = 0; i < r->wordCount; ++i)
+    if (r->words[i].text && r->words[i].text[0]) s += std::string(s.empty() ? "" : " ") + r->words[i].text;
+  EXPECT_EQ(s, "apple , apples");
+  EXPECT_EQ(run(G(GEN_LITERAL_WRAPPER, {N(GEN_WORD_LITERAL, "||")})), "");
+}

@@ -218,6 +218,7 @@ TEST_F(EntryTest, NodePenaltyRules) {
     std::vector<uint16_t> codes;
     std::vector<int16_t> positions;
     int expected;  // preference of a reading without code
+    int caseParticle = 0;
   };
   const Case cases[] = {
       {"noun, no function words", 16, {}, {}, 220},
@@ -227,12 +228,18 @@ TEST_F(EntryTest, NodePenaltyRules) {
       {"function word at the start", 33, {257}, {1}, 4 + 100 + 220},
       {"0xBxxx word", 33, {0xB001}, {4}, 4 + 10 + 220},
       {"57390", 33, {57390}, {4}, 4 + 40 + 220},
+      // Every class 0x10..0x1F is a noun: counters and numerals pay for a
+      // case particle as nouns do, and get no bare-word bonus.
+      {"noun with a case particle", 16, {258}, {4}, 4 + 6 + 220, 258},
+      {"counter with a case particle", 25, {258}, {4}, 4 + 6 + 220, 258},
+      {"counter, no function words", 25, {}, {}, 220},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     PrsNode* n = node(c.cls, b_.word("x", 16, {b_.sense({104}, {b_.one("x")})}));
     n->phrase.end = 8;
     n->phrase.funcCount = static_cast<int16_t>(c.codes.size());
+    n->caseParticle = static_cast<short>(c.caseParticle);
     for (size_t i = 0; i < c.codes.size(); ++i) {
       n->phrase.funcCodes[i] = c.codes[i];
       n->phrase.funcPos[i] = c.positions[i];

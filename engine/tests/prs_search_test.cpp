@@ -50,6 +50,8 @@ const HeadRow kHeadRows[] = {
     // quotation and complement clauses
     {"彼は「明日行く」と言った。", "彼は>言った 明日>行く」と 行く」と>言った 言った>"},
     {"私は彼が来ると思う。", "私は>思う 彼が>来ると 来ると>思う 思う>"},
+    // coordinate clauses, each with its own topic
+    {"彼は本を読み、私は手紙を書く。", "彼は>読み、 本を>読み、 読み、>書く 私は>書く 手紙を>書く 書く>"},
     // subordinate clauses
     {"雨が降ったから、家にいた。", "雨が>降ったから、 降ったから、>いた 家に>いた いた>"},
     {"雨が降ったので、私は家にいた。", "雨が>降ったので、 降ったので、>いた 私は>いた 家に>いた いた>"},
@@ -114,6 +116,14 @@ TEST_F(SearchSlots, DependentsFillTheirFramesSlots) {
       {"三時に会う。", "三時に", "会う", 259},
       {"駅で待つ。", "駅で", "待つ", 0},  // で is an adjunct of 待つ
       {"私は本を読む。", "私は", "読む", 257},  // a topic goes to the が slot
+      // A copula: the topic is its subject, the noun before です its complement.
+      {"私は学生です。", "私は", "です", 257},
+      {"私は学生です。", "学生", "です", 256},
+      // The topic of a coordinate clause fills that clause's が slot.
+      {"彼は本を読み、私は手紙を書く。", "彼は", "読み、", 257},
+      {"彼は本を読み、私は手紙を書く。", "私は", "書く", 257},
+      // A quoted clause is the object of a verb without a と slot.
+      {"私は彼が来ると思う。", "来ると", "思う", 258},
   };
   for (const SlotRow& r : rows) {
     Parsed& p = parse(r.text);
@@ -167,6 +177,54 @@ TEST_F(SearchSlots, FillersTakeThePrepositionOfTheirCategory) {
   }
 }
 
+TEST_F(SearchSlots, DirectObjectTakesNoPreposition) {
+  Parsed& p = parse("私は本を読む。");
+  ASSERT_NE(p.root, nullptr);
+  ASSERT_GE(p.nodes.size(), 3u);
+  const Placed& dep = p.nodes[1];
+  ASSERT_EQ(dep.span, "本を");
+  int s = slotOf(p, dep);
+  ASSERT_GE(s, 0);
+  const CfChoice* c = cfChoosePreposition(dep.node, &p.nodes[static_cast<size_t>(dep.head)].node->currentFrame->slots[s], 0);
+  EXPECT_EQ(c->text, nullptr);
+}
+
+// The function words of the chosen readings say what the clause is.
+class SearchReadings : public SearchFixture {
+ protected:
+  const PrsNode* node(const char* text, const char* span) {
+    Parsed& p = parse(text);
+    if (!p.root) return nullptr;
+    for (const Placed& n : p.nodes)
+      if (n.span == span) return n.node;
+    return nullptr;
+  }
+};
+
+TEST_F(SearchReadings, SentenceFinalNaiIsTheNegative) {
+  const PrsNode* n = node("彼は本を読まない。", "読まない");
+  ASSERT_NE(n, nullptr);
+  EXPECT_EQ(n->builderFlags & 0x8000, 0) << "no request";
+  EXPECT_EQ(n->builderFlags & 0x1, 0x1) << "negative";
+  EXPECT_EQ(n->flags3 & 0x10, 0);
+}
+
+TEST_F(SearchReadings, TaraIsAConditional) {
+  const PrsNode* n = node("雨が降ったら、家に帰る。", "降ったら、");
+  ASSERT_NE(n, nullptr);
+  EXPECT_NE(n->conjunctiveWord, 0);
+  EXPECT_EQ(n->nodeFlags & 0x200, 0) << "not the plural ら";
+}
+
+TEST_F(SearchReadings, NounsWithParticlesAreNoCountersOrAdnominals) {
+  const PrsNode* n = node("彼は本を読まない。", "本を");
+  ASSERT_NE(n, nullptr);
+  EXPECT_EQ(n->phrase.cls, 16);
+  n = node("彼は本を読み、私は手紙を書く。", "彼は");
+  ASSERT_NE(n, nullptr);
+  EXPECT_EQ(n->phrase.cls, 16);
+}
+
 TEST_F(SearchSlots, TopicDisplacingASubjectReassignsBoth) {
   // は and が before one predicate: the topic leaves the が slot to the
   // subject.
@@ -174,6 +232,50 @@ TEST_F(SearchSlots, TopicDisplacingASubjectReassignsBoth) {
   ASSERT_NE(p.root, nullptr);
   ASSERT_EQ(p.nodes.size(), 5u);
   EXPECT_EQ(slotOf(p, p.nodes[1]), 0) << "彼が fills the が slot of 来る";
+}
+
+// Kept pool blocks are not cleared as a whole after a reset: every node and
+// frame must still come out cleared, whatever the sentence before left there.
+TEST(SearchPool, NodesAndFramesFromKeptBlocksComeOutCleared) {
+  const int nodes = kPoolNodesPerBlock + 40;   // into a second block
+  const int frames = kPoolFramesPerBlock + 20;
+  auto dirty = [&] {
+    for (int i = 0; i < nodes; ++i) {
+      PrsNode* n = poolNewNode();
+      PrsSentinel* f = n->front;
+      PrsSentinel* b = n->back;
+      std::memset(static_cast<void*>(n), 0x5A, sizeof(PrsNode));
+      n->front = f;
+      n->back = b;
+      f->previous = b->next = n;
+    }
+    for (int i = 0; i < frames; ++i) std::memset(static_cast<void*>(poolNewFrame(1)), 0x5A, sizeof(PrsFrame));
+  };
+  poolReset();
+  dirty();
+  poolReset();
+  for (int i = 0; i < nodes; ++i) {
+    PrsNode* n = poolNewNode();
+    ASSERT_EQ(n->state, PRS_IN_USE);
+    EXPECT_EQ(n->ownEnd, -1);
+    EXPECT_EQ(prsFirstDependent(n), nullptr);
+    EXPECT_EQ(n->front->previous, nullptr);
+    EXPECT_EQ(n->back->next, nullptr);
+    PrsNode copy;
+    std::memcpy(static_cast<void*>(&copy), n, sizeof(PrsNode));
+    copy.state = 0;
+    copy.ownEnd = 0;
+    copy.front = nullptr;
+    copy.back = nullptr;
+    PrsNode zero;
+    std::memset(static_cast<void*>(&zero), 0, sizeof(PrsNode));
+    ASSERT_EQ(std::memcmp(&copy, &zero, sizeof(PrsNode)), 0) << "node " << i;
+  }
+  PrsFrame zeroFrame;
+  std::memset(static_cast<void*>(&zeroFrame), 0, sizeof(PrsFrame));
+  for (int i = 0; i < frames; ++i)
+    ASSERT_EQ(std::memcmp(poolNewFrame(1), &zeroFrame, sizeof(PrsFrame)), 0) << "frame " << i;
+  poolReset();
 }
 
 }  // namespace

@@ -133,7 +133,7 @@ TEST_F(QueryFuzz, CurrentTranslationOutOfRange) {
   build({"one", "two", "three"});
   for (short t : {short(-5), short(3), short(1000), short(32767)}) {
     node_.readingMarks[0] = t;
-    node_.readingMarkBytes[0] = 0;
+    node_.readingMarkBytes[2] = 0;
     EXPECT_EQ(list(), (std::vector<std::string>{" one", " two", " three"})) << t;
   }
   node_.readingMarks[0] = 2;

@@ -48,7 +48,7 @@ const char* chosenText(const PrsNode* n, int* pos) {
   const WordSense* s = cfCurrentSense(n);
   if (!s || !s->translations) return nullptr;
   int t = n->readingMarks[0];
-  if (t < 0 || t > s->translationCount || (t == s->translationCount && !n->readingMarkBytes[0])) t = 0;
+  if (t < 0 || t > s->translationCount || (t == s->translationCount && !n->readingMarkBytes[2])) t = 0;
   const WordTranslation& tr = s->translations[t];
   for (int i = 0; tr.words && i < tr.wordCount; ++i) {
     const WordEnglish& e = tr.words[i];
@@ -514,7 +514,8 @@ TEST_F(QueryFixture, RegenerationOfStoredAnalyses) {
 
 TEST_F(QueryFixture, AnalysisStatePositionsFillTheBoundaryList) {
   // Positions taken in order, each only when beyond the one before.
-  PrsChoice pairs[] = {{16, 0}, {258, 2}, {33, 4}, {16, 2}, {16, 3}, {0, 32767}, {16, 6}};
+  // (Word starts of the house sentence, so the translation below still parses.)
+  PrsChoice pairs[] = {{16, 0}, {258, 2}, {33, 4}, {16, 2}, {16, 3}, {0, 32767}, {16, 8}};
   AnalysisState state{};
   state.count = 7;
   state.pairs = pairs;
@@ -522,7 +523,7 @@ TEST_F(QueryFixture, AnalysisStatePositionsFillTheBoundaryList) {
   EXPECT_EQ(gTrnDriver.boundaries[0], 0);
   EXPECT_EQ(gTrnDriver.boundaries[1], 2);
   EXPECT_EQ(gTrnDriver.boundaries[2], 4);
-  EXPECT_EQ(gTrnDriver.boundaries[3], 6);
+  EXPECT_EQ(gTrnDriver.boundaries[3], 8);
   EXPECT_EQ(gTrnDriver.boundaries[4], -1);
   // Only the first 256 pairs count.
   std::vector<PrsChoice> many(300);
@@ -534,6 +535,7 @@ TEST_F(QueryFixture, AnalysisStatePositionsFillTheBoundaryList) {
   while (gTrnDriver.boundaries[n] != -1 && n < kTrnBoundaryMax) ++n;
   EXPECT_EQ(n, 4 + 256);
   houseSentence();  // a translation consumes the list
+  ASSERT_NE(slot_, nullptr);
   EXPECT_EQ(gTrnDriver.boundaries[0], -1);
   // The mode comes back with the state of the last analysis.
   EXPECT_EQ(trnGetAnalysisState(nullptr), 7);
@@ -541,10 +543,9 @@ TEST_F(QueryFixture, AnalysisStatePositionsFillTheBoundaryList) {
   EXPECT_EQ(trnGetAnalysisState(nullptr), 0);
 }
 
-// The translate-range driver empties the list when it starts, so a restored
-// state's positions never reach the morphology (the driver should keep the
-// list when the text has no marks).
-TEST_F(QueryFixture, DISABLED_AnalysisStatePositionsReachTheMorphology) {
+// A restored state's positions survive the start of a translation of a text
+// without marks and reach the morphology; a NULL state withdraws them.
+TEST_F(QueryFixture, AnalysisStatePositionsReachTheMorphology) {
   PrsChoice pairs[] = {{16, 0}, {258, 2}, {33, 4}};
   AnalysisState state{};
   state.count = 3;
@@ -553,7 +554,18 @@ TEST_F(QueryFixture, DISABLED_AnalysisStatePositionsReachTheMorphology) {
   int calls = gTrnDriver.markCalls;
   houseSentence();
   EXPECT_EQ(gTrnDriver.markCalls, calls + 1);
+  EXPECT_EQ(gTrnDriver.lastMarked[0], 0);
   EXPECT_EQ(gTrnDriver.lastMarked[1], 2);
+  EXPECT_EQ(gTrnDriver.lastMarked[2], 4);
+  EXPECT_EQ(gTrnDriver.lastMarked[3], -1);
+  EXPECT_EQ(gTrnDriver.boundaries[0], -1);  // consumed
+
+  ASSERT_EQ(trnSetAnalysisState(&state), 0);
+  ASSERT_EQ(trnSetAnalysisState(nullptr), 0);
+  EXPECT_EQ(gTrnDriver.boundaries[0], -1);
+  calls = gTrnDriver.markCalls;
+  houseSentence();
+  EXPECT_EQ(gTrnDriver.markCalls, calls);  // nothing forced
 }
 
 // ---- Range marks onto the English ----
@@ -669,6 +681,44 @@ TEST_F(LearnFixture, LearnedChoiceSurvivesARestartAndCanBeForgotten) {
   ASSERT_EQ(list(find("house")).size(), 2u);
   EXPECT_EQ(trnDelLearn(), -4016);
   EXPECT_EQ(trnCanLearn(), 1);
+}
+
+// Releasing the working memory takes the listed node with it: forgetting
+// afterwards finds no word instead of reading a freed node.
+TEST_F(LearnFixture, ListDoesNotOutliveTheWorkingMemory) {
+  restart();  // as the engine starts
+  houseSentence();
+  ASSERT_EQ(list(find("house")).size(), 2u);
+  ASSERT_NE(gTrnList.node, nullptr);
+  trnFreeWork();
+  EXPECT_EQ(gTrnList.node, nullptr);
+  EXPECT_EQ(gTrnList.kind, TRN_LIST_NONE);
+  EXPECT_EQ(trnDelLearn(), -9998);
+  EXPECT_EQ(trnCanLearn(), 0);
+}
+
+// A caller may list the word again right before applying the choice: the
+// request to learn stays with that word, and only with it.
+TEST_F(LearnFixture, LearnRequestKeptWhenTheSameWordIsListedAgain) {
+  houseSentence();
+  list(find("house"));
+  trnSetLearn(1);
+  list(find("see"));  // another word: the request is dropped
+  EXPECT_EQ(gTrnList.learnThis, 0);
+  list(find("house"));
+  ASSERT_EQ(choose(1), 0);
+  restart();
+  recalledHouseSentence();
+  EXPECT_EQ(words(slot_), "house see");
+
+  list(find("house"));
+  trnSetLearn(1);
+  list(find("house"));
+  EXPECT_EQ(gTrnList.learnThis, 1);
+  ASSERT_EQ(choose(1), 0);
+  restart();
+  recalledHouseSentence();
+  EXPECT_EQ(words(slot_), "home see");
 }
 
 TEST_F(LearnFixture, NoLearningUnlessAskedOrActive) {
@@ -837,11 +887,9 @@ TEST_F(PipelineFixture, LearnedChoiceIsRecalledAfterARestartAndForgotten) {
   EXPECT_EQ(trnDelLearn(), -4016);
 }
 
-// Generation reads the chosen translation only from the sense's own list
-// (genChosenEquiv and cfCurrentEnglish take index 0 for the place after it),
-// so the translation the learning dictionary recalled is listed as current
-// but not generated.
-TEST_F(PipelineFixture, DISABLED_LearnedChoiceIsGeneratedAfterARestart) {
+// A learned choice reaches the English of a later start through the real
+// parse and generation, not only through a recalled stored analysis.
+TEST_F(PipelineFixture, LearnedChoiceIsGeneratedAfterARestart) {
   translateText("家を見る。");
   std::vector<std::string> l = list(find("house"));
   trnSetLearn(1);
@@ -850,6 +898,14 @@ TEST_F(PipelineFixture, DISABLED_LearnedChoiceIsGeneratedAfterARestart) {
   restart();
   std::string english = translateText("家を見る。");
   EXPECT_TRUE(hasWord(english, "home")) << english;
+  EXPECT_FALSE(hasWord(english, "house")) << english;
+  // Forgotten: the next start generates the dictionary's first choice again.
+  ASSERT_FALSE(list(find("home")).empty());
+  ASSERT_EQ(trnDelLearn(), 0);
+  restart();
+  english = translateText("家を見る。");
+  EXPECT_TRUE(hasWord(english, "house")) << english;
+  EXPECT_FALSE(hasWord(english, "home")) << english;
 }
 
 TEST_F(PipelineFixture, FormsAndPartOfSpeechOfAWordChanged) {

@@ -123,6 +123,10 @@ int genSubjectMode();
 int genNodeClass(const PrsNode* node);
 int genIsPredicateClass(const PrsNode* node);  // 0x20..0x2F other than 36
 int genIsNounClass(const PrsNode* node);       // 0x10..0x1F or 36
+// An omitted filler (state 2): one without a word, or the stand-in of a
+// relative clause's head in the clause's own slot (the head is rendered
+// outside the clause; inside it is the gap the relative word fills).
+int genOmittedFiller(const PrsNode* node);
 // The node's chosen frame (current frame, else its current reading), or NULL.
 PrsFrame* genChosenFrame(const PrsNode* node);
 // The chosen equivalent of the node's chosen sense, or NULL.

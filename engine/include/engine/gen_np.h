@@ -141,6 +141,10 @@ int genNpHeadLetter(const PrsNode* node);
 const WordSense* genNpSense(const PrsNode* node);
 GenNode* genNpWord(short kind, const char* text);
 GenNode* genNpFillWord(GenNode* word, PrsNode* node, const EnglishWordInfo* info, const WordEnglish* item);
+// The English text of a node's word, copied into the generation pool. A word
+// outside the dictionaries is rendered by its own text: only its content
+// (no particles, no blanks around it), nothing for a lone particle.
+const char* genNpWordText(const PrsNode* node, const EnglishWordInfo* info);
 GenNode* genNpWordFromItem(PrsNode* node, const WordEnglish* item);
 GenNode* genNpFirstChild(GenNode* group);
 GenNode* genNpLastChild(GenNode* group);

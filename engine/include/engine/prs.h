@@ -149,7 +149,15 @@ struct PrsNode {
   PrsFrame* readings;
   short readingCount;
   short firstChosenReading;
+  // readingMarks[0]: current translation of the current sense (the index
+  //   equal to the sense's translation count is the learned place).
+  // readingMarks[1]: the user's particle-equivalent choice, 1-based, 0 = none.
   short readingMarks[2];
+  // readingMarkBytes[0]: forced relative-word number (0 = chosen by rule).
+  // readingMarkBytes[1]: the current translation was chosen by the user.
+  // readingMarkBytes[2]: a learned translation was recalled into the learned
+  //   place, so readingMarks[0] may name it.
+  // readingMarkBytes[3]: unused.
   char readingMarkBytes[4];
   PrsFrame* slotOwnerFrame;
   int savedSlotFillers[kPrsSlotMax];

@@ -64,7 +64,11 @@ inline int16_t& prsContentLength(PhraseNode* p) { return reinterpret_cast<int16_
 inline int prsContentLength(const PhraseNode* p) { return static_cast<int16_t>(p->reserved3); }
 inline int prsTemplateSlot(const PhraseNode* p) { return static_cast<int16_t>(p->reserved2); }
 
-// Phrase flags used by the preparation (beside those of mor.h).
+// Phrase flags used by the preparation (beside those of mor.h). 0x100,
+// 0x200 and 0x400 are the marks the translate-range driver puts on the
+// phrases of a fitted template (PF_BLANK_TRIMMED, PF_TEMPLATE_SLOT and
+// PF_TEMPLATE_CHAIN of trn.h): the preparation reads them under its own names
+// and only adds PF_SLOT_END; they must stay the same bits.
 enum : uint32_t {
   PF_NI_MARK = 0x40,
   PF_FITTED = 0x100,

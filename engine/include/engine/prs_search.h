@@ -160,13 +160,36 @@ inline bool prsIsPredicate(const PrsNode* n) {
 inline bool prsIsClausePredicate(const PrsNode* n) { return prsIsPredicate(n) && !(n->relationFlags & 8); }
 inline bool prsLive(const PrsNode* n) { return n && n->state > 0; }
 inline PrsFrame* prsReading(const PrsNode* n) {
-  return n && n->readings && n->currentReading >= 0 && n->currentReading < n->readingCount
+  // A negative index turns into 32768 or more as an unsigned short, beyond any
+  // count: one comparison covers both ends.
+  return n && n->readings && static_cast<uint16_t>(n->currentReading) < n->readingCount
              ? &n->readings[n->currentReading]
              : nullptr;
 }
+// Dependent lists walked inline by the hot loops of the search (a sentinel
+// shares the layout of the sibling links, so the back sentinel's previous is
+// the last dependent).
+inline PrsNode* prsFirstDep(const PrsNode* n) {
+  PrsNode* d = n->front ? n->front->next : nullptr;
+  return d && d->state != PRS_SENTINEL ? d : nullptr;
+}
+inline PrsNode* prsNextDep(const PrsNode* n) {
+  PrsNode* d = n->nextSibling;
+  return d && d->state != PRS_SENTINEL ? d : nullptr;
+}
+inline PrsNode* prsPrevDep(const PrsNode* n) {
+  PrsNode* d = n->previousSibling;
+  return d && d->state != PRS_SENTINEL ? d : nullptr;
+}
+inline PrsNode* prsLastDep(const PrsNode* n) {
+  PrsNode* d = n->back ? n->back->previous : nullptr;
+  return d && d->state != PRS_SENTINEL ? d : nullptr;
+}
 // No function word, or only a "、".
 bool prsOnlyComma(const PrsNode* n);
-bool prsFollowedByComma(const PrsNode* n);
+inline bool prsFollowedByComma(const PrsNode* n) { return n->punctuationCode == 0xC01; }
 bool prsIsPunct16(const PrsNode* n);
-bool prsIsBareNoun(const PrsNode* n);
+inline bool prsIsBareNoun(const PrsNode* n) {
+  return prsIsNoun(n) && n->phrase.funcCount == 0 && !n->splitFlag;
+}
 bool prsIsClauseEnding(const PrsNode* n);

@@ -98,6 +98,8 @@ int trnTranslateRange(const char* text, int start, int length, TrnResult** parts
 int trnAddBoundaryAfter(const char* word, const char* next);
 // Inserts one position into the boundary list (0, or -1 when the list is full).
 int trnAddBoundary(int position);
+// Empties the boundary list (first entry -1).
+void trnClearBoundaries();
 void trnRestoreProtected(PhraseNode* chain);
 PhraseNode* trnMergeTemplate(PhraseNode* chain, PhraseNode* templateChain);
 int trnTrimBlanks(const char* text, int from, int to);
@@ -105,4 +107,7 @@ int trnFreeWork();
 // Makes every release of working memory also reset the node pools and detach
 // the result blocks from what was freed (done by the entry points above).
 void trnInstallHooks();
+// One more thing to forget whenever working memory is released (the query
+// services' current list); NULL for none.
+void trnSetWorkReleasedHook(void (*hook)());
 

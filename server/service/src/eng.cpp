@@ -197,7 +197,11 @@ int engStartup(const char* folder) {
 #if WELM_ENGINE_QUERY
   trnInit();  // the morphology's class remap rows, no analysis state, no lists
 #else
-  morSetPosRemap(nullptr);
+  // Dictionary-defined particles (classes 195 and 196) enter the morphology as
+  // particles of class 193 with their function-word codes.
+  static const PosRemapRow kParticleRemap[] = {
+      {195, 193, 511, 61, 76}, {196, 193, 2559, 62, 7}, {0, 0, 0, 0, 0}};
+  morSetPosRemap(kParticleRemap);
 #endif
 #if WELM_ENGINE_SEARCH
   trnSetStages({prsAnalyzeStage, genGenerate});
@@ -222,6 +226,10 @@ int engInit(const char* folder) {
     return 0;
   }
   gEng.started = 1;
+  // Until a client's mode string says otherwise, a sentence without a subject
+  // keeps none: the texts this engine meets most are messages, commands and
+  // headings ("Set the name", not "I set the name").
+  optSetSubjectMode(3);
   return 1;
 }
 
@@ -534,6 +542,9 @@ void hdlFreeAll() {
   for (int h = 0; h < kEngHandleCount; ++h)
     if (gEng.handles[h].result) hdlFree(h);
   trnFreeWork();
+#if WELM_ENGINE_QUERY
+  trnResetLists();  // the listed word and node were in what was just freed
+#endif
 }
 
 int hdlReplaceText(int h, const char* english) {
