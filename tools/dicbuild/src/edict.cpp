@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -182,14 +183,75 @@ void addVerbForms(EnglishWord& w, const std::string& verb, const EnglishForms* f
   if (differs) w.forms = {f.past, f.pastParticiple, f.ing, f.third};
 }
 
-// A suru verb's gloss as a verb gloss: "to ..." as it is, else the first word
-// when WordNet knows it as a verb (telephone call -> telephone); "" when none.
+bool endsWith(const std::string& s, const char* tail) {
+  const size_t n = std::char_traits<char>::length(tail);
+  return s.size() > n && s.compare(s.size() - n, n, tail) == 0;
+}
+
+// The verb an English action noun is made from (confirmation -> confirm,
+// deletion -> delete, setting -> set, saving -> save), the word itself when
+// it is a verb already; "" when WordNet knows no such verb.
+std::string verbOfNoun(const std::string& noun, const WordNet* wn) {
+  if (!wn || noun.size() < 2) return {};
+  if (wn->isVerb(noun)) return noun;
+  struct Rule {
+    const char* tail;
+    std::vector<const char*> add;  // endings tried on the stem, in order
+  };
+  static const Rule kRules[] = {
+      {"anation", {"ain"}},    {"isition", {"ire"}},        {"ication", {"y"}},
+      {"ation", {"ate", "e", ""}}, {"ition", {"", "e", "ize"}}, {"ission", {"it"}},
+      {"sion", {"d", "de", "t"}},  {"ion", {"", "e"}},       {"enance", {"ain"}},      {"age", {"e", ""}},
+      {"ment", {""}},          {"ysis", {"yze", "yse"}},    {"ing", {"", "e", "-"}}, {"ance", {"", "e"}},
+      {"ence", {"", "e"}},     {"ure", {"", "e"}},          {"al", {"e", ""}},      {"ery", {"er"}},
+      {"ory", {"or"}},
+  };
+  for (const Rule& r : kRules) {
+    if (!endsWith(noun, r.tail)) continue;
+    const std::string stem = noun.substr(0, noun.size() - std::char_traits<char>::length(r.tail));
+    for (const char* add : r.add) {
+      std::string v = stem;
+      if (add[0] == '-') {
+        // A doubled final consonant: setting -> set, stopping -> stop.
+        if (v.size() < 2 || v.back() != v[v.size() - 2]) continue;
+        v.pop_back();
+      } else {
+        v += add;
+      }
+      if (v.size() >= 2 && wn->isVerb(v)) return v;
+    }
+  }
+  return {};
+}
+
+// A suru verb's gloss as a verb gloss: "to ..." as it is; else the verb of
+// the first word (telephone call -> telephone, confirmation -> confirm) when
+// the rest is empty or a verb particle (striking out -> strike out), the
+// first word itself when it is a verb, or the verb of the last word of a
+// two-word noun (options setting -> set); "" when none.
 std::string verbGloss(const std::string& gloss, const WordNet* wn) {
   std::string g = cleanGloss(gloss);
   if (g.rfind("to ", 0) == 0) return g;
-  std::string first = lower(g.substr(0, g.find(' ')));
-  if (first.empty() || !wn || !wn->isVerb(first)) return {};
-  return first;
+  std::vector<std::string> toks = split(lower(g), ' ');
+  toks.erase(std::remove(toks.begin(), toks.end(), std::string()), toks.end());
+  if (toks.empty() || !wn) return {};
+  if (toks.size() == 1 || (toks.size() == 2 && particles().count(toks[1]))) {
+    std::string v = verbOfNoun(toks[0], wn);
+    if (!v.empty()) return toks.size() == 1 ? v : v + " " + toks[1];
+  }
+  if (wn->isVerb(toks[0])) return toks[0];
+  if (toks.size() == 2 && !prepositions().count(toks[0])) return verbOfNoun(toks[1], wn);
+  return {};
+}
+
+// How plainly a gloss is an equivalent: 0 one word (URL, display), 1 a short
+// phrase, 2 an explanation ("counter for long things", "one's impression of
+// a product", four words or more).
+int glossRank(const std::string& gloss) {
+  std::string g = lower(cleanGloss(gloss));
+  if (g.rfind("counter for ", 0) == 0 || g.rfind("one's ", 0) == 0 || g.rfind("someone's ", 0) == 0) return 2;
+  const auto spaces = std::count(g.begin(), g.end(), ' ');
+  return spaces == 0 ? 0 : spaces < 3 ? 1 : 2;
 }
 
 }  // namespace
@@ -282,10 +344,14 @@ bool glossToSense(const std::string& gloss, const std::string& pos, bool transit
   if (g.empty() || !asciiOnly(g) || g.size() > 80) return false;
   Translation t;
   if (pos == vn::Verb) {
-    if (g.rfind("to ", 0) == 0) g = trim(g.substr(3));
+    const bool toForm = g.rfind("to ", 0) == 0;
+    if (toForm) g = trim(g.substr(3));
     std::vector<std::string> toks = split(g, ' ');
     toks.erase(std::remove(toks.begin(), toks.end(), std::string()), toks.end());
     if (toks.empty() || !isAlphaWord(toks[0])) return false;
+    // A verb glossed by what it makes its subject (使用できる: available)
+    // says that the subject is so.
+    if (!toForm && wn && !wn->isVerb(lower(toks[0]))) toks.insert(toks.begin(), "be");
     std::string verb = lower(toks[0]);
     bool trans = transitive;
     (void)intransitive;
@@ -583,7 +649,24 @@ void EdictImporter::addRaw(const Raw& r) {
       return t == "ok" || t == "ik" || t == "oik" || t == "oK" || t == "iK";
     });
   }
-  for (const Raw::RawSense& s : r.senses) {
+  // The preferred field's senses first, the rest in EDICT's order; a field
+  // sense that only narrows the first one (address: email address) stays
+  // behind it.
+  std::vector<const Raw::RawSense*> ordered;
+  for (const Raw::RawSense& s : r.senses) ordered.push_back(&s);
+  const std::string general =
+      r.senses.empty() || r.senses[0].glosses.empty() ? "" : lower(cleanGloss(r.senses[0].glosses[0]));
+  auto narrows = [&](const Raw::RawSense* s) {
+    return !general.empty() && std::any_of(s->glosses.begin(), s->glosses.end(), [&](const std::string& gl) {
+      return endsWith(lower(cleanGloss(gl)), (" " + general).c_str());
+    });
+  };
+  if (!opt_.preferredField.empty())
+    std::stable_partition(ordered.begin(), ordered.end(), [&](const Raw::RawSense* s) {
+      return std::find(s->misc.begin(), s->misc.end(), opt_.preferredField) != s->misc.end() && !narrows(s);
+    });
+  for (const Raw::RawSense* sp : ordered) {
+    const Raw::RawSense& s = *sp;
     bool dropped = std::any_of(s.misc.begin(), s.misc.end(), [](const std::string& m) { return droppedMisc().count(m) != 0; });
     if (dropped) {
       skip("archaic, obsolete or vulgar senses only");
@@ -659,7 +742,14 @@ void EdictImporter::addRaw(const Raw& r) {
     entries_.push_back(std::move(back));
     produced = true;
   };
+  // "counter for ..." is no equivalent: a word that is also a noun is read as
+  // that noun (本 a book), not as a counter that would win over it in text.
+  const bool nounToo = std::any_of(groups.begin(), groups.end(), [](const Group& g) { return g.m.pos == vn::Noun; });
   for (const Group& g : groups) {
+    if (nounToo && g.m.pos == "助数詞") {
+      skip("counter that is also a noun");
+      continue;
+    }
     Entry e;
     e.head = sj(r.heads[0]);
     if (!e.head.empty()) e.head += g.m.suffix;
@@ -722,7 +812,32 @@ void EdictImporter::addRaw(const Raw& r) {
       bool pn = e.pos == vn::Noun && std::find(s->pos.begin(), s->pos.end(), "pn") != s->pos.end();
       Sense sense;
       bool have = false;
-      for (const std::string& gl : s->glosses) {
+      // One-word equivalents first, long explanations last; "counter for ..."
+      // only for a counter.
+      std::vector<std::string> glosses;
+      for (const std::string& gl : s->glosses)
+        if (g.m.pos == "助数詞" || lower(cleanGloss(gl)).rfind("counter for ", 0) != 0) glosses.push_back(gl);
+      // A suru verb keeps EDICT's order of equivalents: the verb of its first
+      // noun gloss is the usual one.
+      // A word that a phrase of the sense ends in is that phrase shortened
+      // (authentication token, token): it keeps its place behind it.
+      const bool suru = g.m.suffix == "する";
+      std::vector<std::pair<int, std::string>> ranked;
+      for (const std::string& gl : glosses) {
+        int rank = glossRank(gl);
+        if (suru) rank = rank == 2 ? 1 : 0;
+        if (rank == 0 && !suru) {
+          const std::string tail = " " + lower(cleanGloss(gl));
+          for (const std::string& other : glosses)
+            if (endsWith(lower(cleanGloss(other)), tail.c_str())) rank = 1;
+        }
+        ranked.emplace_back(rank, gl);
+      }
+      std::stable_sort(ranked.begin(), ranked.end(),
+                       [](const auto& a, const auto& b) { return a.first < b.first; });
+      glosses.clear();
+      for (auto& [rank, gl] : ranked) glosses.push_back(std::move(gl));
+      for (const std::string& gl : glosses) {
         if (static_cast<int>(sense.translations.size()) >= opt_.maxTranslations) break;
         // A suru verb's glosses are mostly nouns: keep those that read as verbs.
         std::string text = gl;
@@ -733,7 +848,9 @@ void EdictImporter::addRaw(const Raw& r) {
         if (!have) {
           sense = one;
           have = true;
-        } else if (one.slots == sense.slots) {
+        } else if (one.slots == sense.slots &&
+                   std::find(sense.translations.begin(), sense.translations.end(), one.translations[0]) ==
+                       sense.translations.end()) {
           sense.translations.push_back(one.translations[0]);
         }
       }
@@ -777,9 +894,41 @@ void EdictImporter::addRaw(const Raw& r) {
 
 std::vector<Entry> EdictImporter::finish() {
   for (const auto& r : rawCommon_) addRaw(*r);
-  for (const auto& r : rawOther_) addRaw(*r);
+  // A rare word written like a common one that is read otherwise (生成 きなり
+  // beside 生成 せいせい) is seldom what a text means by that spelling.
+  std::map<std::string, std::set<std::string>> commonReadings;
+  for (const auto& r : rawCommon_)
+    for (const std::string& h : r->heads)
+      commonReadings[h].insert(r->readings.empty() ? std::string() : r->readings[0]);
+  for (const auto& r : rawOther_) {
+    const auto found = commonReadings.find(r->heads[0]);
+    const std::string reading = r->readings.empty() ? std::string() : r->readings[0];
+    if (found != commonReadings.end() && !found->second.count(reading)) {
+      ++rep_.skipped["rare reading of a common spelling"];
+      continue;
+    }
+    addRaw(*r);
+  }
   rawCommon_.clear();
   rawOther_.clear();
+  // The potential of a suru verb (使用できる, 変更出来る) is that verb with
+  // できる, which the analysis reads as "can ...": an entry of its own would
+  // only give it a looser equivalent.
+  std::set<std::string> suruStems;
+  for (const Entry& e : entries_)
+    if (e.pos == vn::Verb && e.infl == "サ変１" && e.head.size() > 4 && e.head.compare(e.head.size() - 4, 4, "する") == 0)
+      suruStems.insert(e.head.substr(0, e.head.size() - 4));
+  auto potentialOfSuru = [&](const Entry& e) {
+    if (e.pos != vn::Verb || e.infl != "一段") return false;
+    for (const std::string tail : {"できる", "出来る"})
+      if (e.head.size() > tail.size() && e.head.compare(e.head.size() - tail.size(), tail.size(), tail) == 0 &&
+          suruStems.count(e.head.substr(0, e.head.size() - tail.size())))
+        return true;
+    return false;
+  };
+  const size_t before = entries_.size();
+  entries_.erase(std::remove_if(entries_.begin(), entries_.end(), potentialOfSuru), entries_.end());
+  if (entries_.size() != before) rep_.skipped["potential of a suru verb"] += static_cast<long>(before - entries_.size());
   rep_.entriesWritten = static_cast<long>(entries_.size());
   byKey_.clear();
   return std::move(entries_);

@@ -45,7 +45,10 @@ std::string itemText(const EnglishWord& w) {
 }
 std::string items(const Translation& t) {
   std::string s;
-  for (const EnglishWord& w : t.words) s += (s.empty() ? "" : " ") + itemText(w);
+  for (const EnglishWord& w : t.words) {
+    if (!s.empty()) s += ' ';
+    s += itemText(w);
+  }
   return s;
 }
 std::string slots(const Sense& s) {
@@ -191,7 +194,8 @@ TEST(EdictImport, FixtureEntries) {
   EXPECT_EQ(rep.linesRead, 24);
   EXPECT_EQ(rep.entriesRead, 23);
   EXPECT_EQ(rep.skipped.at("malformed line"), 1);
-  EXPECT_EQ(rep.skipped.at("archaic, obsolete or vulgar senses only"), 1);
+  // 学生 がくしょう: a rare reading of the common 学生 がくせい.
+  EXPECT_EQ(rep.skipped.at("rare reading of a common spelling"), 1);
   EXPECT_EQ(rep.skipped.at("part of speech not imported (expression, particle, auxiliary ...)"), 1);
   EXPECT_EQ(rep.merged, 0);  // 行く ゆく gives the entry ゆく (and merges into 行く いく)
   EXPECT_EQ(rep.entriesWritten, static_cast<long>(im.entries.size()));
@@ -330,6 +334,129 @@ TEST(EdictImport, KanaSpellingsThatReadAsFunctionWords) {
     EXPECT_EQ(e->keys, c.keys);
   }
   EXPECT_EQ(im.find("鱒", "名詞")->reading, "ます");
+}
+
+// The first equivalent of an entry: what the translation uses.
+std::string firstItems(const Imported& im, const char* head, const char* pos) {
+  const Entry* e = im.find(head, pos);
+  if (!e || e->senses.empty() || e->senses[0].translations.empty()) return "(none)";
+  return items(e->senses[0].translations[0]);
+}
+
+TEST(EdictImport, SuruVerbsTakeTheVerbOfTheirNounGloss) {
+  Fixture f;
+  Imported im = importText(f, reinterpret_cast<const char*>(
+                                  u8"確認 [かくにん] /(n,vs) confirmation/check/(P)/\n"
+                                  u8"削除 [さくじょ] /(n,vs) deletion/(P)/\n"
+                                  u8"指定 [してい] /(n,vs) designation/\n"
+                                  u8"説明 [せつめい] /(n,vs) explanation/exposition/(P)/\n"
+                                  u8"抹消 [まっしょう] /(n,vs) striking out/\n"
+                                  u8"設定 [せってい] /(n,vs) (1) establishment/(n,vs) (2) (comp) options setting/configuration/(P)/\n"
+                                  u8"保存 [ほぞん] /(n,vs) (1) preservation/(n,vs) (2) (comp) saving (e.g. to disk)/(P)/\n"
+                                  u8"電話 [でんわ] /(n,vs) telephone call/(P)/\n"
+                                  u8"待機 [たいき] /(n,vs) standby/\n"
+                                  u8"認識 [にんしき] /(n,vs) recognition/\n"
+                                  u8"変換 [へんかん] /(n,vs) conversion/\n"
+                                  u8"拡大 [かくだい] /(n,vs) expansion/\n"
+                                  u8"保守 [ほしゅ] /(n,vs) maintenance/\n"
+                                  u8"格納 [かくのう] /(n,vs) storage/\n"
+                                  u8"許可 [きょか] /(n,vs) permission/\n"
+                                  u8"圧縮 [あっしゅく] /(n,vs) compression/\n"));
+  struct Case {
+    const char* head;
+    const char* items;
+  };
+  const Case cases[] = {
+      {"確認する", "$1 confirm:英動詞 $2"},  // -ation
+      {"削除する", "$1 delete:英動詞 $2"},   // -ion + e
+      {"指定する", "$1 designate:英動詞 $2"},  // -ation + ate before the bare stem (design)
+      {"説明する", "$1 explain:英動詞 $2"},  // -anation
+      {"抹消する", "$1 strike:英動詞 out:英副詞小辞 $2"},
+      // The computing sense comes first; a two-word noun gives its head's verb.
+      {"設定する", "$1 set:英動詞=set,set,setting,sets $2"},
+      {"保存する", "$1 save:英動詞 $2"},
+      {"電話する", "$1 telephone:英動詞 $2"},
+      {"認識する", "$1 recognize:英動詞 $2"}, {"変換する", "$1 convert:英動詞 $2"},
+      {"拡大する", "$1 expand:英動詞 $2"},    {"保守する", "$1 maintain:英動詞 $2"},
+      {"格納する", "$1 store:英動詞 $2"},     {"許可する", "$1 permit:英動詞 $2"},
+      {"圧縮する", "$1 compress:英動詞 $2"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.head);
+    EXPECT_EQ(firstItems(im, c.head, "動詞"), u8(c.items));
+  }
+  // No verb behind the noun: no suru verb entry, the noun stays.
+  EXPECT_EQ(im.find("待機する", "動詞"), nullptr);
+  EXPECT_NE(im.find("待機", "名詞"), nullptr);
+  // The noun's computing sense comes first too, its one-word gloss first.
+  EXPECT_EQ(firstItems(im, "設定", "名詞"), u8("configuration:英名詞"));
+  EXPECT_EQ(im.find("設定する", "動詞")->senses.size(), 2u);
+}
+
+TEST(EdictImport, WordsThatTheAnalysisReadsBetterWithoutTheirEntry) {
+  Fixture f;
+  Imported im = importText(f, reinterpret_cast<const char*>(
+                                  u8"使用 [しよう] /(n,vs) use/(P)/\n"
+                                  u8"使用できる [しようできる] /(v1) available/fit for use/\n"
+                                  u8"頼りにできる [たよりにできる] /(v1) dependable/\n"
+                                  u8"本 [ほん] /(n) (1) book/(pref) (2) this/(suf,ctr) (3) counter for long cylindrical things/(P)/\n"
+                                  u8"枚 [まい] /(ctr) counter for flat things/(P)/\n"));
+  // できる after a suru noun is the potential the analysis builds (can use).
+  EXPECT_EQ(im.find("使用できる", "動詞"), nullptr);
+  EXPECT_EQ(im.report.skipped.at("potential of a suru verb"), 1);
+  EXPECT_EQ(firstItems(im, "使用する", "動詞"), u8("$1 use:英動詞 $2"));
+  // A verb glossed by an adjective says its subject is so.
+  EXPECT_EQ(firstItems(im, "頼りにできる", "動詞"), u8("$1 be:英動詞 dependable:英形容詞"));
+  // A noun that is also a counter is read as the noun; "counter for ..." is
+  // kept only by a word that is nothing but a counter.
+  EXPECT_EQ(firstItems(im, "本", "名詞"), u8("book:英名詞:可算"));
+  EXPECT_EQ(im.find("本", "助数詞"), nullptr);
+  EXPECT_EQ(im.find("本", "接尾語"), nullptr);
+  EXPECT_EQ(firstItems(im, "本", "接頭語"), u8("this:英無品詞"));
+  EXPECT_NE(im.find("枚", "助数詞"), nullptr);
+}
+
+TEST(EdictImport, RareReadingOfACommonSpellingIsLeftOut) {
+  Fixture f;
+  Imported im = importText(f, reinterpret_cast<const char*>(
+                                  u8"生成 [きなり] /(n) unbleached cloth/(adj-na) unbleached/\n"
+                                  u8"生成 [せいせい] /(n,vs) creation/generation/(P)/\n"
+                                  u8"生成 [せいせい] /(n) formation/\n"
+                                  u8"鼠 [ねずみ] /(n) mouse/\n"
+                                  u8"兵 [つわもの] /(n) (arch) warrior/\n"));
+  EXPECT_EQ(im.report.skipped.at("archaic, obsolete or vulgar senses only"), 1);
+  EXPECT_EQ(im.find("生成な", "形容詞"), nullptr);
+  EXPECT_EQ(im.report.skipped.at("rare reading of a common spelling"), 1);
+  const Entry* seisei = im.find("生成", "名詞");
+  ASSERT_NE(seisei, nullptr);
+  EXPECT_EQ(seisei->senses.size(), 2u);  // the rare line of the same reading merges
+  EXPECT_EQ(items(seisei->senses[0].translations[0]), u8("creation:英名詞"));
+  EXPECT_NE(im.find("鼠", "名詞"), nullptr);  // rare, but the only word of its spelling
+}
+
+TEST(EdictImport, FieldSenseThatNarrowsTheFirstStaysBehind) {
+  Fixture f;
+  Imported im = importText(f, reinterpret_cast<const char*>(
+                                  u8"アドレス /(n) (1) address/(n) (2) (comp) email address/(P)/\n"
+                                  u8"保存 [ほぞん] /(n,vs) (1) preservation/(n,vs) (2) (comp) saving/(P)/\n"));
+  EXPECT_EQ(firstItems(im, "アドレス", "名詞"), u8("address:英名詞"));
+  EXPECT_EQ(firstItems(im, "保存", "名詞"), u8("saving:英名詞"));
+}
+
+TEST(EdictImport, OneWordEquivalentsBeforeExplanations) {
+  Fixture f;
+  Imported im = importText(f, reinterpret_cast<const char*>(
+                                  u8"使用感 [しようかん] /(n) one's impression of a product after trying it out/usability/\n"
+                                  u8"単語 [たんご] /(n) vocabulary item/word/(P)/\n"
+                                  u8"電話 [でんわ] /(n) telephone call/phone call/(P)/\n"
+                                  u8"認証トークン [にんしょうトークン] /(n) authentication token/token/\n"));
+  // A word that ends a phrase of the sense is that phrase shortened.
+  EXPECT_EQ(firstItems(im, "認証トークン", "名詞"), u8("authentication token:英名詞"));
+  EXPECT_EQ(firstItems(im, "使用感", "名詞"), u8("usability:英名詞"));
+  EXPECT_EQ(firstItems(im, "単語", "名詞"), u8("word:英名詞"));
+  // Among phrases EDICT's order stays.
+  EXPECT_EQ(firstItems(im, "電話", "名詞"), u8("telephone call:英名詞"));
+  EXPECT_EQ(im.find("単語", "名詞")->senses[0].translations.size(), 2u);
 }
 
 TEST(EdictImport, UnreadableFile) {

@@ -39,7 +39,10 @@ struct MiniWordNet {
                    offsets + "\n";
     }
     for (const char* v : {"eat", "go", "move", "read", "count", "telephone", "phone", "wait", "live", "subsist",
-                          "proceed", "take", "come", "walk", "watch", "stop", "run", "swim", "agree", "die"})
+                          "proceed", "take", "come", "walk", "watch", "stop", "run", "swim", "agree", "die",
+                          "confirm", "check", "delete", "set", "configure", "save", "preserve", "design", "designate",
+                          "explain", "expose", "strike", "establish", "use", "fit", "recognize", "convert",
+                          "expand", "maintain", "store", "permit", "compress"})
       indexVerb += std::string(v) + " v 1 0 1 0 00000000\n";
     for (const char* a : {"beautiful", "pretty", "quiet", "fast", "big", "good", "tall", "large", "honest"})
       indexAdj += std::string(a) + " a 1 0 1 0 00000000\n";

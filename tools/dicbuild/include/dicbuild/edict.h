@@ -33,6 +33,10 @@ TagMapping mapEdictTag(const std::string& tag, const std::string& headSjis);
 struct ImportOptions {
   int maxSenses = 3;        // senses kept per source entry
   int maxTranslations = 3;  // glosses kept per sense
+  // Senses of this field ("comp": computing) come before the entry's other
+  // senses, so the texts the suite translates get their field's equivalent.
+  // "" keeps EDICT's order.
+  std::string preferredField = "comp";
 };
 
 class EdictImporter {
