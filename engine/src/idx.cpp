@@ -262,6 +262,7 @@ int idxPut(IdxTable* t, uint32_t offset) {
     return -1;
   }
   if (t->cacheLen >= 0 && pos + 4 > t->cacheStart && pos < t->cacheStart + kIdxCacheBytes) t->cacheLen = -1;
+  dicWriteStep("idx slot");
   t->liveCount += delta;
   if (t->writeThrough) {
     put32(t->header + H_LIVE, static_cast<uint32_t>(t->liveCount));
@@ -269,6 +270,7 @@ int idxPut(IdxTable* t, uint32_t offset) {
       t->error = 1;
       return -1;
     }
+    dicWriteStep("idx header");
   } else {
     t->dirty = 1;
   }
@@ -276,6 +278,19 @@ int idxPut(IdxTable* t, uint32_t offset) {
 }
 
 }  // namespace
+
+DicWriteHook gDicWriteHook = nullptr;
+
+bool idxHasEntry(IdxTable* t, const char* key, int offset) {
+  size_t length = std::strlen(key);
+  if (length > static_cast<size_t>(kIdxMaxKey)) return false;
+  idxStartProbe(t, reinterpret_cast<const unsigned char*>(key), static_cast<int>(length));
+  for (;;) {
+    int64_t c = idxFindNext(t, false);
+    if (c < 0) return false;
+    if (c == offset) return true;
+  }
+}
 
 uint32_t idxHash(const unsigned char* key, int length) {
   idxInitHashTable();
@@ -313,6 +328,7 @@ int idxOpen(IdxTable* t, const char* basePath, const char* modes, int sizeHint, 
   if (!modes || !*modes) modes = "r";
   bool created = false;
   bool opened = false;
+  std::string fresh;  // a new index is made under this name and renamed into place
   for (const char* m = modes; *m && !opened; ++m) {
     if (*m == 'r') {
       opened = t->stream.open(fileOf(t), plat::File::Read);
@@ -320,13 +336,21 @@ int idxOpen(IdxTable* t, const char* basePath, const char* modes, int sizeHint, 
     } else if (*m == 'u') {
       opened = t->stream.open(fileOf(t), plat::File::ReadWrite);
     } else if (*m == 'w') {
-      opened = t->stream.open(fileOf(t), plat::File::Create);
+      fresh = plat::tempNameFor(fileOf(t));
+      opened = t->stream.open(fresh, plat::File::Create);
       created = opened;
     }
   }
   if (!opened) return -1;
   if (created) {
-    if (idxWriteHeader(t) < 0 || idxLoadTable(t) < 0) {
+    // Until the rename the old index (or none) stays whole.
+    if (idxWriteHeader(t) < 0 || !t->stream.sync() || !plat::renameFile(fresh, fileOf(t))) {
+      closeFailed(t);
+      plat::removeFile(fresh);
+      return -1;
+    }
+    dicWriteStep("index created");
+    if (idxLoadTable(t) < 0) {
       closeFailed(t);
       return -1;
     }

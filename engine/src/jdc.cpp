@@ -67,6 +67,7 @@ long jdcReadAt(DicContext* c, int64_t dataOffset, void* bytes, size_t n) {
 int writeHeaderNow(DicContext* c) {
   if (jdcWriteHeader(c->stream, c->header) < 0) return -1;
   c->headerDirty = 0;
+  dicWriteStep("header");
   return 0;
 }
 
@@ -146,10 +147,13 @@ int jdcWriteValueNames(DicContext* c) {
   if (fresh) {
     std::memset(rec + used, 0, limit - used);
     if (jdcWriteAt(c, c->valueNameOffset, rec, limit) < 0) return -1;
+    dicWriteStep("names");
   } else {
     // The new names first, then the used length that makes them part of the record.
     if (jdcWriteAt(c, c->valueNameOffset + oldUsed, rec + oldUsed, used - oldUsed) < 0) return -1;
+    dicWriteStep("names");
     if (jdcWriteAt(c, c->valueNameOffset + JDC_R_USED, rec + JDC_R_USED, 2) < 0) return -1;
+    dicWriteStep("names length");
   }
   c->storedCount = c->localCount;
   return 0;
@@ -439,6 +443,89 @@ bool mayBePrefix(const DicContext* c, const unsigned char* key, int length) {
   return (c->prefixBits[(h & c->prefixMask) >> 6] >> (h & 63)) & 1;
 }
 
+// A writer stopped part-way (killed) leaves at most its last operation
+// unfinished, because every operation writes in the same order: value
+// names, the record (or its dead mark), the header, then the index. What it can leave: a record whose bytes end early (its
+// write was cut), a whole record not yet in the index, index entries of a
+// record already marked dead, a count one off. Before anything is written,
+// an open for writing cuts the broken record off (the next record would
+// otherwise go inside its extent and be lost to every walk of the file),
+// gives each live record the index entries it lacks, drops the entries of
+// dead records and puts the live count right. A file whose records do not
+// chain up to its end is not ours to mend and is left as it is.
+int jdcRecover(DicContext* c) {
+  auto size = c->stream.size();
+  if (!size || *size < static_cast<uint64_t>(c->dataOrigin)) return -1;
+  const int64_t fileEnd = static_cast<int64_t>(*size) - c->dataOrigin;
+  DicImage image;
+  dicImageLoad(&image, c->stream);  // without it the walk reads the file
+  auto readAt = [&](int64_t offset, unsigned char* bytes, size_t n) {
+    return dicStreamRead(&image, c->stream, static_cast<uint64_t>(c->dataOrigin + offset), bytes, n);
+  };
+  struct Walked {
+    int64_t offset;
+    bool live;
+  };
+  std::vector<Walked> records;
+  int64_t cut = -1;
+  bool chained = true;
+  for (int64_t pos = kJdcValueNameOffset; pos < fileEnd;) {
+    unsigned char head[kRecHeadSize] = {};
+    long got = readAt(pos, head, sizeof head);
+    if (got < 0) {
+      chained = false;
+      break;
+    }
+    int64_t alloc = got >= 2 ? get16(head + JDC_R_ALLOC) : 0;
+    int64_t used = got >= 4 ? get16(head + JDC_R_USED) : 0;
+    if (got < 2 || pos + alloc > fileEnd) {
+      cut = pos;  // the file ends inside this record
+      break;
+    }
+    if (alloc < kRecHeadSize || used < kRecHeadSize || used > alloc || (c->halving && (alloc & 1))) {
+      chained = false;
+      break;
+    }
+    records.push_back({pos, head[JDC_R_STREAM] != 0});
+    pos += alloc;
+  }
+  int result = 0;
+  if (chained) {
+    recTouchGeneration();
+    if (cut >= 0 && !c->stream.truncate(static_cast<uint64_t>(c->dataOrigin + cut))) result = -1;
+    int live = 0;
+    IdxTable* index = &c->index;
+    for (const Walked& r : records) {
+      if (r.offset == c->valueNameOffset) continue;
+      unsigned char rec[kRecBlockSize] = {};
+      long got = readAt(r.offset, rec, sizeof rec);
+      int limit = static_cast<int>(got);
+      int used = static_cast<int>(get16(rec + JDC_R_USED));
+      if (used < limit) limit = used;
+      const int io = indexOffset(c, r.offset);
+      if (r.live) {
+        ++live;
+        forEachKey(rec, limit, [&](const char* key) {
+          // A failed store leaves the index in error: appends then fail, look-ups still work.
+          if (!idxHasEntry(index, key, io)) idxAdd(index, key, io);
+        });
+      } else {
+        forEachKey(rec, limit, [&](const char* key) {
+          while (idxRemove(index, key, io) == 0) {
+          }
+        });
+      }
+    }
+    if (live != c->recordCount) {
+      c->recordCount = live;
+      put32(c->header + JDC_H_COUNT, static_cast<uint32_t>(live));
+      writeHeaderNow(c);
+    }
+  }
+  dicImageFree(&image);
+  return result;
+}
+
 }  // namespace
 
 int jdcReadHeader(plat::File& stream, unsigned char* header, int* got) {
@@ -505,12 +592,15 @@ DicContext* jdcOpen(DicContext* c, const char* basePath, const char* modes, int 
   size_t len = std::strlen(basePath);
   std::snprintf(c->pathTail, sizeof c->pathTail, "%s", basePath + (len > 127 ? len - 127 : 0));
   std::string jdcPath = pathWithExt(basePath, ".jdc");
+  // A new record file is written under this name and renamed into place last,
+  // so that a stop part-way leaves the old pair (or none) as it was.
+  std::string fresh;
   char letter = 0;
   for (const char* m = modes; *m && !letter; ++m) {
     bool ok = false;
     if (*m == 'r') ok = c->stream.open(jdcPath, plat::File::Read);
     else if (*m == 'u') ok = c->stream.open(jdcPath, plat::File::ReadWrite);
-    else if (*m == 'w') ok = c->stream.open(jdcPath, plat::File::Create);
+    else if (*m == 'w') ok = c->stream.open(fresh = plat::tempNameFor(jdcPath), plat::File::Create);
     if (ok) letter = *m;
   }
   if (!letter) return nullptr;
@@ -522,6 +612,7 @@ DicContext* jdcOpen(DicContext* c, const char* basePath, const char* modes, int 
   c->localCount = c->storedCount = 1;
   auto fail = [&]() -> DicContext* {
     resetContext(c);
+    if (letter == 'w') plat::removeFile(fresh);
     return nullptr;
   };
   if (letter == 'w') {
@@ -539,7 +630,7 @@ DicContext* jdcOpen(DicContext* c, const char* basePath, const char* modes, int 
     static const unsigned char zeros[4] = {0, 0, 0, 0};
     if (jdcWriteAt(c, 0, zeros, 4) < 0) return fail();
     jdcInitValueTable(c);
-    if (jdcWriteValueNames(c) < 0 || writeHeaderNow(c) < 0) return fail();
+    if (jdcWriteValueNames(c) < 0 || writeHeaderNow(c) < 0 || !c->stream.sync()) return fail();
   } else {
     int got = 0;
     if (jdcReadHeader(c->stream, c->header, &got) < 0 || got < kJdcHeaderSize) return fail();
@@ -559,6 +650,11 @@ DicContext* jdcOpen(DicContext* c, const char* basePath, const char* modes, int 
   }
   const char letters[2] = {letter, 0};
   if (idxOpen(&c->index, basePath, letters, 0, 1, writeThrough) < 0) return fail();
+  // The new index is in place: with the old record file a stop here leaves
+  // an empty index, which the next open for writing fills from the records.
+  if (letter == 'w' && !plat::renameFile(fresh, jdcPath)) return fail();
+  // Appending is only safe once a cut record is gone.
+  if (letter == 'u' && jdcRecover(c) < 0) return fail();
   if (c->readOnly) buildPrefixFilter(c);
   c->slot = slot;
   c->open = 1;
@@ -603,7 +699,12 @@ int jdcAppend(DicContext* c, unsigned char* rec, int n, int* offsetOut) {
   std::vector<unsigned char> bytes(rec, rec + n);
   bytes.resize(static_cast<size_t>(alloc), 0);
   recTouchGeneration();
-  if (jdcWriteAt(c, offset, bytes.data(), bytes.size()) < 0) return -1;
+  if (jdcWriteAt(c, offset, bytes.data(), bytes.size()) < 0) {
+    // A part-written record would take in the next one: the file ends where it did.
+    c->stream.truncate(*end);
+    return -1;
+  }
+  dicWriteStep("record");
   ++c->recordCount;
   put32(c->header + JDC_H_COUNT, static_cast<uint32_t>(c->recordCount));
   if (c->writeThrough) {
@@ -632,6 +733,7 @@ int jdcDelete(DicContext* c, RecHandle* h) {
   static const unsigned char dead = 0;
   recTouchGeneration();
   if (jdcWriteAt(c, static_cast<int64_t>(h->offset) + JDC_R_STREAM, &dead, 1) < 0) return -1;
+  dicWriteStep("dead");
   --c->recordCount;
   put32(c->header + JDC_H_COUNT, static_cast<uint32_t>(c->recordCount));
   if (c->writeThrough) {

@@ -152,7 +152,17 @@ std::vector<std::string> answers(DicContext* c, const std::vector<std::string>& 
 
 TEST_F(DamagedPairTest, MemoryAndFileReadsAgree) {
   std::mt19937 rng(4);
-  auto compare = [&](const Bytes& j, const Bytes& x) {
+  auto compare = [&](Bytes j, Bytes x) {
+    // An open for writing mends what a stopped writer may have left; both
+    // read paths then see the mended bytes, which a second mend leaves alone.
+    {
+      std::string base = dir.file("mended");
+      writeBytes(base + ".jdc", j);
+      writeBytes(base + ".idx", x);
+      if (jdcOpen(ctx.get(), base.c_str(), "u", 1, 0, 1)) jdcClose(ctx.get());
+      j = readBytes(base + ".jdc");
+      x = readBytes(base + ".idx");
+    }
     std::vector<std::string> got[2];
     bool ok[2];
     for (int pass = 0; pass < 2; ++pass) {

@@ -62,6 +62,18 @@ struct IdxTable {
   unsigned char header[kIdxHeaderSize];
 };
 
+// Called after each write that changes a dictionary pair (record file or
+// index) with a short name of the step; tests use it to stop a writer at
+// every step. Unset in normal use.
+using DicWriteHook = void (*)(const char* step);
+extern DicWriteHook gDicWriteHook;
+inline void dicWriteStep(const char* step) {
+  if (gDicWriteHook) gDicWriteHook(step);
+}
+
+// Whether some probe of the key yields this record offset.
+bool idxHasEntry(IdxTable* table, const char* key, int offset);
+
 uint32_t idxHash(const unsigned char* key, int length);
 int idxPrimeSize(int hint);
 bool idxIsPrime(int a);
