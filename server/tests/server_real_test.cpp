@@ -663,11 +663,7 @@ TEST_F(RealLearningTest, LearningFollowsTheMode) {
 
 // A choice learned with learning on is recorded and comes back in the next
 // translation of the sentence; with learning off nothing is recalled.
-// Disabled: the service layer lists the candidates again inside SetWord,
-// which clears the SetLearn request, and generation takes the learned place
-// (the sense's translation count) as out of range and shows the first
-// equivalent. Enable once both are mended.
-TEST_F(RealLearningTest, DISABLED_LearnedChoiceComesBackInTheNextTranslation) {
+TEST_F(RealLearningTest, LearnedChoiceComesBackInTheNextTranslation) {
   ASSERT_EQ(a_.call(D::SetMode, a_.id, "1000"), 0);
   std::int32_t flag = -1;
   std::string plain, chosen, en;

@@ -48,6 +48,8 @@ class EngcliQueryTest : public ::testing::Test {
     write(install_ + "/sys/gendic.idx", idx);
     write(install_ + "/sys/gendic.dic", std::string(1024, '\0'));
     setenv("WELM_HOME", (dir_ + "/home").c_str(), 1);
+    std::filesystem::create_directories(dir_ + "/run");
+    setenv("XDG_RUNTIME_DIR", (dir_ + "/run").c_str(), 1);
     spec_ = "S\\tL" + dir_ + "/learn";  // engcli reads "\t" as the TAB
   }
   void TearDown() override {
