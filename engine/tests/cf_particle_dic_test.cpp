@@ -40,15 +40,7 @@ short cat(const char* name) {
 }
 
 void compileSource(const std::string& text, const std::string& base, int kind) {
-  std::vector<dicbuild::Entry> entries;
-  dicbuild::ParseError perr;
-  ASSERT_TRUE(dicbuild::parseSourceText(text, base, entries, perr)) << perr.text();
-  dicbuild::CompileOptions opt;
-  opt.kind = kind;
-  opt.buildTime = 981172800;
-  dicbuild::CompileReport rep;
-  std::string err;
-  ASSERT_TRUE(dicbuild::compileDictionary(entries, base, opt, rep, err)) << err;
+  ASSERT_EQ(dicbuild::compileSourceText(text, base, kind, 981172800), "");
 }
 
 // Particle entries of a user dictionary (UTF-8, the source format's code).

@@ -32,15 +32,7 @@ inline std::string sourceDir() {
 }
 
 inline void compileSource(const std::string& text, const std::string& base) {
-  std::vector<dicbuild::Entry> entries;
-  dicbuild::ParseError perr;
-  ASSERT_TRUE(dicbuild::parseSourceText(text, base, entries, perr)) << perr.text();
-  dicbuild::CompileOptions opt;
-  opt.kind = JDC_KIND_SYSTEM;
-  opt.buildTime = 981172800;
-  dicbuild::CompileReport rep;
-  std::string err;
-  ASSERT_TRUE(dicbuild::compileDictionary(entries, base, opt, rep, err)) << err;
+  ASSERT_EQ(dicbuild::compileSourceText(text, base, JDC_KIND_SYSTEM, 981172800), "");
 }
 
 // viruz2 from data/base.src, an empty jesys, the smallest word-form dictionary.

@@ -19,15 +19,7 @@ namespace {
 constexpr std::uint32_t kBuildTime = 981172800;  // 2001-02-03 04:00 UTC
 
 void compileSource(const std::string& text, const std::string& base) {
-  std::vector<dicbuild::Entry> entries;
-  dicbuild::ParseError perr;
-  ASSERT_TRUE(dicbuild::parseSourceText(text, base, entries, perr)) << perr.text();
-  dicbuild::CompileOptions opt;
-  opt.kind = JDC_KIND_SYSTEM;
-  opt.buildTime = kBuildTime;
-  dicbuild::CompileReport rep;
-  std::string err;
-  ASSERT_TRUE(dicbuild::compileDictionary(entries, base, opt, rep, err)) << err;
+  ASSERT_EQ(dicbuild::compileSourceText(text, base, JDC_KIND_SYSTEM, kBuildTime), "");
 }
 
 }  // namespace

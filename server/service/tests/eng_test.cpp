@@ -35,15 +35,7 @@ std::string sourceDir() {
 }
 
 void compileSource(const std::string& text, const std::string& base) {
-  std::vector<dicbuild::Entry> entries;
-  dicbuild::ParseError perr;
-  ASSERT_TRUE(dicbuild::parseSourceText(text, base, entries, perr)) << perr.text();
-  dicbuild::CompileOptions opt;
-  opt.kind = JDC_KIND_SYSTEM;
-  opt.buildTime = kBuildTime;
-  dicbuild::CompileReport rep;
-  std::string err;
-  ASSERT_TRUE(dicbuild::compileDictionary(entries, base, opt, rep, err)) << err;
+  ASSERT_EQ(dicbuild::compileSourceText(text, base, JDC_KIND_SYSTEM, kBuildTime), "");
 }
 
 // The four letters of a date and hour, coded by hand: hours, days of 24,

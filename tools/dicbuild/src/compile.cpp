@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "dicbuild/record.h"
+#include "dicbuild/source.h"
 #include "dicbuild/textconv.h"
 #include "engine/idx.h"
 #include "engine/jdc.h"
@@ -167,6 +168,19 @@ bool compileDictionary(const std::vector<Entry>& entries, const std::string& out
     return false;
   }
   return true;
+}
+
+std::string compileSourceText(const std::string& utf8, const std::string& outBase, int kind, long long buildTime) {
+  std::vector<Entry> entries;
+  ParseError perr;
+  if (!parseSourceText(utf8, outBase, entries, perr)) return perr.text();
+  CompileOptions opt;
+  opt.kind = kind;
+  opt.buildTime = buildTime;
+  CompileReport rep;
+  std::string err;
+  if (!compileDictionary(entries, outBase, opt, rep, err)) return err.empty() ? "compile failed" : err;
+  return "";
 }
 
 }  // namespace dicbuild

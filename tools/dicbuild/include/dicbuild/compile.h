@@ -45,4 +45,9 @@ long long buildTimeNow();
 bool compileDictionary(const std::vector<Entry>& entries, const std::string& outBase, const CompileOptions& opt,
                        CompileReport& rep, std::string& err);
 
+// Parses UTF-8 source text and compiles it into OUTBASE.jdc/.idx of the
+// given kind with a fixed build time: "" on success, else the error text.
+// For tests and tools that build small dictionaries from text.
+std::string compileSourceText(const std::string& utf8, const std::string& outBase, int kind, long long buildTime);
+
 }  // namespace dicbuild
