@@ -1,4 +1,6 @@
 // Connection classes of lattice nodes and the test whether two nodes connect.
+#include <initializer_list>
+
 #include "inf_internal.h"
 
 namespace {
@@ -41,6 +43,14 @@ unsigned sjis(const char* s) {
   return static_cast<unsigned>(b[0]) << 8 | b[1];
 }
 
+// Brackets that open a parenthesis.
+bool isOpeningBracket(unsigned ch) {
+  if (ch == '(' || ch == '[' || ch == '{') return true;
+  for (const char* b : {"（", "［", "｛", "〔", "【", "〈", "《"})
+    if (ch == sjis(b)) return true;
+  return false;
+}
+
 bool isDemonstrativeVerb(const LatticeNode* node) {
   if (node->cls != LC_VERB || node->length != 2 || !(node->formBits & INF_RENYO) || !node->startCell)
     return false;
@@ -77,6 +87,9 @@ int morSetConnClass(LatticeNode* node) {
         if (node->flags & LN_SENT_PUNCT) { left = 1; right = 1; }
         else if (node->flags & LN_SYM_CLASS2) { left = 2; right = 2; }
         else if (c && c->ch == sjis("「")) { left = 2; right = 3; }
+        // An opening parenthesis may follow any word, a verb's 終止形 included
+        // ("取得できません (...)"); what it opens is read as after 「.
+        else if (c && isOpeningBracket(c->ch)) { left = 2; right = 2; }
         else { left = 3; right = 3; }
         break;
       }

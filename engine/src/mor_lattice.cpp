@@ -265,6 +265,42 @@ bool insideLatinRun(const LatticeCell* before, const LatticeCell* after) {
   return k != 0 && k == latinKind(after) && !isBoundaryOrPart(after);
 }
 
+// Most Sino-Japanese nouns and katakana loanwords take する (削除する,
+// ダウンロードする) whether or not the dictionary marks them. A noun whose
+// text is two or more kanji, or two or more katakana, may therefore also be
+// read as a サ変 verb when the dictionary holds no サ変 verb of the same text.
+struct SahenCandidate {
+  WordNode* word;
+  int cells;
+};
+constexpr int kSahenCandidates = 8;
+
+bool sahenStem(const LatticeCell* cell, int cells) {
+  if (cells < 2 || sjisIsLongVowel(cell->ch)) return false;
+  const uint32_t kind = (cell->flags & CF_KANJI) ? uint32_t{CF_KANJI} : (cell->flags & CF_KATAKANA) ? uint32_t{CF_KATAKANA} : 0u;
+  if (!kind) return false;
+  for (int i = 0; i < cells; ++i)
+    if (!(cell[i].flags & kind)) return false;
+  return true;
+}
+
+// The サ変 readings of a noun that the dictionary does not mark: the noun's
+// word with the endings of type 14. They rank below the dictionary's own
+// readings of the same length (lower priority, no dictionary slot), so a
+// marked verb or the plain noun wins where both fit equally. The bare stem is
+// not added: without an ending the word stays the dictionary's noun.
+void addSahenFallback(LatticeCell* cell, int window, WordNode* word, int cells) {
+  int status = 0;
+  const InfEnding* table = infGetTable(14, &status);
+  if (status || !table) return;
+  const int priority = cells * 2 - 2;
+  auto add = [&](int len, uint32_t bits, bool second) {
+    if (len == cells && bits == INF_STEM) return;
+    morAddNode(cell, 0, len, LC_VERB, second ? uint32_t{LN_FORMED_CAN} : 0u, word, 0, second ? 1 : 14, bits, priority);
+  };
+  inflect(cell, window, cells, table, true, add);
+}
+
 void addDicWords(LatticeCell* cell, int window) {
   if (!gLat.hooks.lookup) return;
   if (insideLatinRun(cell - 1, cell)) return;
@@ -284,6 +320,11 @@ void addDicWords(LatticeCell* cell, int window) {
     if (gLat.hooks.dropWord) gLat.hooks.dropWord(hit.word);
     memRelease(mark);
   };
+  // Nouns that may also be read as サ変 verbs when the dictionary has no
+  // verb entry for them (see addSahenFallback).
+  SahenCandidate sahen[kSahenCandidates];
+  int sahenCount = 0;
+  uint32_t markedSahen = 0;  // bit k: a dictionary サ変 verb of k cells
   for (; gLat.hooks.lookup(text, bytes, &scan, &hit); mark = memMark()) {
     scan.started = 1;
     if (!hit.word) continue;
@@ -344,8 +385,16 @@ void addDicWords(LatticeCell* cell, int window) {
     };
     if (!table) add(cells, 0, false);
     else inflect(cell, window, cells, table, true, add);
-    if (!used) drop();
+    if (!used) {
+      drop();
+      continue;
+    }
+    if (T == 14 && cells < 32) markedSahen |= uint32_t{1} << cells;
+    if (hit.cls == LC_NOUN && !table && sahenCount < kSahenCandidates && sahenStem(cell, cells))
+      sahen[sahenCount++] = {hit.word, cells};
   }
+  for (int i = 0; i < sahenCount; ++i)
+    if (!(markedSahen & (uint32_t{1} << sahen[i].cells))) addSahenFallback(cell, window, sahen[i].word, sahen[i].cells);
 }
 
 }  // namespace

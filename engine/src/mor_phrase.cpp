@@ -40,8 +40,21 @@ struct Ctx {
   LatticeNode* funcs[kPhraseFuncMax];
   int funcCount;
   int skipped;
+  int latinGap;      // of the skipped blanks, those between a Latin content word and its first function word
   PhraseCand* cand;  // the candidate of the current state, once linked
 };
+
+// Whether a blank at this point of the phrase only separates a word of Latin
+// letters, digits or ASCII symbols from the Japanese particles after it
+// ("KEY の値", "URI です"): mixed text spaces such words off, and the particle
+// still belongs to the word. Anywhere else a blank ends what may attach.
+bool blankAfterLatin(const Ctx& ctx, const LatticeCell* blank) {
+  if (ctx.funcCount != 0 || ctx.skipped != ctx.latinGap) return false;
+  const LatticeCell* before = blank - 1;
+  if (!before->inText || (before->flags & (CF_BOS | CF_EOS))) return false;
+  if (before->flags & CF_BLANK) return ctx.latinGap > 0;  // a second blank of the same gap
+  return before->byteLength == 1;
+}
 
 bool isFunc(const LatticeNode* n) {
   return (n->cls == LC_FUNC || n->cls == LC_FUNC_INFL) && !(n->flags & LN_STEP);
@@ -115,10 +128,13 @@ int extendPhrase(Ctx& ctx, LatticeNode* prev, LatticeCell* cell, uint32_t carrie
     if (node->cls == LC_IGNORE && !(cell->flags & CF_BOUNDARY)) {
       PhraseCand* saved = ctx.cand;
       ctx.cand = nullptr;
+      const int gap = blankAfterLatin(ctx, cell) ? 1 : 0;
       ++ctx.skipped;
+      ctx.latinGap += gap;
       ctx.cells += node->length;
       result |= extendPhrase(ctx, prev, cellAfter(cell, node), carried);
       ctx.cells -= node->length;
+      ctx.latinGap -= gap;
       --ctx.skipped;
       ctx.cand = saved;
     } else {
@@ -143,7 +159,7 @@ int extendPhrase(Ctx& ctx, LatticeNode* prev, LatticeCell* cell, uint32_t carrie
             result |= 2;
           }
         } else if (isFunc(node)) {
-          if (ctx.skipped == 0 && ctx.funcCount < kPhraseFuncMax && ++gMor.steps < kStepBudget &&
+          if (ctx.skipped == ctx.latinGap && ctx.funcCount < kPhraseFuncMax && ++gMor.steps < kStepBudget &&
               memAvail() > kArenaReserve) {
             PhraseCand* saved = ctx.cand;
             ctx.cand = nullptr;

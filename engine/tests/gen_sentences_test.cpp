@@ -137,12 +137,12 @@ TEST_F(SentencesTest, Negation) {
 }
 
 // Words outside the dictionaries are rendered by their own text without the
-// particles after them or the blanks around them; a particle left standing
-// alone has no English.
+// particles after them or the blanks around them (a blank between a Latin
+// word and its particle keeps the particle with the word).
 TEST_F(SentencesTest, WordsOutsideTheDictionaries) {
   const SentenceCase cases[] = {
       {"FooBarは本を読む。", "FooBar reads a book ."},
-            {"XYZ の本を読む。", "I read a XYZ book ."},
+      {"XYZ の本を読む。", "I read a book of XYZ ."},
   };
   expectEnglish(*this, cases, sizeof cases / sizeof *cases);
 }

@@ -71,6 +71,25 @@ TEST(MorSetConnClassTest, OpeningQuoteIsClassTwoThree) {
   EXPECT_EQ(n.rightClass, 3);
 }
 
+// Opening parentheses may follow any word (class-2 right class) and open
+// like 「; closing ones and other symbols stay noun-like.
+TEST(MorSetConnClassTest, OpeningParenthesesFollowAnyWord) {
+  const struct {
+    const char* text;
+    int left, right;
+  } cases[] = {{"（", 2, 2}, {"【", 2, 2}, {"［", 2, 2}, {"）", 3, 3}, {"：", 3, 3}, {"／", 3, 3}};
+  for (const auto& c : cases) {
+    inftest::Cells cells(c.text);
+    LatticeNode n{};
+    n.cls = LC_SYMBOL;
+    n.length = 1;
+    n.startCell = const_cast<LatticeCell*>(cells.first());
+    morSetConnClass(&n);
+    EXPECT_EQ(n.leftClass, c.left) << c.text;
+    EXPECT_EQ(n.rightClass, c.right) << c.text;
+  }
+}
+
 TEST(MorSetConnClassTest, FunctionWordClassesComeFromTheAttributeWord) {
   LatticeNode ga = fw("が", 0x101);
   EXPECT_EQ(ga.leftClass, R_GA_WO);

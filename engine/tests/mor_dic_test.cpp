@@ -173,6 +173,18 @@ const SentenceCase kSentences[] = {
     {"猫が死んだ。", "猫が:N 死んだ:V 。:SYM"},
     {"もう泳げない。", "もう:D 泳げない:V 。:SYM"},
     {"ABC社の社員は3人です。", "ABC:N 社の:N 社員は:N 3人です:N 。:SYM"},
+    // Nouns the dictionary does not mark as サ変 verbs (メール, 会議) still take
+    // する; a marked one (質問) reads as its own verb.
+    {"友達にメールします。", "友達に:N メールします:V 。:SYM"},
+    {"先生にメールしました。", "先生に:N メールしました:V 。:SYM"},
+    {"友達にメールしてください。", "友達に:N メールしてください:V 。:SYM"},
+    {"先生からメールされた。", "先生から:N メールされた:V 。:SYM"},
+    {"社員が会議しています。", "社員が:N 会議しています:V 。:SYM"},
+    {"明日は会議しない。", "明日は:N 会議しない:V 。:SYM"},
+    {"先生に質問します。", "先生に:N 質問します:V 。:SYM"},
+    // Without a サ変 ending the word stays a noun.
+    {"会議に遅れた。", "会議に:N 遅れた:V 。:SYM"},
+    {"メールが来た。", "メールが:N 来た:V 。:SYM"},
 };
 
 TEST_F(MorDicTest, SentencesGiveChainsAReaderAccepts) {
@@ -199,6 +211,11 @@ const HeadCase kHeads[] = {
     {"本を読めば分かる。", 1, "読め", LC_VERB, -1, 0, "ば"},
     {"田中さんは東京に行った。", 0, "田中さん", LC_NOUN, -1, PF_LOCT, "は"},
     {"新しいパソコンを買った。", 1, "パソコン", LC_NOUN, -1, PF_UNKNOWN, "を"},
+    // サ変 reading of an unmarked noun: the noun's own word with the endings;
+    // a marked noun reads as its verb entry.
+    {"友達にメールします。", 1, "メールし", LC_VERB, 0, PF_SAHEN, "ます"},
+    {"社員が会議しています。", 1, "会議し", LC_VERB, 0, PF_SAHEN, "てい|ます"},
+    {"先生に質問します。", 1, "質問し", LC_VERB, 14, PF_SAHEN, "ます"},
 };
 
 TEST_F(MorDicTest, HeadsCarryTheirFormAndFunctionWords) {

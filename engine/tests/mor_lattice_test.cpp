@@ -233,6 +233,53 @@ TEST_F(LatticeTest, InflectedForms) {
   }
 }
 
+struct SahenFallbackCase {
+  const char* words;  // word list
+  const char* text;
+  const char* node;   // expected verb node from cell 1, "" for none
+  uint32_t bits;
+};
+
+// A kanji or katakana noun that the dictionary does not mark as a サ変 verb
+// is also read with the サ変 endings; a marked one keeps only its own verb
+// reading, a one-character or kana noun none, and a bare stem stays a noun.
+TEST_F(LatticeTest, UnmarkedNounsTakeSahenEndings) {
+  const SahenFallbackCase cases[] = {
+      {"削除\t16\t0\n", "削除します", "削除し", 0x52},
+      {"削除\t16\t0\n", "削除された", "削除さ", 0x4},
+      {"削除\t16\t0\n", "削除すれば", "削除すれ", 0x200},
+      {"コピー\t16\t0\n", "コピーする", "コピーする", 0x180},
+      {"削除\t16\t0\n", "削除", "", 0},
+      {"本\t16\t0\n", "本します", "", 0},
+      {"かさ\t16\t0\n", "かさします", "", 0},
+  };
+  for (const SahenFallbackCase& c : cases) {
+    SCOPED_TRACE(c.text);
+    useWords(c.words);
+    ASSERT_EQ(build(c.text), 0);
+    morExpandCell(morCell(1), 0);
+    int verbs = 0;
+    bool found = false;
+    for (LatticeNode* n : nodesOf(morCell(1))) {
+      if (n->cls != LC_VERB || !n->word) continue;
+      ++verbs;
+      EXPECT_EQ(n->infType, 14);
+      if (nodeText(n) == c.node && n->formBits == c.bits) found = true;
+    }
+    if (*c.node) EXPECT_TRUE(found);
+    else EXPECT_EQ(verbs, 0);
+  }
+  // A marked word: one node per form, no second copy from the fallback, and
+  // the fallback ranks below the dictionary noun of the same length.
+  useWords("削除\t16\t14\n");
+  ASSERT_EQ(build("削除します"), 0);
+  morExpandCell(morCell(1), 0);
+  int shi = 0;
+  for (LatticeNode* n : nodesOf(morCell(1)))
+    if (nodeText(n) == "削除し") ++shi;
+  EXPECT_EQ(shi, 1);
+}
+
 TEST_F(LatticeTest, OneCharacterSahenVerbReadsItsOwnTable) {
   useWords("す\t33\t16\n");
   ASSERT_EQ(build("する"), 0);

@@ -93,6 +93,19 @@ TEST_F(PhraseTest, SentencesBecomeAcceptableChains) {
       {"電車に乗り遅れないように急いだ。", "電車に|乗り遅れないように|急いだ|。"},
       {"ゆっくり歩こう", "ゆっくり|歩こう"},
       {"Windows 10を使う", "Windows 10を|使う"},
+      // Nouns the dictionary does not mark as サ変 verbs still take する.
+      {"彼は料理します。", "彼は|料理します|。"},
+      {"友達と会議しました。", "友達と|会議しました|。"},
+      {"先生に料理してください。", "先生に|料理してください|。"},
+      {"会議は午後に始まる。", "会議は|午後に|始まる|。"},
+      // A blank between a Latin word and its particles does not cut them off;
+      // after a Japanese word it still does.
+      {"PC の本を読む。", "PC の|本を|読む|。"},
+      {"彼は USB  を使う", "彼は |USB  を|使う"},
+      {"Windows 10 で映画を見た。", "Windows 10 で|映画を|見た|。"},
+      // A parenthesis may follow a verb's 終止形.
+      {"本を読む（彼の本）", "本を|読む|（|彼の|本|）"},
+      {"本を読みません（彼は）", "本を|読みません|（|彼は|）"},
   };
   for (const SentenceCase& c : cases) {
     SCOPED_TRACE(c.text);
