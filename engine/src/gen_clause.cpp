@@ -617,7 +617,13 @@ GenNode* genMainClause(PrsNode* node, GenNode* X) {
         for (int k = 0; b.F && k < b.F->slotCount; ++k)
           if (b.F->slots[k].filler == d) slot = &b.F->slots[k];
         l = genPrepPhrase(d, slot, nullptr, firstPosition ? 1 : 0);
-        if ((d->caseParticle == 264 || d->caseParticle == 276) && b.head && !b.head->degree) genSetGroupDegree(b.head, 1);
+        if ((d->caseParticle == 264 || d->caseParticle == 276) && b.head) {
+          if (!b.head->degree) genSetGroupDegree(b.head, 1);
+          // With a comparative the standard of comparison takes "than",
+          // whatever the case frame gave より ("bigger than Osaka").
+          GenNode* prep = l && l->kind == GEN_PREP_PHRASE ? first(l) : nullptr;
+          if (prep && prep->kind == GEN_WORD_PREP && textIs(prep, "from")) prep->text = "than";
+        }
       }
     } else if ((cls & 0xF0) == 0x50) {
       GenNode* a = genApposition(d, 0, 0);

@@ -97,6 +97,10 @@ const char* genNpWordText(const PrsNode* node, const EnglishWordInfo* info) {
   // or has blanks around it.
   const bool plain = length < 256 && first > ' ' && first < 0x80 &&
                      static_cast<unsigned char>(text[length - 1]) > ' ' && !(node && (node->phrase.flags & PF_UNKNOWN));
+  // A gloss of a bound form ("-ish", "...-ing") tells the reader of the
+  // dictionary what the ending means; it is not a word of the English.
+  if (plain && (std::strncmp(text, "...", 3) == 0 || (first == '-' && text[1] >= 'a' && text[1] <= 'z')))
+    return "";
   if (length == 0 || length >= 256 || plain) return genSaveText(text);
   char buffer[256];
   int n = static_cast<int>(length);

@@ -806,6 +806,48 @@ void headlineBe(GenNode* piece) {
   be->marker = GENM_BE_HIDDEN;
 }
 
+// A statement that something exists: "be" alone (ある, いる) with a noun
+// phrase as its subject and no complement. English brings the thing in after
+// "there" ("there is a problem", not "a problem is"); output makes "be" agree
+// with the noun phrase that follows it. A negation goes on the noun phrase:
+// "there is no problem" rather than "there isn't a problem".
+void existential(GenNode* piece) {
+  GenNode* c = clauseOf(piece);
+  GenNode* subject = c ? first(c) : nullptr;
+  if (!subject || subject->kind != GEN_SUBJECT) return;
+  GenNode* np = first(subject);
+  if (!np || np->kind != GEN_NOUN_PHRASE || next(np) || np->marker != 0) return;
+  GenNode* head = first(np);
+  if (head && head->kind == GEN_WORD_A) head = next(head);
+  // A pronoun keeps its place: 彼がいる is "he is (there)", not "there is he".
+  if (!head || head->kind == GEN_WORD_PRONOUN || head->kind == GEN_PRONOUN_GROUP || head->kind == GEN_WORD_THE) return;
+  GenNode* vg = next(subject);
+  if (!vg || vg->kind != GEN_VERB_GROUP || (vg->flags2 & (GENV_REQUEST | GENV_QUESTION | GENV_PASSIVE))) return;
+  GenNode* be = first(vg);
+  if (!be || be->kind != GEN_WORD_BE || !textIs(be, "be") || be->marker != 0) return;
+  GenNode* notWord = next(be);
+  if (notWord && (!textIs(notWord, "not") || next(notWord))) return;
+  for (GenNode* r = next(vg); r; r = next(r))
+    if (r->kind == GEN_COMPLEMENT && first(r)) return;
+  genUnlink(np);
+  genInsertAfter(vg, np);
+  GenNode* there = make(GEN_WORD_LITERAL);
+  there->text = "there";
+  append(subject, there);
+  if (notWord) {
+    GenNode* a = first(np);
+    if (a && a->kind == GEN_WORD_A) {
+      a->kind = a->letter = GEN_WORD_LITERAL;
+      a->text = "no";
+    } else {
+      GenNode* no = make(GEN_WORD_LITERAL);
+      no->text = "no";
+      genPrependChild(no, np);
+    }
+    genUnlink(notWord);
+  }
+}
+
 }  // namespace
 
 GenNode* genGenerate(PrsNode* analysis) {
@@ -848,6 +890,7 @@ GenNode* genGenerate(PrsNode* analysis) {
     } else if (genIsPredicateClass(r)) {
       piece = genSentence(r, 0);
       headlineBe(piece);
+      existential(piece);
       definiteSubject(piece);
     } else if (genIsNounClass(r)) {
       gGen.depth = gGen.greatestDepth = 1;

@@ -52,6 +52,14 @@ GenNode* nextSibling(GenNode* n) {
   return c && c->kind >= 0 ? c : nullptr;
 }
 
+// A text with bytes outside ASCII is a source word the dictionaries did not
+// translate (or one written in Japanese): English endings do not apply to it.
+bool foreignText(const char* text) {
+  for (; text && *text; ++text)
+    if (static_cast<unsigned char>(*text) >= 0x80) return true;
+  return false;
+}
+
 void copyText(char* out, int size, const char* text) {
   size_t n = text ? strnlen(text, static_cast<size_t>(size - 1)) : 0;
   if (n) std::memcpy(out, text, n);
@@ -151,7 +159,8 @@ void emitNoun(GenNode* node) {
     return;
   }
   article(node, 1);
-  if (node->countability == 2 || node->number != 2 || (node->flags & 0x2000) || !node->text) {
+  if (node->countability == 2 || node->number != 2 || (node->flags & 0x2000) || !node->text ||
+      foreignText(node->text)) {
     emitText(node->text, node);
     return;
   }
@@ -214,7 +223,9 @@ void emitVerbForm(GenNode* node, WordForm& wf, int form, int person, int number)
   }
   if (has && item[0]) {
     emitText(item, node);
-  } else if (has) {
+  } else if (has || !wf.text[0] || foreignText(wf.text)) {
+    // No text to inflect (an ending alone is no word), or a text English
+    // endings do not apply to.
     emitText(wf.text, node);
   } else {
     char out[kWfOutSize];
@@ -283,6 +294,18 @@ void emitHave(GenNode* node, int form, int person, int number) {
   emitVerbForm(node, wf, form, person, number);
 }
 
+// Words whose comparative and superlative are other words: "more many" and
+// "most much" are no English.
+const char* suppletiveDegree(const char* word, int degree) {
+  static const char* const table[][3] = {
+      {"many", "more", "most"}, {"much", "more", "most"}, {"good", "better", "best"},
+      {"well", "better", "best"}, {"bad", "worse", "worst"}, {"badly", "worse", "worst"},
+  };
+  for (const auto& row : table)
+    if (std::strcmp(word, row[0]) == 0) return row[degree == 2 ? 2 : 1];
+  return nullptr;
+}
+
 void emitDegree(GenNode* node) {
   WordForm& wf = wordClass(node, 1);
   GenNode* degreeNode = g.heldDegree ? g.heldDegree : node;
@@ -290,9 +313,24 @@ void emitDegree(GenNode* node) {
   copyText(word, kWfOutSize, wf.text);
   char item[kFormsMax];
   int d = node->degree & 0x7f;
-  if (d == 1 || d == 3) {
+  const bool foreign = foreignText(wf.text);
+  const char* other = nullptr;
+  if (d >= 1 && d <= 3) {
+    const int given = outFormItem(node, d == 2 ? 1 : 0, item, kFormsMax);
+    if (!(given && item[0])) other = suppletiveDegree(wf.text, d);
+  }
+  if (other) {
+    if (d == 3) {
+      const size_t n = std::strlen(other);
+      std::memcpy(word, other, n);
+      std::memcpy(word + n, " and ", 5);
+      std::memcpy(word + n + 5, other, n + 1);
+    } else {
+      copyText(word, kWfOutSize, other);
+    }
+  } else if (d == 1 || d == 3) {
     int has = outFormItem(node, 0, item, kFormsMax);
-    bool periphrastic = !(has && item[0]) && ((has && !item[0]) || wf.cls.rules[0] == 0);
+    bool periphrastic = foreign || (!(has && item[0]) && ((has && !item[0]) || wf.cls.rules[0] == 0));
     if (periphrastic) {
       flushArticle();
       emitText(d == 1 ? "more" : "more and more", degreeNode);
@@ -316,7 +354,7 @@ void emitDegree(GenNode* node) {
     }
   } else if (d == 2) {
     int has = outFormItem(node, 1, item, kFormsMax);
-    bool periphrastic = !(has && item[0]) && ((has && !item[0]) || wf.cls.rules[1] == 0);
+    bool periphrastic = foreign || (!(has && item[0]) && ((has && !item[0]) || wf.cls.rules[1] == 0));
     if (periphrastic) {
       dropArticle();
       emitText("most", degreeNode);

@@ -640,6 +640,10 @@ int prsPreparePhrases(PhraseNode* chain, const common::RangeMarks* marks) {
   seen("prsTimeNounNi");
   chain = prsHaWord(chain);
   seen("prsHaWord");
+  prsCompoundParticleVerb(chain);
+  seen("prsCompoundParticleVerb");
+  prsYouniSuru(chain);
+  seen("prsYouniSuru");
   chain = prsSentenceFinal(chain, c.steps);
   seen("prsSentenceFinal");
   prsBakariWord(chain);

@@ -411,6 +411,82 @@ PhraseNode* prsHaWord(PhraseNode* chain) {
   return chain;
 }
 
+// The verb 関する after a noun with に is the compound particle に関する
+// ("about"): 環境に + 関する情報 becomes 環境に関する + 情報, as the
+// kana form にかんする already comes from the morphology. Only the plain
+// and past adnominal forms (関する, 関した) are joined, and only when every
+// reading of the noun's position ends in に and leads to the verb.
+void prsCompoundParticleVerb(PhraseNode* chain) {
+  static const char* const kVerbs[] = {"関する", "関した"};
+  int walked = 0;
+  for (PhraseNode* n = chain; n && n->right && walked < kWalkMax; ++walked) {
+    PhraseNode* r = n->right;
+    bool verb = false;
+    if (!r->left && r->cls == 33 && (r->connForm & 8)) {
+      const char* text = hdlSourceText(r->start, r->end - r->start);
+      for (const char* v : kVerbs) verb = verb || std::strcmp(text, v) == 0;
+    }
+    bool joins = verb;
+    int steps = 0;
+    for (PhraseNode* a = n; joins && a && steps < kWalkMax; a = a->left, ++steps)
+      joins = a->right == r && isNounCls(a->cls) && wordCount(a) > 0 && a->funcCodes[wordCount(a) - 1] == 0x103;
+    if (!joins) {
+      n = r;
+      continue;
+    }
+    steps = 0;
+    for (PhraseNode* a = n; a && steps < kWalkMax; a = a->left, ++steps) {
+      int last = wordCount(a) - 1;
+      a->funcCodes[last] = 0x905;
+      a->funcWords[last] = nullptr;
+      a->end = r->end;
+      a->right = r->right;
+    }
+  }
+}
+
+// 〜ようにして(ください) "see to it that ...": the clause before ように
+// carries what is asked, and the bare する after it adds nothing the
+// English can say word for word. The clause's verb takes over the する
+// phrase's ending (確認するように + してください → 確認してください), so
+// that the request reads "please confirm ...", not "..., and please do".
+void prsYouniSuru(PhraseNode* chain) {
+  int walked = 0;
+  for (PhraseNode* n = chain; n && n->right && walked < kWalkMax; ++walked) {
+    PhraseNode* r = n->right;
+    // The reading of the clause that ends in ように and leads to r.
+    PhraseNode* a = nullptr;
+    int steps = 0;
+    for (PhraseNode* x = n; x && !a && steps < kWalkMax; x = x->left, ++steps) {
+      int last = wordCount(x) - 1;
+      if (x->right == r && x->cls == 33 && last >= 0 && x->funcCodes[last] == 0xB001 && x->funcPos[last] + 6 == x->end)
+        a = x;
+    }
+    bool joins = a && r->cls == 33 && wordCount(r) > 0 && r->funcCodes[0] != 0x521 &&
+                 wordCount(a) + wordCount(r) - 1 <= kPhraseFuncMax &&
+                 std::strncmp(hdlSourceText(r->start, 2), "し", 2) == 0 && r->funcPos[0] == r->start + 2;
+    if (!joins) {
+      n = r;
+      continue;
+    }
+    // n stays the position's phrase (the chain before reaches it): it takes
+    // the reading a with r's ending and loses its other readings.
+    if (a != n) *n = *a;
+    n->left = nullptr;
+    n->funcCount = static_cast<int16_t>(wordCount(n) - 1);
+    for (int k = 0; k < wordCount(r); ++k) {
+      n->funcCodes[n->funcCount] = r->funcCodes[k];
+      n->funcWords[n->funcCount] = r->funcWords[k];
+      n->funcPos[n->funcCount] = r->funcPos[k];
+      ++n->funcCount;
+    }
+    n->connForm = r->connForm;
+    n->headForm = r->headForm;
+    n->end = r->end;
+    n->right = r->right;
+  }
+}
+
 void prsBakariWord(PhraseNode* chain) {
   PhraseNode* previous = nullptr;
   int walked = 0;

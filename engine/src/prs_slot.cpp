@@ -170,6 +170,16 @@ int prsSlotCost(PrsNode* d, PrsSlot* s) {
   int c = d->caseParticle;
   PrsFrame* dr = prsReading(d);
   if (dr && dr->skipNounsMark && c < 256) c = 256;
+  // A noun ending in the subject の (私の読んだ本) is the subject of a
+  // relative clause only: its predicate must modify the noun that follows.
+  // Elsewhere Xの belongs to the noun after it (私の本を読む).
+  if (d->principalFunctionWord == 0xB02 && prsIsNounOr36(d)) {
+    PrsNode* h = gCtx.head;
+    PrsNode* hh = h ? h->head : nullptr;
+    if (!h || !prsLive(hh) || hh == gSearch.root || !prsIsNounOr36(hh) || h->conjunctiveWord ||
+        h->secondConjunctiveWord)
+      return 1000;
+  }
   int k = d->conjunctiveWord ? d->conjunctiveWord : d->secondConjunctiveWord;
   int cost = 0;
   if ((c == 256 || (c == 0 && prsIsNounOr36(d))) && !k) {

@@ -603,3 +603,24 @@ TEST_F(NounPhraseTest, AdverbOfAnAdjective) {
 }
 
 }  // namespace
+
+// A dictionary gloss of an ending or a bound form is no English word: it
+// gives an empty text. Words that merely start with a hyphen or dots in
+// other ways keep their text.
+TEST(WordTextTest, GlossesOfBoundFormsGiveNoWord) {
+  genTextReset();
+  struct Case {
+    const char* text;
+    const char* expected;
+  } cases[] = {
+      {"-ish", ""}, {"...-ing", ""}, {"...", ""}, {"-ness", ""},
+      {"-L", "-L"}, {"--", "--"}, {"e-mail", "e-mail"}, {"book", "book"},
+  };
+  for (const Case& c : cases) {
+    EnglishWordInfo info{};
+    info.text = c.text;
+    const char* got = genNpWordText(nullptr, &info);
+    ASSERT_NE(got, nullptr) << c.text;
+    EXPECT_STREQ(got, c.expected) << c.text;
+  }
+}

@@ -196,3 +196,28 @@ TEST_F(SentencesTest, TopicIsDefinite) {
   };
   expectEnglish(*this, cases, sizeof cases / sizeof *cases);
 }
+
+// ある and いる with only the thing that exists filled introduce it with
+// "there"; the verb agrees with it, and a negation goes on the noun phrase.
+TEST_F(SentencesTest, Existence) {
+  const SentenceCase cases[] = {
+      {"問題がある。", "there is a problem ."},
+      {"問題がありません。", "there is no problem ."},
+      {"子供がいる。", "there is a child ."},
+      {"子供がいなかった。", "there was no child ."},
+      {"料理の本がある。", "there is a book of cooking ."},
+      {"彼がいる。", "he is ."},
+      {"本は机の上にある。", "the book is on a desk ."},
+  };
+  expectEnglish(*this, cases, sizeof cases / sizeof *cases);
+}
+
+// より with an adjective is the standard of a comparison: "than", and the
+// adjective takes its comparative.
+TEST_F(SentencesTest, ComparisonWithYori) {
+  const SentenceCase cases[] = {
+      {"東京は大阪より大きい。", "Tokyo is bigger than Osaka ."},
+      {"本は山より多い。", "the book is more than a mountain ."},
+  };
+  expectEnglish(*this, cases, sizeof cases / sizeof *cases);
+}

@@ -398,3 +398,41 @@ TEST_F(WordOutputTest, PieceSeparatorIsAComma) {
   EXPECT_EQ(s, "apple , apples");
   EXPECT_EQ(run(G(GEN_LITERAL_WRAPPER, {N(GEN_WORD_LITERAL, "||")})), "");
 }
+
+// A word whose text is not English (a source word left untranslated) takes
+// no English ending: no plural "s", no "ed"/"ing", no "er"/"est".
+TEST_F(WordOutputTest, ForeignTextTakesNoEnglishEnding) {
+  EXPECT_EQ(run(noun("窓口", 2)), "窓口");
+  struct Case {
+    int form;
+    const char* expected;
+  } forms[] = {{1, "he 終端"}, {2, "he 終端"}, {3, "he 終端"}, {4, "he 終端"}};
+  for (const Case& c : forms) {
+    EXPECT_EQ(run(clause({subject(pronoun("he", 0), 3, 1), G(GEN_VERB_GROUP, {verb('G', "終端", c.form)})})),
+              c.expected)
+        << c.form;
+  }
+  GenNode* adj = N('K', "静か");
+  adj->degree = 1;
+  EXPECT_EQ(run(G(GEN_ADJECTIVE_GROUP, {adj})), "more 静か");
+  GenNode* most = N('K', "静か");
+  most->degree = 2;
+  EXPECT_EQ(run(G(GEN_ADJECTIVE_GROUP, {most})), "most 静か");
+}
+
+// Comparatives that are other words: "more", not "more many".
+TEST_F(WordOutputTest, SuppletiveComparatives) {
+  struct Case {
+    const char* word;
+    int degree;
+    const char* expected;
+  } cases[] = {
+      {"many", 1, "more"}, {"many", 2, "most"}, {"much", 1, "more"},
+      {"good", 1, "better"}, {"bad", 2, "worst"}, {"many", 3, "more and more"},
+  };
+  for (const Case& c : cases) {
+    GenNode* adj = N('K', c.word);
+    adj->degree = static_cast<short>(c.degree);
+    EXPECT_EQ(run(G(GEN_ADJECTIVE_GROUP, {adj})), c.expected) << c.word << c.degree;
+  }
+}

@@ -371,7 +371,7 @@ TEST_F(PrepareTest, PassesRunInTheirFixedOrder) {
   const std::vector<std::string> order = {
       "prsContentLengths", "prsMergeUserSenses", "prsMergeNumericReadings", "prsPairQuotes",
       "prsPropagateClassFlags", "prsFloatQuantifier", "prsTomo", "prsDropAfterSpecial",
-      "prsTimeNounNi", "prsHaWord", "prsSentenceFinal", "prsBakariWord", "prsBekiHa",
+      "prsTimeNounNi", "prsHaWord", "prsCompoundParticleVerb", "prsYouniSuru", "prsSentenceFinal", "prsBakariWord", "prsBekiHa",
       "prsShikaWord", "prsDropUnknown", "prsDropSpecial7008", "prsCleanAlternatives"};
   EXPECT_EQ(seen, order);
 }

@@ -395,6 +395,78 @@ TEST_F(RewriteTest, EachPassBeforeAndAfter) {
        },
        [](PhraseNode* ch) { return prsHaWord(ch); },
        "33[611] | 33[] / 33[]", 0},
+      {"prsCompoundParticleVerb: noun + に before adnominal 関する becomes one に関する phrase",
+       [](ChainBuilder& c, Words&) {
+         setSource("天気に関する本");
+         c.add(16, 0, 6, {{0x103, 4}});
+         c.add(33, 6, 12, {}, 0, 8);
+         c.add(16, 12, 14);
+         return c.first;
+       },
+       [](PhraseNode* ch) {
+         prsCompoundParticleVerb(ch);
+         return ch->end == 12 ? ch : nullptr;
+       },
+       "16[905] / 16[]", 0},
+      {"prsCompoundParticleVerb: a reading without に keeps the verb apart",
+       [](ChainBuilder& c, Words&) {
+         setSource("天気に関する本");
+         PhraseNode* p = c.add(16, 0, 6, {{0x103, 4}});
+         alt(c, p, 16, {{0x102, 4}});
+         c.add(33, 6, 12, {}, 0, 8);
+         c.add(16, 12, 14);
+         return c.first;
+       },
+       [](PhraseNode* ch) {
+         prsCompoundParticleVerb(ch);
+         return ch;
+       },
+       "16[103] | 16[102] / 33[] / 16[]", 0},
+      {"prsCompoundParticleVerb: another verb or the conjunctive form stays a verb",
+       [](ChainBuilder& c, Words&) {
+         setSource("天気に話す本天気に関し");
+         c.add(16, 0, 6, {{0x103, 4}});
+         c.add(33, 6, 10, {}, 0, 8);
+         c.add(16, 10, 12);
+         c.add(16, 12, 18, {{0x103, 16}});
+         c.add(33, 18, 22, {}, 0, 4);
+         return c.first;
+       },
+       [](PhraseNode* ch) {
+         prsCompoundParticleVerb(ch);
+         return ch;
+       },
+       "16[103] / 33[] / 16[] / 16[103] / 33[]", 0},
+      {"prsYouniSuru: 閉めるように + してください is one request on the clause's verb",
+       [](ChainBuilder& c, Words&) {
+         setSource("窓を閉めるようにしてください");
+         c.add(16, 0, 4, {{0x102, 2}});
+         PhraseNode* v = c.add(33, 4, 16, {{0xB001, 10}}, 0, 2);
+         alt(c, v, 33, {{0x60A, 10}});
+         PhraseNode* s = c.add(33, 16, 28, {{0xE01B, 18}}, 0, 0x20);
+         alt(c, s, 33, {{0x521, 18}, {0xE01B, 20}});
+         return c.first;
+       },
+       [](PhraseNode* ch) {
+         prsYouniSuru(ch);
+         const PhraseNode* v = ch->right;
+         return v->end == 28 && v->connForm == 0x20 ? ch : nullptr;
+       },
+       "16[102] / 33[E01B]", 0},
+      {"prsYouniSuru: ように before another verb, or a する of its own, stays apart",
+       [](ChainBuilder& c, Words&) {
+         setSource("閉めるように言う閉めるようにして、");
+         c.add(33, 0, 12, {{0xB001, 6}}, 0, 2);
+         c.add(33, 12, 16);
+         c.add(33, 16, 28, {{0xB001, 22}}, 0, 2);
+         c.add(33, 28, 34, {{0x521, 30}, {0xC01, 32}});
+         return c.first;
+       },
+       [](PhraseNode* ch) {
+         prsYouniSuru(ch);
+         return ch;
+       },
+       "33[B001] / 33[] / 33[B001] / 33[521,C01]", 0},
       {"prsBakariWord: と before a ばかり word with できる becomes だ + と",
        [](ChainBuilder& c, Words& w) {
          c.add(16, 0, 4, {{0x106, 2}});

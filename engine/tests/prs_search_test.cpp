@@ -70,6 +70,11 @@ const HeadRow kHeadRows[] = {
     {"私は友達と映画を見て、家に帰った。", "私は>帰った 友達と>見て、 映画を>見て、 見て、>帰った 家に>帰った 帰った>"},
     {"私が昨日駅で会った人は医者だった。",
      "私が>会った 昨日>会った 駅で>会った 会った>人は 人は>だった 医者>だった だった>"},
+    // Xの before a noun modifies that noun even when a verb follows; the
+    // subject の stays inside a relative clause.
+    {"先生の名前を書く。", "先生の>名前を 名前を>書く 書く>"},
+    {"母の料理を食べる。", "母の>料理を 料理を>食べる 食べる>"},
+    {"姉の書いた本を読む。", "姉の>書いた 書いた>本を 本を>読む 読む>"},
 };
 
 TEST_F(SearchHeads, EveryPhraseGetsTheHeadAReaderChooses) {

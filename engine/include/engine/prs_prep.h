@@ -126,6 +126,8 @@ void prsTomo(PhraseNode* chain);
 void prsPropagateClassFlags(PhraseNode* chain);
 PhraseNode* prsHaWord(PhraseNode* chain);
 void prsBakariWord(PhraseNode* chain);
+void prsCompoundParticleVerb(PhraseNode* chain);
+void prsYouniSuru(PhraseNode* chain);
 void prsDropAfterSpecial(PhraseNode* chain);
 void prsTimeNounNi(PhraseNode* chain);
 PhraseNode* prsDropSpecial7008(PhraseNode* chain);
