@@ -24,6 +24,7 @@
 #include "platform/registry.h"
 #include "platform/ui/window.h"
 #include "test_dic.h"
+#include "server_client.h"
 #include "test_env.h"
 
 extern char** environ;
@@ -90,14 +91,7 @@ bool waitCommand(HWND wnd, Command* got = nullptr, int timeoutMs = 20000) {
   return false;
 }
 
-struct Client {
-  ipc::CDispatchDriver d;
-  int id = 0;
-
-  template <class... A>
-  int call(D m, A&&... a) {
-    return d.InvokeHelper(dispid(m), std::forward<A>(a)...);
-  }
+struct Client : servertest::ClientBase {
   int init(const std::string& folder, HWND wnd = 0, int timeOut = 60000) {
     std::int32_t w = static_cast<std::int32_t>(wnd);
     int r = call(D::Init, folder, timeOut, &w);
@@ -105,37 +99,9 @@ struct Client {
     return r;
   }
   int translate(const std::string& text, std::string* english, int notify = 0, int mode = 0) {
-    std::vector<char> buf(1024, 0), marks(200, 0);
-    std::int32_t len = 1024;
-    int r = call(D::TranslateSimple, id, mode, text, &len, DispBuffer{buf.data(), 1024}, DispBuffer{marks.data(), 200},
-                 notify);
-    if (english) english->assign(buf.data(), strnlen(buf.data(), buf.size()));
-    return r;
+    return translateText(text, english, notify, mode, 1024);
   }
-  int trnTxt(std::string* english) {
-    std::vector<char> buf(1024, 0);
-    std::int32_t len = 1024;
-    int r = call(D::GetTrnTxt, id, &len, DispBuffer{buf.data(), 1024});
-    english->assign(buf.data(), strnlen(buf.data(), buf.size()));
-    return r;
-  }
-  int tranData(std::string* english, std::int32_t* lenOut = nullptr) {
-    std::vector<char> buf(1024, 0);
-    std::int32_t len = 1024;
-    int r = call(D::GetTranData, id, &len, DispBuffer{buf.data(), 1024});
-    if (english) english->assign(buf.data(), strnlen(buf.data(), buf.size()));
-    if (lenOut) *lenOut = len;
-    return r;
-  }
-  int info(std::vector<std::uint8_t>* block) {
-    block->assign(10240, 0);
-    std::vector<char> marks(200, 0);
-    std::int32_t len = 10240;
-    int r = call(D::GetInfo, id, &len, DispBuffer{reinterpret_cast<char*>(block->data()), 10240},
-                 DispBuffer{marks.data(), 200});
-    if (r >= 0) block->resize(static_cast<std::size_t>(len));
-    return r;
-  }
+  int tranData(std::string* english, std::int32_t* lenOut = nullptr) { return fetchTranData(english, 1024, lenOut, 0); }
   int setInfo(const std::string& text, const std::string& english, std::vector<std::uint8_t>& block) {
     std::vector<char> marks(200, 0), marks2(200, 0);
     return call(D::SetInfo, id, text, english, static_cast<std::int32_t>(block.size()),
@@ -162,10 +128,7 @@ struct Client {
   }
   template <class F>
   static int untilNotBusy(F f, int timeoutMs = 20000) {
-    long long end = ipc::monoMs() + timeoutMs;
-    int r;
-    while ((r = f()) == kErrBusy && ipc::monoMs() < end) usleep(5000);
-    return r;
+    return waitWhileBusy(f, timeoutMs);
   }
 };
 

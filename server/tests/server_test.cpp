@@ -24,6 +24,7 @@
 #include "platform/process.h"
 #include "platform/ui/window.h"
 #include "test_dic.h"
+#include "server_client.h"
 #include "test_env.h"
 
 extern char** environ;
@@ -77,14 +78,7 @@ bool waitCommand(HWND wnd, WPARAM* id, int timeoutMs = 5000) {
 }
 
 // One client connection and the ids it registered.
-struct Client {
-  ipc::CDispatchDriver d;
-  int id = 0;
-
-  template <class... A>
-  int call(ServerDispid m, A&&... a) {
-    return d.InvokeHelper(dispid(m), std::forward<A>(a)...);
-  }
+struct Client : servertest::ClientBase {
   int init(HWND wnd = 0, int timeOut = 10000, const char* folder = "/tmp/welm-inst/") {
     std::int32_t w = static_cast<std::int32_t>(wnd);
     int r = call(ServerDispid::Init, folder, timeOut, &w);
@@ -92,47 +86,14 @@ struct Client {
     return r;
   }
   int translate(const std::string& text, std::string* english, int notify = 0, int room = 1024) {
-    std::vector<char> buf(1024, 0), marks(200, 0);
-    std::int32_t len = room;
-    int r = call(ServerDispid::TranslateSimple, id, 0, text, &len, DispBuffer{buf.data(), 1024},
-                 DispBuffer{marks.data(), 200}, notify);
-    if (english) english->assign(buf.data(), strnlen(buf.data(), buf.size()));
-    return r;
+    return translateText(text, english, notify, 0, room);
   }
-  int trnTxt(std::string* english) {
-    std::vector<char> buf(1024, 0);
-    std::int32_t len = 1024;
-    int r = call(ServerDispid::GetTrnTxt, id, &len, DispBuffer{buf.data(), 1024});
-    english->assign(buf.data(), strnlen(buf.data(), buf.size()));
-    return r;
-  }
-  // room: the *length passed; cap: the buffer's size (room when not given).
   int tranData(std::string* english, std::int32_t room = 1024, std::int32_t* lenOut = nullptr, std::uint32_t cap = 0) {
-    if (cap == 0) cap = static_cast<std::uint32_t>(room);
-    std::vector<char> buf(cap + 1, 0);
-    std::int32_t len = room;
-    int r = call(ServerDispid::GetTranData, id, &len, DispBuffer{buf.data(), cap});
-    if (english) english->assign(buf.data(), strnlen(buf.data(), cap));
-    if (lenOut) *lenOut = len;
-    return r;
+    return fetchTranData(english, room, lenOut, cap);
   }
-  int info(std::vector<std::uint8_t>* block, std::int32_t room = 10240) {
-    block->assign(static_cast<std::size_t>(room), 0);
-    std::vector<char> marks(200, 0);
-    std::int32_t len = room;
-    int r = call(ServerDispid::GetInfo, id, &len,
-                 DispBuffer{reinterpret_cast<char*>(block->data()), static_cast<std::uint32_t>(room)},
-                 DispBuffer{marks.data(), 200});
-    if (r >= 0) block->resize(static_cast<std::size_t>(len));
-    return r;
-  }
-  // Retries a call that the gate refuses with -104 while a stuck translation ends.
   template <class F>
   static int untilNotBusy(F f, int timeoutMs = 5000) {
-    long long end = ipc::monoMs() + timeoutMs;
-    int r;
-    while ((r = f()) == kErrBusy && ipc::monoMs() < end) usleep(5000);
-    return r;
+    return waitWhileBusy(f, timeoutMs);
   }
 };
 

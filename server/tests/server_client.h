@@ -1,0 +1,74 @@
+// One client connection of the server tests: the automation driver, the id
+// its Init gave, and the calls the tests make most.
+#pragma once
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "common/dispid.h"
+#include "common/error_codes.h"
+#include "platform/ipc/automation.h"
+#include "platform/ipc/runtime.h"
+#include "platform/ipc/sock.h"
+
+namespace servertest {
+
+struct ClientBase {
+  ipc::CDispatchDriver d;
+  int id = 0;
+
+  template <class... A>
+  int call(common::ServerDispid m, A&&... a) {
+    return d.InvokeHelper(common::dispid(m), std::forward<A>(a)...);
+  }
+  // TranslateSimple with a 1024-byte buffer of which *length = room.
+  int translateText(const std::string& text, std::string* english, int notify, int mode, int room) {
+    std::vector<char> buf(1024, 0), marks(200, 0);
+    std::int32_t len = room;
+    int r = call(common::ServerDispid::TranslateSimple, id, mode, text, &len, ipc::DispBuffer{buf.data(), 1024},
+                 ipc::DispBuffer{marks.data(), 200}, notify);
+    if (english) english->assign(buf.data(), strnlen(buf.data(), buf.size()));
+    return r;
+  }
+  int trnTxt(std::string* english) {
+    std::vector<char> buf(1024, 0);
+    std::int32_t len = 1024;
+    int r = call(common::ServerDispid::GetTrnTxt, id, &len, ipc::DispBuffer{buf.data(), 1024});
+    english->assign(buf.data(), strnlen(buf.data(), buf.size()));
+    return r;
+  }
+  // room: the *length passed; cap: the buffer's size (room when 0).
+  int fetchTranData(std::string* english, std::int32_t room, std::int32_t* lenOut, std::uint32_t cap) {
+    if (cap == 0) cap = static_cast<std::uint32_t>(room);
+    std::vector<char> buf(cap + 1, 0);
+    std::int32_t len = room;
+    int r = call(common::ServerDispid::GetTranData, id, &len, ipc::DispBuffer{buf.data(), cap});
+    if (english) english->assign(buf.data(), strnlen(buf.data(), cap));
+    if (lenOut) *lenOut = len;
+    return r;
+  }
+  int info(std::vector<std::uint8_t>* block, std::int32_t room = 10240) {
+    block->assign(static_cast<std::size_t>(room), 0);
+    std::vector<char> marks(200, 0);
+    std::int32_t len = room;
+    int r = call(common::ServerDispid::GetInfo, id, &len,
+                 ipc::DispBuffer{reinterpret_cast<char*>(block->data()), static_cast<std::uint32_t>(room)},
+                 ipc::DispBuffer{marks.data(), 200});
+    if (r >= 0) block->resize(static_cast<std::size_t>(len));
+    return r;
+  }
+  // Retries a call that the gate refuses with -104 while a stuck translation ends.
+  template <class F>
+  static int waitWhileBusy(F f, int timeoutMs) {
+    long long end = ipc::monoMs() + timeoutMs;
+    int r;
+    while ((r = f()) == common::kErrBusy && ipc::monoMs() < end) usleep(5000);
+    return r;
+  }
+};
+
+}  // namespace servertest
