@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_corpus.h"
 #include "engine/dic.h"
 #include "engine/mor.h"
 #include "engine/mor_dic.h"
@@ -21,31 +22,16 @@
 
 namespace {
 
-std::string corpusPath() {
-  if (const char* p = std::getenv("WELM_EVAL_CORPUS")) return p;
-  std::string here = __FILE__;
-  return here.substr(0, here.rfind('/')) + "/../../shared/eval/ja-corpus.txt";
-}
 
 const std::vector<std::string>& corpus() {
   static std::vector<std::string> lines = [] {
-    std::vector<std::string> v;
-    std::ifstream in(corpusPath());
-    std::string line, sjis;
-    while (std::getline(in, line)) {
-      if (line.empty() || !plat::utf8ToSjis(line, sjis).ok || sjis.size() > 4000) continue;
-      v.push_back(sjis);
-    }
+    std::vector<std::string> v = benchdata::readCorpus(0, 4000);
     if (const char* w = std::getenv("WELM_MORPH_WORDS")) {
       morWordListLoadFile(w);
       morSetDicHooks(morWordListHooks());
       return v;
     }
-    std::string install = std::getenv("WELM_INSTALL") ? std::getenv("WELM_INSTALL") : "";
-    if (install.empty()) {
-      std::string here = __FILE__;
-      install = here.substr(0, here.rfind('/')) + "/../build/install";
-    }
+    std::string install = benchdata::installFolder();
     if (dicOpenSystem(install.c_str()) < 0 || dicApplySpec("S") < 0) {
       std::fprintf(stderr, "no system dictionaries in %s/sys\n", install.c_str());
       v.clear();
@@ -82,7 +68,7 @@ void BM_MecabCorpus(benchmark::State& state) {
     state.SkipWithError("mecab not installed");
     return;
   }
-  const std::string cmd = "mecab < '" + corpusPath() + "' > /dev/null";
+  const std::string cmd = "mecab < '" + benchdata::corpusPath() + "' > /dev/null";
   for (auto _ : state) {
     if (std::system(cmd.c_str()) != 0) {
       state.SkipWithError("mecab failed");

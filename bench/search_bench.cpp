@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_corpus.h"
 #include "engine/cf_particle.h"
 #include "engine/dic.h"
 #include "engine/mor.h"
@@ -29,28 +30,11 @@ namespace {
 
 constexpr int kLines = 600;
 
-std::string corpusPath() {
-  if (const char* p = std::getenv("WELM_EVAL_CORPUS")) return p;
-  std::string here = __FILE__;
-  return here.substr(0, here.rfind('/')) + "/../../shared/eval/ja-corpus.txt";
-}
 
 const std::vector<std::string>& corpus() {
   static std::vector<std::string> lines = [] {
-    std::vector<std::string> v;
-    std::ifstream in(corpusPath());
-    std::string line, sjis;
-    int read = 0;
-    while (read < kLines && std::getline(in, line)) {
-      ++read;
-      if (line.empty() || !plat::utf8ToSjis(line, sjis).ok || sjis.size() > 2000) continue;
-      v.push_back(sjis);
-    }
-    std::string install = std::getenv("WELM_INSTALL") ? std::getenv("WELM_INSTALL") : "";
-    if (install.empty()) {
-      std::string here = __FILE__;
-      install = here.substr(0, here.rfind('/')) + "/../build/install";
-    }
+    std::vector<std::string> v = benchdata::readCorpus(kLines, 2000);
+    std::string install = benchdata::installFolder();
     if (dicOpenSystem(install.c_str()) < 0 || dicApplySpec("S") < 0) {
       std::fprintf(stderr, "no system dictionaries in %s/sys\n", install.c_str());
       v.clear();

@@ -29,6 +29,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "bench_corpus.h"
 #include "common/dispid.h"
 #include "common/names.h"
 #include "platform/ipc/automation.h"
@@ -53,27 +54,12 @@ const char* const kSentences[] = {"犬が走る。", "猫が寝る。", "私は�
 
 constexpr int kCorpusLines = 600;
 
-std::string besideSource(const std::string& relative) {
-  std::string here = __FILE__;
-  return here.substr(0, here.rfind('/')) + "/" + relative;
-}
-
-std::string installFolder() {
-  const char* env = std::getenv("WELM_INSTALL");
-  return env && *env ? env : besideSource("../build/install");
-}
+using benchdata::installFolder;
 
 // The corpus lines as Shift-JIS (lines that do not convert are skipped).
 const std::vector<std::string>& corpus() {
   static std::vector<std::string> lines = [] {
-    std::vector<std::string> v;
-    const char* env = std::getenv("WELM_EVAL_CORPUS");
-    std::ifstream in(env ? env : besideSource("../../shared/eval/ja-corpus.txt"));
-    std::string line, sjis;
-    for (int n = 0; n < kCorpusLines && std::getline(in, line); ++n) {
-      if (line.empty() || !plat::utf8ToSjis(line, sjis).ok) continue;
-      v.push_back(sjis);
-    }
+    std::vector<std::string> v = benchdata::readCorpus(kCorpusLines);
     if (v.empty()) {
       std::fprintf(stderr, "server_bench: no corpus lines\n");
       std::abort();

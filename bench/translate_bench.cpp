@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_corpus.h"
 #include "platform/sjis.h"
 #include "server_service/eng.h"
 
@@ -22,33 +23,19 @@ namespace {
 
 constexpr int kLines = 600;
 
-std::string besideSource(const std::string& relative) {
-  std::string here = __FILE__;
-  return here.substr(0, here.rfind('/')) + "/" + relative;
-}
-
 // The corpus lines as Shift-JIS (lines that do not convert are skipped; a
 // line over the 1003 bytes a sentence may hold is kept: it is refused fast,
 // as the server refuses it).
 const std::vector<std::string>& sentences() {
   static std::vector<std::string> lines = [] {
-    std::vector<std::string> v;
-    const char* env = std::getenv("WELM_EVAL_CORPUS");
-    std::ifstream in(env ? env : besideSource("../../shared/eval/ja-corpus.txt"));
-    std::string line, sjis;
-    for (int n = 0; n < kLines && std::getline(in, line); ++n) {
-      if (line.empty() || !plat::utf8ToSjis(line, sjis).ok) continue;
-      v.push_back(sjis);
-    }
-    return v;
+    return benchdata::readCorpus(kLines);
   }();
   return lines;
 }
 
 bool startEngine() {
   static int started = [] {
-    const char* env = std::getenv("WELM_INSTALL");
-    std::string install = env && *env ? env : besideSource("../build/install");
+    std::string install = benchdata::installFolder();
     if (engInit(install.c_str()) != 1 || engSetDictName({{common::DictKind::System, ""}}) != 1) {
       std::fprintf(stderr, "translate_bench: the engine cannot start from %s\n", install.c_str());
       return 0;

@@ -1,0 +1,43 @@
+// What the benchmarks read: the evaluation corpus and the installed
+// dictionaries, found beside the source tree unless the environment names
+// them ($WELM_EVAL_CORPUS, $WELM_INSTALL).
+#pragma once
+#include <cstddef>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/sjis.h"
+
+namespace benchdata {
+
+inline std::string besideSource(const std::string& relative) {
+  std::string here = __FILE__;
+  return here.substr(0, here.rfind('/')) + "/" + relative;
+}
+
+inline std::string corpusPath() {
+  const char* env = std::getenv("WELM_EVAL_CORPUS");
+  return env && *env ? env : besideSource("../../shared/eval/ja-corpus.txt");
+}
+
+inline std::string installFolder() {
+  const char* env = std::getenv("WELM_INSTALL");
+  return env && *env ? env : besideSource("../build/install");
+}
+
+// The first maxLines lines of the corpus (0: all) as Shift-JIS; empty lines,
+// lines that do not convert and lines longer than maxBytes are skipped.
+inline std::vector<std::string> readCorpus(int maxLines, std::size_t maxBytes = static_cast<std::size_t>(-1)) {
+  std::vector<std::string> v;
+  std::ifstream in(corpusPath());
+  std::string line, sjis;
+  for (int n = 0; (maxLines == 0 || n < maxLines) && std::getline(in, line); ++n) {
+    if (line.empty() || !plat::utf8ToSjis(line, sjis).ok || sjis.size() > maxBytes) continue;
+    v.push_back(sjis);
+  }
+  return v;
+}
+
+}  // namespace benchdata
