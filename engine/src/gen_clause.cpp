@@ -514,7 +514,22 @@ GenNode* genMainClause(PrsNode* node, GenNode* X) {
       b.verb->text[3]) {
     // A verb written "be able", "be made": "be" takes tense, negation and
     // agreement, the rest follows it as it is.
-    beRest = word(GEN_WORD_LITERAL, b.verb->text + 3);
+    const char* rest = b.verb->text + 3;
+    // "be able" needs an agent: a thing or an action as subject ("the
+    // transfer", "the initialization") is possible, not able.
+    if (std::strcmp(rest, "able") == 0 && b.n > 0 && b.subject) {
+      PrsSlot* subjectSlot = slotOf(b.F, b.items[0].caseNo);
+      PrsNode* who = subjectSlot ? subjectSlot->filler : nullptr;
+      bool alone = true;  // "I can do English": a person in another slot is the agent
+      for (int k = 0; who && k < b.F->slotCount; ++k)
+        if (b.F->slots[k].filler && b.F->slots[k].filler != who) alone = false;
+      for (PrsNode* d = prsFirstDependent(node); who && d; d = prsNextDependent(d))
+        if (d != who && genIsNounClass(d)) alone = false;
+      if (who && alone && genIsNounClass(who) && !genRelativeCategoryFits(who, SEM_HUM) &&
+          !genRelativeCategoryFits(who, SEM_ORG))
+        rest = "possible";
+    }
+    beRest = word(GEN_WORD_LITERAL, rest);
     beRest->source = node;
     b.verb->text = "be";
     b.verb->englishWord = nullptr;

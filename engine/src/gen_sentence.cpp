@@ -826,14 +826,38 @@ void existential(GenNode* piece) {
   GenNode* be = first(vg);
   if (!be || be->kind != GEN_WORD_BE || !textIs(be, "be") || be->marker != 0) return;
   GenNode* notWord = next(be);
-  if (notWord && (!textIs(notWord, "not") || next(notWord))) return;
-  for (GenNode* r = next(vg); r; r = next(r))
-    if (r->kind == GEN_COMPLEMENT && first(r)) return;
+  GenNode* rest = notWord;
+  if (notWord && textIs(notWord, "not")) rest = next(notWord);
+  else notWord = nullptr;
+  // "be sufficient" (足りる) says how much of a thing there is: "there is not
+  // enough memory", not "a memory is not sufficient".
+  GenNode* enough = nullptr;
+  if (rest && !next(rest) && rest->kind == GEN_WORD_LITERAL && (textIs(rest, "sufficient") || textIs(rest, "enough")))
+    enough = rest;
+  else if (rest)
+    return;
+  for (GenNode* r = next(vg); r; r = next(r)) {
+    if (r->kind != GEN_COMPLEMENT || !first(r)) continue;
+    // The adjective alone, however deep it sits in the complement.
+    GenNode* w = first(r);
+    while (w && !next(w) && first(w)) w = first(w);
+    if (enough || !w || next(w) || first(w) || !(textIs(w, "sufficient") || textIs(w, "enough"))) return;
+    enough = w;
+  }
   genUnlink(np);
   genInsertAfter(vg, np);
   GenNode* there = make(GEN_WORD_LITERAL);
   there->text = "there";
   append(subject, there);
+  if (enough) {
+    GenNode* a = first(np);
+    if (a && a->kind == GEN_WORD_A) genUnlink(a);
+    genUnlink(enough);
+    GenNode* word = make(GEN_WORD_LITERAL);
+    word->text = "enough";
+    genPrependChild(word, np);
+    return;
+  }
   if (notWord) {
     GenNode* a = first(np);
     if (a && a->kind == GEN_WORD_A) {

@@ -56,7 +56,11 @@ int nodeAdjustments(PrsNode* node, PrsNode* previous, PrsFrame* r) {
                        (head->relationFlags & 0x12);
       cost += nounChain ? 60 : 10;
       if (timeRelated(node)) cost += 20;
-      if (head && prsIsNoun(head)) {
+      // A bare noun right before its head is the first part of a compound
+      // (大学図書館, 駅前広場): the head's class says nothing against it.
+      bool compound = node->relation == 2 && prsIsNoun(node) && head && node->phrase.funcCount == 0 &&
+                      head->phrase.start == node->phrase.end;
+      if (head && prsIsNoun(head) && !compound) {
         int hc = firstCategory(head);
         if (hc) {
           if (semMatch(SEM_ABS, hc) == 0) cost += 10;

@@ -450,6 +450,25 @@ void prsCompoundParticleVerb(PhraseNode* chain) {
 // English can say word for word. The clause's verb takes over the する
 // phrase's ending (確認するように + してください → 確認してください), so
 // that the request reads "please confirm ...", not "..., and please do".
+namespace {
+
+// A phrase that is nothing but a form of する before its endings: する,
+// し(ます), すれ(ば), しよ(う), せ(ず); a phrase that ends in the bare する
+// has no endings at all.
+bool isBareSuru(const PhraseNode* r) {
+  int stemEnd = wordCount(r) > 0 ? r->funcPos[0] : r->end;
+  int len = stemEnd - r->start;
+  if (len != 2 && len != 4) return false;
+  const char* t = hdlSourceText(r->start, len);
+  if (!t) return false;
+  static const char* const kStems[] = {"し", "せ", "する", "すれ", "しよ"};
+  for (const char* stem : kStems)
+    if (static_cast<int>(std::strlen(stem)) == len && std::strncmp(t, stem, static_cast<size_t>(len)) == 0) return true;
+  return false;
+}
+
+}  // namespace
+
 void prsYouniSuru(PhraseNode* chain) {
   int walked = 0;
   for (PhraseNode* n = chain; n && n->right && walked < kWalkMax; ++walked) {
@@ -462,9 +481,8 @@ void prsYouniSuru(PhraseNode* chain) {
       if (x->right == r && x->cls == 33 && last >= 0 && x->funcCodes[last] == 0xB001 && x->funcPos[last] + 6 == x->end)
         a = x;
     }
-    bool joins = a && r->cls == 33 && wordCount(r) > 0 && r->funcCodes[0] != 0x521 &&
-                 wordCount(a) + wordCount(r) - 1 <= kPhraseFuncMax &&
-                 std::strncmp(hdlSourceText(r->start, 2), "し", 2) == 0 && r->funcPos[0] == r->start + 2;
+    bool joins = a && r->cls == 33 && (wordCount(r) == 0 || r->funcCodes[0] != 0x521) &&
+                 wordCount(a) + wordCount(r) - 1 <= kPhraseFuncMax && isBareSuru(r);
     if (!joins) {
       n = r;
       continue;

@@ -221,3 +221,24 @@ TEST_F(SentencesTest, ComparisonWithYori) {
   };
   expectEnglish(*this, cases, sizeof cases / sizeof *cases);
 }
+
+// できる whose only filler is a thing or an action is "possible"; a person
+// (or someone in another slot) stays the one who is able.
+TEST_F(SentencesTest, PotentialWithoutAgent) {
+  const SentenceCase cases[] = {
+      {"仕事ができない。", "work is not possible ."},
+      {"仕事ができた。", "work was possible ."},
+      {"彼ができる。", "he is able ."},
+  };
+  expectEnglish(*this, cases, sizeof cases / sizeof *cases);
+}
+
+// 足りる with only the thing filled tells how much of it there is.
+TEST_F(SentencesTest, SufficientAmount) {
+  const SentenceCase cases[] = {
+      {"お金が足りない。", "there is not enough money ."},
+      {"水が足りた。", "there was enough water ."},
+      {"問題がありません。", "there is no problem ."},
+  };
+  expectEnglish(*this, cases, sizeof cases / sizeof *cases);
+}

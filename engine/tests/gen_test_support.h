@@ -160,7 +160,10 @@ class GenFixture : public ::testing::Test {
     ASSERT_TRUE(plat::makeDirs(root() + "/sys"));
     std::optional<std::string> base = plat::readFile(sourceDir() + "/data/base.src");
     ASSERT_TRUE(base.has_value());
-    compileSource(*base, root() + "/sys/viruz2");
+    // Words the generation tests need beyond the base vocabulary (the source
+    // text is UTF-8, hence u8).
+    static const char8_t kTestWords[] = u8"足りる たりる 動詞/一段 +たりる : @が:名詞 = $1 be/E_V sufficient/E_A\n";
+    compileSource(*base + reinterpret_cast<const char*>(kTestWords), root() + "/sys/viruz2");
     compileSource("", root() + "/sys/jesys");
     // A word-form dictionary with the irregular words the tests print.
     GendicFiles g = buildGendic({

@@ -453,6 +453,35 @@ TEST_F(RewriteTest, EachPassBeforeAndAfter) {
          return v->end == 28 && v->connForm == 0x20 ? ch : nullptr;
        },
        "16[102] / 33[E01B]", 0},
+      {"prsYouniSuru: 閉めるように + するかどうか puts the question on the clause's verb",
+       [](ChainBuilder& c, Words&) {
+         setSource("窓を閉めるようにするかどうか");
+         c.add(16, 0, 4, {{0x102, 2}});
+         c.add(33, 4, 16, {{0xB001, 10}}, 0, 2);
+         c.add(33, 16, 28, {{0x615, 20}}, 0, 0x10);
+         return c.first;
+       },
+       [](PhraseNode* ch) {
+         prsYouniSuru(ch);
+         const PhraseNode* v = ch->right;
+         return v->end == 28 && v->connForm == 0x10 && !v->right ? ch : nullptr;
+       },
+       "16[102] / 33[615]", 0},
+      {"prsYouniSuru: a bare する after ように, with or without ending, joins the clause",
+       [](ChainBuilder& c, Words&) {
+         setSource("閉めるようにする。閉めるようにすれば");
+         c.add(33, 0, 12, {{0xB001, 6}}, 0, 2);
+         c.add(33, 12, 16);
+         c.add(38, 16, 18);
+         c.add(33, 18, 30, {{0xB001, 24}}, 0, 2);
+         c.add(33, 30, 36, {{0x501, 34}});
+         return c.first;
+       },
+       [](PhraseNode* ch) {
+         prsYouniSuru(ch);
+         return ch->end == 16 && ch->right->right->end == 36 ? ch : nullptr;
+       },
+       "33[] / 38[] / 33[501]", 0},
       {"prsYouniSuru: ように before another verb, or a する of its own, stays apart",
        [](ChainBuilder& c, Words&) {
          setSource("閉めるように言う閉めるようにして、");

@@ -75,6 +75,10 @@ const HeadRow kHeadRows[] = {
     {"先生の名前を書く。", "先生の>名前を 名前を>書く 書く>"},
     {"母の料理を食べる。", "母の>料理を 料理を>食べる 食べる>"},
     {"姉の書いた本を読む。", "姉の>書いた 書いた>本を 本を>読む 読む>"},
+    // A bare noun right before a noun is the first part of a compound, even
+    // when that noun names a place; it is not the verb's subject.
+    {"大学図書館の本を読む。", "大学>図書館の 図書館の>本を 本を>読む 読む>"},
+    {"大学図書館を見る。", "大学>図書館を 図書館を>見る 見る>"},
 };
 
 TEST_F(SearchHeads, EveryPhraseGetsTheHeadAReaderChooses) {
