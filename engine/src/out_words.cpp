@@ -106,6 +106,20 @@ void emitText(const char* text, GenNode* node) {
   outEmitWord(text, node);
 }
 
+// A word whose own text opens with a determiner ("every day", "each time",
+// "this morning") takes no article before it.
+bool opensWithDeterminer(const char* t) {
+  static const char* const kDeterminers[] = {"every", "each", "this", "that", "these", "those", "some", "any",
+                                             "no",    "all",  "another", "my", "your", "his", "her", "its",
+                                             "our",   "their"};
+  if (!t) return false;
+  for (const char* d : kDeterminers) {
+    std::size_t n = std::strlen(d);
+    if (std::strncmp(t, d, n) == 0 && t[n] == ' ') return true;
+  }
+  return false;
+}
+
 // The held indefinite article meets the next word.
 void article(GenNode* next, int pluralCheck) {
   if (!g.heldArticle) return;
@@ -119,6 +133,10 @@ void article(GenNode* next, int pluralCheck) {
     return;
   }
   if (next->text && !next->text[0]) return;
+  if (opensWithDeterminer(next->text)) {
+    g.heldArticle = nullptr;
+    return;
+  }
   bool an = next->takesAn != 0;
   if (!an) {
     WordClass c;

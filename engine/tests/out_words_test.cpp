@@ -124,6 +124,22 @@ TEST_F(WordOutputTest, IndefiniteArticleTakesItsFormFromTheNextWord) {
   }
 }
 
+// A noun whose English opens with its own determiner takes no article.
+TEST_F(WordOutputTest, WordsWithTheirOwnDeterminerTakeNoArticle) {
+  const struct {
+    const char* word;
+    const char* expected;
+  } cases[] = {
+      {"every morning", "every morning"},
+      {"each time", "each time"},
+      {"this week", "this week"},
+      {"no one", "no one"},
+      {"thistle", "a thistle"},  // a word that only begins like one keeps its article
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(run(G(GEN_NOUN_PHRASE, {N('R', "a"), noun(c.word)})), c.expected) << c.word;
+}
+
 TEST_F(WordOutputTest, HeldArticleWaitsPassesOverAndIsDropped) {
   EXPECT_EQ(run(G(GEN_NOUN_PHRASE, {N('R', "a")})), "");
   // An empty word and a flagged word let the article pass to the next one.
