@@ -529,7 +529,7 @@ const CfChoice* cfChoosePreposition(const PrsNode* node, const PrsSlot* slot, in
   int m = c;
   if (c <= 256 && slot && slot->particleCount > 0) m = slot->particles[0];
   // A direct object takes no preposition; only a user's choice of one of the
-  // listed equivalents (those of Ç≈) gives it one.
+  // listed equivalents (those of „Åß) gives it one.
   if (m == 258 && b <= 0) return &gChoice;
   if (m == 258) m = 260;
   const CfParticleEntry* own = (m == 511 || m == 2559) ? cfNodeParticleEntry(node, m) : nullptr;
