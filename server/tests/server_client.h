@@ -14,8 +14,52 @@
 #include "platform/ipc/automation.h"
 #include "platform/ipc/runtime.h"
 #include "platform/ipc/sock.h"
+#include "platform/ui/window.h"
 
 namespace servertest {
+
+// A WM_COMMAND that reached a notify window.
+struct Command {
+  HWND wnd;
+  WPARAM w;
+  LPARAM l;
+};
+inline std::vector<Command> gCommands;
+
+inline LRESULT notifyProc(HWND h, unsigned msg, WPARAM w, LPARAM l) {
+  if (msg == WM_COMMAND) gCommands.push_back({h, w, l});
+  return 0;
+}
+
+// A window that records the WM_COMMANDs posted to it.
+inline HWND makeNotifyWindow() {
+  static bool registered = false;
+  if (!registered) {
+    WNDCLASS wc;
+    wc.lpfnWndProc = notifyProc;
+    wc.lpszClassName = "SrvTestNotify";
+    RegisterClass(&wc);
+    registered = true;
+  }
+  return CreateWindow("SrvTestNotify", "notify");
+}
+
+// Pumps messages until a WM_COMMAND arrives for wnd (true) or timeoutMs.
+inline bool waitForCommand(HWND wnd, Command* got, int timeoutMs) {
+  long long end = ipc::monoMs() + timeoutMs;
+  while (ipc::monoMs() < end) {
+    MSG m;
+    while (PeekMessage(&m, 0, 0, 0, PM_REMOVE)) DispatchMessage(&m);
+    for (std::size_t i = 0; i < gCommands.size(); ++i)
+      if (gCommands[i].wnd == wnd) {
+        if (got) *got = gCommands[i];
+        gCommands.erase(gCommands.begin() + static_cast<long>(i));
+        return true;
+      }
+    usleep(1000);
+  }
+  return false;
+}
 
 struct ClientBase {
   ipc::CDispatchDriver d;

@@ -50,45 +50,10 @@ std::string slowSentence() {
   return s + "猫が寝る。";
 }
 
-struct Command {
-  HWND wnd;
-  WPARAM w;
-  LPARAM l;
-};
-std::vector<Command> g_commands;
-
-LRESULT notifyProc(HWND h, unsigned msg, WPARAM w, LPARAM l) {
-  if (msg == WM_COMMAND) g_commands.push_back({h, w, l});
-  return 0;
-}
-
-HWND makeWindow() {
-  static bool registered = false;
-  if (!registered) {
-    WNDCLASS wc;
-    wc.lpfnWndProc = notifyProc;
-    wc.lpszClassName = "SrvRealTestNotify";
-    RegisterClass(&wc);
-    registered = true;
-  }
-  return CreateWindow("SrvRealTestNotify", "notify");
-}
-
-// Pumps messages until a WM_COMMAND arrives for wnd (true) or timeoutMs.
+using servertest::Command;
+HWND makeWindow() { return servertest::makeNotifyWindow(); }
 bool waitCommand(HWND wnd, Command* got = nullptr, int timeoutMs = 20000) {
-  long long end = ipc::monoMs() + timeoutMs;
-  while (ipc::monoMs() < end) {
-    MSG m;
-    while (PeekMessage(&m, 0, 0, 0, PM_REMOVE)) DispatchMessage(&m);
-    for (std::size_t i = 0; i < g_commands.size(); ++i)
-      if (g_commands[i].wnd == wnd) {
-        if (got) *got = g_commands[i];
-        g_commands.erase(g_commands.begin() + static_cast<long>(i));
-        return true;
-      }
-    usleep(1000);
-  }
-  return false;
+  return servertest::waitForCommand(wnd, got, timeoutMs);
 }
 
 struct Client : servertest::ClientBase {

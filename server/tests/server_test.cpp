@@ -37,44 +37,9 @@ using ipc::DispBuffer;
 constexpr const char* kFakeServer = "vexa1je3_fake.srv";
 constexpr int kNotify = 32788;
 
-std::vector<std::pair<HWND, WPARAM>> g_commands;
-std::vector<LPARAM> g_lparams;
-
-LRESULT notifyProc(HWND h, unsigned msg, WPARAM w, LPARAM l) {
-  if (msg == WM_COMMAND) {
-    g_commands.push_back({h, w});
-    g_lparams.push_back(l);
-  }
-  return 0;
-}
-
-HWND makeWindow() {
-  static bool registered = false;
-  if (!registered) {
-    WNDCLASS wc;
-    wc.lpfnWndProc = notifyProc;
-    wc.lpszClassName = "SrvTestNotify";
-    RegisterClass(&wc);
-    registered = true;
-  }
-  return CreateWindow("SrvTestNotify", "notify");
-}
-
-// Pumps messages until a WM_COMMAND arrives for wnd (true) or timeoutMs.
-bool waitCommand(HWND wnd, WPARAM* id, int timeoutMs = 5000) {
-  long long end = ipc::monoMs() + timeoutMs;
-  while (ipc::monoMs() < end) {
-    MSG m;
-    while (PeekMessage(&m, 0, 0, 0, PM_REMOVE)) DispatchMessage(&m);
-    for (std::size_t i = 0; i < g_commands.size(); ++i)
-      if (g_commands[i].first == wnd) {
-        if (id) *id = g_commands[i].second;
-        g_commands.erase(g_commands.begin() + static_cast<long>(i));
-        return true;
-      }
-    usleep(1000);
-  }
-  return false;
+HWND makeWindow() { return servertest::makeNotifyWindow(); }
+bool waitCommand(HWND wnd, servertest::Command* got, int timeoutMs = 5000) {
+  return servertest::waitForCommand(wnd, got, timeoutMs);
 }
 
 // One client connection and the ids it registered.
@@ -396,13 +361,13 @@ TEST_F(ServerTest, AsyncCompletionIsPostedThenFetched) {
   connect(a);
   ASSERT_EQ(a.init(wnd), 0);
   std::string en;
-  g_lparams.clear();
+  servertest::gCommands.clear();
   ASSERT_EQ(a.translate("彼は本を読んだ。", nullptr, kNotify), 0);
-  WPARAM cmd = 0;
+  servertest::Command cmd{};
   ASSERT_TRUE(waitCommand(wnd, &cmd));
-  EXPECT_EQ(cmd, static_cast<WPARAM>(kNotify));
-  ASSERT_EQ(g_lparams.size(), 1u);
-  EXPECT_EQ(g_lparams[0], 0);
+  EXPECT_EQ(cmd.w, static_cast<WPARAM>(kNotify));
+  EXPECT_EQ(cmd.l, 0);
+  EXPECT_TRUE(servertest::gCommands.empty());  // exactly one completion
   EXPECT_EQ(a.call(ServerDispid::IsBusy), 1);
   // A buffer smaller than the length asked for: refused, result and busy
   // kept for a second try.
@@ -457,8 +422,7 @@ TEST_F(ServerTest, TranStopWhileIdleCompletesAtOnce) {
   connect(a);
   ASSERT_EQ(a.init(wnd), 0);
   ASSERT_EQ(a.call(ServerDispid::TranStop, a.id), 0);
-  WPARAM cmd = 0;
-  ASSERT_TRUE(waitCommand(wnd, &cmd));
+  ASSERT_TRUE(waitCommand(wnd, nullptr));
   std::string en;
   EXPECT_EQ(a.tranData(&en), kErrStopped);
 }
