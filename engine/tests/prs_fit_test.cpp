@@ -1,0 +1,4 @@
+// Search behaviour: see the cases below.
+#include "prs_search_test_support.h"
+
+using namespace searchtest;
