@@ -52,6 +52,16 @@ const std::set<std::string>& miscTags() {
   return s;
 }
 
+// The subject fields of a sense (comp, math, ling ...).
+const std::set<std::string>& fieldTags() {
+  static const std::set<std::string> s = {
+      "comp", "food", "math", "med", "ling", "sports", "music", "sumo", "baseb", "astron", "physics", "chem",
+      "mahj", "law", "anat", "biol", "bot", "Buddh", "bus", "econ", "engr", "finc", "geol", "geom", "gramm",
+      "mil", "shogi", "zool", "archit", "Christn", "MA", "Shinto", "art",
+  };
+  return s;
+}
+
 const std::set<std::string>& droppedMisc() {
   static const std::set<std::string> s = {"arch", "obs", "obsc", "vulg", "X", "hist"};
   return s;
@@ -200,10 +210,10 @@ std::string verbOfNoun(const std::string& noun, const WordNet* wn) {
   };
   static const Rule kRules[] = {
       {"anation", {"ain"}},    {"isition", {"ire"}},        {"ication", {"y"}},
-      {"ation", {"ate", "e", ""}}, {"ition", {"", "e", "ize"}}, {"ission", {"it"}},
+      {"ation", {"ate", "e", ""}}, {"ition", {"", "e", "ize"}}, {"ission", {"it"}},  {"ention", {"end"}},
       {"sion", {"d", "de", "t"}},  {"ion", {"", "e"}},       {"enance", {"ain"}},      {"age", {"e", ""}},
-      {"ment", {""}},          {"ysis", {"yze", "yse"}},    {"ing", {"", "e", "-"}}, {"ance", {"", "e"}},
-      {"ence", {"", "e"}},     {"ure", {"", "e"}},          {"al", {"e", ""}},      {"ery", {"er"}},
+      {"ment", {""}},          {"ysis", {"yze", "yse"}},    {"ing", {"", "e", "-"}}, {"ance", {"", "e", "-"}},
+      {"ence", {"", "e", "-"}},     {"ure", {"", "e"}},          {"al", {"e", ""}},      {"ery", {"er"}},
       {"ory", {"or"}},
   };
   for (const Rule& r : kRules) {
@@ -228,8 +238,12 @@ std::string verbOfNoun(const std::string& noun, const WordNet* wn) {
 // the first word (telephone call -> telephone, confirmation -> confirm) when
 // the rest is empty or a verb particle (striking out -> strike out), the
 // first word itself when it is a verb, or the verb of the last word of a
-// two-word noun (options setting -> set); "" when none.
-std::string verbGloss(const std::string& gloss, const WordNet* wn) {
+// two-word noun (options setting -> set); "" when none. `loose` (when given)
+// tells that the verb is only the first word of a phrase (joint ownership ->
+// joint, spring forth -> spring; not return of something, crash into): a
+// gloss that gives its verb whole is better.
+std::string verbGloss(const std::string& gloss, const WordNet* wn, bool* loose = nullptr) {
+  if (loose) *loose = false;
   std::string g = cleanGloss(gloss);
   if (g.rfind("to ", 0) == 0) return g;
   std::vector<std::string> toks = split(lower(g), ' ');
@@ -239,19 +253,85 @@ std::string verbGloss(const std::string& gloss, const WordNet* wn) {
     std::string v = verbOfNoun(toks[0], wn);
     if (!v.empty()) return toks.size() == 1 ? v : v + " " + toks[1];
   }
-  if (wn->isVerb(toks[0])) return toks[0];
+  if (wn->isVerb(toks[0])) {
+    if (loose)
+      *loose = std::any_of(toks.begin() + 1, toks.end(), [](const std::string& t) {
+        return !prepositions().count(t) && !particles().count(t) && !objectWords().count(t);
+      });
+    return toks[0];
+  }
   if (toks.size() == 2 && !prepositions().count(toks[0])) return verbOfNoun(toks[1], wn);
   return {};
 }
 
 // How plainly a gloss is an equivalent: 0 one word (URL, display), 1 a short
 // phrase, 2 an explanation ("counter for long things", "one's impression of
-// a product", four words or more).
+// a product", "so ... that", four words or more).
 int glossRank(const std::string& gloss) {
   std::string g = lower(cleanGloss(gloss));
-  if (g.rfind("counter for ", 0) == 0 || g.rfind("one's ", 0) == 0 || g.rfind("someone's ", 0) == 0) return 2;
+  if (g.rfind("counter for ", 0) == 0 || g.rfind("one's ", 0) == 0 || g.rfind("someone's ", 0) == 0 ||
+      g.find("...") != std::string::npos)
+    return 2;
   const auto spaces = std::count(g.begin(), g.end(), ' ');
   return spaces == 0 ? 0 : spaces < 3 ? 1 : 2;
+}
+
+// Whether `brit` is the British spelling of `amer` (colour color, organise
+// organize, centre center, catalogue catalog, enquiry inquiry, travelling
+// traveling, programme program).
+bool britishSpellingOf(const std::string& brit, const std::string& amer) {
+  static const std::pair<const char*, const char*> kPairs[] = {
+      {"our", "or"}, {"ise", "ize"}, {"isation", "ization"}, {"yse", "yze"},   {"tre", "ter"},
+      {"ogue", "og"}, {"ence", "ense"}, {"enquir", "inquir"}, {"lled", "led"}, {"lling", "ling"},
+      {"ller", "ler"}, {"mme", "m"},
+  };
+  if (brit == amer || brit.size() < amer.size()) return false;
+  for (const auto& [b, a] : kPairs) {
+    const size_t bn = std::char_traits<char>::length(b);
+    for (size_t at = brit.find(b); at != std::string::npos; at = brit.find(b, at + 1))
+      if (brit.substr(0, at) + a + brit.substr(at + bn) == amer) return true;
+  }
+  return false;
+}
+
+// A gloss as WordNet spells a lemma: lower case, no leading "to be " or
+// article, '_' for blanks.
+std::string glossLemma(const std::string& gloss) {
+  std::string g = lower(cleanGloss(gloss));
+  for (const char* lead : {"to be ", "a ", "an ", "the "})
+    if (g.rfind(lead, 0) == 0) {
+      g = trim(g.substr(std::char_traits<char>::length(lead)));
+      break;
+    }
+  std::replace(g.begin(), g.end(), ' ', '_');
+  return g;
+}
+
+// The adjective an English quality noun is made from (unfairness -> unfair,
+// irregularity -> irregular, dishonesty -> dishonest, importance ->
+// important, accuracy -> accurate, freedom -> free; with `bareNoun` also
+// danger -> dangerous, peace -> peaceful); "" when WordNet knows no such
+// adjective.
+std::string adjectiveOfNoun(const std::string& noun, const WordNet* wn, bool bareNoun = true) {
+  if (!wn || noun.size() < 4 || !isAlphaWord(noun)) return {};
+  struct Rule {
+    const char* tail;
+    std::vector<const char*> add;  // endings tried on the stem, in order
+  };
+  static const Rule kRules[] = {
+      {"iness", {"y"}},  {"ness", {""}},   {"bility", {"ble"}}, {"osity", {"ous"}}, {"ity", {"e", ""}},
+      {"ty", {""}},      {"ency", {"ent"}}, {"ancy", {"ant"}},  {"ence", {"ent"}},  {"ance", {"ant"}},
+      {"acy", {"ate"}},  {"dom", {""}},    {"", {"ous", "ful"}},
+  };
+  for (const Rule& r : kRules) {
+    if (!endsWith(noun, r.tail) || (!bareNoun && !*r.tail)) continue;
+    const std::string stem = noun.substr(0, noun.size() - std::char_traits<char>::length(r.tail));
+    for (const char* add : r.add) {
+      const std::string a = stem + add;
+      if (a.size() >= 3 && wn->isAdjective(a)) return a;
+    }
+  }
+  return {};
 }
 
 }  // namespace
@@ -302,6 +382,7 @@ TagMapping mapEdictTag(const std::string& tag, const std::string& headSjis) {
   else if (tag == "adj-i" || tag == "adj-ix") set("形容詞", "形容詞型");
   else if (tag == "adj-na") set("形容詞", "形容動詞型", "な");
   else if (tag == "adj-t") set("形容詞", "形容動詞たる型", "たる");
+  else if (tag == "adj-no") set("形容詞", "形容動詞の型", "の");
   else if (tag == "adj-pn") set("連体詞", "無活用");
   else if (tag == "adv" || tag == "adv-to") set("副詞", "無活用");
   else if (tag == "conj") set("接続詞", "無活用");
@@ -326,6 +407,7 @@ std::string cleanGloss(const std::string& gloss) {
   }
   std::string collapsed;
   for (char c : out) {
+    if (c == '"') continue;  // quotation marks around a word ("diff") are no part of it
     if (c == '\t') c = ' ';
     if (c == ' ' && (collapsed.empty() || collapsed.back() == ' ')) continue;
     collapsed += c;
@@ -334,11 +416,18 @@ std::string cleanGloss(const std::string& gloss) {
   while (!collapsed.empty() && (collapsed.back() == '.' || collapsed.back() == ',' || collapsed.back() == ';'))
     collapsed.pop_back();
   if (collapsed.size() > 4 && collapsed.compare(collapsed.size() - 4, 4, " etc") == 0) collapsed.resize(collapsed.size() - 4);
+  // Dots that open a gloss stand for the word before it (... street); dots
+  // inside a word (to be ...-ing, how ...!) make a pattern of the grammar,
+  // not an equivalent.
+  if (collapsed.rfind("... ", 0) == 0) collapsed = trim(collapsed.substr(4));
+  for (const std::string& tok : split(collapsed, ' '))
+    if (tok != "..." && tok.find("...") != std::string::npos) return {};
   return trim(collapsed);
 }
 
 bool glossToSense(const std::string& gloss, const std::string& pos, bool transitive, bool intransitive,
-                  const WordNet* wn, const LexfileTable* lex, const EnglishForms* forms, Sense& out) {
+                  const WordNet* wn, const LexfileTable* lex, const EnglishForms* forms, Sense& out,
+                  bool objectOptional) {
   out = Sense{};
   std::string g = cleanGloss(gloss);
   if (g.empty() || !asciiOnly(g) || g.size() > 80) return false;
@@ -356,7 +445,7 @@ bool glossToSense(const std::string& gloss, const std::string& pos, bool transit
     bool trans = transitive;
     (void)intransitive;
     out.slots.push_back(slot(vn::Ga));
-    if (trans) out.slots.push_back(slot(vn::Wo));
+    if (trans) out.slots.push_back(slot(vn::Wo, objectOptional));
     t.words.push_back(slotRef(1));
     EnglishWord v = word(verb, vn::EVerb);
     if (verb != "be") addVerbForms(v, verb, forms);
@@ -661,9 +750,22 @@ void EdictImporter::addRaw(const Raw& r) {
       return endsWith(lower(cleanGloss(gl)), (" " + general).c_str());
     });
   };
+  // A field sense that names a thing of its own, an acronym or a name (拡張:
+  // escape/ESC, 否定: NOT operation, ボーン: Bourne), or that only explains
+  // ("switching from mainframe to personal computers") is a narrow use too.
+  auto ownThing = [&](const Raw::RawSense* s) {
+    bool explainsOnly = true;
+    for (const std::string& gl : s->glosses) {
+      const std::string c = cleanGloss(gl);
+      if (!c.empty() && std::isupper(static_cast<unsigned char>(c[0]))) return true;
+      if (glossRank(gl) < 2) explainsOnly = false;
+    }
+    return explainsOnly;
+  };
   if (!opt_.preferredField.empty())
     std::stable_partition(ordered.begin(), ordered.end(), [&](const Raw::RawSense* s) {
-      return std::find(s->misc.begin(), s->misc.end(), opt_.preferredField) != s->misc.end() && !narrows(s);
+      return std::find(s->misc.begin(), s->misc.end(), opt_.preferredField) != s->misc.end() && !narrows(s) &&
+             !ownThing(s);
     });
   for (const Raw::RawSense* sp : ordered) {
     const Raw::RawSense& s = *sp;
@@ -690,7 +792,8 @@ void EdictImporter::addRaw(const Raw& r) {
         groups.push_back({m, {}});
         it = groups.end() - 1;
       }
-      it->senses.push_back(&s);
+      // Tags of one part of speech (n, n-adv, n-suf ...) give the sense once.
+      if (it->senses.empty() || it->senses.back() != &s) it->senses.push_back(&s);
     }
   }
   auto place = [&](Entry e) {
@@ -745,11 +848,35 @@ void EdictImporter::addRaw(const Raw& r) {
   // "counter for ..." is no equivalent: a word that is also a noun is read as
   // that noun (本 a book), not as a counter that would win over it in text.
   const bool nounToo = std::any_of(groups.begin(), groups.end(), [](const Group& g) { return g.m.pos == vn::Noun; });
+  // A noun that takes の (adj-no) reads with it as an adjective (空の: blank,
+  // 特定の: specific, リモートの: remote) from its first such sense, when that
+  // sense is one of the word's first two and no other field's (再帰の: (ling)
+  // reflective is no reading of running text).
+  const Raw::RawSense* adjNoSense = nullptr;
+  {
+    int position = 0;
+    for (const Raw::RawSense* sp : ordered) {
+      if (std::none_of(groups.begin(), groups.end(), [&](const Group& g) {
+            return std::find(g.senses.begin(), g.senses.end(), sp) != g.senses.end();
+          }))
+        continue;
+      if (std::find(sp->pos.begin(), sp->pos.end(), "adj-no") != sp->pos.end()) {
+        const bool otherField = std::any_of(sp->misc.begin(), sp->misc.end(), [&](const std::string& m) {
+          return fieldTags().count(m) && m != opt_.preferredField;
+        });
+        if (position < 2 && !otherField) adjNoSense = sp;
+        break;
+      }
+      ++position;
+    }
+  }
   for (const Group& g : groups) {
     if (nounToo && g.m.pos == "助数詞") {
       skip("counter that is also a noun");
       continue;
     }
+    const bool withNo = g.m.infl == "形容動詞の型";
+    if (withNo && (!adjNoSense || !wn_)) continue;  // without WordNet no gloss is known as an adjective
     Entry e;
     e.head = sj(r.heads[0]);
     if (!e.head.empty()) e.head += g.m.suffix;
@@ -806,8 +933,10 @@ void EdictImporter::addRaw(const Raw& r) {
                  e.keys.end());
     for (const Raw::RawSense* s : g.senses) {
       if (static_cast<int>(e.senses.size()) >= opt_.maxSenses) break;
+      if (withNo && s != adjNoSense) continue;
       bool vt = std::find(s->pos.begin(), s->pos.end(), "vt") != s->pos.end();
       bool vi = std::find(s->pos.begin(), s->pos.end(), "vi") != s->pos.end();
+      const bool vtTagged = vt;
       if (g.m.infl == "サ変１" && !vi) vt = true;
       bool pn = e.pos == vn::Noun && std::find(s->pos.begin(), s->pos.end(), "pn") != s->pos.end();
       Sense sense;
@@ -822,16 +951,50 @@ void EdictImporter::addRaw(const Raw& r) {
       // A word that a phrase of the sense ends in is that phrase shortened
       // (authentication token, token): it keeps its place behind it.
       const bool suru = g.m.suffix == "する";
+      // A sense EDICT gives both as a noun and as an adjective (不正: (n,adj-na)
+      // injustice, unfairness ...) lists its equivalents once for both
+      // readings: the adjective takes, in EDICT's order, the glosses WordNet
+      // knows as adjectives and those made from a quality noun (unfairness ->
+      // unfair); the noun takes the glosses WordNet knows as nouns.
+      const bool adjReading = g.m.pos == vn::Adj && wn_;
+      const bool nounOfAdj = g.m.pos == vn::Noun && wn_ && std::any_of(s->pos.begin(), s->pos.end(), [&](const std::string& p) {
+                               return p != "adj-no" && mapEdictTag(p, head0).pos == vn::Adj;
+                             });
       std::vector<std::pair<int, std::string>> ranked;
       for (const std::string& gl : glosses) {
         int rank = glossRank(gl);
-        if (suru) rank = rank == 2 ? 1 : 0;
+        if (suru) {
+          bool loose = false;
+          verbGloss(gl, wn_, &loose);
+          rank = rank == 2 || loose ? 1 : 0;
+        }
         if (rank == 0 && !suru) {
           const std::string tail = " " + lower(cleanGloss(gl));
           for (const std::string& other : glosses)
             if (endsWith(lower(cleanGloss(other)), tail.c_str())) rank = 1;
         }
-        ranked.emplace_back(rank, gl);
+        std::string text = gl;
+        int posMiss = 0;  // 0 the reading's part of speech or made into it, 2 another
+        if (adjReading && !wn_->isAdjective(glossLemma(gl))) {
+          // A noun that takes の is seldom the quality itself: rest gives no
+          // restful there.
+          const std::string made = adjectiveOfNoun(glossLemma(gl), wn_, g.m.infl != "形容動詞の型");
+          posMiss = made.empty() ? 2 : 0;
+          if (!made.empty()) text = made;
+        } else if (nounOfAdj && (!wn_->isNoun(glossLemma(gl)) || wn_->isAdjective(glossLemma(gl)))) {
+          // A gloss that is an adjective too (constant, everlasting) names
+          // the quality here, not the rare noun WordNet also lists.
+          posMiss = 2;
+        }
+        // The suite's English is American: colour gives way to color when
+        // the sense gives both.
+        const std::string lc = lower(cleanGloss(gl));
+        const bool british = std::any_of(glosses.begin(), glosses.end(), [&](const std::string& other) {
+          return britishSpellingOf(lc, lower(cleanGloss(other)));
+        });
+        // A noun read with の as an adjective keeps only adjectives.
+        if (withNo && posMiss == 2) continue;
+        ranked.emplace_back(posMiss * 10 + rank * 2 + (british ? 1 : 0), text);
       }
       std::stable_sort(ranked.begin(), ranked.end(),
                        [](const auto& a, const auto& b) { return a.first < b.first; });
@@ -842,8 +1005,17 @@ void EdictImporter::addRaw(const Raw& r) {
         // A suru verb's glosses are mostly nouns: keep those that read as verbs.
         std::string text = gl;
         if (g.m.suffix == "する" && (text = verbGloss(gl, wn_)).empty()) continue;
+        // A suru verb EDICT does not mark takes an object, one it may go
+        // without when its English verb mostly takes none (発生する: occur,
+        // 存在する: exist; but 拡張する: expand takes one when the text has it).
+        bool objectOptional = false;
+        if (suru && !vtTagged && !vi && wn_) {
+          std::string lemma = lower(text.rfind("to ", 0) == 0 ? text.substr(3) : text);
+          std::replace(lemma.begin(), lemma.end(), ' ', '_');
+          objectOptional = wn_->isIntransitive(lemma);
+        }
         Sense one;
-        if (!glossToSense(text, e.pos, vt, vi, wn_, lex_, forms_, one)) continue;
+        if (!glossToSense(text, e.pos, vt, vi, wn_, lex_, forms_, one, objectOptional)) continue;
         if (pn) asPronoun(one);
         if (!have) {
           sense = one;

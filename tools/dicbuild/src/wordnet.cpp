@@ -1,5 +1,7 @@
 #include "dicbuild/wordnet.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -99,8 +101,9 @@ const LexfileRow* LexfileTable::find(int number) const {
 }
 
 void WordNet::loadTexts(const std::string& indexNoun, const std::string& dataNoun, const std::string& indexVerb,
-                        const std::string& indexAdj) {
+                        const std::string& indexAdj, const std::string& dataVerb) {
   dataNoun_ = dataNoun;
+  dataVerb_ = dataVerb;
   eachIndexLine(indexNoun, [&](const std::vector<std::string>& t) {
     long pcnt = std::strtol(t[3].c_str(), nullptr, 10);
     size_t first = 4 + static_cast<size_t>(pcnt < 0 ? 0 : pcnt) + 2;
@@ -108,12 +111,18 @@ void WordNet::loadTexts(const std::string& indexNoun, const std::string& dataNou
     std::vector<long>& all = nounSenses_[t[0]];
     for (size_t i = first; i < t.size(); ++i) all.push_back(std::strtol(t[i].c_str(), nullptr, 10));
   });
-  eachIndexLine(indexVerb, [&](const std::vector<std::string>& t) { verbs_.insert(t[0]); });
+  eachIndexLine(indexVerb, [&](const std::vector<std::string>& t) {
+    verbs_.insert(t[0]);
+    long pcnt = std::strtol(t[3].c_str(), nullptr, 10);
+    size_t first = 4 + static_cast<size_t>(pcnt < 0 ? 0 : pcnt) + 2;
+    std::vector<long>& all = verbSenses_[t[0]];
+    for (size_t i = first; i < t.size(); ++i) all.push_back(std::strtol(t[i].c_str(), nullptr, 10));
+  });
   eachIndexLine(indexAdj, [&](const std::vector<std::string>& t) { adjs_.insert(t[0]); });
 }
 
 bool WordNet::load(const std::string& dir, std::string& err) {
-  std::string in, dn, iv, ia;
+  std::string in, dn, iv, ia, dv;
   if (!readFile(dir + "/index.noun", in)) {
     err = dir + "/index.noun: cannot be read";
     return false;
@@ -124,7 +133,8 @@ bool WordNet::load(const std::string& dir, std::string& err) {
   }
   readFile(dir + "/index.verb", iv);
   readFile(dir + "/index.adj", ia);
-  loadTexts(in, dn, iv, ia);
+  readFile(dir + "/data.verb", dv);
+  loadTexts(in, dn, iv, ia, dv);
   return true;
 }
 
@@ -143,6 +153,61 @@ std::vector<int> WordNet::nounLexfiles(const std::string& lemma) const {
     if (n >= 0) out.push_back(n);
   }
   return out;
+}
+
+bool WordNet::isIntransitive(const std::string& lemma) const {
+  auto it = verbSenses_.find(lemma);
+  if (it == verbSenses_.end() || it->second.empty()) return false;
+  const size_t n = std::min<size_t>(2, it->second.size());
+  for (size_t i = 0; i < n; ++i)
+    if (framesTakeObject(it->second[i], lemma) != 0) return false;
+  return true;
+}
+
+int WordNet::framesTakeObject(long offset, const std::string& lemma) const {
+  // "OFFSET LEX TYPE W_CNT (WORD LEX_ID)... P_CNT (PTR OFFSET POS ST)...
+  //  F_CNT (+ F_NUM W_NUM)... | gloss", W_CNT and W_NUM in hexadecimal;
+  // W_NUM 0 is every word of the synset.
+  if (offset < 0 || static_cast<size_t>(offset) >= dataVerb_.size()) return -1;
+  const size_t end = dataVerb_.find_first_of("|\n", static_cast<size_t>(offset));
+  std::istringstream ls(dataVerb_.substr(static_cast<size_t>(offset),
+                                         end == std::string::npos ? std::string::npos : end - static_cast<size_t>(offset)));
+  std::string off, lex, type, cnt;
+  if (!(ls >> off >> lex >> type >> cnt) || std::strtol(off.c_str(), nullptr, 10) != offset) return -1;
+  const long words = std::strtol(cnt.c_str(), nullptr, 16);
+  if (words <= 0 || words > 255) return -1;
+  long mine = -1;
+  for (long i = 1; i <= words; ++i) {
+    std::string w, id;
+    if (!(ls >> w >> id)) return -1;
+    for (char& c : w) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (w == lemma && mine < 0) mine = i;
+  }
+  if (mine < 0) return -1;  // not the lemma's synset
+  std::string pc;
+  if (!(ls >> pc)) return -1;
+  const long ptrs = std::strtol(pc.c_str(), nullptr, 10);
+  if (ptrs < 0 || ptrs > 9999) return -1;
+  for (long i = 0; i < ptrs; ++i) {
+    std::string a, b, c, d;
+    if (!(ls >> a >> b >> c >> d)) return -1;
+  }
+  std::string fc;
+  if (!(ls >> fc)) return -1;
+  const long frames = std::strtol(fc.c_str(), nullptr, 10);
+  if (frames <= 0 || frames > 99) return -1;
+  // The frames with a direct object ("Somebody ----s something" ...).
+  static const std::set<long> kObject = {5, 8, 9, 10, 11, 14, 15, 16, 17, 18, 19, 20, 21, 24, 25, 30, 31};
+  int seen = 0;
+  for (long i = 0; i < frames; ++i) {
+    std::string plus, num, wnum;
+    if (!(ls >> plus >> num >> wnum) || plus != "+") return -1;
+    const long w = std::strtol(wnum.c_str(), nullptr, 16);
+    if (w != 0 && w != mine) continue;
+    seen = 1;
+    if (kObject.count(std::strtol(num.c_str(), nullptr, 10))) return 1;
+  }
+  return seen ? 0 : -1;
 }
 
 int WordNet::lexfileAt(long offset) const {

@@ -78,6 +78,7 @@ TEST(EdictTags, MapOntoPartsOfSpeechAndInflectionTypes) {
       {"vs-s", "愛する", "動詞", "サ変２", ""},    {"vz", "信ずる", "動詞", "ザ変１", ""},
       {"adj-i", "速い", "形容詞", "形容詞型", ""}, {"adj-na", "静か", "形容詞", "形容動詞型", "な"},
       {"adj-t", "堂々", "形容詞", "形容動詞たる型", "たる"}, {"adv", "とても", "副詞", "無活用", ""},
+      {"adj-no", "空", "形容詞", "形容動詞の型", "の"},
       {"conj", "しかし", "接続詞", "無活用", ""}, {"int", "ああ", "感動詞", "無活用", ""},
       {"pn", "彼", "名詞", "無活用", ""},       {"ctr", "本", "助数詞", "無活用", ""},
       {"suf", "さん", "接尾語", "無活用", ""},     {"pref", "お", "接頭語", "無活用", ""},
@@ -128,6 +129,10 @@ TEST(EdictGloss, EnglishItemShapes) {
       {"telephone call", "名詞", false, "", "telephone call:英名詞"},
       {"Tokyo", "名詞", false, "", "Tokyo:英名詞"},
       {"slowly", "副詞", false, "", "slowly:英副詞"},
+      {"\"diff\"", "名詞", false, "", "diff:英名詞"},
+      {"... street", "名詞", false, "", "street:英名詞"},
+      {"to be ...-ing", "動詞", false, "", ""},
+      {"how ...!", "副詞", false, "", ""},
       {"(something)", "名詞", false, "", ""},
       {"to run", "名詞", false, "", ""},
       {"cafe\xc3\xa9", "名詞", false, "", ""},
@@ -393,6 +398,50 @@ TEST(EdictImport, SuruVerbsTakeTheVerbOfTheirNounGloss) {
   EXPECT_EQ(im.find("設定する", "動詞")->senses.size(), 2u);
 }
 
+// A gloss whose verb is only the first word of a phrase (joint ownership ->
+// joint, spring forth -> spring) gives way to one whose verb is the whole
+// (sharing -> share, occurrence -> occur); a suru verb whose English verb
+// mostly takes no object may go without one.
+TEST(EdictImport, SuruVerbsTakeAWholeVerbAndItsObjects) {
+  Fixture f;
+  Imported im = importText(f, reinterpret_cast<const char*>(
+                                  u8"分有 [ぶんゆう] /(n,vs) joint ownership/sharing/\n"
+                                  u8"勃発 [ぼっぱつ] /(n,vs) outbreak/spring forth/occurrence/\n"
+                                  u8"論争 [ろんそう] /(n,vs) contention/dispute/\n"
+                                  u8"実在 [じつざい] /(n,vs) existence/\n"
+                                  u8"不首尾 [ふしゅび] /(n,vs) failure/\n"
+                                  u8"移転 [いてん] /(n,vs) moving/\n"
+                                  u8"出現 [しゅつげん] /(n,vs,vt) occurrence/\n"
+                                  u8"帰着 [きちゃく] /(n,vs) return of something/repayment/\n"));
+  struct Case {
+    const char* head;
+    const char* slots;
+    const char* items;
+  };
+  const Case cases[] = {
+      {"分有する", "がを", "$1 share:英動詞 $2"},
+      // -ence with its doubled consonant undone; occur takes no object.
+      {"勃発する", "がを?", "$1 occur:英動詞 $2"},
+      {"論争する", "がを", "$1 contend:英動詞 $2"},  // not content
+      {"実在する", "がを?", "$1 exist:英動詞 $2"},
+      // Only the most frequent two senses count: fail's third takes an object.
+      {"不首尾する", "がを?", "$1 fail:英動詞 $2"},
+      // The second sense of move takes one: the verb takes an object.
+      {"移転する", "がを", "$1 move:英動詞 $2"},
+      // EDICT's own marking wins.
+      {"出現する", "がを", "$1 occur:英動詞 $2"},
+      // A verb with a preposition and an object word is whole (not repay).
+      {"帰着する", "がを", "$1 return:英動詞 $2"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.head);
+    const Entry* e = im.find(c.head, "動詞");
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(slots(e->senses[0]), u8(c.slots));
+    EXPECT_EQ(items(e->senses[0].translations[0]), u8(c.items));
+  }
+}
+
 TEST(EdictImport, WordsThatTheAnalysisReadsBetterWithoutTheirEntry) {
   Fixture f;
   Imported im = importText(f, reinterpret_cast<const char*>(
@@ -438,9 +487,20 @@ TEST(EdictImport, FieldSenseThatNarrowsTheFirstStaysBehind) {
   Fixture f;
   Imported im = importText(f, reinterpret_cast<const char*>(
                                   u8"アドレス /(n) (1) address/(n) (2) (comp) email address/(P)/\n"
-                                  u8"保存 [ほぞん] /(n,vs) (1) preservation/(n,vs) (2) (comp) saving/(P)/\n"));
+                                  u8"保存 [ほぞん] /(n,vs) (1) preservation/(n,vs) (2) (comp) saving/(P)/\n"
+                                  u8"拡張 [かくちょう] /(n,vs) (1) expansion/extension/(n,vs) (2) (comp) escape/ESC/(P)/\n"
+                                  u8"ウエーブ /(n) (1) wave/(n) (2) (comp) WAV/\n"
+                                  u8"ボーン /(n) (1) bone/(n) (2) (comp) Bourne (shell)/\n"
+                                  u8"移行 [いこう] /(n,vs) (1) migration/(n,vs) (2) (comp) moving data to a system of another kind/\n"));
   EXPECT_EQ(firstItems(im, "アドレス", "名詞"), u8("address:英名詞"));
   EXPECT_EQ(firstItems(im, "保存", "名詞"), u8("saving:英名詞"));
+  // A field sense that names a thing of its own (an acronym, a name) or only
+  // explains stays behind the general one.
+  EXPECT_EQ(firstItems(im, "拡張", "名詞"), u8("expansion:英名詞"));
+  EXPECT_EQ(firstItems(im, "拡張する", "動詞"), u8("$1 expand:英動詞 $2"));
+  EXPECT_EQ(firstItems(im, "ウエーブ", "名詞"), u8("wave:英名詞"));
+  EXPECT_EQ(firstItems(im, "ボーン", "名詞"), u8("bone:英名詞"));
+  EXPECT_EQ(firstItems(im, "移行", "名詞"), u8("migration:英名詞"));
 }
 
 TEST(EdictImport, OneWordEquivalentsBeforeExplanations) {
@@ -449,14 +509,136 @@ TEST(EdictImport, OneWordEquivalentsBeforeExplanations) {
                                   u8"使用感 [しようかん] /(n) one's impression of a product after trying it out/usability/\n"
                                   u8"単語 [たんご] /(n) vocabulary item/word/(P)/\n"
                                   u8"電話 [でんわ] /(n) telephone call/phone call/(P)/\n"
-                                  u8"認証トークン [にんしょうトークン] /(n) authentication token/token/\n"));
+                                  u8"認証トークン [にんしょうトークン] /(n) authentication token/token/\n"
+                                  u8"乃至 [ないし] /(conj) from ... to/or/\n"
+                                  u8"とる /(v5r,aux-v) to be ...-ing/\n"));
   // A word that ends a phrase of the sense is that phrase shortened.
   EXPECT_EQ(firstItems(im, "認証トークン", "名詞"), u8("authentication token:英名詞"));
   EXPECT_EQ(firstItems(im, "使用感", "名詞"), u8("usability:英名詞"));
   EXPECT_EQ(firstItems(im, "単語", "名詞"), u8("word:英名詞"));
   // Among phrases EDICT's order stays.
   EXPECT_EQ(firstItems(im, "電話", "名詞"), u8("telephone call:英名詞"));
+  // A gloss around a gap is an explanation; one with a gap in a word is none.
+  EXPECT_EQ(firstItems(im, "乃至", "接続詞"), u8("or:英無品詞"));
+  EXPECT_EQ(im.find("とる", "動詞"), nullptr);
   EXPECT_EQ(im.find("単語", "名詞")->senses[0].translations.size(), 2u);
+}
+
+// A sense given both as a noun and as a na-adjective lists one set of
+// equivalents: each reading takes those of its own part of speech.
+TEST(EdictImport, NounAndAdjectiveReadingsTakeTheirOwnGlosses) {
+  Fixture f;
+  Imported im = importText(f, reinterpret_cast<const char*>(
+                                  u8"不公平 [ふこうへい] /(adj-na,n) injustice/unfairness/partiality/\n"
+                                  u8"危険 [きけん] /(n,adj-na) danger/peril/(P)/\n"
+                                  u8"多様 [たよう] /(adj-na,n) diversity/variety/\n"
+                                  u8"不変 [ふへん] /(adj-na,n) eternal/constant/\n"
+                                  u8"乱調 [らんちょう] /(adj-na,n) unfairness/irregular/\n"
+                                  u8"次 [つぎ] /(n,adj-no) next/following/(P)/\n"));
+  struct Case {
+    const char* head;
+    const char* pos;
+    const char* items;
+  };
+  const Case cases[] = {
+      // The adjective made from a quality noun (-ness), the noun as it is.
+      {"不公平な", "形容詞", "$1 be:英動詞 unfair:英形容詞"},
+      {"不公平", "名詞", "injustice:英名詞:非可算"},
+      {"危険な", "形容詞", "$1 be:英動詞 dangerous:英形容詞"},
+      {"危険", "名詞", "danger:英名詞"},
+      // -ity: the stem with e first (diverse, not divers).
+      {"多様な", "形容詞", "$1 be:英動詞 diverse:英形容詞"},
+      // A gloss that is an adjective too (constant) is no better noun.
+      {"不変", "名詞", "eternal:英名詞"},
+      // One made from a noun keeps EDICT's place of that noun.
+      {"乱調な", "形容詞", "$1 be:英動詞 unfair:英形容詞"},
+      // A noun that takes の is no adjective reading: its order stays.
+      {"次", "名詞", "next:英名詞"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.head);
+    EXPECT_EQ(firstItems(im, c.head, c.pos), u8(c.items));
+  }
+}
+
+// Of a British and an American spelling of one word, the American one comes
+// first; a British spelling without its American pair stays.
+TEST(EdictImport, AmericanSpellingFirst) {
+  Fixture f;
+  Imported im = importText(f, reinterpret_cast<const char*>(
+                                  u8"色彩 [しきさい] /(n) colouring/coloring/hue/\n"
+                                  u8"中心 [ちゅうしん] /(n) centre/center/middle/(P)/\n"
+                                  u8"問合せる [といあわせる] /(v1,vt) to enquire/to inquire/\n"
+                                  u8"旅行中 [りょこうちゅう] /(n) travelling/traveling/\n"
+                                  u8"色合 [いろあい] /(n) colour/hue/\n"));
+  struct Case {
+    const char* head;
+    const char* pos;
+    const char* items;
+  };
+  const Case cases[] = {
+      {"色彩", "名詞", "coloring:英名詞"},
+      {"中心", "名詞", "center:英名詞"},
+      {"問合せる", "動詞", "$1 inquire:英動詞 $2"},
+      {"旅行中", "名詞", "traveling:英名詞"},
+      {"色合", "名詞", "colour:英名詞"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.head);
+    EXPECT_EQ(firstItems(im, c.head, c.pos), u8(c.items));
+  }
+}
+
+// A noun that takes の (adj-no) reads with it as an adjective from its first
+// such sense, when that is one of the word's first two senses, of no other
+// field, and gives an adjective.
+TEST(EdictImport, NounsThatTakeNoReadAsAdjectives) {
+  Fixture f;
+  Imported im = importText(f, reinterpret_cast<const char*>(
+                                  u8"遠隔 [えんかく] /(adj-no) remote/\n"
+                                  u8"空 [から] /(n,adj-no) emptiness/vacuum/(P)/\n"
+                                  u8"値 [あたい] /(n,adj-no) (1) price/cost/(n,adj-no) (2) value/worth/(P)/\n"
+                                  u8"再帰 [さいき] /(n) (1) recursion/(adj-no) (2) (ling) reflective/\n"
+                                  u8"最後 [さいご] /(n) (1) end/(adj-no) (2) last/final/(P)/\n"
+                                  u8"縦 [たて] /(n) (1) height/(n) (2) length/(n,adj-no) (3) vertical/\n"
+                                  u8"休息 [きゅうそく] /(n,adj-no) rest/\n"));
+  struct Case {
+    const char* head;
+    const char* items;  // "(none)": no such entry
+  };
+  const Case cases[] = {
+      {"遠隔の", "$1 be:英動詞 remote:英形容詞"},  // a word EDICT gives as adj-no only
+      {"空の", "$1 be:英動詞 empty:英形容詞"},     // made from the quality noun
+      {"最後の", "$1 be:英動詞 last:英形容詞"},
+      {"値の", "(none)"},    // its first adj-no sense gives no adjective
+      {"再帰の", "(none)"},  // a sense of linguistics
+      {"縦の", "(none)"},    // the third sense
+      {"休息の", "(none)"},  // rest is no restful
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.head);
+    EXPECT_EQ(firstItems(im, c.head, "形容詞"), u8(c.items));
+  }
+  const Entry* kara = im.find("空の", "形容詞");
+  ASSERT_NE(kara, nullptr);
+  EXPECT_EQ(kara->infl, "形容動詞の型");
+  EXPECT_EQ(kara->reading, "からの");
+  // The nouns stay as they were.
+  EXPECT_EQ(firstItems(im, "空", "名詞"), u8("emptiness:英名詞"));
+  EXPECT_EQ(firstItems(im, "値", "名詞"), u8("price:英名詞"));
+}
+
+// A sense with several tags of one part of speech (n, n-suf) is one sense of
+// that entry, not one for each tag that would crowd out the senses after it.
+TEST(EdictImport, SenseWithTwoNounTagsIsKeptOnce) {
+  Fixture f;
+  Imported im = importText(f, reinterpret_cast<const char*>(
+                                  u8"形 [かた] /(n) (1) model/(n,n-suf) (2) type/style/(n) (3) mold/template/(n) (4) form/\n"));
+  const Entry* e = im.find("形", "名詞");
+  ASSERT_NE(e, nullptr);
+  ASSERT_EQ(e->senses.size(), 3u);
+  EXPECT_EQ(items(e->senses[1].translations[0]), u8("type:英名詞"));
+  EXPECT_EQ(items(e->senses[2].translations[0]), u8("mold:英名詞"));
 }
 
 TEST(EdictImport, UnreadableFile) {
@@ -530,6 +712,24 @@ TEST(DicbuildProgram, CheckReportsTheBadLine) {
 
 namespace dicbuild {
 namespace {
+
+// A frame may be given for one word of a synset only (W_NUM); a verb whose
+// synset line cannot be found tells nothing.
+TEST(WordNetVerbs, IntransitiveFromTheFramesOfItsOwnWord) {
+  WordNet wn;
+  wn.loadTexts("", "",
+               "occur v 2 0 2 0 00000000 00000095\nhappen v 1 0 1 0 00000000\nvanish v 1 0 1 0 00000061\n"
+               "arrive v 1 0 1 0 99999999\n",
+               "",
+               "00000000 30 v 02 occur 0 happen 0 000 02 + 01 00 + 08 02 | g\n"
+               "00000061 30 v 01 vanish 0 000 | g\n"
+               "00000095 30 v 01 occur 0 000 01 + 04 00 | g\n");
+  EXPECT_TRUE(wn.isIntransitive("occur"));    // frame 8 is happen's only
+  EXPECT_FALSE(wn.isIntransitive("happen"));  // "Somebody ----s something"
+  EXPECT_FALSE(wn.isIntransitive("vanish"));  // no frames
+  EXPECT_FALSE(wn.isIntransitive("arrive"));  // offset past the data
+  EXPECT_FALSE(wn.isIntransitive("depart"));  // not a verb
+}
 
 TEST(LexfileTable, ReadsTheTreeTableAndRejectsBadLines) {
   LexfileTable t;

@@ -102,9 +102,15 @@ TEST(Fuzz, WordNetAndLexfileTextsDamaged) {
   std::mt19937 rng(99);
   std::string index = "abc n 2 1 @ 2 0 00000000 00000099\nxyz n 1 0 1 0 99999999\nshort n\n";
   std::string data = "00000000 18 n 01 abc 0 000 | g\n";
+  const std::string verbIndex = "occur v 2 0 2 0 00000000 00000079\nhappen v 1 0 1 0 99999999\n";
+  const std::string verbData =
+      "00000000 30 v 02 occur 0 happen 0 001 @ 00000079 v 0000 02 + 01 00 + 08 02 | g\n"
+      "00000079 30 v 01 occur 0 000 01 + 04 00 | g\n";
   for (int i = 0; i < 2000; ++i) {
     WordNet wn;
-    wn.loadTexts(mutate(index, rng), mutate(data, rng), mutate(index, rng), "");
+    wn.loadTexts(mutate(index, rng), mutate(data, rng), mutate(i % 2 ? index : verbIndex, rng), "",
+                 mutate(verbData, rng));
+    for (const std::string& v : wn.verbs()) wn.isIntransitive(v);
     for (const auto& [lemma, off] : wn.nouns()) {
       int n = wn.nounLexfile(lemma);
       EXPECT_GE(n, -1);

@@ -10,7 +10,7 @@
 namespace dicbuild::test {
 
 struct MiniWordNet {
-  std::string indexNoun, dataNoun, indexVerb, indexAdj;
+  std::string indexNoun, dataNoun, indexVerb, indexAdj, dataVerb;
   std::string nounExc = "children child\nmice mouse\nwolves wolf\n";
   std::string verbExc =
       "ate eat\neaten eat\nwent go\ngone go\ncame come\ntook take\ntaken take\nstopped stop\nstopping stop\n"
@@ -25,6 +25,8 @@ struct MiniWordNet {
         {"script", {10}},     {"student", {18}},   {"telephone", {6}},  {"telephone_call", {10}},
         {"tokyo", {15}},      {"volume", {23}},    {"water", {27}},     {"wolf", {5}},
         {"box", {6}},         {"city", {15}},      {"i", {27}},          {"girlfriend", {18}},
+        {"injustice", {7}},   {"danger", {26}},    {"diversity", {7}},   {"constant", {23}},
+        {"following", {14}},
     };
     indexNoun = "  1 This software and database is being provided to you\n";
     for (const auto& [lemma, files] : nouns) {
@@ -38,17 +40,43 @@ struct MiniWordNet {
       indexNoun += lemma + " n " + std::to_string(files.size()) + " 0 " + std::to_string(files.size()) + " 0" +
                    offsets + "\n";
     }
-    for (const char* v : {"eat", "go", "move", "read", "count", "telephone", "phone", "wait", "live", "subsist",
+    // Verbs with sentence frames: lemma, the frame numbers of each sense
+    // (most frequent first); 8 "Somebody ----s something" takes an object.
+    const std::vector<std::pair<std::string, std::vector<std::vector<int>>>> framed = {
+        {"occur", {{1, 4}, {4}}}, {"exist", {{1, 2, 22}}}, {"fail", {{28}, {1, 2}, {8}}},
+        {"move", {{1, 2}, {8, 11}}}, {"share", {{8}}},
+    };
+    for (const auto& [lemma, senses] : framed) {
+      std::string offsets;
+      for (const std::vector<int>& frames : senses) {
+        char head[64];
+        std::snprintf(head, sizeof head, "%08zu 30 v 01 %s 0 000 %02zu", dataVerb.size(), lemma.c_str(), frames.size());
+        std::string line = head;
+        for (int f : frames) {
+          char fr[16];
+          std::snprintf(fr, sizeof fr, " + %02d 00", f);
+          line += fr;
+        }
+        offsets += " " + line.substr(0, 8);
+        dataVerb += line + " | a gloss\n";
+      }
+      indexVerb += lemma + " v " + std::to_string(senses.size()) + " 0 " + std::to_string(senses.size()) + " 0" +
+                   offsets + "\n";
+    }
+    for (const char* v : {"eat", "go", "read", "count", "telephone", "phone", "wait", "live", "subsist",
                           "proceed", "take", "come", "walk", "watch", "stop", "run", "swim", "agree", "die",
                           "confirm", "check", "delete", "set", "configure", "save", "preserve", "design", "designate",
                           "explain", "expose", "strike", "establish", "use", "fit", "recognize", "convert",
-                          "expand", "maintain", "store", "permit", "compress"})
+                          "expand", "maintain", "store", "permit", "compress",
+                          "contend", "content", "return", "repay", "spring", "joint"})
       indexVerb += std::string(v) + " v 1 0 1 0 00000000\n";
-    for (const char* a : {"beautiful", "pretty", "quiet", "fast", "big", "good", "tall", "large", "honest"})
+    for (const char* a : {"beautiful", "pretty", "quiet", "fast", "big", "good", "tall", "large", "honest",
+                          "unfair", "irregular", "dangerous", "diverse", "divers", "constant", "eternal", "following",
+                          "empty", "worth", "reflective", "last", "final", "vertical", "restful", "remote"})
       indexAdj += std::string(a) + " a 1 0 1 0 00000000\n";
   }
 
-  void load(WordNet& wn) const { wn.loadTexts(indexNoun, dataNoun, indexVerb, indexAdj); }
+  void load(WordNet& wn) const { wn.loadTexts(indexNoun, dataNoun, indexVerb, indexAdj, dataVerb); }
 
   // Writes the files into a folder, as Debian's wordnet-base lays them out.
   void writeTo(const std::string& dir) const {
@@ -56,6 +84,7 @@ struct MiniWordNet {
     writeFile(dir + "/data.noun", dataNoun);
     writeFile(dir + "/index.verb", indexVerb);
     writeFile(dir + "/index.adj", indexAdj);
+    writeFile(dir + "/data.verb", dataVerb);
     writeFile(dir + "/noun.exc", nounExc);
     writeFile(dir + "/verb.exc", verbExc);
     writeFile(dir + "/adj.exc", adjExc);

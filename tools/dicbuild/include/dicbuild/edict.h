@@ -71,10 +71,13 @@ class EdictImporter {
 // The English items of one gloss for a part of speech (canonical name), with
 // the case slots they refer to: verbs [slot 1] verb ... [slot 2], adjectives
 // [slot 1] be adjective, nouns the noun. False when the gloss gives nothing.
+// `objectOptional` makes a transitive verb's を slot optional.
 bool glossToSense(const std::string& gloss, const std::string& pos, bool transitive, bool intransitive,
-                  const WordNet* wn, const LexfileTable* lex, const EnglishForms* forms, Sense& out);
+                  const WordNet* wn, const LexfileTable* lex, const EnglishForms* forms, Sense& out,
+                  bool objectOptional = false);
 
-// A gloss with parenthesised and bracketed notes removed and blanks collapsed.
+// A gloss with parenthesised and bracketed notes and quotation marks removed
+// and blanks collapsed.
 std::string cleanGloss(const std::string& gloss);
 
 }  // namespace dicbuild

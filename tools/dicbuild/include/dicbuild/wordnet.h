@@ -1,7 +1,8 @@
 // What the dictionary build reads from WordNet: the word lists (index.noun,
 // index.verb, index.adj), the lexicographer file of a noun's most frequent
-// sense (data.noun), and the table that maps lexicographer files to semantic
-// categories and countability.
+// sense (data.noun), the sentence frames of a verb's senses (data.verb), and
+// the table that maps lexicographer files to semantic categories and
+// countability.
 #pragma once
 #include <map>
 #include <set>
@@ -38,7 +39,7 @@ class WordNet {
   bool load(const std::string& dir, std::string& err);
   // Builds the same from texts (tests).
   void loadTexts(const std::string& indexNoun, const std::string& dataNoun, const std::string& indexVerb,
-                 const std::string& indexAdj);
+                 const std::string& indexAdj, const std::string& dataVerb = "");
 
   // Lexicographer file number of the lemma's first noun sense; -1 when the
   // lemma is not a noun. Lemmas are lower case with '_' for blanks.
@@ -48,6 +49,10 @@ class WordNet {
   bool isNoun(const std::string& lemma) const { return nouns_.count(lemma) != 0; }
   bool isVerb(const std::string& lemma) const { return verbs_.count(lemma) != 0; }
   bool isAdjective(const std::string& lemma) const { return adjs_.count(lemma) != 0; }
+  // Whether the verb takes no object: data.verb gives its two most frequent
+  // senses (or its only one) sentence frames, none of them with an object
+  // (occur, exist, fail). False when WordNet does not tell.
+  bool isIntransitive(const std::string& lemma) const;
   const std::set<std::string>& verbs() const { return verbs_; }
   const std::set<std::string>& adjectives() const { return adjs_; }
   const std::map<std::string, long>& nouns() const { return nouns_; }
@@ -56,8 +61,12 @@ class WordNet {
   int lexfileAt(long offset) const;
   std::map<std::string, long> nouns_;  // lemma -> offset of the first synset
   std::map<std::string, std::vector<long>> nounSenses_;  // lemma -> every synset offset
+  // Whether the lemma's frames in the synset at `offset` take an object; -1
+  // when the line gives no frames or cannot be read.
+  int framesTakeObject(long offset, const std::string& lemma) const;
   std::set<std::string> verbs_, adjs_;
-  std::string dataNoun_;
+  std::map<std::string, std::vector<long>> verbSenses_;  // lemma -> synset offsets, most frequent first
+  std::string dataNoun_, dataVerb_;
 };
 
 }  // namespace dicbuild
