@@ -238,6 +238,194 @@ void placeWithPossessor(ClauseBuild& b, GenNode* x, GenNode* poss) {
   }
 }
 
+// A preposition before a run of slot references ("go to $2 $3": に or へ)
+// belongs to whichever of them is filled: an empty slot leaves it to the next
+// reference when that one is a filled noun slot without a preposition of its
+// own and is neither the subject nor the direct object.
+bool nextSlotTakesPreposition(const ClauseBuild& b, const WordEnglish* item) {
+  if (!item || !b.items) return false;
+  long i = item - b.items;
+  if (i < 0 || i + 1 >= b.n) return false;
+  const WordEnglish* next = &b.items[i + 1];
+  int k = next->caseNo;
+  if (k <= 0 || k >= 10 || next->info || b.slotPrep[k]) return false;
+  const PrsSlot* P = slotOf(b.F, k);
+  if (!P || !P->filler || omitted(P->filler) || !genIsNounClass(P->filler)) return false;
+  if (hasParticle(P, 257) || hasParticle(P, 258)) return false;
+  return genItemFirstCode(next) == 0;
+}
+
+// The quotative と (also ものと) closing a clause.
+constexpr int kQuoteTo = 0x611;
+
+bool quotedClause(const PrsNode* R) {
+  return R && (R->conjunctiveWord == kQuoteTo || R->secondConjunctiveWord == kQuoteTo);
+}
+
+// The formal noun こと (事) whose only dependent is a clause: the clause is
+// the content ("confirm that it is installed"), not a relative clause on
+// "thing".
+bool nominalisedClause(const PrsNode* R) {
+  const WordNode* w = R ? R->phrase.word : nullptr;
+  if (!w || !w->head) return false;
+  if (std::strcmp(w->head, "こと") != 0 && std::strcmp(w->head, "事") != 0) return false;
+  PrsNode* d = prsFirstDependent(const_cast<PrsNode*>(R));
+  if (!d || prsNextDependent(d) || !finitePredicate(d)) return false;
+  return true;
+}
+
+// The sentence of a clause that is the content of the nominaliser noun: a
+// slot of the clause that the noun (or the stand-in for it that a relative
+// clause puts in its gap) fills is empty in the content reading.
+GenNode* contentClause(PrsNode* clause, PrsNode* noun, int row) {
+  PrsFrame* f = noun ? genChosenFrame(clause) : nullptr;
+  PrsNode* saved[kPrsSlotMax] = {};
+  for (int k = 0; f && k < f->slotCount && k < kPrsSlotMax; ++k) {
+    PrsNode* filler = f->slots[k].filler;
+    if (filler && (filler == noun || filler->copiedFrom == noun ||
+                   (omitted(filler) && filler->phrase.word && filler->phrase.word == noun->phrase.word))) {
+      saved[k] = filler;
+      f->slots[k].filler = nullptr;
+    }
+  }
+  GenNode* m = genSentence(clause, row);
+  for (int k = 0; f && k < f->slotCount && k < kPrsSlotMax; ++k)
+    if (saved[k]) f->slots[k].filler = saved[k];
+  return m;
+}
+
+// A free clause quoted with と, without a comma after it, under a predicate
+// whose を slot is left empty: what is said or thought ("I think that ..."),
+// not the conditional "when" that と has before a comma.
+bool quotedContent(const ClauseBuild& b, const PrsNode* d) {
+  if (!quotedClause(d) || !finitePredicate(d) || d->punctuationCode == 3073 || !b.F) return false;
+  for (int k = 0; k < b.F->slotCount && k < kPrsSlotMax; ++k) {
+    const PrsSlot& slot = b.F->slots[k];
+    if (hasParticle(&slot, 258) && !hasParticle(&slot, 257)) return !slot.filler;
+  }
+  return false;
+}
+
+// A request is addressed to the hearer: a subject filler that is no person
+// ("エラーは無視してください") is what the request is about and takes the
+// place of the object that the Japanese left out: "please ignore the error".
+void requestTopicAsObject(ClauseBuild& b) {
+  if (!(b.node->builderFlags & 0x8000) || !b.suppliedObject || !b.subject || !b.items || b.n <= 0) return;
+  if (gGen.depth != 1) return;
+  PrsSlot* P = slotOf(b.F, b.items[0].caseNo);
+  PrsNode* R = P ? P->filler : nullptr;
+  if (!R || omitted(R) || !genIsNounClass(R) || !hasParticle(P, 257)) return;
+  PrsFrame* rf = genChosenFrame(R);
+  if (!rf || rf->categoryCount <= 0) return;
+  for (int i = 0; i < rf->categoryCount; ++i)
+    if (rf->categories[i] > 0 && semCompatible(SEM_HUM, rf->categories[i])) return;
+  GenNode* np = first(b.subject);
+  if (!np || np->kind != GEN_NOUN_PHRASE || np->marker || next(np)) return;
+  genUnlink(np);
+  genInsertAfter(b.suppliedObject, np);
+  genUnlink(b.suppliedObject);
+  if (b.cursor == b.suppliedObject) b.cursor = np;
+  if (b.lastComplement == b.suppliedObject) b.lastComplement = np;
+  if (b.firstComplement == b.suppliedObject) b.firstComplement = np;
+  b.suppliedObject = nullptr;
+  b.directObject = np;
+  genSetObjectRole(np);
+  GenNode* omittedSubject = genOmittedSubject(genSubjectMode());
+  append(b.subject, omittedSubject);
+  b.subject->flags |= 0x80;
+  b.subject->person = omittedSubject->person;
+  b.subject->number = omittedSubject->number;
+  b.C->flags |= 0x80;
+}
+
+// The に that makes an adjectival noun an adverb (明示的に).
+constexpr int kAdverbialNi = 0x601;
+
+// A clause of nothing but a left-out subject and "be", with at most one
+// adjective as its complement: 1 when nothing follows "be", 2 with the
+// adjective (its word in *adjective), else 0.
+int bareBeClause(const GenNode* clause, GenNode** adjective) {
+  *adjective = nullptr;
+  if (!clause || clause->kind != GEN_CLAUSE) return 0;
+  GenNode* subject = first(clause);
+  GenNode* vg = subject ? next(subject) : nullptr;
+  GenNode* k = vg ? next(vg) : nullptr;
+  if (!subject || subject->kind != GEN_SUBJECT || !vg || vg->kind != GEN_VERB_GROUP) return 0;
+  if (k && (k->kind != GEN_COMPLEMENT || next(k))) return 0;
+  for (GenNode* c = first(subject); c; c = next(c)) {
+    GenNode* w = c;
+    while (w && !isWord(w)) w = first(w);
+    bool empty = c->kind == GEN_EMPTY || (w && (!w->text || !w->text[0]));
+    if (!empty && !(c->marker >= GENM_SUPPLIED_SUBJECT && c->marker <= GENM_PLACEHOLDER_OBJECT)) return 0;
+  }
+  GenNode* be = first(vg);
+  if (be && be->kind == GEN_WORD_LITERAL && textIs(be, "to")) be = next(be);  // "to be explicit"
+  if (!be || be->kind != GEN_WORD_BE || next(be)) return 0;
+  GenNode* tail = k ? first(k) : nullptr;
+  if (!tail) return 1;
+  if (next(tail) || tail->kind != GEN_TAIL) return 0;
+  GenNode* a = first(tail);
+  if (!a || a->kind != GEN_WORD_ADJECTIVE || next(a) || !a->text || !a->text[0] || a->degree) return 0;
+  *adjective = a;
+  return 2;
+}
+
+// "make", for する with an adjective of the resulting state.
+EnglishWordInfo gMake = {"make", 'G', 1, "made,made,making,makes", 0, 0, nullptr, nullptr, 1, 0, 0, 0};
+
+// The adverb of an adjective: "locally", "automatically", "easily",
+// "simply", "fully", "well"; NULL for a text that is not a plain lower-case
+// word.
+const char* adverbOf(const char* adjective) {
+  char buf[128];
+  size_t n = std::strlen(adjective);
+  if (n < 2 || n + 5 >= sizeof buf) return nullptr;
+  for (size_t i = 0; i < n; ++i)
+    if (!(adjective[i] >= 'a' && adjective[i] <= 'z')) return nullptr;
+  // Adjectives whose adverb has another form, or the same one.
+  static const char* const kOwn[][2] = {{"good", "well"}, {"long", "long"},   {"fast", "fast"},
+                                        {"hard", "hard"}, {"early", "early"}, {"late", "late"},
+                                        {"high", "high"}, {"low", "low"},     {"near", "near"},
+                                        {"far", "far"},   {"much", "much"},   {"little", "little"},
+                                        {"deep", "deep"}, {"straight", "straight"}};
+  for (const auto& own : kOwn)
+    if (std::strcmp(adjective, own[0]) == 0) return own[1];
+  std::memcpy(buf, adjective, n + 1);
+  auto vowel = [](char c) { return std::strchr("aeiou", c) != nullptr; };
+  if (std::strcmp(buf + n - 2, "ly") == 0) return nullptr;  // "friendly": no adverb of its own
+  if (std::strcmp(buf + n - 2, "ic") == 0) std::strcpy(buf + n, "ally");
+  else if (n >= 3 && std::strcmp(buf + n - 2, "le") == 0 && !vowel(buf[n - 3])) buf[n - 1] = 'y';
+  else if (buf[n - 1] == 'y' && !vowel(buf[n - 2])) std::strcpy(buf + n - 1, "ily");
+  else if (std::strcmp(buf + n - 2, "ll") == 0) std::strcpy(buf + n, "y");
+  else std::strcpy(buf + n, "ly");
+  return genSaveText(buf);
+}
+
+// A coordinate "be ADJ" clause in front of a verb is the adjective's
+// adverbial form (小さくする, 局所的にバインドする): with する ("do") the
+// resulting state, "make the size small"; with another verb an adverb at the
+// end of its complements, "bind it locally". 1 when the clause was taken in.
+int adverbialAdjective(ClauseBuild& b, GenNode* adjective) {
+  if (!b.verb || b.verb->kind == GEN_WORD_BE || !adjective) return 0;
+  if (b.verb->kind == GEN_WORD_VERB && textIs(b.verb, "do")) {
+    if (!b.directObject) return 0;
+    b.verb->text = gMake.text;
+    b.verb->englishWord = &gMake;
+    GenNode* g = make(GEN_TAIL);
+    genUnlink(adjective);
+    append(g, adjective);
+    genInsertAfter(b.directObject, g);
+    if (b.lastComplement == b.directObject) b.lastComplement = g;
+    return 1;
+  }
+  const char* adverb = adverbOf(adjective->text);
+  if (!adverb) return 0;
+  GenNode* g = genLiteralGroup(adverb, 'L', 0);
+  if (GenNode* w = first(g)) w->source = adjective->source;
+  append(b.K, g);
+  return 1;
+}
+
 // One pure slot reference of the equivalent.
 void slotReference(ClauseBuild& b, const WordEnglish* item, GenNode* poss) {
   int k = item->caseNo;
@@ -249,11 +437,19 @@ void slotReference(ClauseBuild& b, const WordEnglish* item, GenNode* poss) {
   if (genItemHasCode(item, 14)) poss = genPossessiveOf(k < 10 ? b.slotSubject[k] : nullptr, R);
   GenNode* prep = k < 10 ? b.slotPrep[k] : nullptr;
   bool prepText = prep && prep->text && prep->text[0];
+  PrsNode* nominaliser = nullptr;
+  // Before a comma と is the conditional "when", not a quote: the clause is
+  // given back to be placed as a free adverbial clause and the slot is empty.
+  if (R && !omitted(R) && genIsPredicateClass(R) && quotedClause(R) && R->punctuationCode == 3073) {
+    R->attached = 0;
+    R = nullptr;
+  }
   if (R) {
     if (hasParticle(P, 259)) b.node->relationFlags |= 0x2000000;
     R->attached = 1;
     if (!omitted(R)) {
-      if (genIsNounClass(R) && (R->relationFlags & 0x10)) {
+      if (genIsNounClass(R) && ((R->relationFlags & 0x10) || nominalisedClause(R))) {
+        nominaliser = R;
         R = lastDependent(R);
         if (!R) return;
         if (S == 0) S = 1;
@@ -268,7 +464,7 @@ void slotReference(ClauseBuild& b, const WordEnglish* item, GenNode* poss) {
         if (S == 44) b.K->flags |= 0x80000;
         if (prepText) appendK(b, prep);
         int row = R->relationType == 5 ? 9 : clauseRowFor(S);
-        GenNode* m = genSentence(R, row);
+        GenNode* m = contentClause(R, nominaliser, row);
         appendK(b, m);
         noteComplement(b, m);
         return;
@@ -315,6 +511,14 @@ void slotReference(ClauseBuild& b, const WordEnglish* item, GenNode* poss) {
         return;
       }
       if (genIsPredicateClass(R)) {
+        // A clause quoted with と that fills a slot is what is said or
+        // thought: a that-clause, which no preposition stands before.
+        if (quotedClause(R)) {
+          GenNode* m = genSentence(R, 2);
+          appendK(b, m);
+          noteComplement(b, m);
+          return;
+        }
         if (prepText) appendK(b, prep);
         int v = 0;
         int second = (R->state >> 8) & 0xFF;
@@ -360,6 +564,11 @@ void slotReference(ClauseBuild& b, const WordEnglish* item, GenNode* poss) {
     if (objectSlot && !b.suppliedObject) b.suppliedObject = phrase;
     else if (!b.suppliedComplement) b.suppliedComplement = phrase;
     return;
+  }
+  // The preposition of an empty slot passes to the filled slot after it.
+  if (prepText && nextSlotTakesPreposition(b, item)) {
+    b.slotPrep[item[1].caseNo] = prep;
+    prep = nullptr;
   }
   if (b.cursor && b.cursor->kind == GEN_WORD_PREPOSITION) {
     GenNode* before = genUnlink(b.cursor);
@@ -443,6 +652,9 @@ GenNode* genMainClause(PrsNode* node, GenNode* X) {
   int savedMode = gGen.subjectMode;
   PrsNode* savedNounNode = gGen.nounPhraseNode;
   int inForce = genSubjectMode();
+  // Mode 2 (a relative clause) shapes this clause's own missing subject
+  // only: the clauses nested in it go back to the option's mode.
+  const bool passiveGap = savedMode == 2;
   if (savedMode == 2) gGen.subjectMode = 0;
   if (!(inForce >= 3 && inForce <= 6) && node->markKind == 15) gGen.subjectMode = 3;
 
@@ -467,7 +679,9 @@ GenNode* genMainClause(PrsNode* node, GenNode* X) {
           const WordEnglish& after = b.items[i + 1];
           if (genItemLetter(&after) == 'K' && after.generationCount > 0) complementCode = after.generation[0];
         }
+        if (passiveGap) gGen.subjectMode = 2;
         b.subject = genSubjectGroup(i, b.items, node, beFlag, b.F, X, b.topic, complementCode);
+        if (passiveGap) gGen.subjectMode = 0;
         if (b.subject->flags & 0x80) {
           b.C->flags |= 0x80;
           int gov = node->head ? node->head->relationFlags : 0;
@@ -590,6 +804,8 @@ GenNode* genMainClause(PrsNode* node, GenNode* X) {
     if (g->kind == GEN_TAIL && !b.head) b.head = g;
   }
 
+  requestTopicAsObject(b);
+
   // A free slot of role 2.
   if (b.F)
     for (int k = 0; k < b.F->slotCount; ++k) {
@@ -616,6 +832,23 @@ GenNode* genMainClause(PrsNode* node, GenNode* X) {
     int cls = nodeClass(d);
     PrsFrame* df = genChosenFrame(d);
     bool defer = false;
+    if (quotedContent(b, d)) {
+      // The quote stands where the object would: a supplied object goes.
+      if (b.suppliedObject) {
+        GenNode* before = genUnlink(b.suppliedObject);
+        if (b.cursor == b.suppliedObject) b.cursor = before;
+        if (b.lastComplement == b.suppliedObject) b.lastComplement = before;
+        if (b.firstComplement == b.suppliedObject) b.firstComplement = nullptr;
+        b.suppliedObject = nullptr;
+      }
+      d->attached = 1;
+      GenNode* m = genSentence(d, 2);
+      genInsertAfter(b.lastComplement ? b.lastComplement : b.K->head, m);
+      b.lastComplement = m;
+      noteComplement(b, m);
+      firstPosition = false;
+      continue;
+    }
     if (genIsPredicateClass(d) || (d->relationFlags & 0x400000)) {
       if (df && df->prepositionalMark && !(d->relationFlags & 0x400000)) {
         PrsNode* firstFiller = nullptr;
@@ -773,6 +1006,13 @@ GenNode* genMainClause(PrsNode* node, GenNode* X) {
     GenNode* mclause = last(m);
     int fixed = 0;
     if (attrRowHas211(mr) && mclause && mclause->kind == GEN_CLAUSE) fixed = genFixAgentSubject(mclause, b.subject);
+    // An adjective joined straight to the verb by its adverbial form (no
+    // comma, at most the adverbial に: 明示的に指定する) modifies the verb.
+    if (nodeClass(d) == 34 && d->conjunctiveWord == 0 && d->punctuationCode != 3073 &&
+        (d->secondConjunctiveWord == 0 || d->secondConjunctiveWord == kAdverbialNi)) {
+      GenNode* adjective = nullptr;
+      if (bareBeClause(mclause, &adjective) == 2 && adverbialAdjective(b, adjective)) continue;
+    }
     bool leading = attrRowHas209(mr) ||
                    (attrRowHas213(mr) && !(b.C->flags & 0x100000) &&
                     ((d->nodeFlags & 0x2) || (!fixed && gGen.depth == 1 && i == 0)));
@@ -781,6 +1021,11 @@ GenNode* genMainClause(PrsNode* node, GenNode* X) {
       genInsertAfter(m, comma());
       if (focus) genInsertBefore(m, focus);
     } else if (attrRowHas206(mr)) {
+      GenNode* adjective = nullptr;
+      int bare = bareBeClause(mclause, &adjective);
+      if (bare == 1) continue;  // "be" with nothing: the clause says nothing
+      // Straight before the verb (no comma) it is the adjective's adverbial form.
+      if (bare == 2 && d->punctuationCode != 3073 && adverbialAdjective(b, adjective)) continue;
       if (mx) mx->text = "";
       genPrependChild(m, b.C);
       GenNode* at = m;
@@ -900,14 +1145,15 @@ GenNode* genMainClause(PrsNode* node, GenNode* X) {
           subjectOmitted = true;
         } else if (sf->marker == GENM_PLACEHOLDER_SUBJECT) {
           GenNode* ns = nullptr;
-          if (genSubjectMode() == 2) {
+          if (genSubjectMode() == 2 || passiveGap) {
             GenNode* cand = b.directObject ? b.directObject
                             : b.suppliedObject ? b.suppliedObject
                             : b.firstComplement ? b.firstComplement
                                                 : b.suppliedComplement;
             if (cand) {
               genUnlink(cand);
-              GenNode* w = firstWord(cand);
+              // The gap of a relative clause (its head) stays unprinted.
+              GenNode* w = cand->marker == GENM_PLACEHOLDER_OBJECT ? nullptr : firstWord(cand);
               if (w && w->text && !w->text[0]) w->text = "it";
               ns = cand;
               passiveTransfer = 4;

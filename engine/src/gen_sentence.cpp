@@ -741,15 +741,24 @@ PrsNode* bareCopulaNoun(PrsNode* r) {
   return noun;
 }
 
-// Drops the indefinite article in front of a headline noun phrase.
-void headlineArticle(GenNode* piece) {
-  for (GenNode* np = piece; np && np->kind == GEN_NOUN_PHRASE; np = first(np)) {
-    GenNode* a = first(np);
-    if (a && a->kind == GEN_WORD_A) {
-      genUnlink(a);
-      return;
-    }
+// Drops the indefinite articles of a headline: in front of its noun phrase
+// and of the noun phrases inside it ("collision of host name"); a clause
+// inside it keeps its own.
+void headlineArticles(GenNode* group, int depth) {
+  if (!group || depth > 32) return;
+  GenNode* c = first(group);
+  while (c) {
+    GenNode* after = next(c);
+    if (c->kind == GEN_WORD_A) genUnlink(c);
+    else if (!isWord(c) && c->kind != GEN_SENTENCE && c->kind != GEN_RELATIVE && c->kind != GEN_CLAUSE)
+      headlineArticles(c, depth + 1);
+    c = after;
   }
+}
+
+void headlineArticle(GenNode* piece) {
+  if (!piece || (piece->kind != GEN_NOUN_PHRASE && piece->kind != GEN_PREP_PHRASE)) return;
+  headlineArticles(piece, 0);
 }
 
 // The headline of a bare copula: the filler's noun phrase followed by the
@@ -806,6 +815,22 @@ void headlineBe(GenNode* piece) {
   be->marker = GENM_BE_HIDDEN;
 }
 
+// A complement that only says where: prepositions, noun phrases and
+// prepositional phrases ("in a file").
+bool placeOnly(const GenNode* complement) {
+  bool preposition = false;
+  for (GenNode* c = first(complement); c; c = next(c)) {
+    if (c->kind == GEN_WORD_PREP || c->kind == GEN_PREP_PHRASE) preposition = true;
+    else if (c->kind != GEN_NOUN_PHRASE) return false;
+  }
+  return preposition;
+}
+
+// "be" that renders a verb (ある, いる), not the copula (です, だ).
+bool existenceVerb(const GenNode* be) {
+  return be && be->source && be->source->phrase.cls == 33;
+}
+
 // A statement that something exists: "be" alone (ある, いる) with a noun
 // phrase as its subject and no complement. English brings the thing in after
 // "there" ("there is a problem", not "a problem is"); output makes "be" agree
@@ -838,6 +863,10 @@ void existential(GenNode* piece) {
     return;
   for (GenNode* r = next(vg); r; r = next(r)) {
     if (r->kind != GEN_COMPLEMENT || !first(r)) continue;
+    // A place it is in stays after it: "there is no section in the file";
+    // a topic (は) is a known thing and keeps its place: "the book is on a
+    // desk".
+    if (!enough && placeOnly(r) && existenceVerb(be) && !(np->source && np->source->bindingParticle == 513)) continue;
     // The adjective alone, however deep it sits in the complement.
     GenNode* w = first(r);
     while (w && !next(w) && first(w)) w = first(w);

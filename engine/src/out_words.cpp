@@ -177,8 +177,10 @@ void emitNoun(GenNode* node) {
     return;
   }
   article(node, 1);
+  // Names and words taken over from the source text ("CREATE INDEX") keep
+  // their form in a plural phrase.
   if (node->countability == 2 || node->number != 2 || (node->flags & 0x2000) || !node->text ||
-      foreignText(node->text)) {
+      foreignText(node->text) || node->resultFlag) {
     emitText(node->text, node);
     return;
   }

@@ -116,6 +116,27 @@ int strength(const PrsNode* n) {
   return 9;
 }
 
+// Where a modifier of a coordinated noun goes: up to the last member of the
+// coordination when the members are bound at least as closely as `required`
+// (a smaller strength binds closer), so that it modifies the whole of it.
+PrsNode* skipCoordinated(PrsNode* head, int required) {
+  if (!prsLive(head)) return head;
+  if (prsFollowedByComma(head)) {
+    PrsNode* above = head->head;
+    if (prsLive(above) && !adjacent(head, above)) return head;
+  }
+  PrsNode* h = head;
+  int guard = 0;
+  while (prsLive(h) && (h->relation & 0xE) && prsLive(h->head) && guard++ < 4096) h = h->head;
+  if (!prsLive(h)) return head;
+  bool coordinated = h->parallelParticle || (h->relationFlags & 0xD80) || (prsLive(h->head) && prsIsConjunction(h->head));
+  if (!coordinated) return head;
+  while ((h->relationFlags & 0x2000) && prsLive(h->head) && (h->head->relationFlags & 0x1000) &&
+         strength(h) <= required && guard++ < 4096)
+    h = h->head;
+  return h;
+}
+
 int nodeCategory(const PrsNode* n) {
   const PrsFrame* r = prsReading(n);
   return r && r->categoryCount > 0 ? r->categories[0] : 0;
@@ -158,9 +179,92 @@ PrsNode* findCoordPartner(PrsNode* node, PrsNode* from, int required) {
   return strong ? strong : firstOfClass;
 }
 
+
+bool liveFiller(const PrsSlot& s) { return s.filler && s.filler->state > 0; }
+
+bool readingHolds(const PrsFrame* r, int category) {
+  for (int i = 0; r && i < r->categoryCount; ++i)
+    if (r->categories[i] == category) return true;
+  return false;
+}
+
+// The open slot of a formal noun (reading code 28679): its last slot takes a
+// fitting modifier at a fixed cost of 40; otherwise the ordinary fitting.
+int fillOpenSlot(PrsNode* d, PrsNode* head) {
+  PrsFrame* r = prsReading(head);
+  if (!r || r->slotCount <= 0) return prsFillSlot(d, head);
+  PrsSlot& s = r->slots[r->slotCount - 1];
+  bool d4x = prsIs4x(d->attributeClass);
+  if (!liveFiller(s) && s.taken != 1 && (s.slotClass == 0 || prsSlotClass(d, &s, nullptr) != 0) &&
+      !(s.fillerMust4x && !d4x) && !(s.fillerMustNot4x && d4x)) {
+    s.filler = d;
+    s.currentCost = 40;
+    d->attached = 1;
+    return 1;
+  }
+  return prsFillSlot(d, head);
+}
+
+// Makes `filler` (the proxy of a modified noun) the filler of the first slot
+// of the modifier's own reading; the cost only tells a good category match
+// (0) from a poor one (2) and none (4).
+int setSlotLink(PrsNode* d, PrsNode* filler) {
+  PrsFrame* r = prsReading(d);
+  if (!r || r->slotCount <= 0 || !filler) return 0;
+  PrsSlot& s = r->slots[0];
+  int m = prsSlotCategoryMatch(filler, &s, 0, 1);
+  s.filler = filler;
+  s.currentCost = static_cast<short>(m >= 9 ? 0 : (m > 0 ? 2 : 4));
+  filler->attached = 1;
+  return 1;
+}
+
+// The first slot of the reading wrapped by a wrapper node (state 3): it
+// must be empty and the partner in the second slot live. -1 refuses in the
+// first attempt (the search may come back with another reading).
+int fillWrapperSlot(PrsNode* d, PrsNode* wrapper) {
+  PrsFrame* r = prsReading(wrapper);
+  if (!r || r->slotCount < 2) return 0;
+  PrsSlot& s = r->slots[0];
+  if (liveFiller(s) || s.taken == 1 || !liveFiller(r->slots[1])) return 0;
+  PrsNode* partner = r->slots[1].filler;
+  int extra = 0;
+  if (wrapper->phrase.flags & 0x800) {
+    int words = d->phrase.funcCount;
+    int pw = d->principalFunctionWord;
+    if (words >= 1 && words <= 2) {
+      if (pw == 259) return 0;
+      if (pw == 257 || pw == 513 || pw == 514 || pw == 516 || pw == 517) extra += 20;
+      else return firstAttempt() ? -1 : 0;
+    }
+  }
+  int c = prsSlotCost(d, &s);
+  if (c >= 1000) return 0;
+  c += extra;
+  if (partner->readingCode == 513 && d->readingCode != 513 && d->readingCode != 515 && d->attributeClass != 19) c += 60;
+  const PrsFrame* dr = prsReading(d);
+  if (dr && dr->categoryCount > 0) {
+    int cat = dr->categories[0];
+    if ((semMatch(SEM_TIM, cat) > 0 || semMatch(SEM_LOC, cat) > 0) && semMatch(SEM_ORG, cat) <= 0 &&
+        semBestMatch(cat, s.categoryCount, s.categories) < 9)
+      c += 20;  // the match left budget over: a time or place adjunct more than a filler
+  }
+  if (s.copulaSubjectMark) d->relationFlags |= 0x8000000;
+  s.filler = d;
+  s.currentCost = static_cast<short>(c > 999 ? 999 : c);
+  d->attached = 1;
+  return 1;
+}
+
 PrsNode* attachToHead(PrsNode* node);
 PrsNode* attachNominal(PrsNode* node);
 PrsNode* dispatchParticle(PrsNode* node);
+PrsNode* attachAlso(PrsNode* node);
+PrsNode* attachParallel(PrsNode* node);
+PrsNode* attachTo(PrsNode* node);
+PrsNode* attachFrom(PrsNode* node);
+PrsNode* attachNo(PrsNode* node);
+PrsNode* attachComma(PrsNode* node);
 
 PrsNode* attachAdverbial(PrsNode* node) {
   PrsFrame* r = prsReading(node);
@@ -194,9 +298,14 @@ PrsNode* attachAdverbial(PrsNode* node) {
 // slot takes it, else the default rule.
 PrsNode* attachToPredicate(PrsNode* node) {
   PrsNode* cand = gSearch.candidate;
-  if (prsLive(cand) && adjacent(node, cand) && (prsIsPredicate(cand) || cand->attributeClass == 66) &&
-      !(cand->relationFlags & 0x1000) && prsFillSlot(node, cand))
+  if (!prsLive(cand) || !adjacent(node, cand)) return nullptr;
+  if (node->readingCode == 28674 && firstAttempt()) {
+    PrsNode* before = prsPrevGroupNode(node);
+    if (!prsLive(before) || !prsIsNounOr36(before)) return nullptr;
+  }
+  if ((prsIsPredicate(cand) || cand->attributeClass == 66) && !(cand->relationFlags & 0x1000) && prsFillSlot(node, cand))
     return cand;
+  if (node->readingCode == 28674 && prsIsAdverb(cand) && prsFillLastSlot(node, cand)) return cand;
   return nullptr;
 }
 
@@ -268,14 +377,29 @@ PrsNode* attachToHead(PrsNode* node) {
     }
     if (ordinary(first)) {
       if (node->caseParticle == 269 || node->caseParticle == 270) return first;
+      // A place with "で" is the scene of the nearest predicate, an adjunct
+      // rather than a slot filler.
+      const PrsFrame* nr = prsReading(node);
+      if (node->caseParticle == 260 && nr && semFindClass(nr->categoryCount, nr->categories) == SEM_LOC) {
+        node->caseParticle = 270;
+        if (node->principalFunctionWord == 260) node->principalFunctionWord = 270;
+        return first;
+      }
     }
     bool onlyHa = node->bindingParticle == 513 && node->caseParticle <= 256 && !node->conjunctiveWord;
     PrsNode* remembered = nullptr;
+    bool wrapperRefused = false;
     PrsNode* h = first;
     int guard = 0;
     while (prsLive(h) && guard++ < 4096) {
       if (bit128 && h->attributeClass == 66) return h;
-      if (prsIsPredicate(h) || h->phrase.cls == 34 || h->state == PRS_WRAPPER) {
+      if (h->state == PRS_WRAPPER) {
+        // A wrapper (a split copula or expression) takes the node into the
+        // first slot of the reading it wraps.
+        int w = fillWrapperSlot(node, h);
+        if (w == 1) return h;
+        wrapperRefused = w < 0;
+      } else if (prsIsPredicate(h) || h->phrase.cls == 34) {
         bool topicOk = relaxedAttempt() || node->bindingParticle != 513 || headAcceptsTopic(h);
         if (topicOk && prsFillSlot(node, h)) return h;
         if (gSearch.deferredHead) return nullptr;
@@ -308,8 +432,8 @@ PrsNode* attachToHead(PrsNode* node) {
       return relaxed();
     }
     if (PrsNode* v = findVerbHead(first, 0, node)) return v;
-    if (first) return first;
-    return relaxed();
+    if (wrapperRefused && first->state == PRS_WRAPPER && (first->phrase.flags & 0x800)) return relaxed();
+    return first;
   }
   if (prsIsPredicate(node)) {
     int option = prsFollowedByComma(node) ? 8 : 0;
@@ -362,23 +486,20 @@ PrsNode* makeProxy(PrsNode* head, PrsNode* node) {
   return proxy;
 }
 
+// A modifier of a noun: the noun heads up the chain for a modifier with
+// function words or a clause; compounds and appositions for a bare noun.
 PrsNode* attachNominal(PrsNode* node) {
   PrsNode* cand = gSearch.candidate;
   if (!bare(node)) {
     PrsNode* h = findNounHead(cand, 512, node);
     int guard = 0;
     while (h && guard++ < 4096) {
-      bool skip = (node->flags3 & 1) ? h->state != 8 : h->state == 8;
       if ((node->flags3 & 1) && h->state != 8) return nullptr;
-      if (!skip) {
-        PrsFrame* hr = prsReading(h);
-        if (hr && hr->readingCode == 28679) {
-          // open slot of a formal noun
-          if (prsFillNounLastSlot(node, h)) return h;
-        } else {
-          break;
-        }
+      if (h->state == 8 && !(node->flags3 & 1)) {
+        h = findNounHead(h, 513, node);
+        continue;
       }
+      if (h->readingCode != 28679 || fillOpenSlot(node, h)) break;  // a formal noun's open slot
       h = findNounHead(h, 513, node);
     }
     if (!h) return relaxed();
@@ -386,47 +507,72 @@ PrsNode* attachNominal(PrsNode* node) {
       for (PrsNode* d = prsFirstDependent(h); d; d = prsNextDependent(d))
         if (!bare(d)) return relaxed();
     }
+    PrsFrame* r = prsReading(node);
     if (!prsIsPredicate(node) && node->attributeClass != 66) {
-      if (bare(node) || h->readingCode == 515) return relaxed();
+      if (h->readingCode == 515) return relaxed();
+      if (prsIs4x(node->attributeClass) && r) {
+        // An adjective in the attributive use: its own first slot holds a
+        // copy of the noun it modifies.
+        r->relativeValue = 1;
+        setSlotLink(node, makeProxy(h, node));
+        return h;
+      }
       if (prsIsNoun(node) && prsIsNoun(h)) prsFillNounLastSlot(node, h);
       return h;
     }
     // A predicate that modifies the noun: a relative clause.
-    const PrsFrame* hr = prsReading(h);
-    if (relaxedAttempt() || !hr || hr->readingCode != 28674) {
-      if ((h->relationFlags & 0x67) && prsFirstDependent(h)) return relaxed();
-      PrsFrame* r = prsReading(node);
-      if (r && r->noModifierMark) return relaxed();
-      int value = 1;
-      if ((h->relationFlags & 0x10) || h->readingCode == 516 ||
-          (node->adnominalConjunctiveWord == 1799 && h->readingCode == 513) || node->relationType == 17 ||
-          node->relationType == 18)
-        value = 2;
-      if (r) {
+    if (!relaxedAttempt() && h->readingCode == 28674) return relaxed();
+    if ((h->relationFlags & 0x67) && prsFirstDependent(h)) return relaxed();
+    if (r && r->noModifierMark) return relaxed();
+    if (!r) return h;
+    if (!(firstAttempt() && h->attributeClass == 18 && (h->caseParticle == 265 || h->adnominalWord == 2306))) {
+      h = skipCoordinated(h, node->phrase.cls == 34 ? 2 : 8);
+      if (r->relativeValue == 0) {
+        // Decided once per attachment: a retry of the same head comes back
+        // with value 2 already set.
+        int value = 1;
+        if (h->relationFlags & 0x10) {
+          value = 2;
+          node->slotAttribute = h->slotAttribute;
+        } else if (h->readingCode == 516 || (node->adnominalConjunctiveWord == 1799 && h->readingCode == 513) ||
+                   node->relationType == 17 || node->relationType == 18) {
+          value = 2;
+        }
         r->relativeValue = static_cast<short>(value);
-        if (value == 1 && r->slotCount > 0) {
-          PrsNode* proxy = makeProxy(h, node);
-          bool filled = node->attributeClass == 66 ? true : prsFillSlot(proxy, node) != 0;
-          if (!filled) {
+      }
+      if (r->relativeValue == 1) {
+        PrsNode* proxy = makeProxy(h, node);
+        if (r->slotCount > 0) {
+          bool filled;
+          if (node->attributeClass == 66) filled = setSlotLink(node, proxy) != 0;
+          else filled = !(h->readingCode == 515 && (h->relationFlags & 0x8000000)) && prsFillSlot(proxy, node) != 0;
+          if (filled) {
+            proxy->nodeFlags |= 0x10000000;
+          } else {
             node->builderPointer = nullptr;
             poolFreeNode(proxy);
             r->relativeValue = 2;
-          } else {
-            proxy->nodeFlags |= 0x10000000;
           }
-        } else if (value == 1) {
-          r->relativeValue = 2;
         }
-        if (r->relativeValue == 2 && (node->flags3 & 1)) return nullptr;
-        if (h->readingCode == 513) h->relationFlags |= r->relativeValue == 1 ? 4 : 2;
-        if (h->readingCode == 515) h->relationFlags |= r->relativeValue == 1 ? 0x40 : 0x20;
       }
-      return h;
     }
-    return relaxed();
+    if (r->relativeValue == 2 && (node->flags3 & 1)) return nullptr;
+    if (h->readingCode == 513) h->relationFlags |= r->relativeValue == 1 ? 4 : 2;
+    if (h->readingCode == 515) h->relationFlags |= r->relativeValue == 1 ? 0x40 : 0x20;
+    return h;
   }
   // Bare nouns: compounds and appositions.
-  PrsNode* start = firstAttempt() ? cand : findNounHead(cand, 256, node);
+  bool person = false;
+  PrsNode* start;
+  if (firstAttempt()) {
+    start = cand;
+    if (prsLive(cand) && cand->attributeClass == 66) {
+      start = cand->head;
+      person = true;
+    }
+  } else {
+    start = findNounHead(cand, 256, node);
+  }
   for (int attempt = 0; attempt < 2; ++attempt) {
     PrsNode* h = start;
     int guard = 0;
@@ -436,13 +582,14 @@ PrsNode* attachNominal(PrsNode* node) {
         continue;
       }
       PrsFrame* nr = prsReading(node);
-      if ((h->nodeFlags & 0x20) || (h->phrase.flags & 0x40000) || (node->nodeFlags & 0x800) ||
+      PrsNode* fd = prsFirstDependent(h);
+      if (person || (fd && fd->attributeClass == 66) || (h->nodeFlags & 0x20) || (h->phrase.flags & 0x40000) ||
+          (node->nodeFlags & 0x800) || node->nextSegmentStart > 0 ||
           (h->attributeClass == 24 && h->readingCode != 28674) || prsFillNounSlot(node, h) ||
           (nr && nr->slotCount > 0)) {
         node->relation = 4;
         return h;
       }
-      PrsNode* fd = prsFirstDependent(h);
       if (gSearch.retry > 0 || h->phrase.start <= node->phrase.end + 3 || (fd && (fd->relation & 0xE))) {
         node->relation = 2;
         return h;
@@ -452,27 +599,53 @@ PrsNode* attachNominal(PrsNode* node) {
     if (attempt == 0) {
       if (PrsNode* r = attachToHead(node)) return r;
       start = findNounHead(cand, 256, node);
+      person = false;
     }
   }
   return relaxed();
 }
 
+bool sahenStemVerb(const PrsNode* n) {
+  return n->phrase.cls == 33 && (n->phrase.flags & 2) && (n->phrase.flags & 8) && n->state != PRS_WRAPPER &&
+         prsKind(n) == 0;
+}
+
+// Xの: the slot of an adjacent predicate that asks for an の phrase (a formal
+// noun's open slot, an attributive form), else the noun it modifies.
 PrsNode* attachNo(PrsNode* node) {
   node->adnominalWord = 0;
   PrsNode* cand = gSearch.candidate;
   if (!prsIsNounOr36(node)) return findNounHead(cand, 0, node);
-  if (prsLive(cand) && adjacent(node, cand) && !(cand->relationFlags & 0x1000) && cand->phrase.cls == 33) {
-    PrsFrame* cr = prsReading(cand);
-    if (cr && cr->readingCode == 28679 && prsFillNounLastSlot(node, cand)) return cand;
+  if (prsLive(cand) && adjacent(node, cand) && !(cand->relationFlags & 0x1000) && !sahenStemVerb(cand)) {
+    bool open = cand->readingCode == 28679;
+    bool tried = false;
+    if (cand->phrase.cls == 33) {
+      if (open) {
+        tried = true;
+        if (fillOpenSlot(node, cand)) return cand;
+      } else if ((prsKind(cand) & 8) || (cand->relationFlags & 0x800000) || (cand->nodeFlags & 0x10000)) {
+        tried = true;
+        if (prsFillSlot(node, cand)) return cand;
+      }
+    } else if (cand->phrase.cls == 34 && (open || (prsKind(cand) & 8))) {
+      tried = true;
+      if (open ? fillOpenSlot(node, cand) : prsFillSlot(node, cand)) return cand;
+    }
+    if (tried && gSearch.deferredHead) return nullptr;
   }
-  PrsNode* h = walk(node, cand, 0, [&](PrsNode* x) {
+  PrsNode* found = nullptr;
+  walk(node, cand, 0, [&](PrsNode* x) {
     if (!prsIsNounOr36(x)) return false;
     if (x->attributeClass == 24 && (firstAttempt() || (gSearch.retry == 1 && (node->phrase.flags & 4)))) return false;
-    return gSearch.retry > 1 || prsFillNounLastSlot(node, x) != 0;
+    // An の phrase binds as closely as an adjective: XのAとYのB keeps Xの
+    // with A; only closer-bound members are passed over.
+    PrsNode* y = skipCoordinated(x, 2);
+    if (gSearch.retry > 1 || prsFillNounLastSlot(node, y)) found = y;
+    return found != nullptr;
   });
-  if (h) {
+  if (found) {
     node->adnominalWord = 2306;
-    return h;
+    return found;
   }
   return relaxed();
 }
@@ -484,9 +657,9 @@ PrsNode* attachTo(PrsNode* node) {
   PrsNode* h = prsFindHead(node, cand, option);
   int guard = 0;
   while (prsLive(h) && guard++ < 4096) {
-    if ((h->phrase.cls == 33 || h->phrase.cls == 34) && !hasAdnominal(node) && !(h->relationFlags & 0x1000)) {
-      if (prsFillSlot(node, h)) return h;
-    } else if (h->state == PRS_WRAPPER && h->expressionCode == 3585) {
+    if (h->state == PRS_WRAPPER) {
+      if (h->expressionCode == 3585 && fillWrapperSlot(node, h) == 1) return h;
+    } else if ((h->phrase.cls == 33 || h->phrase.cls == 34) && !hasAdnominal(node) && !(h->relationFlags & 0x1000)) {
       if (prsFillSlot(node, h)) return h;
     } else if (prsIsNounOr36(h) && !node->bindingParticle && !remembered) {
       // Nouns coordinate with nouns of a like category ("父と母", "服と靴");
@@ -567,10 +740,33 @@ PrsNode* attachAlso(PrsNode* node) {
   return attachDefault(node);
 }
 
+// The first predicate of state 3 up the chain whose wrapped reading takes the
+// node (first attempt only), else the head rule.
+PrsNode* attachWrapped(PrsNode* node) {
+  if (firstAttempt()) {
+    PrsNode* w = walk(node, gSearch.candidate, 0, [](PrsNode* h) { return h->state == PRS_WRAPPER; });
+    if (w && prsIsPredicate(w) && fillWrapperSlot(node, w) == 1) return w;
+  }
+  return attachToHead(node);
+}
+
+// A noun coordinated by node flag 0x8000 (a "など" or "も" member): a bare
+// noun right before its partner goes with it.
+PrsNode* attachCoordNoun(PrsNode* node) {
+  PrsNode* cand = gSearch.candidate;
+  if (bare(node) && node->phrase.funcCount == 0 && prsLive(cand) && adjacent(node, cand)) {
+    if (PrsNode* p = findCoordPartner(node, cand, 6)) {
+      node->relationFlags |= 0x4000000;
+      return p;
+    }
+  }
+  return attachDefault(node);
+}
+
 PrsNode* dispatchParticle(PrsNode* node) {
   PrsNode* cand = gSearch.candidate;
   if (node->bindingParticle == 514) return attachAlso(node);
-  if (node->state == 8) return attachToHead(node);
+  if (node->state == 8) return attachWrapped(node);
   if (node->caseParticle == 0 && node->parallelParticle >= 1026 && node->parallelParticle <= 1031)
     return attachParallel(node);
   if (node->caseParticle == 262) return attachTo(node);
@@ -582,6 +778,7 @@ PrsNode* dispatchParticle(PrsNode* node) {
     return h ? h : attachDefault(node);
   }
   if (node->conjunctiveWord == 1318) return prsLive(cand) && cand->readingCode == 259 ? attachDefault(node) : nullptr;
+  if (node->nodeFlags & 0x8000) return attachCoordNoun(node);
   if (node->relationType == 5) return prsLive(cand) && cand->readingCode == 259 ? nullptr : attachDefault(node);
   if (!node->principalFunctionWord && prsFollowedByComma(node) && !prsIsAdverb(node)) return attachComma(node);
   if (!node->principalFunctionWord && node->punctuationCode == 0xC03 && prsIsNoun(node) && prsLive(cand) &&
@@ -593,41 +790,141 @@ PrsNode* dispatchParticle(PrsNode* node) {
   return attachDefault(node);
 }
 
-PrsNode* dispatchNode(PrsNode* node) {
+// Degree nouns (reading codes 28682, 28683): "でも" and "も" forms go by the
+// reading's marks; a reading that needs such a particle and lacks it has no
+// head before the relaxed attempts.
+PrsNode* attachDegreeNoun(PrsNode* node) {
   const PrsFrame* r = prsReading(node);
-  if (node->relation == 16 || (node->state & 0xF00)) {
-    // Split-off parts: the partner head left by the node split.
-    PrsNode* cand = gSearch.candidate;
-    int want = node->relation == 16 ? 3 : 3 + ((node->state >> 8) & 0xF);
-    if (prsLive(cand) && (cand->state & 0xFF) == want) {
-      PrsFrame* cr = prsReading(cand);
-      if (cr && cr->partner == node && cr->slotCount > 0) {
-        // The split marked the slot its partner fills (the complement of a
-        // copula, the clause of a causative); the other slots stay open for
-        // the subject and the rest.
-        int k = 0;
-        while (k < cr->slotCount && cr->slots[k].taken != 1) ++k;
-        if (k == cr->slotCount) k = 0;
-        PrsSlot& s = cr->slots[k];
-        s.filler = node;
-        s.currentCost = 10;
-        s.taken = 1;
-        if (node->relation == 16) {
-          const PrsFrame* own = prsReading(node);
-          s.categories[0] = static_cast<short>(own && own->categoryCount > 0 ? own->categories[0] : 61);
-          if (s.categoryCount < 1) s.categoryCount = 1;
-        }
-        node->attached = 1;
-      }
-      return cand;
-    }
-    return relaxed();
+  int flags = r ? r->frameFlags : 0;
+  if (node->principalFunctionWord == 771) {
+    if (!(flags & 2)) return relaxed();
+    node->relationFlags |= 0x200000;
+    return attachDefault(node);
   }
-  if (r && (r->frameFlags & 0x100) && (node->bindingParticle == 514 || node->adverbialParticle == 771)) return nullptr;
+  if (node->bindingParticle == 514) {
+    if (!(flags & 0x81)) return relaxed();
+    node->relationFlags |= 0x80000;
+    return attachDefault(node);
+  }
+  if (flags & 3) return relaxed();
   return dispatchParticle(node);
 }
 
-PrsNode* groupParticle(PrsNode* node) { return dispatchNode(node); }
+// Degree adjectives: the particle rules; a noun head that took the "も" or
+// "でも" of the phrase gets the degree marks instead.
+PrsNode* attachDegreeAdjective(PrsNode* node) {
+  PrsNode* h = dispatchParticle(node);
+  if (!prsLive(h) || !prsIsNoun(h)) return h;
+  const PrsFrame* r = prsReading(node);
+  int flags = r ? r->frameFlags : 0;
+  if ((flags & 0x81) && (h->relationFlags & 0x8000)) h->relationFlags = (h->relationFlags & ~0x8000) | 0x80000;
+  else if ((flags & 2) && h->principalFunctionWord == 771) h->relationFlags |= 0x200000;
+  return h;
+}
+
+// A quantity with "も", "しか" or "だけ" before the noun it counts
+// (二人も学生が来た): that noun, when a person counter goes with a person
+// and any other counter with anything else.
+PrsNode* attachNumeral(PrsNode* node) {
+  int pw = node->principalFunctionWord;
+  PrsNode* cand = gSearch.candidate;
+  if ((pw == 514 || pw == 772 || pw == 774) && prsLive(cand) && adjacent(node, cand) && prsIsNoun(cand) &&
+      (cand->principalFunctionWord == 257 || cand->principalFunctionWord == 258) && cand->readingCode == 0) {
+    const PrsFrame* r = prsReading(node);
+    if (r && r->categoryCount >= 2) {
+      bool person = r->categories[1] == SEM_HUM;
+      if (person == readingHolds(prsReading(cand), SEM_HUM)) return cand;
+    }
+  }
+  return dispatchParticle(node);
+}
+
+// Readings with flag 1 (words that need "も"): only a "も" phrase, and for
+// reading code 28673 or attribute class 65 only under a "も" noun of a pair.
+// Refused nodes go to the root in the relaxed attempts: a sentence whose
+// only reading of a word lacks its "も" is still analysed.
+PrsNode* attachReading1(PrsNode* node) {
+  if (node->readingCode == 28673 || node->attributeClass == 65) {
+    PrsNode* h = dispatchParticle(node);
+    if (prsLive(h) && prsIsNoun(h) && h->bindingParticle == 514 && (h->relationFlags & 0x8000)) {
+      h->relationFlags = (h->relationFlags & ~0x8000) | 0x80000;
+      return h;
+    }
+    return relaxed();
+  }
+  return node->bindingParticle == 514 ? dispatchParticle(node) : relaxed();
+}
+
+PrsNode* attachSplit(PrsNode* node) {
+  // Split-off parts: the partner head left by the node split.
+  PrsNode* cand = gSearch.candidate;
+  int want = node->relation == 16 ? 3 : 3 + ((node->state >> 8) & 0xF);
+  if (prsLive(cand) && (cand->state & 0xFF) == want) {
+    PrsFrame* cr = prsReading(cand);
+    if (cr && cr->partner == node && cr->slotCount > 0) {
+      // The split marked the slot its partner fills (the complement of a
+      // copula, the clause of a causative); the other slots stay open for
+      // the subject and the rest.
+      int k = 0;
+      while (k < cr->slotCount && cr->slots[k].taken != 1) ++k;
+      if (k == cr->slotCount) k = 0;
+      PrsSlot& s = cr->slots[k];
+      s.filler = node;
+      s.currentCost = 10;
+      s.taken = 1;
+      if (node->relation == 16) {
+        const PrsFrame* own = prsReading(node);
+        s.categories[0] = static_cast<short>(own && own->categoryCount > 0 ? own->categories[0] : 61);
+        if (s.categoryCount < 1) s.categoryCount = 1;
+      }
+      node->attached = 1;
+    }
+    return cand;
+  }
+  return relaxed();
+}
+
+PrsNode* dispatchNode(PrsNode* node) {
+  if (node->relation == 16 || (node->state & 0xF00)) return attachSplit(node);
+  const PrsFrame* r = prsReading(node);
+  int code = node->readingCode;
+  if (code == 28682 || code == 28683) {
+    if (prsIsNoun(node)) return attachDegreeNoun(node);
+    if (node->phrase.cls == 34) return attachDegreeAdjective(node);
+    return dispatchParticle(node);
+  }
+  int flags = r ? r->frameFlags : 0;
+  if (flags & 1) return attachReading1(node);
+  if ((flags & 0x100) && (node->bindingParticle == 514 || node->adverbialParticle == 771)) return nullptr;
+  if (node->attributeClass == 24) return attachNumeral(node);
+  return dispatchParticle(node);
+}
+
+// "は" after a "すら", "さえ", "でも" or "しか" phrase: the two make one
+// grouped expression on that phrase, which takes the "は" node.
+PrsNode* groupParticle(PrsNode* node) {
+  PrsNode* cand = gSearch.candidate;
+  if (prsLive(cand)) {
+    int pw = cand->principalFunctionWord;
+    int code = 0;
+    switch (cand->readingCode) {
+      case 769: code = pw == 257 ? 57375 : pw == 513 ? 57376 : pw == 514 ? 57377 : 0; break;
+      case 770: code = pw == 257 ? 57378 : pw == 513 ? 57379 : pw == 514 ? 57380 : 0; break;
+      case 771: code = pw == 259 ? 57381 : 0; break;
+      case 772: code = pw == 259 ? 57382 : 0; break;
+      default: break;
+    }
+    if (code) {
+      cand->expressionCode = static_cast<short>(code);
+      prsFillSlot(node, cand);
+      cand->relationFlags |= 8;
+      node->relationFlags |= 1;
+      node->attached = 1;
+      return cand;
+    }
+  }
+  return dispatchNode(node);
+}
 
 PrsNode* templateHead(PrsNode* node) {
   PrsNode* h = gSearch.candidate;

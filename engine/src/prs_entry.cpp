@@ -611,6 +611,11 @@ int prsMakeFrames(PrsNode* node, WordNode* entry) {
       if (hasWo && candidate) {
         addParticle(slot, 257);
         hasGa = true;
+        // Taking "が" too, the slot is a further "が" slot of the reading.
+        if (gaSlot >= 0 && gaSlot != k) {
+          f.slots[gaSlot].slotCost = static_cast<short>(f.slots[gaSlot].slotCost - 2);
+          f.slots[gaSlot].nextGaSlot = static_cast<char>(k);
+        }
         if (gaSlot < 0) gaSlot = k;
       }
       if (!isVerb(node)) {

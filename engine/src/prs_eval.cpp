@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "engine/cf_particle.h"
+#include "engine/cnj.h"
 #include "engine/prs_search.h"
 #include "engine/sem.h"
 
@@ -21,17 +22,119 @@ int firstCategory(const PrsNode* n) {
   return r && r->categoryCount > 0 ? r->categories[0] : 0;
 }
 
-bool timeRelated(const PrsNode* n) {
+bool categoryRelated(const PrsNode* n, int category) {
   int c = firstCategory(n);
-  return c && semMatch(SEM_TIM, c) > 0;
+  return c && semMatch(category, c) > 0;
 }
 
-// The node adjustments (the principal rules).
-int nodeAdjustments(PrsNode* node, PrsNode* previous, PrsFrame* r) {
+bool timeRelated(const PrsNode* n) { return categoryRelated(n, SEM_TIM); }
+
+int firstFunctionWord(const PrsNode* n) { return n->phrase.funcCount > 0 ? n->phrase.funcCodes[0] : 0; }
+
+bool hasFunctionWords(const PrsNode* n) { return n->phrase.funcCount > 0; }
+
+// Ends at least one character before the node starts (not adjacent).
+bool endsBefore(const PrsNode* d, const PrsNode* node) { return d->phrase.end < node->phrase.start - 1; }
+
+// An attribute list of the connective table (0-terminated, at most
+// kConnCodes codes) holds code. Most nodes have no list: tested inline.
+inline bool hasAttr(const short* list, int code) {
+  if (!list) return false;
+  for (int i = 0; i < kConnCodes && list[i]; ++i)
+    if (list[i] == code) return true;
+  return false;
+}
+
+// A reading that the search does not take up as a later alternative.
+bool excludedReading(const PrsFrame* r) { return r && r->prepositionalMark; }
+
+// Required attributes of a node, as option bits for its dependents: the
+// dependents that want such a head (negative-polarity adverbs and the like)
+// are excused by the bit.
+enum : int { kReqR2 = 2, kReqR4 = 4, kReqR8 = 8, kReqR16 = 0x10 };
+
+int ownRequirements(const PrsNode* n) {
+  int req = 0;
+  if ((n->builderFlags & 1) || (n->flags3 & 0x10)) req |= kReqR2;
+  if (n->relationType == 5) req |= kReqR4;
+  if (hasAttr(n->conjunctiveAttributes, 401)) req |= kReqR8;
+  if (hasAttr(n->conjunctiveAttributes, 403)) req |= kReqR16;
+  return req;
+}
+
+// A verb or adjective that ends its clause bare takes the requirements of
+// the heads above it, going up through "は" heads.
+int inheritedRequirements(const PrsNode* n) {
+  int req = 0;
+  int guard = 0;
+  for (const PrsNode* h = n->head; h && h->state > 0 && guard++ < 4096; h = h->head) {
+    if (h->builderFlags & 1) req |= kReqR2;
+    if (h->relationType == 5) req |= kReqR4;
+    if (h->conjunctiveWord == 1281 || h->conjunctiveWord == 1282) req |= kReqR8;
+    if (h->conjunctiveWord == 1316 || h->conjunctiveWord == 1317) req |= kReqR16;
+    if (h->readingCode != 513) break;
+  }
+  return req;
+}
+
+int requirements(const PrsNode* n) {
+  int req = ownRequirements(n);
+  int cls = n->phrase.cls;
+  if (!req && prsIsPredicate(n) && (cls == 33 || cls == 34) && !(n->relationFlags & 8)) {
+    int k = prsKind(n);
+    if ((k == 0 || (k & 8)) && prsOnlyComma(n)) req = inheritedRequirements(n);
+  }
+  return req;
+}
+
+// The node adjustments (the principal rules). top: the node is costed for
+// the top level of the structure.
+int nodeAdjustments(PrsNode* node, PrsNode* previous, PrsFrame* r, int options, bool top) {
   int cost = 0;
   PrsNode* head = liveHead(node) ? node->head : nullptr;
+  PrsNode* last = prsLastDep(node);
+  PrsNode* lastLive = last && last->state > 0 ? last : nullptr;
   int cls = node->phrase.cls;
-  if (prsIsConjunction(node)) cost -= 20;
+  int frameFlags = r ? r->frameFlags : 0;
+
+  // Numbers stand best as a clause end, a bare noun or a modifier.
+  if (node->attributeClass == 24) {
+    bool fits = prsIsClauseEnding(node) || prsIsBareNoun(node) || node->adnominalConjunctiveWord ||
+                node->adnominalWord || (lastLive && (lastLive->relation & 0xE));
+    cost += fits ? ((node->phrase.flags & 4) ? -4 : -2) : 4;
+  }
+  if (node->readingCode == 28674) {
+    if (!(top && (frameFlags & 0xFF) > 15)) cost -= 4;
+    if (!lastLive || prsIsClausePredicate(lastLive) || lastLive->attributeClass == 66) cost += 200;
+  }
+  if (node->caseParticle == 511 || node->adnominalWord == 2559) cost -= 4;
+  if (node->secondConjunctiveWord == 1544) cost += cls == 33 && firstFunctionWord(node) == 1544 ? -20 : 10;
+  if (node->conjunctiveWord == 1308 && (node->builderFlags & 0x400)) cost -= 10;
+  if (node->readingCode == 515 && (node->relationFlags & 0x10) && node->caseParticle == 259 && lastLive &&
+      (lastLive->relationFlags & 0x400))
+    cost += 14;
+  if (node->readingCode == 769) cost -= 4;
+  // A modifier taken plainly (relation flag 2) or through the head's copy
+  // (0x20): the link strength g goes to the modifier's link bits.
+  if ((node->relationFlags & 0x22) && lastLive) {
+    PrsNode* d = lastLive;
+    int g = 0;
+    if (node->relationFlags & 2) {
+      if (d->phrase.cls == 34 && !hasFunctionWords(d) && !prsHasSlotFiller(d)) g = 0;
+      else if (d->phrase.cls == 33 && (hasFunctionWords(d) || (d->builderFlags & 0x200))) g = 3;
+      else g = 6;
+    } else if (node->relationFlags & 0x8000000) {
+      cost -= 16;
+    } else if (d->phrase.cls == 33 && !hasFunctionWords(d) && !(d->builderFlags & 0x200) && d->readingCode != 769) {
+      g = 6;
+    }
+    if (g) {
+      // The field holds three bits: the strengths 3 and 6 are or-ed in, so
+      // costing the same structure again gives the same value.
+      d->linkBits = static_cast<short>((d->linkBits | g) & 7);
+      cost -= 4 * g;
+    }
+  }
   if (node->phrase.flags & 0x2000) cost += 10;
   if (cls == 33 && (node->phrase.flags & 2) && (node->phrase.flags & 8) && node->state != PRS_WRAPPER &&
       prsKind(node) == 0 && !(node->nodeFlags & 0x10000)) {
@@ -39,15 +142,60 @@ int nodeAdjustments(PrsNode* node, PrsNode* previous, PrsFrame* r) {
     if ((node->principalFunctionWord || !prsFollowedByComma(node)) && !(node->phrase.flags & 0x1000)) cost += 30;
     if (head && prsIsNoun(head)) cost += 100;
   }
-  if (node->caseParticle == 511 || node->adnominalWord == 2559) cost -= 4;
-  if (node->readingCode == 769) cost -= 4;
-  if (node->phrase.flags & 0x40) cost += 4;
-  if (node->secondCaseWord) cost += 4;
+  if (prsIsNoun(node)) {
+    if (node->adnominalWord == 2347 && timeRelated(node)) cost += 100;
+    // A の noun under a noun would cost kNoUnderNoun more. Held at 0: the
+    // phrase preparation also offers a noun with the other の (0xB02) as a
+    // plain dependent of the verb, and with the charge that reading wins
+    // over the adnominal の (母の料理を食べる).
+    constexpr int kNoUnderNoun = 0;
+    if ((node->caseParticle == 265 || node->adnominalWord == 2306) && head && prsIsNoun(head)) cost += kNoUnderNoun;
+    if (node->caseParticle == 262 && (node->relationFlags & 0x80)) cost -= 4;
+  }
+  if (prsIsConjunction(node)) cost -= 20;
   if (prsIs4x(node->attributeClass)) {
-    if (!r || r->slotCount == 0) cost -= 10;
-    else cost -= 4;
+    if (!r || r->slotCount == 0) {
+      cost -= 10;
+    } else {
+      cost -= 4;
+      // The clause's gap is filled by the noun it modifies (or the copy of
+      // it that stands in the slot): the cheaper that slot, the better.
+      const PrsSlot& s0 = r->slots[0];
+      const PrsNode* f = s0.filler;
+      if (s0.currentCost < 9 && f &&
+          (f == node->head || f == node->subAnalysis || (node->head && f->copiedFrom == node->head)))
+        cost -= 8 - s0.currentCost;
+    }
     if (!head || !(prsIsNoun(head) || head->readingCode == 28679)) cost += 40;
   }
+  if (node->state == 8) {
+    if (node->relationFlags & 4) cost -= 18;
+    if (!(node->relationFlags & 0x8000000)) cost += 100;
+  }
+  if (node->readingCode == 516) {
+    bool fits = lastLive && (prsIsClauseEnding(lastLive) ||
+                             (prsIsClausePredicate(lastLive) &&
+                              (lastLive->adnominalConjunctiveWord || lastLive->adnominalWord)));
+    cost += fits ? -30 : 30;
+  }
+  if (excludedReading(r) && node->punctuationCode == 0) cost -= 16;
+  if (node->principalFunctionWord == 771 && categoryRelated(node, SEM_LOC)) cost += 20;
+  if (node->phrase.flags & 0x40) cost += 4;
+  if (node->secondCaseWord) cost += 4;
+  if ((frameFlags & 1) && node->bindingParticle == 514) cost -= 10;
+  // Readings that want an attribute of their own node; below the top level
+  // the caller's options say which ones the head chain supplies.
+  if (frameFlags & 0xF0) {
+    const bool has[4] = {node->relationType == 5, (node->builderFlags & 1) != 0,
+                         hasAttr(node->conjunctiveAttributes, 401), hasAttr(node->conjunctiveAttributes, 403)};
+    const int flag[4] = {0x10, 0x20, 0x40, 0x80};
+    const int excuse[4] = {4, 2, 8, 0x10};
+    for (int i = 0; i < 4; ++i)
+      if ((frameFlags & flag[i]) && !has[i] && (top || !(options & excuse[i]))) cost += 100;
+  }
+  if ((node->nodeFlags & 0x200000) && (frameFlags & 2)) cost -= 10;
+  if ((frameFlags & 4) && node->adverbialParticle && node->adverbialParticle != 785) cost += 20;
+  if (node->readingCode == 28683 && node->bindingParticle == 514) cost += 20;
   if (node->relation & 0xE) {
     if (node->punctuationCode == 3075) {
       cost -= 4;
@@ -76,6 +224,8 @@ int nodeAdjustments(PrsNode* node, PrsNode* previous, PrsFrame* r) {
   if ((node->conjunctiveWord > 1280 || node->secondConjunctiveWord > 1536) &&
       !(head && head->phrase.cls >= 0x20 && head->phrase.cls <= 0x2F && head->phrase.cls != 36))
     cost += 20;
+  if (prsIsClausePredicate(node) && (node->relationFlags & 0x80) && prsKind(node) == 2 && !hasFunctionWords(node))
+    cost += 10;
   if (!node->attached) {
     if ((prsIsNoun(node) || cls == 36) && !(node->relationFlags & 0x400) && !node->principalFunctionWord &&
         prsFollowedByComma(node))
@@ -99,10 +249,21 @@ int slotCosts(PrsNode* node, PrsFrame* r) {
   int cost = 0;
   bool lowFillerSeen = false;
   int topics = 0;
+  bool verb1308 = node->phrase.cls == 33 && firstFunctionWord(node) == 1308;
+  // A filler without function words in a slot that a node split did not
+  // fill: kBareFillerShift less away from the node, as much more next to
+  // it. Held at 0: the slot fitting lets a bare noun fill a が slot, and the
+  // shift then pulls the first part of a compound out as a distant subject
+  // (SSLサーバー証明書ファイルの場所です: "SSL is place of ...").
+  constexpr int kBareFillerShift = 0;
+  auto position = [&](const PrsSlot& s, const PrsNode* f) {
+    if (!s.taken && !hasFunctionWords(f)) cost += endsBefore(f, node) ? -kBareFillerShift : kBareFillerShift;
+  };
   for (int i = 0; i < r->slotCount; ++i) {
     PrsSlot& s = r->slots[i];
     bool filled = s.filler && s.filler->state > 0;
-    bool gaOrHa = s.particleCount > 0 && (s.particles[0] == 257 || s.particles[0] == 513);
+    int p0 = s.particleCount > 0 ? s.particles[0] : 0;
+    bool gaOrHa = p0 == 257 || p0 == 513;
     int b = 0;
     if (i == 0 && (s.slotClass == 0 || s.slotClass == 16)) {
       if (filled) {
@@ -111,25 +272,47 @@ int slotCosts(PrsNode* node, PrsFrame* r) {
         b = s.restriction21Mark ? 26 : 6;
         if (r->prepositionalMark) cost += 10;
         if (s.reading773Mark && prsFirstDep(f)) cost -= 200;
+        position(s, f);
+        if (node->readingCode == 772 && f->secondConjunctiveWord == 1553) cost += 20;
         if (gaOrHa) {
+          // The second conjunctive attribute 402 takes no part here: it sits
+          // on the question か and the conditional と, whose clauses would
+          // then lose to the parallel か and the quoting と (彼は本を読みますか,
+          // 彼が来ると、私は書く).
           if (node->conjunctiveWord > 1280) cost += 10;
           if (node->secondConjunctiveWord > 1536 || (node->builderFlags & 0x8000)) cost -= 10;
           if (f->caseParticle == 265) b -= node->linkBits ? 4 * node->linkBits + 10 : 6;
           if (node->attributeClass == 66) cost += 4;
+          if (node->state == PRS_WRAPPER && (f->relationFlags & 0x40)) {
+            const PrsNode* last = prsLastDep(node);
+            cost += last && last->relation == 16 && prsNodeCategoryMatch(last, SEM_CON) > 0 ? 12 : 6;
+          }
         }
         if (s.role == 1 || s.role == 2) {
           if (f->caseParticle == 267) cost += 4;
           if (f->caseParticle == 263) cost -= 6;
           if (f->caseParticle == 259 && f->bindingParticle == 513) cost -= 12;
         }
+        if (f->state == 2 && f->readingCode == 513 && p0 != 257 && p0 != 258 && p0 != 513) cost -= 20;
         if (node->nodeFlags & 0x100000) cost += 20;
         if (f->caseParticle > 0 && f->caseParticle <= 257) lowFillerSeen = true;
         if (f->bindingParticle == 513) ++topics;
       } else {
         if (s.restriction21Mark) cost += 1000;
         if (gaOrHa && prsIsPredicate(node) && !(node->phrase.flags & 8)) {
-          if (node->slotAttribute == 126) b = s.currentCost;
-          else if (s.categoryCount > 0 && s.categories[0] == SEM_HUM) b += 1;
+          if (node->slotAttribute == 126 || hasAttr(node->secondConjunctiveAttributes, 407))
+            b = s.currentCost;
+          else if (s.categoryCount > 0 && s.categories[0] == SEM_HUM)
+            b += 1;
+          if (verb1308) b -= 20;
+        }
+        if (gaOrHa && node->attributeClass == 66) {
+          // Unless the node is the last filler of a 28679 head: then the
+          // head supplies what the empty slot stands for.
+          const PrsNode* h = liveHead(node) ? node->head : nullptr;
+          const PrsFrame* hr = h && h->readingCode == 28679 ? evalFrame(h) : nullptr;
+          bool lastFiller = hr && hr->slotCount > 0 && hr->slots[hr->slotCount - 1].filler == node;
+          if (!lastFiller) cost += 100;
         }
         if (r->prepositionalMark) cost += 1000;
         if (r->readingCode == 771) cost += 1000;
@@ -139,10 +322,21 @@ int slotCosts(PrsNode* node, PrsFrame* r) {
       f->attached = 1;
       b = 10;
       if (lowFillerSeen && gaOrHa && f->caseParticle <= 257) b = 6;
+      if ((node->nodeFlags & 1) && !(f->nodeFlags & 2)) b = 0;
       if (f->bindingParticle == 513 && topics++ > 0) cost -= 6;
       if (r->prepositionalMark) cost += 10;
       if (s.slotClass == 34 && f->state != 3 && f->state != 5 && f->state != 6) cost += 20;
+      if (f->phrase.cls == 33) {
+        if (f->slotAttribute == 127) {
+          bool noni = false;
+          for (int k = 0; k < s.particleCount; ++k) noni = noni || s.particles[k] == 1544;
+          cost += noni ? 20 : 10;
+        } else if (f->slotAttribute == 126) {
+          if (f->relationType == 1 || f->relationType == 5 || !(f->builderFlags & 0x400)) cost += 10;
+        }
+      }
       if (f->relationFlags & 0x10) cost += r->readingCode == 515 ? 50 : 26;
+      position(s, f);
       if ((s.role == 1 || s.role == 2) && f->caseParticle == 263) cost -= 6;
       if (f->caseParticle > 0 && f->caseParticle <= 257) lowFillerSeen = true;
     } else {
@@ -160,9 +354,84 @@ bool commaClosed(const PrsNode* node) {
          (node->state == PRS_WRAPPER && (node->phrase.flags & 0x800));
 }
 
+// An adverb dependent d of the node; req: the node's requirements.
+int adverbDependent(const PrsNode* node, const PrsNode* d, const PrsFrame* dr, const PrsNode* before, int req) {
+  int cost = 0;
+  int m = prsIs4x(node->attributeClass) ? 10 : 0;
+  bool comma = prsFollowedByComma(d);
+  if (dr && dr->restriction33Mark) {
+    if (endsBefore(d, node)) cost += 20;
+    if (comma) cost += 16;
+  }
+  int code = dr ? dr->positionCode : 0;
+  if (code == 5) {
+    // Sentence adverbs: best first among the dependents, before a "、".
+    if (m == 0 && !(d->nodeFlags & 0x1000000) && !before) {
+      cost += liveHead(node) ? -4 : -8;
+      if (comma) cost -= 6;
+    }
+  } else {
+    if (!before && !comma && m == 0) m = -4;
+    int cls = node->phrase.cls;
+    switch (code) {
+      case 1:
+        if (cls == 33) {
+          cost -= 2;
+        } else {
+          cost += 2;
+          if (m < 0) m = 0;
+        }
+        break;
+      case 2:
+        if (m > 2) m = 2;
+        if (node->state == PRS_WRAPPER || node->state == 5) cost += 2;
+        else if (cls == 34) cost += endsBefore(d, node) ? -2 : -10;
+        else if (m < 0) m = 0;
+        break;
+      case 3:
+        if (cls == 34) cost += 6;
+        else if (!prsIsAdverb(node)) cost += 20;
+        break;
+      case 4:
+        if (!prsIsNounOr36(node)) cost += 20;
+        break;
+      case 6:
+        if (node->attributeClass != 24) cost += 20;
+        break;
+      default:
+        break;
+    }
+  }
+  cost += m;
+  int pf = dr ? dr->positionFlag : 0;
+  if (pf == 1) cost += (req & kReqR2) ? -10 : 20;
+  else if (pf == 2) cost += (req & kReqR2) ? -10 : 10;
+  else if (req & kReqR2) cost += 2;
+  return cost;
+}
+
+constexpr int kEarlierMax = 19;
+
+// Two noun dependents with the same case particle compete for one role;
+// when both would come out with the same preposition the English repeats it.
+int repeatedParticle(const PrsNode* d, const PrsNode* e) {
+  int cost = prsFollowedByComma(d) ? 6 : 0;
+  int p = d->caseParticle;
+  if (p == 260 || p == 267) {
+    // Relation flag 2 marks an agent ("by").
+    bool dAgent = d->relationFlags & 2, eAgent = e->relationFlags & 2;
+    if ((!dAgent && !eAgent && cfSamePreposition(d, e)) || (dAgent && !eAgent && cfPrepositionIs(e, "by")) ||
+        (!dAgent && eAgent) || (dAgent && eAgent && cfPrepositionIs(d, "by")))
+      cost += 6;
+  } else if (cfSamePreposition(d, e)) {
+    cost += 6;
+  }
+  return cost;
+}
+
 // The cost of a node with its dependents; r is the node's evalFrame, which
 // the dependent loop has at hand already.
-int scoreWith(PrsNode* node, PrsFrame* r, PrsNode* previous, int options) {
+int scoreWith(PrsNode* node, PrsFrame* r, PrsNode* previous, int options, bool top) {
   ++gSearch.evaluations;
   if (gSearch.evaluations % 2000 == 0) prsPollAbort();
   if (gSearch.evaluations >= gSearch.limit) return 10000;
@@ -171,45 +440,98 @@ int scoreWith(PrsNode* node, PrsFrame* r, PrsNode* previous, int options) {
   int cost = r ? r->baseCost : 0;
   if (r && r->requiredFirstSlot && r->slotCount > 0 && !(r->slots[0].filler && r->slots[0].filler->state > 0))
     cost += 1000;
-  cost += nodeAdjustments(node, previous, r);
+  cost += nodeAdjustments(node, previous, r, options, top);
   cost += slotCosts(node, r);
 
   // Dependents, the nearest first.
   PrsNode* last = prsLastDep(node);
   bool clausePred = prsIsClausePredicate(node);
   bool adjective = node->phrase.cls == 34;
+  bool wrapper = node->state == PRS_WRAPPER;
+  bool prepositional = r && r->prepositionalMark;
+  // Requirements matter only to dependents.
+  int req = last ? requirements(node) : 0;
+  int childOptions = prsIsPredicate(node) ? (req ? req : 1) : options;
+  if (last) {
+    if (node->attributeClass == 18 && (node->caseParticle == 265 || node->adnominalWord == 2306)) cost += 100;
+    if ((node->phrase.flags & 0x40000) && last->relation != 4) cost += 100;
+  }
+  // The slot check holds for this node's own dependents only.
+  int savedCheck = gSearch.slotCheck;
+  gSearch.slotCheck = hasAttr(node->conjunctiveAttributes, 402) && !prepositional ? 1 : 0;
   int closed = -1;  // comma-closed, found when a dependent before a comma asks
   int carried = 0;
-  short earlier[19];
+  const PrsNode* earlier[kEarlierMax];
   int earlierCount = 0;
   int relatives = 0;
+  int firstFlagged = 0;
+  bool runStarted = false, runBroken = false, unattachedCase = false;
   PrsNode* before = nullptr;
-  int childOptions = clausePred ? 1 : options;
   for (PrsNode* d = last; d; d = prsPrevDep(d)) {
     int p = d->caseParticle;
     PrsFrame* dr = evalFrame(d);
-    if ((clausePred || adjective) && !d->attached && d->state > 0) cost += 8;
-    if (!d->attached && prsIsNoun(d) && (p == 257 || p == 258)) cost += 20;
-    if (!d->attached && r && r->prepositionalMark) cost += 1000;
+    bool attached = d->attached;
+    bool comma = prsFollowedByComma(d);
+    bool adverb = prsIsAdverb(d);
+    if ((clausePred || adjective || node->readingCode == 772) && !attached && d->state > 0) cost += 8;
+    if (node->relationFlags & 8) cost += (node->relationFlags & 1) ? -16 : 16;
+    if (attached) {
+      // Slot fillers on both sides of a loose clause.
+      if (runBroken) cost += 40;
+      runStarted = true;
+      if (d->slotAttribute == 126 && unattachedCase) cost += 10;
+    } else {
+      if (runStarted && prepositional && (d->phrase.cls == 33 || d->phrase.cls == 34) && !(d->relationFlags & 8) &&
+          (d->principalFunctionWord == 0 || d->principalFunctionWord == 1313))
+        runBroken = true;
+      if (prsIsNoun(d) && (p == 257 || p == 258)) cost += 20;
+      if (prepositional) cost += 1000;
+      if (p > 256) unattachedCase = true;
+    }
     if (dr && dr->relativeValue == 1) {
-      if (node->readingCode == 515) cost += 2;
+      if (node->readingCode == 515 || (before && before->caseParticle == 265)) cost += 2;
       else if (d->phrase.cls == 34) cost -= 8;
     } else if (dr && dr->relativeValue == 2) {
-      cost += (node->readingCode == 515 || node->readingCode == 513) ? 0 : 16;
+      if (node->readingCode == 515 || node->readingCode == 513) {
+        if (d->builderFlags & 0x83E0) cost += 20;
+      } else {
+        const PrsNode* f = dr->slotCount > 0 ? dr->slots[0].filler : nullptr;
+        cost += f && f->state > 0 && f->caseParticle == 265 ? 10 : 16;
+      }
     }
     if (dr && dr->relativeValue && relatives++ > 0) cost += 6;
     if (prsIsNounOr36(d) && p > 256 && p != 265) {
       for (int i = 0; i < earlierCount; ++i)
-        if (earlier[i] == p) {
-          if (prsFollowedByComma(d)) cost += 6;
-          cost += 6;
+        if (earlier[i]->caseParticle == p) {
+          cost += repeatedParticle(d, earlier[i]);
           break;
         }
-      if (earlierCount < 19) earlier[earlierCount++] = static_cast<short>(p);
+      if (earlierCount < kEarlierMax) earlier[earlierCount++] = d;
     }
+    if (r && r->relativeValue && d->bindingParticle == 513) cost += 20;
+    if (gSearch.slotCheck && ((attached && d->principalFunctionWord == 513) || (d->expressionCode == 3585 && !comma)))
+      cost += carried + 40;
     if (d->relationFlags & 0x1000000) cost += 18;
-    if (p == 262 && d->attached) cost -= 10;
-    if (prsFollowedByComma(d)) {
+    if (d->expressionCode == 3585) {
+      if (wrapper) {
+        if (comma) cost += prsFollowedByComma(node) ? -50 : -20;
+        else cost += 20;
+      } else if (!attached) {
+        cost += 30;
+      } else if (!comma) {
+        cost -= 10;
+      }
+    } else if (p == 262 && attached) {
+      cost -= 10;
+    } else if (d->secondConjunctiveWord == 1553 && !attached) {
+      cost += 10;
+    }
+    // A case dependent that reaches past a conjunctive clause to this node.
+    if (p >= 257 && p <= 268 && before && (before->conjunctiveWord || before->secondConjunctiveWord) &&
+        before->slotAttribute != 126 && !excludedReading(evalFrame(before)))
+      cost += 20;
+    if (d->readingCode == 28673 && endsBefore(d, node)) cost += 2000;
+    if (comma) {
       if (closed < 0) closed = commaClosed(node) ? 1 : 0;
       if (!closed && (p >= 273 || prsIsClausePredicate(d))) cost += 20;
     } else {
@@ -219,14 +541,46 @@ int scoreWith(PrsNode* node, PrsFrame* r, PrsNode* previous, int options) {
         if (gap > 0) cost += gap;
       }
     }
-    if (d->closingLevelMask && node->closingLevelMask && !(d->closingLevelMask & node->closingLevelMask)) cost += 200;
-    if (adjective && !prsIsAdverb(d)) {
-      if (p < 257 || p > 266) cost += 2;
-      else if (p == 257 && node->state != PRS_WRAPPER) cost += 4;
-      else if (!d->attached && p != 260 && p != 264) cost += 20;
+    if (d->readingCode == 28682 || d->readingCode == 28683) {
+      int ff = dr ? dr->frameFlags : 0;
+      if (req) {
+        if ((ff & 8) && !(req & kReqR4)) cost += 20;
+        if (ff & 0x10) cost += (req & kReqR4) ? -10 : 100;
+        if (ff & 0x20) cost += (req & kReqR2) ? -10 : 100;
+        if (ff & 0x40) cost += (req & kReqR8) ? -10 : 100;
+        if (ff & 0x80) cost += (req & kReqR16) ? -10 : 100;
+      } else if ((ff & 0xFF) > 15) {
+        cost += 20;
+      }
     }
-    int dc = scoreWith(d, dr, before, childOptions);
+    if (d->closingLevelMask && node->closingLevelMask && !(d->closingLevelMask & node->closingLevelMask)) cost += 200;
+    int pf = dr ? dr->positionFlag : 0;
+    if (pf == 1) {
+      if (firstFlagged++ > 0) cost += 40;
+      else if (clausePred && (req & kReqR2) && !adverb) cost -= 10;
+    }
+    if (prsIs4x(d->attributeClass) && dr &&
+        (((dr->frameFlags & 1) && node->bindingParticle == 514) ||
+         ((dr->frameFlags & 2) && (node->nodeFlags & 0x200000))))
+      cost -= 8;
+    if (dr && dr->restriction26Mark && before && (before->attached || !prsIsClausePredicate(before))) cost += 200;
+    if (adverb) cost += adverbDependent(node, d, dr, before, req);
+    if (adjective) {
+      if (p < 257 || p > 266) {
+        if (!adverb) cost += 2;
+      } else if (p == 257) {
+        if (!wrapper) cost += 4;
+      } else if (p == 260 || p == 264) {
+        if (!adverb) cost += 2;
+      } else if (!attached) {
+        cost += 20;
+      }
+    }
+    if (p == 264 && prsIsAdverb(node) && previous && previous->phrase.cls == 34) cost += 14;
+    if (!adverb && (pf == 1 || pf == 2)) cost += (req & kReqR2) ? -10 : (pf == 1 ? 20 : 10);
+    int dc = scoreWith(d, dr, before, childOptions, false);
     if (gSearch.evaluations >= gSearch.limit) {
+      gSearch.slotCheck = savedCheck;
       --gSearch.depth;
       return 10000;
     }
@@ -234,6 +588,7 @@ int scoreWith(PrsNode* node, PrsFrame* r, PrsNode* previous, int options) {
     carried += d->carriedCost;
     before = d;
   }
+  gSearch.slotCheck = savedCheck;
   if (!last) {
     if (node->readingCode == 513) cost += 40;
     if (prsIsConjunction(node)) cost += 10;
@@ -247,7 +602,8 @@ int scoreWith(PrsNode* node, PrsFrame* r, PrsNode* previous, int options) {
 }  // namespace
 
 int prsScoreAttachment(PrsNode* node, PrsNode* previous, int options) {
-  return scoreWith(node, node ? evalFrame(node) : nullptr, previous, options);
+  // -1 is the top level of the structure.
+  return scoreWith(node, node ? evalFrame(node) : nullptr, previous, options, options == -1);
 }
 
 int prsEvaluate() {

@@ -656,7 +656,7 @@ int prsPreparePhrases(PhraseNode* chain, const common::RangeMarks* marks) {
   seen("prsDropUnknown");
   chain = prsDropSpecial7008(chain);
   seen("prsDropSpecial7008");
-  prsCleanAlternatives(chain);
+  chain = prsCleanAlternatives(chain);
   seen("prsCleanAlternatives");
 
   prsResetPositions();

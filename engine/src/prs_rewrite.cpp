@@ -129,7 +129,55 @@ void prsContentLengths(PhraseNode* chain) {
   }
 }
 
+namespace {
+
+void relinkPosition(PhraseNode*& head, PhraseNode* before, PhraseNode* from, PhraseNode* to);
+
+constexpr int kSymApostrophe = 23;  // ’, also what a plain ' becomes
+constexpr int kSymDoubleQuote = 24;  // ”, also what a plain " becomes
+
+// Plain quotes reach the analysis as ’ or ” at both ends of a pair. The first
+// of a pair within the sentence opens a quote as 「 does; the second closes
+// it: the phrase before it ends with the closing-quote word and takes over
+// the particles written after the quote, and the quote leaves the chain.
+void pairPlainQuotes(PhraseNode* chain) {
+  int walked = 0;
+  for (PhraseNode* pos = chain; pos && walked < kWalkMax; pos = pos->right, ++walked) {
+    int kind = prsSymbolKind(pos);
+    if ((kind != kSymApostrophe && kind != kSymDoubleQuote) || pos->left || wordCount(pos) > 0) continue;
+    PhraseNode* before = pos;
+    PhraseNode* close = pos->right;
+    int steps = 0;
+    while (close && steps++ < kWalkMax && !isSentencePunct(close) && prsSymbolKind(close) != kind) {
+      before = close;
+      close = close->right;
+    }
+    if (!close || prsSymbolKind(close) != kind || before == pos || close->left) continue;
+    pos->connForm = 19;
+    eachAlternative(before, [&](PhraseNode* a) {
+      PhraseNode* last = lastOfAlternative(a, close);
+      prsPushFuncWord(last, 0xC04);
+      if (wordCount(last) > 0 && last->funcCodes[wordCount(last) - 1] == 0xC04)
+        last->funcPos[wordCount(last) - 1] = close->start;
+      for (int i = 0; i < wordCount(close) && wordCount(last) < kPhraseFuncMax; ++i) {
+        int n = wordCount(last);
+        last->funcCodes[n] = close->funcCodes[i];
+        last->funcWords[n] = close->funcWords[i];
+        last->funcPos[n] = close->funcPos[i];
+        last->funcCount = static_cast<int16_t>(n + 1);
+      }
+      last->end = close->end;
+    });
+    PhraseNode* head = chain;
+    relinkPosition(head, before, close, close->right);
+    pos = before;
+  }
+}
+
+}  // namespace
+
 void prsPairQuotes(PhraseNode* chain) {
+  pairPlainQuotes(chain);
   bool open19 = false, open21 = false;
   int walked = 0;
   for (PhraseNode* pos = chain; pos && walked < kWalkMax; pos = pos->right, ++walked) {
@@ -1065,7 +1113,124 @@ int prsEnglishAllDigits(const PhraseNode* phrase) {
   return 1;
 }
 
-void prsCleanAlternatives(PhraseNode* chain) {
+namespace {
+
+constexpr int kClsNumeral = 24;
+constexpr int kClsPrefix = 177;
+
+// A prefix reading that carries particles: a prefix only ever leads the noun
+// it is written before, so it cannot head a phrase of its own.
+bool strandedPrefix(const PhraseNode* p) { return p->cls == kClsPrefix && wordCount(p) > 0; }
+
+// True when the content of the phrase is written in hiragana only.
+bool hiraganaContent(const PhraseNode* p) {
+  int n = prsContentLength(p);
+  if (n <= 0 || (n & 1)) return false;
+  const unsigned char* t = reinterpret_cast<const unsigned char*>(hdlSourceText(p->start, n));
+  if (static_cast<int>(std::strlen(reinterpret_cast<const char*>(t))) != n) return false;
+  for (int i = 0; i < n; i += 2)
+    if (t[i] != 0x82 || t[i + 1] < 0x9F || t[i + 1] > 0xF1) return false;
+  return true;
+}
+
+// A dictionary numeral met through the kana reading of its kanji (この as 九,
+// ひと as 一): numbers in running text come from the numeric recogniser, so
+// such a reading is a homograph of a common kana word.
+bool kanaNumeral(const PhraseNode* p) {
+  return p->cls == kClsNumeral && !(p->flags & PF_LOCT) && hiraganaContent(p);
+}
+
+// The bare stem of a サ変 verb before the purpose に of a 連用形 (ファイルには
+// read as "to file"): a サ変 verb takes that に after し only, so the stem
+// is the noun before a case に.
+bool sahenStemPurpose(const PhraseNode* p) {
+  return p->cls == 33 && (p->flags & (PF_SAHEN | PF_GOKAN)) == (PF_SAHEN | PF_GOKAN) && wordCount(p) > 0 &&
+         p->funcCodes[0] == 0x601;
+}
+
+// A phrase ending in the 、 of a polite request (0x319, as in のほど、よろしく)
+// with nothing after it to join: that 、 is the plain comma of the reading
+// that ends in 0xC01.
+bool danglingRequestComma(const PhraseNode* p) {
+  int n = wordCount(p);
+  if (n == 0 || p->funcCodes[n - 1] != 0x319) return false;
+  const char* t = hdlSourceText(p->funcPos[n - 1], 2);
+  return std::strcmp(t, "、") == 0 || std::strcmp(t, "，") == 0;
+}
+
+constexpr int kClsInterjection = 160;
+
+// An interjection stands alone: read with particles (これらの as これ + ら
+// + の) it is a homograph of a pronoun or noun.
+bool interjectionWithParticles(const PhraseNode* p) {
+  if (p->cls != kClsInterjection) return false;
+  for (int i = 0; i < wordCount(p); ++i)
+    if ((p->funcCodes[i] & 0xF00) != 0xC00) return true;
+  return false;
+}
+
+// A sentence-final particle (ね, な, の, よ: 0x300) is followed by nothing but
+// punctuation: a reading that puts one before a further function word
+// (面白かったので as の + copula で) or straight before a further word
+// (無効な範囲) misses the adnominal or conjunctive form.
+bool finalParticleMidSentence(const PhraseNode* p, const PhraseNode* following) {
+  int n = wordCount(p);
+  for (int i = 0; i < n; ++i) {
+    if (p->funcCodes[i] != 0x300) continue;
+    if (i + 1 < n) {
+      if ((p->funcCodes[i + 1] & 0xFF00) != 0xC00) return true;
+    } else if (following && following->cls != 224) {
+      return true;
+    }
+  }
+  return false;
+}
+
+constexpr int kClsSuffix = 178;
+
+// A suffix reading with no word before it to follow (不明な at the start read
+// as the suffix of 行方不明): a suffix only ever ends the word it follows.
+bool strandedSuffix(const PhraseNode* p, const PhraseNode* previous) {
+  return p->cls == kClsSuffix && (!previous || previous->cls == 224);
+}
+
+// A reading that gives way to any other reading of its position; `previous`
+// and `following` are the phrases around it.
+bool misreading(const PhraseNode* p, const PhraseNode* previous, const PhraseNode* following) {
+  return strandedPrefix(p) || strandedSuffix(p, previous) || kanaNumeral(p) || sahenStemPurpose(p) ||
+         danglingRequestComma(p) || interjectionWithParticles(p) || finalParticleMidSentence(p, following);
+}
+
+// から cut into the question か and the plural ら (線から上の, 水からなる):
+// ら never follows a particle, so the two are から: the case particle after
+// a noun, the conjunctive "because" after a predicate.
+void joinKaRa(PhraseNode* p) {
+  int kara = (p->cls & 0xF0) == 0x20 && p->cls != 36 ? 0x523 : 0x107;
+  for (int i = 0; i + 1 < wordCount(p); ++i)
+    if (p->funcCodes[i] == 0x526 && p->funcCodes[i + 1] == 0x310 && p->funcPos[i + 1] == p->funcPos[i] + 2)
+      prsMergeFuncWords(p, i, kara);
+}
+
+// The か of "or" joins two clauses and takes no particle; before a case or
+// binding particle (来るかは, するかを) the clause is an embedded question.
+void questionKa(PhraseNode* p) {
+  for (int i = 0; i + 1 < wordCount(p); ++i) {
+    int next = p->funcCodes[i + 1];
+    if (p->funcCodes[i] == 0x526 && next < 0x1000 && ((next & 0xF00) == 0x100 || (next & 0xF00) == 0x200))
+      p->funcCodes[i] = 0x614;
+  }
+}
+
+void repairFuncWords(PhraseNode* p) {
+  joinKaRa(p);
+  questionKa(p);
+}
+
+}  // namespace
+
+PhraseNode* prsCleanAlternatives(PhraseNode* chain) {
+  int seen = 0;
+  for (PhraseNode* pos = chain; pos && seen < kWalkMax; pos = pos->right, ++seen) eachPhrase(pos, repairFuncWords);
   PhraseNode* head = chain;
   PhraseNode* before = nullptr;
   int walked = 0;
@@ -1075,6 +1240,20 @@ void prsCleanAlternatives(PhraseNode* chain) {
       before = pos;
       pos = next;
       continue;
+    }
+    auto after = [&](const PhraseNode* a) { return a->right && a->right != next ? a->right : next; };
+    // A misread first reading is replaced by the first single-phrase reading
+    // that is not misread.
+    if (misreading(pos, before, next)) {
+      int steps = 0;
+      for (PhraseNode* a = pos->left; a && steps < kWalkMax; a = a->left, ++steps) {
+        if (misreading(a, before, after(a))) continue;
+        if (!singlePhrase(a, next)) break;
+        a->right = next;
+        relinkPosition(head, before, pos, a);
+        pos = a;
+        break;
+      }
     }
     // A し form before a word of JSPEC 0x7010 leaves the chain.
     if (before && next && prsJspec(pos) == 0x7011 && prsJspec(next) == 0x7010) {
@@ -1097,6 +1276,7 @@ void prsCleanAlternatives(PhraseNode* chain) {
       bool drop = dekiru && wordCount(a) > 0 && a->funcPos[0] == a->start + 2;
       if (!firstUnknown && (a->flags & PF_UNKNOWN)) drop = true;
       if (prsJspec(a) == 0x102 && first == 0x201) drop = true;
+      if (misreading(a, before, after(a))) drop = true;
       if (isNounCls(a->cls) && (a->flags & PF_LOCT)) {
         if (first == 0x158 && prsEnglishAllDigits(a)) drop = true;
         if (semMatch(SEM_TIM, firstCategory(a)) > 0 &&
@@ -1110,4 +1290,5 @@ void prsCleanAlternatives(PhraseNode* chain) {
     before = pos;
     pos = next;
   }
+  return head;
 }

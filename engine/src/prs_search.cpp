@@ -76,8 +76,19 @@ bool prsIsClauseEnding(const PrsNode* n) {
 
 // ---- Resetting nodes ----
 
+namespace {
+
+// A reading's relative value belongs to one attachment: a node that is reset
+// or moves to another reading leaves it undecided again.
+void clearRelativeValue(PrsNode* node) {
+  if (PrsFrame* r = prsReading(node)) r->relativeValue = 0;
+}
+
+}  // namespace
+
 void prsResetNode(PrsNode* node) {
   if (!node) return;
+  clearRelativeValue(node);
   node->currentReading = 0;
   node->attributeClass = 0;
   node->carriedCost = 0;
@@ -113,7 +124,10 @@ void prsResetNode(PrsNode* node) {
     node->previousSibling = nullptr;
     node->nextSibling = nullptr;
   }
-  if (node->readings && node->readingCount > 0) prsResetReading(node, 0);
+  if (node->readings && node->readingCount > 0) {
+    prsResetReading(node, 0);
+    clearRelativeValue(node);
+  }
 }
 
 // ---- Navigation ----
@@ -167,7 +181,7 @@ PrsNode* prsFindHead(PrsNode* d, PrsNode* n, int option) {
         continue;
       }
     }
-    if (c->state == PRS_ROOT) return fallback ? fallback : nullptr;
+    if (c->state == PRS_ROOT) break;
     bool refused = false;
     if (c->nodeFlags & 0x100) refused = true;
     else if (c->relationFlags & 0x40000) refused = true;
@@ -233,19 +247,76 @@ void detachForChoice(PrsNode* n) {
   if (!prsFirstDep(h)) h->relationFlags &= ~(0x66 | 0x1000 | 0x40000);
 }
 
+bool isWrapper(const PrsNode* n) { return n && n->state == PRS_WRAPPER && (n->phrase.flags & 0x800); }
+
+// Whether the walk passes over a later alternative of a position: one that
+// ends in a continuing verb (phrase flag 2, no symbol kind) with its own
+// function word or with more of the sentence after it, once the stored
+// analysis is a single piece. Not before "dake", nor when another continuing
+// verb follows, nor while the stored piece is a wrapper of two or more.
+bool passOverAlternative(const PrsNode* last, const PrsNode* nodeHead, const PrsNode* next) {
+  if (!gSearch.stored || last->phrase.cls != 33 || !(last->phrase.flags & 2) || prsKind(last) != 0 ||
+      (last->builderFlags & 0x8000))
+    return false;
+  bool endsHere = prsFollowedByComma(last) || last->punctuationCode == 0xC02 || !next || isSentencePunct(next);
+  if (!last->principalFunctionWord && endsHere) return false;
+  // Reading code 774 ("dake") on either side, or a verb chain going on.
+  if ((nodeHead && nodeHead->readingCode == 774) || (next && next->readingCode == 774)) return false;
+  if (next && next->phrase.cls == 33 && (next->phrase.flags & 2)) return false;
+  if (!isTopLevelPiece(gSearch.best)) return false;
+  const PrsNode* first = prsFirstDep(gSearch.best);
+  if (isWrapper(first)) {
+    const PrsNode* d = prsFirstDep(first);
+    if (d && prsNextDep(d)) return false;
+  }
+  return true;
+}
+
+// Resets a node's search fields but keeps its current reading (the same
+// reading is tried again).
+void resetKeepingReading(PrsNode* n) {
+  int keep = n->currentReading;
+  prsResetNode(n);
+  if (keep > 0 && keep < n->readingCount) prsResetReading(n, keep);
+}
+
+// The reading a node may move to next, or -1.
+int nextReading(const PrsNode* n) {
+  int width = gSearch.widthUsed;
+  for (int next = n->currentReading + 1; next < width && next < n->readingCount; ++next) {
+    // A prepositional reading is not tried as a later choice unless the node
+    // allows all its readings.
+    if (!n->readings[next].prepositionalMark || (n->nodeFlags & 0x400000)) return next;
+  }
+  return -1;
+}
+
 }  // namespace
 
 PrsNode* prsNextChoice(PrsNode* from, PrsNode** candidateOut) {
   if (gPrep.lastPos < 0) return nullptr;
   PrsNode* n = from ? from : gPrep.alts[gPrep.positions[0].currentAlt].first;
   if (gSearch.deferredHead) {
+    // The slot rules found that only a change at the deferred head can help:
+    // the nodes before it are given up without trying their choices.
     PrsNode* d = gSearch.deferredHead;
     gSearch.deferredHead = nullptr;
-    PrsNode* m = n;
+    bool ahead = false;
     int guard = 0;
-    while (m && m != d && guard++ < 100000) {
-      m->backtrackState = 0;
-      m = prsNextNode(m);
+    for (PrsNode* m = n; m && guard++ < 100000; m = prsNextNode(m))
+      if (m == d) {
+        ahead = true;
+        break;
+      }
+    if (ahead) {
+      for (PrsNode* m = n; m && m != d;) {
+        PrsNode* following = prsNextNode(m);
+        if (m->head && m->previousSibling) detachForChoice(m);
+        m->backtrackState = 0;
+        prsResetNode(m);
+        m = following;
+      }
+      n = d;
     }
   }
   int guard = 0;
@@ -253,15 +324,34 @@ PrsNode* prsNextChoice(PrsNode* from, PrsNode** candidateOut) {
     if (isSentencePunct(n) && n->head == gSearch.root) return nullptr;
     PrsNode* oldHead = n->head;
     bool attached = oldHead && n->previousSibling;
-    if (attached) detachForChoice(n);
     bool fixed = (n->relationFlags & 1) || (n->relationFlags & 8);
-    // 1. the next head up the chain
-    if (attached && oldHead && oldHead->state != PRS_ROOT && !fixed &&
-        (oldHead->readingCode != 513 || n->punctuationCode) && !(n->relation & 0xE) && !prsIsConjunction(oldHead)) {
-      PrsNode* h = prsFindHead(n, oldHead, 1);
-      if (h) {
-        *candidateOut = h;
-        return n;
+    // Detaching clears the relation: a part of a compound (relation 2, 4 or
+    // 8) must not move up to other heads, so the check uses it as it was.
+    int attachedRelation = n->relation;
+    if (attached) {
+      detachForChoice(n);
+      PrsFrame* r = prsReading(n);
+      if (r && r->relativeValue == 1) {
+        // A relative clause through a copy of its head: the same head is
+        // tried once more as a plain attachment.
+        resetKeepingReading(n);
+        if (!prsIs4x(n->attributeClass)) {
+          if (PrsFrame* again = prsReading(n)) again->relativeValue = 2;
+          *candidateOut = oldHead;
+          return n;
+        }
+      } else {
+        // Both attempts at this head were made: the next head decides anew.
+        if (r && r->relativeValue == 2) r->relativeValue = 0;
+        // 1. the next head up the chain
+        if (oldHead->state != PRS_ROOT && !fixed && (oldHead->readingCode != 513 || n->punctuationCode) &&
+            !(attachedRelation & 0xE) && !prsIsConjunction(oldHead)) {
+          PrsNode* h = prsFindHead(n, oldHead, 1);
+          if (h) {
+            *candidateOut = h;
+            return n;
+          }
+        }
       }
     }
     // 2. the saved alternative head, once
@@ -273,22 +363,17 @@ PrsNode* prsNextChoice(PrsNode* from, PrsNode** candidateOut) {
     }
     if (!fixed) {
       // 4. the next reading
-      int next = n->currentReading + 1;
       if (n->currentReading >= n->readingCount && n->readingCount > 0) errFatal(ERR_STRUCTURE2);
-      int width = gSearch.widthUsed;
-      while (next < width && next < n->readingCount) {
-        const PrsFrame& f = n->readings[next];
-        bool excluded = (f.frameFlags & 0x400) && !(n->nodeFlags & 0x400000);
-        if (!excluded) break;
-        ++next;
-      }
-      if (next < width && next < n->readingCount) {
+      int next = nextReading(n);
+      if (next >= 0) {
+        clearRelativeValue(n);
         PrsFrame* keepFrame = n->currentFrame;
         n->currentFrame = nullptr;
         if (keepFrame) poolFreeFrame(keepFrame);
         n->backtrackState = 0;
         n->alternativeHead = nullptr;
         prsResetReading(n, next);
+        clearRelativeValue(n);
         PrsNode* after = prsNextNode(n);
         PrsNode* h = after ? prsFindHead(n, after, prsIsBareNoun(n) ? 2 : 0) : nullptr;
         *candidateOut = h ? h : gSearch.root;
@@ -303,17 +388,13 @@ PrsNode* prsNextChoice(PrsNode* from, PrsNode** candidateOut) {
     }
     // 6. the next alternative of the position
     PrsPosition& pos = gPrep.positions[n->positionIndex];
+    PrsNode* following = prsNextNode(n);
     prsResetNode(n);
     int alt = pos.currentAlt + 1;
     for (; alt <= pos.lastAlt; ++alt) {
       PrsNode* last = lastNodeOf(alt);
       if (!last) continue;
-      // The tests on the alternative come first: they are cheaper than the
-      // walk over the stored analysis.
-      if (gSearch.stored && last->phrase.cls == 33 && (last->phrase.flags & 2) && prsKind(last) == 0 &&
-          !(last->builderFlags & 0x8000) && (last->principalFunctionWord || !prsFollowedByComma(last)) &&
-          isTopLevelPiece(gSearch.best))
-        continue;
+      if (passOverAlternative(last, oldHead, following)) continue;
       break;
     }
     if (alt <= pos.lastAlt) {
@@ -384,6 +465,7 @@ PrsNode* prsSearch(PhraseNode* chain, int mode, const common::RangeMarks* marks)
   prsSlotSavesClear();
   prsQueueFree(nullptr);
   gSearch.mode = mode;
+  gPrep.leadingBracket = 0;
   gPrep.partsMode = gSearch.partsMode;
   gPrep.templateMode = gSearch.templateMode;
 
@@ -465,17 +547,19 @@ PrsNode* prsSearch(PhraseNode* chain, int mode, const common::RangeMarks* marks)
   // 10. the final touch
   if (gSearch.stored && gSearch.best) {
     finalTouch(gSearch.best);
-    if (gPrep.markCount > 0) {
+    // A stretch that began with an opening bracket: its ends carry the
+    // bracket's kind as their mark level.
+    if (gPrep.leadingBracket > 0) {
       PrsNode* first = prsFirstDependent(gSearch.best);
       PrsNode* last = first;
       for (PrsNode* m = first; m; m = prsNextDependent(m)) last = m;
       if (first) {
         first->nodeFlags |= 8;
-        first->markLevel = static_cast<short>(gPrep.markCount);
+        first->markLevel = static_cast<short>(gPrep.leadingBracket);
       }
       if (last) {
         last->nodeFlags |= 0x10;
-        last->markLevel = static_cast<short>(gPrep.markCount);
+        last->markLevel = static_cast<short>(gPrep.leadingBracket);
       }
     }
   }

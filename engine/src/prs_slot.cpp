@@ -4,6 +4,7 @@
 // gives the slots back when the search detaches a dependent.
 #include <cstring>
 
+#include "engine/cnj.h"
 #include "engine/prs_search.h"
 #include "engine/sem.h"
 
@@ -12,12 +13,35 @@ namespace {
 // Matching context of one prsFillSlot call.
 struct SlotContext {
   PrsNode* head;
-  bool far;
-  bool special;
-  int matchMode;
-  int budget;
+  bool far;          // the last slot is out of reach of the dependent
+  bool special;      // the head's reading is prepositional
+  int matchMode;     // bits 1, 2, 4
+  int budget;        // lowered by each positive category match
+  bool adjectiveHead;
 };
 SlotContext gCtx;
+
+SlotContext contextFor(PrsNode* head) {
+  SlotContext c{head, false, false, 0, 9, false};
+  if (head) {
+    const PrsFrame* r = prsReading(head);
+    c.special = r && r->prepositionalMark;
+    c.adjectiveHead = head->phrase.cls == 34 || prsIs4x(head->attributeClass);
+  }
+  return c;
+}
+
+// 1 when the head has relation flag 0x800000, plus 2 with node flag 0x10000.
+int headMarks() {
+  const PrsNode* h = gCtx.head;
+  if (!h) return 0;
+  return ((h->relationFlags & 0x800000) ? 1 : 0) | ((h->nodeFlags & 0x10000) ? 2 : 0);
+}
+
+int headReadingCode() {
+  const PrsFrame* r = prsReading(gCtx.head);
+  return r ? r->readingCode : 0;
+}
 
 // Slot states saved before a fill, given back in reverse order on detach.
 struct SlotSave {
@@ -63,12 +87,41 @@ void popInto(const SlotSave& s) {
 void setFiller(PrsSlot& s, PrsNode* d, int cost) {
   s.filler = d;
   s.currentCost = static_cast<short>(cost);
-  if (d) d->attached = 1;
+  if (d) {
+    d->attached = 1;
+    d->slotAttribute = static_cast<short>(prsSlotClass(d, &s, nullptr));
+  }
+}
+
+int firstParticle(const PrsSlot& s) { return hasParticles(s) ? s.particles[0] : 0; }
+
+bool slotHasParticle(const PrsSlot& s, int p) {
+  for (int i = 0; i < s.particleCount; ++i)
+    if (s.particles[i] == p) return true;
+  return false;
+}
+
+bool slotHoldsCategory(const PrsSlot& s, int category) {
+  for (int i = 0; i < s.categoryCount; ++i)
+    if (s.categories[i] == category) return true;
+  return false;
+}
+
+bool timeOrPlace(const PrsNode* d) {
+  const PrsFrame* r = prsReading(d);
+  if (!r || r->categoryCount == 0) return false;
+  int c = r->categories[0];
+  return (semMatch(SEM_TIM, c) > 0 || semMatch(SEM_LOC, c) > 0) && semMatch(SEM_ORG, c) <= 0;
+}
+
+// Second conjunctive words that stand for the particle of a clause filler.
+bool listedSecondConjunctive(int w) {
+  return w == 0x601 || w == 0x603 || (w >= 0x607 && w <= 0x60A) || w == 0x60E || w == 0x611;
 }
 
 // Cost of a topic or bare dependent (case particle 256, no conjunctive word)
 // against one slot particle.
-int topicCost(const PrsNode* d, int particle) {
+int topicCost(const PrsNode* d, const PrsSlot& s, int particle) {
   int b = d->bindingParticle, a = d->adverbialParticle;
   if (b && particle == b) return 0;
   bool headCoord = gCtx.head && (gCtx.head->nodeFlags & 0x8000);
@@ -82,7 +135,12 @@ int topicCost(const PrsNode* d, int particle) {
   if (b == 513) {
     if (particle == 259) return 30;
     if (particle == 257) return headCoord ? 12 : 2;
-    if (particle == 258) return 6;
+    if (particle == 258) {
+      // In a verb cut off under a causative (state 0x1xx) a person's "を"
+      // slot is the causee; a topic rather names the causer.
+      bool causeeSide = gCtx.head && (gCtx.head->state & 0xF00) == 0x100;
+      return causeeSide && s.categoryCount > 0 && s.categories[0] == SEM_HUM ? 12 : 6;
+    }
     if (group == 0x200 || group == 0x300) return 6;
     return 1000;
   }
@@ -93,6 +151,39 @@ int topicCost(const PrsNode* d, int particle) {
     if (caseLike) return 4;
   }
   return 1000;
+}
+
+// A proxy (state 2) of a nominalised clause or of べきは: it fills a slot of
+// the clause that modifies it only while the slot assignment of a relative
+// clause runs (match mode 1).
+int proxyCost(PrsNode* d, PrsSlot* s, int strict) {
+  if (!(gCtx.matchMode & 1) || strict || s->optionalCode) return 1000;
+  int p0 = firstParticle(*s);
+  int p1 = s->particleCount > 1 ? s->particles[1] : 0;
+  bool topicSide = s->role == 1 || s->role == 2 ||
+                   (s->role == 0 && (p0 == 257 || p0 == 513) && (s->particleCount < 2 || p1 == 257 || p1 == 513));
+  int added = 0;
+  if (topicSide) {
+    if (d->readingCode == 513) {
+      const PrsNode* h = gCtx.head;
+      if (!h || h->state == PRS_WRAPPER || h->phrase.cls != 34) return 1000;
+    } else {
+      added = prsTopicSlotCost(d, s);
+    }
+  }
+  if (p0 != 257 && p0 != 258 && p0 != 259 && p0 != 262 && p0 != 1553) return 1000;
+  if (s->categoryCount > 0 && s->categories[0] != SEM_DIV && prsSlotCategoryMatch(d, s, 0, 0) <= 0) return 1000;
+  return 10 + added;
+}
+
+// Whether a "が" filler in slot i may move to another "が" slot.
+bool gaFillerMovable(const PrsFrame* r, int i) {
+  if (r->slots[i].nextGaSlot > 0) return true;
+  for (int j = 0; j < r->slotCount && j < kPrsSlotMax; ++j) {
+    if (j == i) continue;
+    if (r->slots[j].nextGaSlot == i) return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -108,11 +199,19 @@ int prsSlotClass(PrsNode* d, PrsSlot* s, int* strict) {
   int cls = d->phrase.cls;
   if (prsIsNounOr36(d) || cls == 224) {
     if (sc == 16) return 16;
-    if (sc == 126 || sc == 127) {
-      if (d->readingCode == 513 || d->readingCode == 515) {
-        if (strict) *strict = 1;
-        return sc;
-      }
+    if ((sc == 126 || sc == 127) && (d->readingCode == 513 || d->readingCode == 515)) {
+      int p0 = firstParticle(*s);
+      if (p0 < 257 || p0 > 259) return sc;
+      // The clause cut off before the nominaliser must be a plain predicate
+      // or end in an adnominal word.
+      const PrsNode* before = d->previousInAlternative;
+      if (!before) return 0;
+      int k = prsKind(before);
+      bool plain = prsIsPredicate(before) && (k == 0 || (k & 8)) && prsOnlyComma(before);
+      bool adnominal = before->adnominalWord || before->adnominalConjunctiveWord;
+      if (!plain && !adnominal) return 0;
+      if (strict) *strict = 1;
+      return sc;
     }
     return 0;
   }
@@ -133,27 +232,70 @@ int prsSlotClass(PrsNode* d, PrsSlot* s, int* strict) {
 
 int prsSlotCategoryMatch(PrsNode* d, PrsSlot* s, int direction, int human) {
   PrsFrame* r = prsReading(d);
-  if (!r || r->categoryCount == 0 || s->categoryCount == 0) return 0;
-  if (r->categories[0] == SEM_LOC) direction = 0;
+  if (!r) return 0;
+  const short* cats = r->categories;
+  int n = r->categoryCount;
+  bool strict = false;
+  if (n > 0 && cats[0] == SEM_LOC) direction = 0;
+  if ((d->nodeFlags & 0x1000) && (d->caseParticle == 259 || d->caseParticle == 268)) {
+    strict = !(gCtx.adjectiveHead && s->optionalCode == 0);
+    direction = 0;
+  }
+  if (d->nodeFlags & 0x2000) {
+    if (n > 1) {
+      ++cats;
+      --n;
+    }
+    if (!hasParticles(*s)) {
+      strict = true;
+      direction = 0;
+      if (semBestMatch(SEM_NUM, s->categoryCount, s->categories) <= 0) return -1;
+    }
+  }
+  bool code771 = headReadingCode() == 771;
+  // Without categories on either side there is nothing to match; a slot
+  // without categories takes any filler.
+  if (n == 0 || s->categoryCount == 0) return code771 ? -1000 : 0;
   int kind = 0;
-  if (r->categories[0] == SEM_HUM) kind = human ? 4 : 3;
-  else if (s->categories[0] == SEM_HUM) kind = s->categoryCount == 1 ? 2 : 1;
+  if (cats[0] == SEM_HUM) {
+    if (human) kind = 4;
+    else if (headReadingCode() != 28674 && !s->copulaReading) kind = 3;
+  } else if (s->categories[0] == SEM_HUM) {
+    kind = s->categoryCount == 1 ? 2 : 1;
+  }
   bool place = s->categoryCount == 1 && s->categories[0] == SEM_LOC;
   int best = 0;
-  for (int i = 0; i < r->categoryCount && best <= 8; ++i)
-    for (int j = 0; j < s->categoryCount && best <= 8; ++j) {
-      int m;
-      if (direction == -1) m = semMatch(r->categories[i], s->categories[j]);
-      else {
-        m = semMatch(s->categories[j], r->categories[i]);
-        if (direction == 1 && m < 0) m = 1;
+  if (s->extraKind == 2) {
+    // Such a slot takes any category pair: the best of them all.
+    best = -1000;
+    for (int i = 0; i < n; ++i)
+      for (int j = 0; j < s->categoryCount; ++j) {
+        int m = direction == -1 ? semMatch(cats[i], s->categories[j]) : semMatch(s->categories[j], cats[i]);
+        if (m > best) {
+          best = m;
+          if (m > 0) r->matchedCategory = cats[i];
+        }
       }
-      if (m > best) {
-        best = m;
-        r->matchedCategory = r->categories[i];
+    if (best <= 0) best = -40;
+  } else {
+    for (int i = 0; i < n && best <= 8; ++i)
+      for (int j = 0; j < s->categoryCount && best <= 8; ++j) {
+        int m;
+        if (direction == -1) {
+          m = semMatch(cats[i], s->categories[j]);
+        } else {
+          m = semMatch(s->categories[j], cats[i]);
+          if (direction == 1 && m < 0) m = 1;
+        }
+        if (m > best) {
+          best = m;
+          r->matchedCategory = cats[i];
+        }
       }
-    }
-  if (kind == 4) return best > 0 ? best : -8;
+  }
+  if (code771 && best <= 8) return -1000;
+  if (strict && best <= 0) return -1000;
+  if (kind == 4) return -8;
   if (kind == 2) return best > 8 ? best : -4;
   if (kind == 1) return best > 0 ? best : -2;
   if (kind == 3) return best >= 1 && best <= 8 ? 1 : best;
@@ -163,11 +305,13 @@ int prsSlotCategoryMatch(PrsNode* d, PrsSlot* s, int direction, int human) {
 
 int prsSlotCost(PrsNode* d, PrsSlot* s) {
   ++gSearch.slotEvaluations;
+  gCtx.budget = 9;
   int strict = 0;
   int cls = prsSlotClass(d, s, &strict);
   if (!cls) return 1000;
-  gCtx.budget = 9;
+  if (d->state == 2 && (d->readingCode == 513 || d->readingCode == 515)) return proxyCost(d, s, strict);
   int c = d->caseParticle;
+  int b = d->bindingParticle;
   PrsFrame* dr = prsReading(d);
   if (dr && dr->skipNounsMark && c < 256) c = 256;
   // A noun ending in the subject の (私の読んだ本) is the subject of a
@@ -181,6 +325,8 @@ int prsSlotCost(PrsNode* d, PrsSlot* s) {
       return 1000;
   }
   int k = d->conjunctiveWord ? d->conjunctiveWord : d->secondConjunctiveWord;
+  const int16_t* kAttributes = d->conjunctiveWord ? d->conjunctiveAttributes : d->secondConjunctiveAttributes;
+  bool listedSecond = d->secondConjunctiveWord && listedSecondConjunctive(d->secondConjunctiveWord);
   int cost = 0;
   if ((c == 256 || (c == 0 && prsIsNounOr36(d))) && !k) {
     // A bare time noun (昨日, 毎日) is an adverbial of time: it fills no slot
@@ -193,7 +339,7 @@ int prsSlotCost(PrsNode* d, PrsSlot* s) {
     } else {
       int best = 1000;
       for (int i = 0; i < s->particleCount; ++i) {
-        int t = topicCost(d, s->particles[i]);
+        int t = topicCost(d, *s, s->particles[i]);
         if (t < best) best = t;
       }
       if (best >= 1000) return 1000;
@@ -206,24 +352,23 @@ int prsSlotCost(PrsNode* d, PrsSlot* s) {
         if (prsLive(next) && next != gCtx.head && prsIsNoun(next) && next->phrase.start == d->phrase.end) cost += 20;
       }
     }
-  } else if (c < 257) {
+  } else if (c < 257 && !listedSecond && k != 0x521) {
     // A clause.
     if (cls == 127) {
-      if (k) {
-        bool found = false;
-        for (int i = 0; i < s->particleCount; ++i) found = found || s->particles[i] == k;
-        // A quoted clause (と) or an embedded question (か, かどうか) is the
-        // object of a verb that has no slot of its own for it: its を slot
-        // became a clause slot for just that.
-        if (!found && hasParticles(*s) && s->particles[0] == 258 && (k == 0x611 || k == 0x614 || k == 0x615) &&
-            (d->relationType == 1 || d->relationType == 5))
-          found = true;
-        if (!found) return 1000;
-      } else if (!hasParticles(*s) || (s->particles[0] != 257 && s->particles[0] != 258)) {
-        return 1000;
+      // Embedded questions (か, かどうか: attribute 404) fill a "が" or "を"
+      // clause slot; other conjunctives name the slot's particle.
+      bool free = !k || attrHas404(kAttributes);
+      if (free) {
+        if (c != 0 && b != 513) return 1000;
+        if (!hasParticles(*s) || (s->particles[0] != 257 && s->particles[0] != 258)) return 1000;
+      } else if (firstParticle(*s) != k) {
+        // A quoted clause (と) is the object of a verb that has no slot of
+        // its own for it: its を slot became a clause slot for just that.
+        bool quote = k == 0x611 && firstParticle(*s) == 258 && (d->relationType == 1 || d->relationType == 5);
+        if (!quote) return 1000;
       }
     } else {
-      if (c != 0 && c != 256) return 1000;
+      if (c != 0) return 1000;
       if (hasParticles(*s)) {
         if (d->nodeFlags & 0x1000) return 1000;
         int first = s->particles[0];
@@ -235,18 +380,16 @@ int prsSlotCost(PrsNode* d, PrsSlot* s) {
           bool found = false;
           for (int i = 0; i < s->particleCount; ++i)
             found = found || (d->adnominalWord && s->particles[i] == d->adnominalWord);
-          if (!found && k) {
-            for (int i = 0; i < s->particleCount; ++i) found = found || s->particles[i] == k;
-          }
+          if (!found && k) found = slotHasParticle(*s, k);
           if (!found) return 1000;
           cost = -6;
         }
       }
     }
   } else {
-    int t = c;
+    int t = c >= 257 ? c : (k == 0x521 ? 0x521 : d->secondConjunctiveWord);
     if (!(gCtx.matchMode & 2)) {
-      int marks = gCtx.head ? (((gCtx.head->relationFlags & 0x800000) ? 1 : 0) | ((gCtx.head->nodeFlags & 0x10000) ? 2 : 0)) : 0;
+      int marks = headMarks();
       if ((marks & 1) && t == 257) t = 258;
       if (marks && t == 265) t = 258;
     }
@@ -255,7 +398,7 @@ int prsSlotCost(PrsNode* d, PrsSlot* s) {
     for (int i = 0; i < s->particleCount && at < 0; ++i)
       if (s->particles[i] == t) at = i;
     if (at < 0) {
-      if (gCtx.head && prsReading(gCtx.head) && prsReading(gCtx.head)->readingCode == 28679) return 1000;
+      if (headReadingCode() == 28679) return 1000;
       if (gCtx.special) return 1000;
       if (t == 265) {
         for (int i = 0; i < s->particleCount && at < 0; ++i)
@@ -264,6 +407,11 @@ int prsSlotCost(PrsNode* d, PrsSlot* s) {
         for (int i = 0; i < s->particleCount && at < 0; ++i)
           if (s->particles[i] == 259) at = i;
         if (at >= 0) cost += 2;
+      } else if (t == 0x611 && cls == 127 && firstParticle(*s) == 258 &&
+                 (d->relationType == 1 || d->relationType == 5)) {
+        // A quoted clause (と) is the object of a verb that has no slot of
+        // its own for it: its を slot became a clause slot for just that.
+        at = 0;
       }
       if (at < 0) return 1000;
     }
@@ -277,8 +425,7 @@ int prsSlotCost(PrsNode* d, PrsSlot* s) {
     match = 9;
   } else if (prsIsNounOr36(d)) {
     int direction = (!gCtx.special && hasParticles(*s) && !s->requiredFirst) ? 1 : 0;
-    int human = gCtx.head && (gCtx.head->relationFlags & 0x800000) ? 1 : 0;
-    match = prsSlotCategoryMatch(d, s, direction, human);
+    match = prsSlotCategoryMatch(d, s, direction, headMarks() ? 1 : 0);
   } else {
     match = 1;
   }
@@ -300,18 +447,21 @@ int prsAssignSlots(PrsNode* d, PrsFrame* reading, int x1, int x2) {
   PrsNode* cands[kPrsSlotMax + 1];
   int ncand = 0;
   cands[ncand++] = d;
-  int last = reading->slotCount;
+  int last = reading->slotCount < kPrsSlotMax ? reading->slotCount : kPrsSlotMax;
   if (gCtx.far && last > 0) --last;
+  bool wrapperDep = d->state == 2;
   bool anyFree = false;
-  for (int i = 0; i < last && i < kPrsSlotMax; ++i) {
+  for (int i = 0; i < last; ++i) {
     if (i == x1 || i == x2) continue;
     PrsSlot& s = reading->slots[i];
     if (s.taken || s.extraKind) continue;
+    if (wrapperDep && s.laterTranslation) continue;
     bool ok;
-    if (!hasParticles(s)) ok = noFunctionWords(d) && d->state != 2;
-    else {
+    if (!hasParticles(s)) {
+      ok = noFunctionWords(d) && !wrapperDep;
+    } else {
       int p = s.particles[0];
-      ok = p == 257 || p == 258 || p == 259 || p == 513;
+      ok = p == 257 || p == 258 || p == 259 || p == 513 || (p == 1553 && wrapperDep && d->readingCode == 513);
     }
     if (!ok) continue;
     if (liveFiller(s)) {
@@ -319,7 +469,7 @@ int prsAssignSlots(PrsNode* d, PrsFrame* reading, int x1, int x2) {
       if (f == d) continue;
       if (f->expressionCode == 3585) {
         s.filler = nullptr;
-      } else if (f->caseParticle <= 256 || f->caseParticle == 257) {
+      } else if (f->caseParticle <= 256 || (f->caseParticle == 257 && gaFillerMovable(reading, i))) {
         if (ncand <= kPrsSlotMax) cands[ncand++] = f;
       } else {
         continue;  // keeps its slot
@@ -329,12 +479,17 @@ int prsAssignSlots(PrsNode* d, PrsFrame* reading, int x1, int x2) {
     considered[nc++] = i;
   }
   if (!anyFree || ncand > nc) return 0;
-  // Cost table: candidate x considered slot.
+  // Cost table: candidate x considered slot; the choice also weighs what is
+  // left of the match budget, so that better category matches win.
   int cost[kPrsSlotMax + 1][kPrsSlotMax];
+  int weight[kPrsSlotMax + 1][kPrsSlotMax];
   int mode = gCtx.matchMode;
   if (reading->relativeValue == 1) gCtx.matchMode |= 1;
   for (int a = 0; a < ncand; ++a)
-    for (int j = 0; j < nc; ++j) cost[a][j] = prsSlotCost(cands[a], &reading->slots[considered[j]]);
+    for (int j = 0; j < nc; ++j) {
+      cost[a][j] = prsSlotCost(cands[a], &reading->slots[considered[j]]);
+      weight[a][j] = cost[a][j] + gCtx.budget;
+    }
   gCtx.matchMode = mode;
   int emptyCost[kPrsSlotMax];
   for (int j = 0; j < nc; ++j) {
@@ -342,16 +497,20 @@ int prsAssignSlots(PrsNode* d, PrsFrame* reading, int x1, int x2) {
     emptyCost[j] = s.slotCost - 20 + (s.optionalCode ? 6 : 0);
   }
   // Every assignment of the candidates to distinct slots.
-  int bestTotal = 999, best[kPrsSlotMax + 1];
+  // The cheapest assignment whose total cost stays below 999 wins.
+  int bestTotal = 0, best[kPrsSlotMax + 1];
   bool found = false;
   int pick[kPrsSlotMax + 1];
   int used = 0;
   auto rec = [&](auto&& self, int a, int total) -> void {
     if (a == ncand) {
-      int t = total;
+      int t = total, plain = 0;
       for (int j = 0; j < nc; ++j)
         if (!(used & (1 << j))) t += emptyCost[j];
-      if (t < bestTotal) {
+      for (int k = 0; k < ncand; ++k) plain += cost[k][pick[k]];
+      for (int j = 0; j < nc; ++j)
+        if (!(used & (1 << j))) plain += emptyCost[j];
+      if (plain < 999 && (!found || t < bestTotal)) {
         bestTotal = t;
         std::memcpy(best, pick, sizeof(int) * static_cast<size_t>(ncand));
         found = true;
@@ -363,7 +522,7 @@ int prsAssignSlots(PrsNode* d, PrsFrame* reading, int x1, int x2) {
       if (cost[a][j] >= 1000) continue;
       used |= 1 << j;
       pick[a] = j;
-      self(self, a + 1, total + cost[a][j]);
+      self(self, a + 1, total + weight[a][j]);
       used &= ~(1 << j);
     }
   };
@@ -378,74 +537,174 @@ int prsAssignSlots(PrsNode* d, PrsFrame* reading, int x1, int x2) {
   return 1;
 }
 
+namespace {
+
+// The category match of a dependent with a slot, as the slot cost sees it.
+int matchWith(PrsNode* d, PrsSlot* s) {
+  int direction = (!gCtx.special && hasParticles(*s) && !s->requiredFirst) ? 1 : 0;
+  return prsSlotCategoryMatch(d, s, direction, headMarks() ? 1 : 0);
+}
+
+// Places a filler that a new dependent pushes out of slot `from` into
+// another slot of the reading; 0 when it finds none.
+int replace(PrsNode* f, PrsFrame* reading, int from, int x) {
+  SlotContext keep = gCtx;
+  int placed = prsAssignSlots(f, reading, from, x);
+  gCtx.budget = keep.budget;
+  gCtx.matchMode = keep.matchMode;
+  return placed;
+}
+
+}  // namespace
+
 int prsFillBestSlot(PrsNode* d, PrsFrame* reading, int x, int flag) {
-  (void)flag;
   if (!reading) return 0;
-  int last = reading->slotCount;
+  int last = reading->slotCount < kPrsSlotMax ? reading->slotCount : kPrsSlotMax;
   if (gCtx.far && last > 0) --last;
-  int bestSlot = -1, bestCost = 1000;
-  for (int i = 0; i < last && i < kPrsSlotMax; ++i) {
-    if (i == x) continue;
-    PrsSlot& s = reading->slots[i];
-    if (s.taken == 1) continue;
-    if (d->caseParticle == 257 && s.nextGaSlot) return prsAssignSlots(d, reading, x, -1);
-    int c = prsSlotCost(d, &s);
-    if (c >= 1000) continue;
-    if (liveFiller(s)) {
-      PrsNode* f = s.filler;
-      if (f->expressionCode == 3585) {
-        // overwritten below
-      } else if (d->caseParticle == 258 && f->caseParticle == 259 && s.nextNiSlot &&
-                 !liveFiller(reading->slots[static_cast<int>(s.nextNiSlot)])) {
-        // the に filler moves on below
-      } else if (f->caseParticle >= 257) {
-        continue;
+  const PrsFrame* dr = prsReading(d);
+  int firstCategory = dr && dr->categoryCount > 0 ? dr->categories[0] : 0;
+  constexpr int kNotFound = -1, kRestart = -2;
+  // One pass over the slots: 1 filled, 0 refused, or one of the two above.
+  // Of the slots that are not passed over, the cheapest is taken (the first
+  // of equally cheap ones).
+  auto scan = [&](int pass) -> int {
+    int chosen = -1, chosenCost = 1000;
+    for (int i = 0; i < last; ++i) {
+      if (i == x) continue;
+      PrsSlot* s = &reading->slots[i];
+      if (pass == 2 && s->role != 4) continue;
+      if (s->taken == 1) continue;
+      if (flag && d->caseParticle == 257 && s->nextGaSlot) return prsAssignSlots(d, reading, x, -1);
+      int at = i;
+      if (d->caseParticle == 259 && s->nextNiSlot > 0 && s->nextNiSlot < last && s->nextNiSlot != x &&
+          !liveFiller(reading->slots[static_cast<int>(s->nextNiSlot)])) {
+        // The alternative "に" slot, when this one is held, names a place
+        // the dependent is not, or matches it less well.
+        PrsSlot* alt = &reading->slots[static_cast<int>(s->nextNiSlot)];
+        bool use = liveFiller(*s) || (slotHoldsCategory(*s, SEM_LOC) && prsNodeCategoryMatch(d, SEM_LOC) <= 0) ||
+                   matchWith(d, alt) > matchWith(d, s);
+        if (use) {
+          at = s->nextNiSlot;
+          s = alt;
+        }
       }
-      // a topic or bare filler is placed anew below
+      int c = prsSlotCost(d, s);
+      if (c >= 1000) continue;
+      if (s->role == 1 || s->role == 2) {
+        // The agent of a passive is seldom a place or a quantity.
+        if (firstCategory && semCompatible(SEM_LOC, firstCategory) && !semCompatible(SEM_ORG, firstCategory) &&
+            gCtx.budget > 0)
+          continue;
+        if (d->nodeFlags & 0x3000) continue;
+        // A phrase with a binding particle (には, からは) is the agent only
+        // when nothing else fits. A "に" phrase that matches the agent well
+        // is the agent (先生に読まれた): it is not passed over.
+        if (d->bindingParticle) {
+          if (gSearch.retry == 0) continue;
+          c += 20;
+        }
+      }
+      if (c < chosenCost) {
+        chosenCost = c;
+        chosen = at;
+      }
     }
-    if (c < bestCost) {
-      bestCost = c;
-      bestSlot = i;
+    if (chosen < 0) return kNotFound;
+    {
+      int at = chosen, c = chosenCost;
+      PrsSlot* s = &reading->slots[at];
+      if (liveFiller(*s)) {
+        PrsNode* f = s->filler;
+        if ((s->role == 1 || s->role == 2) && d->caseParticle == 267 && f->caseParticle == 259) {
+          // により takes the agent slot from a に.
+        } else if (pass == 3) {
+          return 0;
+        } else if (f->expressionCode == 3585) {
+          // overwritten
+        } else if (d->caseParticle == 258 && f->caseParticle == 259) {
+          // The に filler moves on to the next に slot.
+          int n = s->nextNiSlot;
+          if (n <= 0 || n >= reading->slotCount) return 0;
+          PrsSlot& ni = reading->slots[n];
+          PrsNode* g = liveFiller(ni) ? ni.filler : nullptr;
+          if (g && g->caseParticle > 256) return 0;
+          int fc = prsSlotCost(f, &ni);
+          if (fc >= 1000) return 0;
+          ni.filler = nullptr;
+          setFiller(ni, f, fc);
+          s->filler = nullptr;
+          if (g && !replace(g, reading, n, at)) return 0;
+        } else if (f->caseParticle > 257) {
+          return 0;
+        } else if (f->caseParticle == 257) {
+          return s->role == 3 && pass == 1 ? kRestart : 0;
+        } else {
+          // A topic or bare filler is placed anew.
+          s->filler = nullptr;
+          if (!replace(f, reading, at, x)) {
+            s->filler = f;
+            if (reading->relativeValue == 1 && (f->readingCode == 513 || f->readingCode == 515) && prsLive(gCtx.head))
+              gSearch.deferredHead = gCtx.head;
+            return 0;
+          }
+        }
+      }
+      setFiller(*s, d, c);
+      return 1;
     }
+  };
+  int pass = 1;
+  for (;;) {
+    int r = scan(pass);
+    if (r == kRestart) {
+      pass = 2;
+      continue;
+    }
+    if (r != kNotFound) return r;
+    // A wrapper whose reading is still open may take an expression-code
+    // dependent that is no person as its subject.
+    const PrsNode* h = gCtx.head;
+    const PrsFrame* hr = prsReading(h);
+    bool third = pass != 3 && h && h->state == PRS_WRAPPER &&
+                 ((hr && hr->relativeValue == 0) || h->relationType == 17 || h->relationType == 18) &&
+                 d->expressionCode == 3585 && prsNodeCategoryMatch(d, SEM_HUM) <= 0;
+    if (!third) return 0;
+    pass = 3;
+    gCtx.matchMode = 4;
   }
-  if (bestSlot < 0) return 0;
-  PrsSlot& s = reading->slots[bestSlot];
-  if (liveFiller(s) && d->caseParticle == 258 && s.filler->caseParticle == 259 && s.nextNiSlot) {
-    PrsSlot& ni = reading->slots[static_cast<int>(s.nextNiSlot)];
-    setFiller(ni, s.filler, prsSlotCost(s.filler, &ni));
-  } else if (liveFiller(s) && s.filler->expressionCode != 3585) {
-    // The earlier filler (a topic or bare noun) goes to another slot.
-    PrsNode* f = s.filler;
-    s.filler = nullptr;
-    SlotContext keep = gCtx;
-    int placed = prsAssignSlots(f, reading, bestSlot, x);
-    gCtx = keep;
-    if (!placed) {
-      s.filler = f;
-      return 0;
-    }
-  }
-  setFiller(s, d, bestCost);
-  return 1;
 }
 
 int prsFillSlot(PrsNode* d, PrsNode* head) {
   PrsFrame* r = prsReading(head);
   if (!d || !r || r->slotCount <= 0) return 0;
-  gCtx = SlotContext{head, false, false, 0, 9};
+  gCtx = contextFor(head);
   gCtx.far = r->adjacentOnlyMark && d->phrase.end + 1 < head->phrase.start;
-  gCtx.special = r->prepositionalMark != 0;
-  if (gCtx.special && d->caseParticle <= 256) return 0;
+  if (gCtx.special) {
+    // A prepositional reading takes only particle-marked dependents (and,
+    // as a copula, a bare noun right before it).
+    bool bareCopula = r->readingCode == 28674 && prsIsBareNoun(d) && (head->phrase.flags & 0x20) &&
+                      head->phrase.funcCount == 0;
+    if (d->caseParticle <= 256 && !bareCopula) {
+      gCtx = SlotContext{};
+      return 0;
+    }
+  }
+  // The subject slot is not open to a node of attribute class 0x4x, nor to
+  // a clause that is itself a gerund or infinitive slot filler.
   int excluded = -1;
-  if (prsIs4x(head->attributeClass)) excluded = 0;
+  if (prsIs4x(head->attributeClass) || (head->slotAttribute == 126 && !r->passiveMark)) excluded = 0;
   int top = gSaveTop;
   push(d, r);
   int ok;
-  bool topicLike = prsIsBareNoun(d) || (d->caseParticle == 256 && !d->conjunctiveWord) ||
+  bool topicLike = prsIsBareNoun(d) || prsOnlyComma(d) || (d->caseParticle == 256 && !d->conjunctiveWord) ||
                    (d->caseParticle == 0 && prsIsNounOr36(d) && !d->conjunctiveWord) ||
                    (d->caseParticle == 257 && r->passiveMark);
-  if (topicLike) ok = prsAssignSlots(d, r, excluded, -1);
-  else ok = prsFillBestSlot(d, r, excluded, 0);
+  if (topicLike) {
+    ok = prsAssignSlots(d, r, excluded, -1);
+  } else {
+    bool flag = !(d->caseParticle == 257 && head->head && (head->head->relationFlags & 0x8000020));
+    ok = prsFillBestSlot(d, r, excluded, flag ? 1 : 0);
+  }
   if (!ok) {
     if (gSaveTop > top) popInto(gSaves[--gSaveTop]);
     gSaveTop = top;
@@ -462,13 +721,6 @@ int lastFreeSlot(PrsFrame* r) {
   return -1;
 }
 
-bool timeOrPlace(const PrsNode* d) {
-  const PrsFrame* r = prsReading(d);
-  if (!r || r->categoryCount == 0) return false;
-  int c = r->categories[0];
-  return (semMatch(SEM_TIM, c) > 0 || semMatch(SEM_LOC, c) > 0) && semMatch(SEM_ORG, c) <= 0;
-}
-
 }  // namespace
 
 int prsFillLastSlot(PrsNode* d, PrsNode* head) {
@@ -476,7 +728,7 @@ int prsFillLastSlot(PrsNode* d, PrsNode* head) {
   if (!r) return 0;
   int i = lastFreeSlot(r);
   if (i < 0) return 0;
-  gCtx = SlotContext{head, false, r->prepositionalMark != 0, 0, 9};
+  gCtx = contextFor(head);
   int c = prsSlotCost(d, &r->slots[i]);
   if (c >= 1000) {
     gCtx = SlotContext{};
@@ -499,7 +751,7 @@ int prsFillNounSlot(PrsNode* d, PrsNode* head) {
   for (int i = r->slotCount - 1; i >= 0; --i) {
     PrsSlot& s = r->slots[i];
     if (hasParticles(s) || liveFiller(s)) continue;
-    gCtx = SlotContext{head, false, r->prepositionalMark != 0, 0, 9};
+    gCtx = contextFor(head);
     int c = prsSlotCost(d, &s);
     if (c >= 1000) {
       gCtx = SlotContext{};
@@ -540,5 +792,138 @@ void prsReleaseSlot(PrsNode* d, PrsNode* head) {
         r->slots[i].filler = nullptr;
         r->slots[i].currentCost = r->slots[i].optionalCode ? 0 : r->slots[i].slotCost;
       }
-  if (d) d->attached = 0;
+  if (d) {
+    d->attached = 0;
+    d->slotAttribute = 0;
+  }
+}
+
+int prsSlotHasCategory(PrsSlot* s, int category) {
+  return s ? semBestMatch(category, s->categoryCount, s->categories) : 0;
+}
+
+int prsMatchSlotCategory(PrsNode* node, PrsNode* filler, PrsNode* dependent) {
+  PrsFrame* r = prsReading(node);
+  PrsFrame* dr = prsReading(dependent);
+  if (!r || !dr || !filler) return 0;
+  for (int i = 0; i < r->slotCount; ++i) {
+    PrsSlot& s = r->slots[i];
+    if (s.filler != filler) continue;
+    for (int k = 0; k < dr->categoryCount; ++k)
+      if (prsSlotHasCategory(&s, dr->categories[k]) > 0) {
+        dr->matchedCategory = dr->categories[k];
+        return 1;
+      }
+    return 0;
+  }
+  return 0;
+}
+
+int prsHeadAcceptsTopic(PrsNode* head) {
+  if (!head) return 1;
+  const PrsFrame* r = prsReading(head);
+  if (r && r->relativeValue == 1 && head->relationType != 18) return 0;
+  // Conjunctives that join clauses of their own (が, し, と ...) carry 402;
+  // a subordinate clause without it does not scope a topic.
+  if (head->conjunctiveWord > 1280 && !attrHas402(head->conjunctiveAttributes)) return 0;
+  if (head->secondConjunctiveWord > 1536 && !attrHas402(head->secondConjunctiveAttributes)) return 0;
+  if (head->adnominalConjunctiveWord > 1792 && !attrHas402(head->adnominalConjunctiveAttributes)) return 0;
+  const PrsNode* above = head->head;
+  if (prsLive(above) && above->readingCode == 513 &&
+      (above->caseParticle == 260 || above->caseParticle == 263 || above->caseParticle == 267))
+    return 0;
+  return 1;
+}
+
+int prsTopicSlotCost(PrsNode* d, PrsSlot* s) {
+  // The noun the dependent stands for (a proxy is a copy of it), and the slot
+  // that noun fills in its own head.
+  PrsNode* noun = d->head ? d->head : d->copiedFrom;
+  PrsNode* upper = noun ? noun->head : nullptr;
+  PrsFrame* ur = prsReading(upper);
+  if (!ur) return 0;
+  const PrsSlot* t = nullptr;
+  for (int i = 0; i < ur->slotCount && !t; ++i)
+    if (ur->slots[i].filler == noun) t = &ur->slots[i];
+  if (!t) return 0;
+  auto hasHum = [](const PrsSlot* x) {
+    for (int i = 0; i < x->categoryCount; ++i)
+      if (x->categories[i] == SEM_HUM) return true;
+    return false;
+  };
+  if (hasHum(t) != hasHum(s)) return 100;
+  if (prsLive(upper) && prsIsPredicate(upper) && upper->state != PRS_WRAPPER) {
+    const PrsFrame* dr = prsReading(d);
+    if (dr && dr->categoryCount > 0 && !semCompatible(SEM_CON, dr->categories[0])) return 100;
+    if (s->categoryCount > 0 && !semCompatible(SEM_CON, s->categories[0])) return 100;
+  }
+  // A slot without categories takes anything.
+  if (t->categoryCount == 0 || s->categoryCount == 0) return 0;
+  for (int i = 0; i < t->categoryCount; ++i)
+    for (int j = 0; j < s->categoryCount; ++j)
+      if (semMatch(t->categories[i], s->categories[j]) > 0 || semMatch(s->categories[j], t->categories[i]) > 0)
+        return 0;
+  return 100;
+}
+
+int prsSetSlotLink(PrsNode* d, PrsNode* node) {
+  PrsFrame* r = prsReading(d);
+  if (!r || r->slotCount <= 0 || !node) return 0;
+  SlotContext keep = gCtx;
+  gCtx = contextFor(d);
+  gCtx.adjectiveHead = true;
+  int m = prsSlotCategoryMatch(node, &r->slots[0], 0, 0);
+  gCtx = keep;
+  push(node, r);
+  setFiller(r->slots[0], node, m >= 9 ? 0 : (m > 0 ? 2 : 4));
+  return 1;
+}
+
+int prsFillOpenSlot(PrsNode* d, PrsNode* head) {
+  PrsFrame* r = prsReading(head);
+  if (d && r && r->readingCode == 28679 && r->slotCount > 0) {
+    PrsSlot& s = r->slots[r->slotCount - 1];
+    bool d4x = prsIs4x(d->attributeClass);
+    bool marksAllow = !(s.fillerMust4x && !d4x) && !(s.fillerMustNot4x && d4x);
+    if (!liveFiller(s) && s.taken != 1 && marksAllow && (s.slotClass == 0 || prsSlotClass(d, &s, nullptr))) {
+      push(d, r);
+      setFiller(s, d, 40);
+      return 1;
+    }
+  }
+  return prsFillSlot(d, head);
+}
+
+int prsFillWrapperSlot(PrsNode* d, PrsNode* wrapper) {
+  PrsFrame* r = prsReading(wrapper);
+  if (!d || !r || r->slotCount < 2) return 0;
+  PrsSlot& s = r->slots[0];
+  if (liveFiller(s) || s.taken == 1 || !liveFiller(r->slots[1])) return 0;
+  PrsNode* partner = r->slots[1].filler;
+  int extra = 0;
+  if (wrapper->phrase.flags & 0x800) {
+    int words = d->phrase.funcCount;
+    int pw = d->principalFunctionWord;
+    if (words >= 1 && words <= 2) {
+      if (pw == 259) return 0;
+      if (pw == 257 || pw == 513 || pw == 514 || pw == 516 || pw == 517) extra = 20;
+      else return gSearch.retry == 0 ? -1 : 0;
+    }
+  }
+  gCtx = contextFor(wrapper);
+  if (!(r->relativeValue && wrapper->relationType != 17 && wrapper->relationType != 18)) gCtx.matchMode = 4;
+  int c = prsSlotCost(d, &s);
+  if (c >= 1000) {
+    gCtx = SlotContext{};
+    return 0;
+  }
+  c += extra;
+  if (partner->readingCode == 513 && d->readingCode != 513 && d->readingCode != 515 && d->attributeClass != 19)
+    c += 60;
+  if (timeOrPlace(d) && gCtx.budget > 0) c += 20;
+  gCtx = SlotContext{};
+  if (s.copulaSubjectMark) d->relationFlags |= 0x8000000;
+  push(d, r);
+  setFiller(s, d, c > 999 ? 999 : c);
+  return 1;
 }

@@ -4,6 +4,7 @@
 // generation the first time it is handed out.
 #include <cstring>
 
+#include "engine/cnj.h"
 #include "engine/lrn.h"
 #include "engine/prs_search.h"
 #include "engine/sem.h"
@@ -91,6 +92,32 @@ void runPasses(PrsNode* root) {
         d->caseParticle = 272;
       }
   });
+  // 4. a number whose only dependent is the noun it counts (bound to it as a
+  // compound part): a copy of the number with "no" goes under that noun
+  eachNode(top, [](PrsNode* n) {
+    if (n->attributeClass != 24 || n->state == 2) return;
+    PrsNode* d = prsFirstDependent(n);
+    if (!d || prsNextDependent(d) || !prsIsNoun(d) || !(d->relation & 0xE) || d->attributeClass == 24) return;
+    if (n->currentFrame && n->currentFrame->readingCode == 28674) return;
+    PrsNode* c = prsCopyNode(n, nullptr, 1);
+    c->state = 2;
+    c->continuation = nullptr;  // what follows the number stays with it
+    c->phrase.funcCount = 1;
+    c->phrase.funcCodes[0] = 265;
+    c->phrase.funcWords[0] = nullptr;
+    c->phrase.funcPos[0] = 0;
+    c->functionWordCount = 1;
+    c->principalFunctionWord = 265;
+    c->caseParticle = 265;
+    c->phrase.start = 0;
+    c->phrase.end = 0;
+    PrsNode* after = nullptr;
+    for (PrsNode* x = prsFirstDependent(d); x; x = prsNextDependent(x))
+      if (x->relationFlags & 0x2000) after = x;
+    if (after) prsInsertAfter(c, after);
+    else prsAttach(c, d);
+    n->nodeFlags |= 0x2000000;
+  });
   // 5. attribute class 24 check
   eachNode(top, [](PrsNode* n) {
     if (n->attributeClass != 24 || (n->nodeFlags & 0x2000000)) return;
@@ -99,6 +126,22 @@ void runPasses(PrsNode* root) {
     for (PrsNode* d = prsFirstDependent(n); d && keeps; d = prsNextDependent(d))
       if (!prsIsAdverb(d)) keeps = false;
     if (!keeps) n->attributeClass = 0;
+  });
+  // 6. "you ni" clauses: "in order to" when a "no" subject fills a slot,
+  // else "so that" with the purpose record of the connective
+  eachNode(top, [](PrsNode* n) {
+    if (!prsIsClausePredicate(n) || n->secondConjunctiveWord != 1546 || (n->builderFlags & 0x400) || !n->currentFrame)
+      return;
+    const PrsFrame* f = n->currentFrame;
+    bool noSubject = false;
+    for (int i = 0; i < f->slotCount && i < kPrsSlotMax && !noSubject; ++i) {
+      const PrsNode* x = f->slots[i].filler;
+      noSubject = x && (x->relationFlags & 0x10000) && x->caseParticle == 265;
+    }
+    n->relationType = static_cast<short>(noSubject ? 13 : 12);
+    if (!noSubject)
+      if (const ConnectiveRecord* r = attrPickRecord308(genConnectiveEntry(1546)))
+        n->secondConjunctiveAttributes = const_cast<short*>(r->codes);
   });
   // 7. adnominal conversion and the learning dictionary
   eachNode(top, [](PrsNode* n) {
@@ -142,6 +185,8 @@ void runPasses(PrsNode* root) {
     if (!chosen || !n->readings) return;
     for (int r = 0; r < n->readingCount; ++r) {
       PrsFrame& f = n->readings[r];
+      // How the node attached (relative clause or plain) goes with it.
+      f.relativeValue = chosen->relativeValue;
       bool matched[kPrsSlotMax] = {};
       for (int k = 0; k < f.slotCount && k < kPrsSlotMax; ++k) {
         f.slots[k].filler = nullptr;

@@ -533,3 +533,23 @@ TEST_F(ClauseTest, CutFlagWhenTimePhrasesOverflow) {
 }
 
 }  // namespace
+
+// A request is addressed to the hearer: a subject filler that is no person
+// is what the request is about, in the place of the object left out; a
+// statement keeps its subject.
+TEST_F(ClauseTest, RequestAboutATopic) {
+  EXPECT_EQ(translate("本は読んでください。",
+                      [&](Nodes& n) {
+                        PrsNode* read = n.starting("読んで");
+                        fill(read, 0, n("本は"));
+                        return top({read, n("。")});
+                      }),
+            "please read a book .");
+  EXPECT_EQ(translate("本は読む。",
+                      [&](Nodes& n) {
+                        PrsNode* read = n("読む");
+                        fill(read, 0, n("本は"));
+                        return top({read, n("。")});
+                      }),
+            "the book reads it .");
+}

@@ -110,12 +110,13 @@ TEST_F(SentencesTest, Copula) {
   expectEnglish(*this, cases, sizeof cases / sizeof *cases);
 }
 
-// The quoted clause now fills the を slot of 思う, which the base vocabulary
-// gives no と slot, and generation renders it with that slot's "think of"
-// and the plain "when" of と ("I think of when he comes").
-TEST_F(SentencesTest, DISABLED_QuotedClause) {
+// A clause quoted with と that fills a slot of 思う or 言う is a that-clause:
+// not the "when" of a conditional と, and without the slot's preposition
+// ("think of").
+TEST_F(SentencesTest, QuotedClause) {
   const SentenceCase cases[] = {
       {"私は彼が来ると思う。", "I think that he comes ."},
+      {"彼は子供が寝たと言った。", "he said that a child slept ."},
   };
   expectEnglish(*this, cases, sizeof cases / sizeof *cases);
 }
@@ -239,6 +240,106 @@ TEST_F(SentencesTest, SufficientAmount) {
       {"お金が足りない。", "there is not enough money ."},
       {"水が足りた。", "there was enough water ."},
       {"問題がありません。", "there is no problem ."},
+  };
+  expectEnglish(*this, cases, sizeof cases / sizeof *cases);
+}
+
+// A preposition written before two alternative slots ("go to $2 $3") goes
+// with whichever of them is filled.
+TEST_F(SentencesTest, SharedPrepositionOfAlternativeSlots) {
+  const SentenceCase cases[] = {
+      {"彼は駅へ行った。", "he went to a station ."},
+      {"彼は駅に行った。", "he went to a station ."},
+      {"子供は公園へ来た。", "the child came to a park ."},
+      {"彼は行った。", "he went ."},
+  };
+  expectEnglish(*this, cases, sizeof cases / sizeof *cases);
+}
+
+// The formal noun こと filling a slot with a clause before it is that
+// clause as a that-clause, not "the thing that ...".
+TEST_F(SentencesTest, NominalisedClauseAsThatClause) {
+  const SentenceCase cases[] = {
+      {"私は彼が来たことを知っている。", "I know that he came ."},
+  };
+  expectEnglish(*this, cases, sizeof cases / sizeof *cases);
+}
+
+// と before a comma is the conditional "when", even under a verb whose object
+// is left out.
+TEST_F(SentencesTest, ConditionalToBeforeAComma) {
+  const SentenceCase cases[] = {
+      {"彼が来ると、私は書く。", "when he comes , I write it ."},
+  };
+  expectEnglish(*this, cases, sizeof cases / sizeof *cases);
+}
+
+// Words taken over from the source text stay as written in a plural phrase.
+TEST_F(SentencesTest, WordsOutsideTheDictionariesInAPluralPhrase) {
+  const SentenceCase cases[] = {
+      {"FooBarとBazQuxが来た。", "FooBar and BazQux came ."},
+  };
+  expectEnglish(*this, cases, sizeof cases / sizeof *cases);
+}
+
+// A relative clause that leaves its subject out and whose head is its
+// object turns passive around the head: no pronoun is supplied for the
+// missing subject.
+TEST_F(SentencesTest, RelativeClauseWithoutSubjectIsPassive) {
+  const SentenceCase cases[] = {
+      {"書いた手紙を読む。", "I read the letter which was written ."},
+      {"彼が書いた手紙を読む。", "I read the letter which he wrote ."},
+  };
+  expectEnglish(*this, cases, sizeof cases / sizeof *cases);
+}
+
+// An adjective in its adverbial form before a verb, which the analysis
+// coordinates as a clause "be ADJ": with する the state it results in, with
+// another verb its adverb.
+TEST_F(SentencesTest, AdverbialFormOfAnAdjective) {
+  const SentenceCase cases[] = {
+      {"私は部屋を暖かくする。", "I make a room warm ."},
+      {"彼は静かに歩く。", "he walks quietly ."},
+      {"静かで、彼は歩く。", "it is quiet , and he walks ."},
+      {"彼は速く走る。", "he runs fast ."},
+  };
+  expectEnglish(*this, cases, sizeof cases / sizeof *cases);
+}
+
+// Something that exists somewhere comes in after "there", the place after
+// it; a topic keeps its place as the subject.
+TEST_F(SentencesTest, ExistenceInAPlace) {
+  const SentenceCase cases[] = {
+      {"机の上に本がある。", "there is a book on a desk ."},
+      {"机の上に本がありません。", "there is no book on a desk ."},
+      {"部屋に子供がいる。", "there is a child in a room ."},
+      {"本は机の上にある。", "the book is on a desk ."},
+  };
+  expectEnglish(*this, cases, sizeof cases / sizeof *cases);
+}
+
+// ので after a past form is the conjunctive "because", not a final の and the
+// copula で.
+TEST_F(SentencesTest, CauseClauseAfterAPastForm) {
+  const SentenceCase cases[] = {
+      {"雨が降ったので、家に帰った。", "because it fell , I returned to a house ."},
+  };
+  expectEnglish(*this, cases, sizeof cases / sizeof *cases);
+}
+
+// A headline drops the indefinite articles inside it too.
+TEST_F(SentencesTest, HeadlineWithoutArticles) {
+  const SentenceCase cases[] = {
+      {"学校の先生の本。", "book of teacher of school ."},
+  };
+  expectEnglish(*this, cases, sizeof cases / sizeof *cases);
+}
+
+// An adjectival noun joined to the verb by its adverbial に modifies the verb.
+TEST_F(SentencesTest, AdverbialNiOfAnAdjectivalNoun) {
+  const SentenceCase cases[] = {
+      {"静かに本を読んでください。", "please read a book quietly ."},
+      {"私は静かに手紙を書いた。", "I wrote a letter quietly ."},
   };
   expectEnglish(*this, cases, sizeof cases / sizeof *cases);
 }

@@ -1,4 +1,197 @@
-// Search behaviour: see the cases below.
+// The structure builders over real sentences: which head each rule gives a
+// phrase, the slot it puts the phrase in, and the marks it leaves.
 #include "prs_search_test_support.h"
 
 using namespace searchtest;
+
+namespace {
+
+// Words the base vocabulary does not hold, with the reading codes and
+// restrictions the rules key on (test dictionary only).
+const char kExtraWords[] =
+    "\n"
+    "# test words of the builder tests\n"
+    "二人 ふたり 名詞 : feat=NUM,HUM = two/E_N\n"
+    "二冊 にさつ 名詞 : feat=NUM,ART = two/E_N\n"
+    "一人 ひとり 名詞 : jspec=28682 rinfo=R_MO feat=NUM,HUM = one/E_N\n"
+    "一度 いちど 名詞 : jspec=28682 rinfo=R_DEMO = once/E_D\n"
+    "微塵 みじん 名詞 : rinfo=R_MO = bit/E_N\n";
+
+class Builders : public SearchFixture {
+ protected:
+  static void SetUpTestSuite() {
+    char tmpl[] = "/tmp/prs-builders-test-XXXXXX";
+    root_ = mkdtemp(tmpl);
+    std::optional<std::string> base = plat::readFile(sourceDir() + "/data/base.src");
+    ASSERT_TRUE(base.has_value());
+    ASSERT_TRUE(plat::makeDirs(root_ + "/sys"));
+    compileSource(*base + plat::toUtf8(kExtraWords), root_ + "/sys/viruz2");
+    compileSource("", root_ + "/sys/jesys");
+    std::string idx(16, '\0');
+    idx.replace(4, 4, "~~~~");
+    ASSERT_TRUE(plat::writeFileAtomic(root_ + "/sys/gendic.idx", idx));
+    ASSERT_TRUE(plat::writeFileAtomic(root_ + "/sys/gendic.dic", std::string(1024, '\0')));
+    ready_ = !::testing::Test::HasFailure();
+  }
+
+  static const Placed* find(const Parsed& p, const char* span) {
+    for (const Placed& n : p.nodes)
+      if (n.span == span) return &n;
+    return nullptr;
+  }
+  static const PrsNode* headOf(const Parsed& p, const Placed* n) {
+    return n && n->head >= 0 ? p.nodes[static_cast<size_t>(n->head)].node : nullptr;
+  }
+};
+
+struct HeadRow {
+  const char* text;
+  const char* heads;  // "phrase>head" items; "phrase>" for the top
+};
+
+void expectHeads(const HeadRow* rows, size_t n) {
+  for (size_t i = 0; i < n; ++i) {
+    Parsed& p = parse(rows[i].text);
+    ASSERT_NE(p.root, nullptr) << plat::toUtf8(rows[i].text);
+    EXPECT_EQ(plat::toUtf8(heads(p)), plat::toUtf8(rows[i].heads)) << plat::toUtf8(rows[i].text);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A quantity with も before a noun with が or を counts that noun when
+// both are persons or neither is; otherwise it stays with the predicate.
+TEST_F(Builders, QuantityGoesWithTheNounItCounts) {
+  const HeadRow rows[] = {
+      {"二人も学生が来た。", "二人も>学生が 学生が>来た 来た>"},
+      {"二冊も本を買った。", "二冊も>本を 本を>買った 買った>"},
+      {"二人も本を買った。", "二人も>買った 本を>買った 買った>"},  // a person counter, a thing
+      {"二冊も学生が来た。", "二冊も>来た 学生が>来た 来た>"},     // a thing counter, a person
+      {"学生が二人も来た。", "学生が>来た 二人も>来た 来た>"},     // after its noun
+  };
+  expectHeads(rows, sizeof rows / sizeof rows[0]);
+}
+
+// A degree noun whose reading asks for も (or でも) has no head without it
+// before the relaxed attempts, which put it under the root; with it, it
+// depends on the predicate and carries the degree mark.
+TEST_F(Builders, DegreeNounNeedsTheParticleItsReadingAsksFor) {
+  const HeadRow rows[] = {
+      {"一人も来なかった。", "一人も>来なかった 来なかった>"},
+      {"一人が来た。", "一人が> 来た>"},
+      {"一度でも行った。", "一度でも>行った 行った>"},
+      {"一度も行った。", "一度も> 行った>"},  // its reading asks for でも, not も
+      // not a degree noun, but a reading that asks for も
+      {"微塵も疑わない。", "微塵も>疑わない 疑わない>"},
+      {"微塵を見る。", "微塵を> 見る>"},
+  };
+  expectHeads(rows, sizeof rows / sizeof rows[0]);
+
+  Parsed& p = parse("一人も来なかった。");
+  const Placed* n = find(p, "一人も");
+  ASSERT_NE(n, nullptr);
+  EXPECT_EQ(n->node->relationFlags & 0x80000, 0x80000) << "the も degree mark";
+  Parsed& q = parse("一度でも行った。");
+  n = find(q, "一度でも");
+  ASSERT_NE(n, nullptr);
+  EXPECT_EQ(n->node->relationFlags & 0x200000, 0x200000) << "the でも degree mark";
+}
+
+// A relative clause before coordinated nouns modifies the whole
+// coordination (its last member); an adjective or an の phrase binds closer
+// and stays with the first noun.
+TEST_F(Builders, ClauseBeforeCoordinatedNounsModifiesTheCoordination) {
+  const HeadRow rows[] = {
+      {"私が買った服と靴を見る。", "私が>買った 買った>靴を 服と>靴を 靴を>見る 見る>"},
+      {"赤い服と靴を見る。", "赤い>服と 服と>靴を 靴を>見る 見る>"},
+      // an の phrase binds like an adjective (XのAとYのB)
+      {"彼の服と靴を見る。", "彼の>服と 服と>靴を 靴を>見る 見る>"},
+  };
+  expectHeads(rows, sizeof rows / sizeof rows[0]);
+}
+
+// The slot a relative clause or an attributive word fills with the noun it
+// modifies holds a copy of that noun (state 2), not the noun itself.
+TEST_F(Builders, ModifierSlotHoldsACopyOfTheModifiedNoun) {
+  struct Row {
+    const char* text;
+    const char* modifier;
+    const char* noun;
+    bool coarse;  // a link of cost 0, 2 or 4 (attributive stem), else a fitted slot
+  } rows[] = {
+      {"静か部屋を見る。", "静か", "部屋を", true},
+      {"大きい家を見る。", "大きい", "家を", false},
+      {"私が買った靴を見る。", "買った", "靴を", false},
+  };
+  for (const Row& r : rows) {
+    Parsed& p = parse(r.text);
+    const Placed* m = find(p, r.modifier);
+    ASSERT_NE(m, nullptr) << plat::toUtf8(r.text);
+    const PrsNode* h = headOf(p, m);
+    ASSERT_NE(h, nullptr) << plat::toUtf8(r.text);
+    EXPECT_EQ(spanText(h), r.noun) << plat::toUtf8(r.text);
+    const PrsFrame* f = m->node->currentFrame;
+    ASSERT_NE(f, nullptr) << plat::toUtf8(r.text);
+    EXPECT_EQ(f->relativeValue, 1) << plat::toUtf8(r.text);
+    const PrsSlot* held = nullptr;
+    for (int i = 0; i < f->slotCount; ++i)
+      if (f->slots[i].filler && f->slots[i].filler->state == 2) held = &f->slots[i];
+    ASSERT_NE(held, nullptr) << plat::toUtf8(r.text);
+    EXPECT_NE(held->filler, h) << "a copy, not the noun itself";
+    EXPECT_EQ(spanText(held->filler), r.noun) << plat::toUtf8(r.text);
+    if (r.coarse) {
+      EXPECT_EQ(held, &f->slots[0]);
+      EXPECT_TRUE(held->currentCost == 0 || held->currentCost == 2 || held->currentCost == 4) << held->currentCost;
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A relative clause whose slot could not hold the copy of its noun is
+// tried again at the same noun as a plain modifier (value 2); the builder
+// keeps that value instead of deciding anew, so the retry does not come
+// back to itself and the search ends far within its budget.
+TEST_F(Builders, RetriedRelativeClauseKeepsItsValue) {
+  const char* texts[] = {"大きい家の窓を開けた。", "私が読んだ本は面白い。", "適切な本を読んで下さい。"};
+  for (const char* t : texts) {
+    Parsed& p = parse(t);
+    ASSERT_NE(p.root, nullptr) << plat::toUtf8(t);
+    EXPECT_LT(p.evaluations, p.limit / 10) << plat::toUtf8(t);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A place with で is the scene of the nearest predicate: it takes that
+// predicate at once, as an adjunct (its particle becomes the scene で),
+// while で after another kind of noun is fitted into the slots as usual.
+TEST_F(Builders, PlaceWithDeIsTheSceneOfTheNearestPredicate) {
+  struct Row {
+    const char* text;
+    const char* dependent;
+    const char* head;
+    int particle;
+  } rows[] = {
+      {"駅で本を読む。", "駅で", "読む", 270},
+      {"彼は東京で働いている。", "東京で", "働いている", 270},
+      {"電車で会社へ行く。", "電車で", "行く", 260},  // a vehicle, no place
+  };
+  for (const Row& r : rows) {
+    Parsed& p = parse(r.text);
+    const Placed* d = find(p, r.dependent);
+    ASSERT_NE(d, nullptr) << plat::toUtf8(r.text);
+    const PrsNode* h = headOf(p, d);
+    ASSERT_NE(h, nullptr) << plat::toUtf8(r.text);
+    EXPECT_EQ(spanText(h), r.head) << plat::toUtf8(r.text);
+    EXPECT_EQ(d->node->caseParticle, r.particle) << plat::toUtf8(r.text);
+  }
+}
+
+}  // namespace

@@ -236,6 +236,43 @@ TEST_F(RewriteTest, EachPassBeforeAndAfter) {
          return ch;
        },
        "224[] / 16[C04] / 224[]", 0},
+      {"prsPairQuotes: a pair of plain quotes opens like 「 and closes on the phrase before the second",
+       [](ChainBuilder& c, Words&) {
+         c.add(16, 0, 4);
+         c.symbol(23, 4, 5);
+         PhraseNode* q = c.add(16, 5, 9);
+         alt(c, q, 17, {});
+         c.symbol(23, 9, 12)->funcCodes[0] = 0x102;
+         c.last->funcPos[0] = 10;
+         c.last->funcCount = 1;
+         c.add(33, 12, 16);
+         return c.first;
+       },
+       [](PhraseNode* ch) {
+         prsPairQuotes(ch);
+         EXPECT_EQ(prsSymbolKind(ch->right), 19);
+         const PhraseNode* q = ch->right->right;
+         EXPECT_EQ(q->end, 12);
+         EXPECT_EQ(q->funcPos[0], 9);
+         EXPECT_EQ(q->funcPos[1], 10);
+         return ch;
+       },
+       "16[] / 224[] / 16[C04,102] | 17[C04,102] / 33[]", 0},
+      {"prsPairQuotes: a lone plain quote, or one whose partner is past the sentence end, stays",
+       [](ChainBuilder& c, Words&) {
+         c.symbol(24, 0, 1);
+         c.add(16, 1, 5);
+         c.symbol(1, 5, 7);
+         c.add(16, 7, 11);
+         c.symbol(24, 11, 12);
+         return c.first;
+       },
+       [](PhraseNode* ch) {
+         prsPairQuotes(ch);
+         EXPECT_EQ(prsSymbolKind(ch), 24);
+         return ch;
+       },
+       "224[] / 16[] / 224[] / 16[] / 224[]", 0},
       {"prsPairQuotes: an unmatched 」 becomes a noun",
        [](ChainBuilder& c, Words&) {
          c.add(16, 0, 4);
@@ -663,6 +700,127 @@ TEST_F(RewriteTest, EachPassBeforeAndAfter) {
          return ch;
        },
        "16[] | 17[]", 0},
+      {"prsCleanAlternatives: a prefix reading with a particle goes, wherever it stands",
+       [](ChainBuilder& c, Words&) {
+         PhraseNode* p = c.add(65, 0, 4);
+         alt(c, p, 24, {});
+         PhraseNode* q = c.add(177, 4, 8, {{0x201, 6}});
+         alt(c, q, 16, {{0x201, 6}});
+         PhraseNode* r = c.add(16, 8, 12, {{0x102, 10}});
+         alt(c, r, 177, {{0x102, 10}});
+         return c.first;
+       },
+       [](PhraseNode* ch) { return prsCleanAlternatives(ch); },
+       "65[] | 24[] / 16[201] / 16[102]", 0},
+      {"prsCleanAlternatives: a numeral read from kana gives way; one in kanji or a numeric phrase stays",
+       [](ChainBuilder& c, Words&) {
+         setSource("この九つここ3");
+         PhraseNode* p = c.add(24, 0, 4);
+         alt(c, p, 65, {});
+         PhraseNode* q = c.add(24, 4, 8);
+         alt(c, q, 16, {});
+         PhraseNode* r = c.add(16, 8, 12);
+         alt(c, r, 24, {}, PF_LOCT);
+         alt(c, r->left, 24, {});
+         c.add(24, 12, 13);
+         return c.first;
+       },
+       [](PhraseNode* ch) {
+         prsContentLengths(ch);
+         return prsCleanAlternatives(ch);
+       },
+       "65[] / 24[] | 16[] / 16[] | 24[] / 24[]", 0},
+      {"prsCleanAlternatives: a サ変 stem before the purpose に gives way; its し form keeps it",
+       [](ChainBuilder& c, Words&) {
+         PhraseNode* p = c.add(33, 0, 12, {{0x601, 8}, {0x201, 10}}, PF_SAHEN | PF_GOKAN);
+         alt(c, p, 16, {{0x103, 8}, {0x201, 10}});
+         PhraseNode* q = c.add(16, 12, 20, {{0x103, 16}});
+         alt(c, q, 33, {{0x601, 16}}, PF_SAHEN | PF_GOKAN);
+         alt(c, q->left, 33, {{0x601, 18}}, PF_SAHEN);
+         return c.first;
+       },
+       [](PhraseNode* ch) { return prsCleanAlternatives(ch); },
+       "16[103,201] / 16[103] | 33[601]", 0},
+      {"prsCleanAlternatives: the request 、 (0x319) with nothing after it gives way to the comma",
+       [](ChainBuilder& c, Words&) {
+         setSource("昨日、本、件、よろしく");
+         PhraseNode* p = c.add(16, 0, 6, {{0x319, 4}});
+         alt(c, p, 16, {{0xC01, 4}});
+         PhraseNode* q = c.add(16, 6, 10, {{0xC01, 8}});
+         alt(c, q, 16, {{0x319, 8}});
+         PhraseNode* r = c.add(16, 10, 22, {{0x319, 12}, {0x319, 14}});
+         alt(c, r, 16, {{0xC01, 12}});
+         return c.first;
+       },
+       [](PhraseNode* ch) { return prsCleanAlternatives(ch); },
+       "16[C01] / 16[C01] / 16[319,319] | 16[C01]", 0},
+      {"prsCleanAlternatives: an interjection with particles gives way; one before 、 stays",
+       [](ChainBuilder& c, Words&) {
+         PhraseNode* p = c.add(160, 0, 8, {{0x310, 4}, {0xB01, 6}});
+         alt(c, p, 16, {{0xB01, 6}});
+         PhraseNode* q = c.add(160, 8, 12, {{0xC01, 10}});
+         alt(c, q, 16, {{0xC01, 10}});
+         return c.first;
+       },
+       [](PhraseNode* ch) { return prsCleanAlternatives(ch); },
+       "16[B01] / 160[C01] | 16[C01]", 0},
+      {"prsCleanAlternatives: a final particle before a further word gives way; before punctuation it stays",
+       [](ChainBuilder& c, Words&) {
+         PhraseNode* p = c.add(16, 0, 6, {{0x300, 4}});
+         alt(c, p, 34, {});
+         PhraseNode* q = c.add(34, 6, 16, {{0x3001, 8}, {0x300, 10}, {0x7002, 12}});
+         alt(c, q, 34, {{0x3001, 8}, {0xB02, 10}, {0x7002, 12}});
+         PhraseNode* r = c.add(16, 16, 22, {{0x300, 18}, {0xC01, 20}});
+         alt(c, r, 34, {});
+         PhraseNode* s = c.add(16, 22, 26, {{0x300, 24}});
+         alt(c, s, 34, {});
+         c.symbol(1, 26, 28);
+         return c.first;
+       },
+       [](PhraseNode* ch) { return prsCleanAlternatives(ch); },
+       "34[] / 34[3001,B02,7002] / 16[300,C01] | 34[] / 16[300] | 34[] / 224[]", 0},
+      {"prsCleanAlternatives: a suffix with no word before it gives way; after a noun it stays",
+       [](ChainBuilder& c, Words&) {
+         PhraseNode* p = c.add(178, 0, 6, {{0x7001, 4}});
+         alt(c, p, 34, {});
+         PhraseNode* q = c.add(178, 6, 10);
+         alt(c, q, 16, {});
+         c.symbol(7, 10, 12);
+         PhraseNode* r = c.add(16, 12, 16);
+         alt(c, r, 178, {});
+         return c.first;
+       },
+       [](PhraseNode* ch) { return prsCleanAlternatives(ch); },
+       "34[] / 178[] | 16[] / 224[] / 16[]", 0},
+      {"prsCleanAlternatives: か and ら written together are the particle から, in every reading",
+       [](ChainBuilder& c, Words&) {
+         PhraseNode* p = c.add(16, 0, 10, {{0x526, 2}, {0x310, 4}, {0x921, 6}});
+         alt(c, p, 17, {{0x526, 2}, {0x310, 4}, {0x904, 6}});
+         c.add(16, 10, 18, {{0x526, 12}, {0x310, 16}});
+         c.add(33, 18, 28, {{0x3001, 20}, {0x526, 22}, {0x310, 24}, {0xC01, 26}});
+         return c.first;
+       },
+       [](PhraseNode* ch) { return prsCleanAlternatives(ch); },
+       "16[107,921] | 17[107,904] / 16[526,310] / 33[3001,523,C01]", 0},
+      {"prsCleanAlternatives: the か of \"or\" before a case or binding particle is the question か",
+       [](ChainBuilder& c, Words&) {
+         c.add(33, 0, 8, {{0x526, 4}, {0x201, 6}});
+         c.add(33, 8, 16, {{0x526, 12}, {0x102, 14}});
+         c.add(33, 16, 22, {{0x526, 20}});
+         c.add(33, 22, 30, {{0x526, 26}, {0xC01, 28}});
+         return c.first;
+       },
+       [](PhraseNode* ch) { return prsCleanAlternatives(ch); },
+       "33[614,201] / 33[614,102] / 33[526] / 33[526,C01]", 0},
+      {"prsCleanAlternatives: a bare prefix and a prefix without other readings stay",
+       [](ChainBuilder& c, Words&) {
+         c.add(177, 0, 2);
+         c.add(16, 2, 6);
+         c.add(177, 6, 8, {{0x201, 8}});
+         return c.first;
+       },
+       [](PhraseNode* ch) { return prsCleanAlternatives(ch); },
+       "177[] / 16[] / 177[201]", 0},
       {"prsCleanAlternatives: a し form before a 0x7010 word leaves the chain",
        [](ChainBuilder& c, Words& w) {
          c.add(16, 0, 4, {{0x101, 2}});

@@ -76,8 +76,9 @@ TEST_F(SearchFuzz, BracketGroupsAreAnalysedByThemselves) {
     const char* heads;
   };
   const Row rows[] = {
-      // the group stands as one phrase carrying its own analysis
-      {"（説明）の例を見た。", "説明）の>例を 例を>見た 見た>"},
+      // the group that opens the sentence carries its own analysis and
+      // stands beside the sentence (a continuation of the root), not in it
+      {"（説明）の例を見た。", "例を>見た 見た>"},
       // an opener without its closer is closed at the sentence end
       {"私は（東京で本を買った。", nullptr},
       // a sentence that is one bracketed stretch is analysed as a whole

@@ -119,7 +119,7 @@ void prsMergeUserSenses(PhraseNode* chain);
 void prsMergeNumericReadings(PhraseNode* chain);
 void prsFloatQuantifier(PhraseNode* chain, const PrsMarkStep* steps);
 PhraseNode* prsShikaWord(PhraseNode* chain);
-void prsCleanAlternatives(PhraseNode* chain);
+PhraseNode* prsCleanAlternatives(PhraseNode* chain);  // returns the new head
 int prsEnglishAllDigits(const PhraseNode* phrase);
 void prsPairQuotes(PhraseNode* chain);
 void prsTomo(PhraseNode* chain);

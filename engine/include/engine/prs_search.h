@@ -111,6 +111,26 @@ int prsFillBestSlot(PrsNode* d, PrsFrame* reading, int x, int flag);
 int prsFillLastSlot(PrsNode* d, PrsNode* head);
 int prsFillNounSlot(PrsNode* d, PrsNode* head);
 int prsFillNounLastSlot(PrsNode* d, PrsNode* head);
+// Slot cost of a proxy (state 2) of a nominalised clause (reading code 515):
+// 0 when the slot it fills in the clause agrees with the slot its noun fills
+// further up, else 100.
+int prsTopicSlotCost(PrsNode* d, PrsSlot* s);
+// The first slot of a wrapper's reading (the copula's subject); 1 when it
+// takes the dependent, 0 when not, -1 when a wrapper of phrase flag 0x800
+// refuses it in the first attempt.
+int prsFillWrapperSlot(PrsNode* d, PrsNode* wrapper);
+// The open (last) slot of a reading-28679 head at cost 40, else prsFillSlot.
+int prsFillOpenSlot(PrsNode* d, PrsNode* head);
+// Makes `node` the filler of the first slot of d's reading (cost 0, 2 or 4
+// by the category match); 1 when d's reading has slots.
+int prsSetSlotLink(PrsNode* d, PrsNode* node);
+// Whether a head may take a "は" dependent.
+int prsHeadAcceptsTopic(PrsNode* head);
+// Whether the dependent's categories fit the slot that `filler` holds in
+// node's reading; the dependent's first matching category is recorded.
+int prsMatchSlotCategory(PrsNode* node, PrsNode* filler, PrsNode* dependent);
+// Best match of a category with the slot's categories.
+int prsSlotHasCategory(PrsSlot* s, int category);
 // Gives back the slot a dependent filled in its head's reading.
 void prsReleaseSlot(PrsNode* d, PrsNode* head);
 // Forgets the saved slot states (a new search or attempt).
