@@ -88,6 +88,7 @@ int dicFreeUserSlot() {
 DicContext* dicGetContext(int slot) { return validSlot(slot) ? slots().table[slot] : nullptr; }
 
 void dicSetSearchStart(int flag) { slots().searchStart = flag ? kDicSystemSlotFirst : 0; }
+int dicGetSearchStart() { return slots().searchStart; }
 
 int dicOpen(const char* base) {
   if (!base || !*base) return -1;

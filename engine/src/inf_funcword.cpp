@@ -24,6 +24,15 @@ unsigned firstChar(const char* text) {
   return static_cast<unsigned>(b[0]) << 8 | b[1];
 }
 
+// The bytes of a record's second character as one number, 0 for a record of
+// one character: within the records of one first character, those of byte
+// order, this number never decreases.
+unsigned secondChar(const FuncWordRec* r) {
+  const auto* b = reinterpret_cast<const unsigned char*>(r->text);
+  if (!b[0] || !b[1] || !b[2]) return 0;
+  return static_cast<unsigned>(b[2]) << 8 | b[3];
+}
+
 struct CodeEntry {
   uint16_t code;
   const FuncWordRec* rec;
@@ -34,6 +43,8 @@ struct FuncWordIndex {
   const FuncWordRec* table = nullptr;
   int count = 0;
   const FuncWordRec* sorted[kMaxFuncWords];  // by list, then by the bytes of the text
+  unsigned leads[kMaxFuncWords];             // firstChar and secondChar of sorted[i]
+  unsigned seconds[kMaxFuncWords];
   int listStart[kLists + 1];
   CodeEntry codes[kMaxFuncWords];             // first record of each code, by code
   int codeCount = 0;
@@ -50,6 +61,10 @@ struct FuncWordIndex {
       int c = std::strcmp(a->text, b->text);  // compares as unsigned bytes
       return c != 0 ? c < 0 : a < b;
     });
+    for (int i = 0; i < count; ++i) {
+      leads[i] = firstChar(sorted[i]->text);
+      seconds[i] = secondChar(sorted[i]);
+    }
     int k = 0;
     for (int l = 0; l <= kLists; ++l) {
       while (k < count && listIndex(firstChar(sorted[k]->text)) < l) ++k;
@@ -76,18 +91,26 @@ struct MatchState {
   int list = -1;  // -1: no match running
   int pos = 0;    // next record to try, as an index into sorted[]
   int end = 0;    // just after the last record that may match
+  int next = 0;   // the range tried after that one (see morMatchRules)
+  int nextEnd = 0;
 };
+
 MatchState gMatch;
 
-// Number of cells the whole text matches from first on, or 0.
+// Number of cells the whole text matches from first on; 0 when it does not
+// match, -1 when neither it nor any text that sorts after it can match (it
+// differs from the cells in a character that sorts after the cell's, or is
+// longer than the cells there are).
 int matchCells(const char* text, const LatticeCell* first, int window) {
   const auto* b = reinterpret_cast<const unsigned char*>(text);
   int cells = 0;
   while (*b) {
-    if (!b[1] || cells >= window) return 0;
+    if (!b[1]) return 0;
+    if (cells >= window) return -1;
     const LatticeCell* cell = first + cells;
-    if (!cell->inText) return 0;
-    if (cell->ch != (static_cast<unsigned>(b[0]) << 8 | b[1])) return 0;
+    if (!cell->inText) return -1;
+    const unsigned ch = static_cast<unsigned>(b[0]) << 8 | b[1];
+    if (cell->ch != ch) return cell->ch >= 0x100 && ch > cell->ch ? -1 : 0;
     b += 2;
     ++cells;
   }
@@ -125,24 +148,45 @@ const FuncWordRec* morMatchRules(const LatticeCell* first, int window, int* stat
       // records are sorted by their bytes, so those that begin with the
       // cell's character lie together: only they are tried.
       const unsigned ch = first->ch;
-      auto lead = [](const FuncWordRec* r) { return firstChar(r->text); };
-      const FuncWordRec* const* lo = idx.sorted + gMatch.pos;
-      const FuncWordRec* const* hi = idx.sorted + gMatch.end;
-      lo = std::lower_bound(lo, hi, ch, [&](const FuncWordRec* r, unsigned c) { return lead(r) < c; });
-      hi = std::upper_bound(lo, hi, ch, [&](unsigned c, const FuncWordRec* r) { return c < lead(r); });
-      gMatch.pos = static_cast<int>(lo - idx.sorted);
-      gMatch.end = static_cast<int>(hi - idx.sorted);
+      const unsigned* lo = std::lower_bound(idx.leads + gMatch.pos, idx.leads + gMatch.end, ch);
+      const unsigned* hi = std::upper_bound(lo, idx.leads + gMatch.end, ch);
+      gMatch.pos = static_cast<int>(lo - idx.leads);
+      gMatch.end = static_cast<int>(hi - idx.leads);
     }
+    // All the records tried begin with the cell's character. Those of one
+    // character come first and match; of the others only those whose second
+    // character is the next cell's can match, and they lie together.
+    const unsigned* lo = idx.seconds + gMatch.pos;
+    const unsigned* hi = idx.seconds + gMatch.end;
+    const unsigned* single = std::upper_bound(lo, hi, 0u);
+    const unsigned second = window >= 2 && first[1].inText ? first[1].ch : 0;
+    const unsigned* from = single;
+    const unsigned* to = single;
+    if (second >= 0x100) {
+      from = std::lower_bound(single, hi, second);
+      to = std::upper_bound(from, hi, second);
+    }
+    gMatch.end = static_cast<int>(single - idx.seconds);
+    gMatch.next = static_cast<int>(from - idx.seconds);
+    gMatch.nextEnd = static_cast<int>(to - idx.seconds);
   }
   if (gMatch.list < 0 || !first) return nullptr;
-  const int end = gMatch.end;
-  while (gMatch.pos < end) {
+  // The records of the ranges are in byte order: once one sorts after the
+  // cells' text, so does every later one.
+  for (;;) {
+    if (gMatch.pos >= gMatch.end) {
+      if (gMatch.next >= gMatch.nextEnd) break;
+      gMatch.pos = gMatch.next;
+      gMatch.end = gMatch.nextEnd;
+      gMatch.next = gMatch.nextEnd;
+    }
     const FuncWordRec* rec = idx.sorted[gMatch.pos++];
     int cells = matchCells(rec->text, first, window);
     if (cells > 0) {
       *state = cells;
       return rec;
     }
+    if (cells < 0) break;
   }
   gMatch.list = -1;
   return nullptr;

@@ -235,6 +235,11 @@ struct KeyCache {
     int readLength;
     const RecKept* kept;  // its kept decoding, while keptEpoch holds
     unsigned keptEpoch;
+    // Of the kept decoding: the record's bytes and length, and the decoded
+    // word, so that all three can be fetched at once.
+    const unsigned char* keptBytes;
+    int keptLength;
+    const void* keptBlob;
   };
   std::vector<Record> offsets;
   unsigned stamp = 0;  // changes whenever entries move
@@ -314,7 +319,8 @@ const KeyEntry* keyCacheFill(DicContext* c, int number, const unsigned char* key
       // Bytes past the record's used length are never part of it: a read of
       // the used length gives the record as a read of the block does.
       const int used = static_cast<int>(get16(rec + JDC_R_USED));
-      gKeys.offsets.push_back({static_cast<int>(offset), used < kRecBlockSize ? used : kRecBlockSize, nullptr, 0});
+      gKeys.offsets.push_back(
+          {static_cast<int>(offset), used < kRecBlockSize ? used : kRecBlockSize, nullptr, 0, nullptr, 0, nullptr});
       ++e.count;
     }
   }
@@ -358,6 +364,26 @@ const KeyEntry* keyCacheGet(DicContext* c, const unsigned char* key, int length)
   return keyCacheFill(c, number, key, length, hash);
 }
 
+// Asks the processor for the table places of the kept look-ups of the text's
+// first few prefixes (as a scan will ask for them), so that their cache
+// misses overlap. Changes nothing.
+void keyCachePrefetch(const DicContext* c, const unsigned char* text, int length) {
+  if (gKeys.generation != gRecGeneration || gKeys.table.empty()) return;
+  int number = 0;
+  for (int i = 0; i < gKeys.contextCount && !number; ++i)
+    if (gKeys.contexts[i] == c) number = i + 1;
+  if (!number) return;
+  const size_t mask = gKeys.table.size() - 1;
+  uint32_t h = 2166136261u ^ static_cast<uint32_t>(number) * 0x9E3779B9u;
+  int at = 0;
+  for (int n = 0; n < 4 && at < length && at < kIdxMaxKey; ++n) {
+    const unsigned char b = text[at];
+    const int step = (b >= 0x80 && b <= 0x9F) || (b >= 0xE0 && b <= 0xEF) ? 2 : 1;
+    for (int k = 0; k < step && at < length; ++k) h = (h ^ text[at++]) * 16777619u;
+    __builtin_prefetch(&gKeys.table[h & mask]);
+  }
+}
+
 // The next record of a kept key: *counter is 0 before the first call, then
 // 2 + the next position in the list.
 RecHandle* keyCacheNext(DicContext* c, const KeyEntry* e, int* counter) {
@@ -369,11 +395,27 @@ RecHandle* keyCacheNext(DicContext* c, const KeyEntry* e, int* counter) {
     if (!r.kept || r.keptEpoch != recKeptEpoch()) {
       r.kept = recKeptFind(c, offset);
       r.keptEpoch = recKeptEpoch();
+      r.keptLength = 0;
+      r.keptBytes = recKeptBytes(r.kept, &r.keptLength);
+      r.keptBlob = recKeptBlob(r.kept);
     }
-    int keptLength = 0;
-    const unsigned char* kept = recKeptBytes(r.kept, &keptLength);
+    // What the handle and the decoding of the word will read, asked for at
+    // once so that the cache misses overlap.
+    if (r.kept) {
+      __builtin_prefetch(r.kept);
+      __builtin_prefetch(r.keptBlob);
+    }
+    int keptLength = r.keptLength;
+    const unsigned char* kept = r.keptBytes;
     // A read that does not fit the record buffer passes the record over, as the walk does.
-    const int read = kept && keptLength >= r.readLength ? recReadCopy(kept, r.readLength) : recRead(c, offset, r.readLength);
+    // A record kept whole is copied whole: the rest of a long one then comes
+    // from the copy instead of the dictionary's image.
+    int read;
+    if (kept && r.readLength == kRecBlockSize && keptLength > kRecBlockSize &&
+        static_cast<int>(kept[2] | (kept[3] << 8)) == keptLength)
+      read = recReadCopyWhole(kept, keptLength);
+    else
+      read = kept && keptLength >= r.readLength ? recReadCopy(kept, r.readLength) : recRead(c, offset, r.readLength);
     if (read < 0) continue;
     if (RecHandle* h = recMakeHandle(c, offset, nullptr)) {
       if (r.kept) recKeptNote(h, r.kept);
@@ -434,6 +476,10 @@ void buildPrefixFilter(DicContext* c) {
   c->prefixBits = b.set;
   c->prefixMask = b.mask;
 }
+
+// Filters of at most this many bits are small enough to be asked before the
+// kept look-ups.
+constexpr uint32_t kSmallPrefixFilterBits = uint32_t{1} << 21;
 
 // False only when no key of the dictionary starts with these bytes.
 bool mayBePrefix(const DicContext* c, const unsigned char* key, int length) {
@@ -836,10 +882,19 @@ RecHandle* jdcLookupLongest(DicContext* c, const unsigned char* text, int length
   }
   if (s->done) return nullptr;
   const bool kept = keyCacheable(c);
+  // A small dictionary's prefix filter stays in the processor's cache, the
+  // kept look-ups of all dictionaries mostly do not: for such a dictionary
+  // the filter is asked first. A key it rules out has no records and no
+  // longer key, which is what its kept look-up would say.
+  const bool filterFirst = c->prefixBits && c->prefixMask < kSmallPrefixFilterBits;
   // The next record of the key: from the kept look-up when there is one,
   // which also knows whether a longer key can exist.
   auto next = [&](const unsigned char* key, int keyLength, bool* over) -> RecHandle* {
     const KeyEntry* e = nullptr;
+    if (filterFirst && s->counter == 0 && !mayBePrefix(c, key, keyLength)) {
+      *over = true;
+      return nullptr;
+    }
     if (kept) {
       // The same key as the last call: its entry, unless entries moved since.
       if (s->counter != 0 && s->entry && s->entryStamp == gKeys.stamp && gKeys.generation == gRecGeneration) {
@@ -858,6 +913,7 @@ RecHandle* jdcLookupLongest(DicContext* c, const unsigned char* text, int length
     return *over ? nullptr : jdcFindKey(c, key, keyLength, &s->counter);
   };
   bool over = false;
+  if (kept && !filterFirst && s->matched == 0) keyCachePrefetch(c, text, length);
   if (!s->fullWidth) {
     while (s->prefixEnd <= length) {
       RecHandle* h = next(text, s->prefixEnd, &over);

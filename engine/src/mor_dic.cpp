@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "engine/dic.h"
 #include "engine/mem.h"
@@ -111,6 +112,19 @@ bool decodeIntoArena(RecHandle* r, unsigned char* at, WordNode** w) {
   return true;
 }
 
+// The kept decoding of the record when decodeIntoArena would surely take it
+// whole at `at`: read in place, it tells whether the word makes a node
+// before anything is copied (a good part of the words found make none).
+const WordNode* keptFitting(RecHandle* r, const unsigned char* at) {
+  const int avail = memAvail();
+  if (avail <= 0 || (reinterpret_cast<uintptr_t>(at) & 7) != 0) return nullptr;
+  const int known = recDecodedLength(r);
+  if (known < 0 || known >= avail || known > 65536) return nullptr;
+  const int rounded = (known + (kMemAlign - 1)) & ~(kMemAlign - 1);
+  if (rounded > avail) return nullptr;
+  return recKeptWord(r);
+}
+
 int lookup(const unsigned char* text, int length, MorDicScan* scan, MorDicHit* hit) {
   if (!scan->started) gScan.matched = 0;  // a new scan
   for (;;) {
@@ -118,6 +132,19 @@ int lookup(const unsigned char* text, int length, MorDicScan* scan, MorDicHit* h
     if (!r) return 0;
     // Decoded at the arena's free end; the arena then moves over it.
     auto* at = static_cast<unsigned char*>(memMark());
+    if (const WordNode* kept = keptFitting(r, at)) {
+      if (kanaSpellingOfOne(text, gScan.matched, kept)) {
+        releaseRecord(r);
+        continue;
+      }
+      hit->keyLength = gScan.matched;
+      hit->cls = kept->pos;
+      hit->infType = kept->type;
+      hit->slot = gScan.slot;
+      hit->word = nullptr;
+      hit->pending = r;
+      return 1;
+    }
     WordNode* w = nullptr;
     if (!decodeIntoArena(r, at, &w)) return 0;
     if (!w->head || kanaSpellingOfOne(text, gScan.matched, w)) {
@@ -130,8 +157,22 @@ int lookup(const unsigned char* text, int length, MorDicScan* scan, MorDicHit* h
     hit->infType = w->type;
     hit->slot = gScan.slot;
     hit->word = w;
+    hit->pending = nullptr;
     return 1;
   }
+}
+
+void pendingWord(MorDicHit* hit, int keep) {
+  RecHandle* r = hit->pending;
+  hit->pending = nullptr;
+  hit->word = nullptr;
+  if (!r) return;
+  if (!keep) {
+    releaseRecord(r);
+    return;
+  }
+  WordNode* w = nullptr;
+  if (decodeIntoArena(r, static_cast<unsigned char*>(memMark()), &w)) hit->word = w;
 }
 
 void chainWord(WordNode* tail, WordNode* word) {
@@ -451,7 +492,7 @@ void dropWord(WordNode* word) {
   if (word) releaseRecord(word->record);
 }
 
-constexpr MorDicHooks kHooks = {lookup, chainWord, pushCategoryWord, unknownWord, defaultNoun, dropWord};
+constexpr MorDicHooks kHooks = {lookup, chainWord, pushCategoryWord, unknownWord, defaultNoun, dropWord, pendingWord};
 
 }  // namespace
 
@@ -490,36 +531,76 @@ void appendWord(char* out, int size, const char* text) {
 }
 
 // The items of the texts looked up since the span began: the recogniser
-// runs from every cell and asks again for the positions after it.
-struct NameCacheRow {
+// runs from every cell and asks again for the positions after it. The rows
+// of earlier spans (and of other dictionaries) are told apart by a stamp, so
+// that a new span forgets them at no cost.
+struct NameMemoRow {
+  uint32_t hash;
+  uint32_t stamp;     // the memo's stamp when the row was written
+  uint8_t keyLength;
+  uint8_t count;
+  uint32_t first;     // items in NameMemo::items
   unsigned char key[32];
-  int keyLength = -1;
-  NameItems items;
 };
-NameCacheRow gNameCache[64];
+struct NameMemo {
+  static constexpr size_t kRows = size_t{1} << 11;
+  NameMemoRow table[kRows] = {};  // open addressing
+  std::vector<NameItem> items;
+  size_t used = 0;
+  uint32_t stamp = 1;
+  unsigned generation = 0;
+  int searchStart = -1;
+  void forget() {
+    if (++stamp == 0) {  // wrapped: rows of old stamps could look live again
+      for (NameMemoRow& r : table) r = NameMemoRow{};
+      stamp = 1;
+    }
+    items.clear();
+    used = 0;
+  }
+  bool live(const NameMemoRow& r) const { return r.stamp == stamp; }
+};
+// Lives for the process (never destroyed, so usable until the very end).
+NameMemo& gNameMemo = *new NameMemo();
 
-void collectNames(const unsigned char* text, int size) {
-  gNames = NameItems{};
-  if (size > 32) size = 32;  // a dictionary word never spans more than the look-up window
-  if (size <= 0) return;
+// The kept rows hold only while the dictionaries searched stay the same.
+void nameMemoCheck() {
+  NameMemo& m = gNameMemo;
+  const int start = dicGetSearchStart();
+  if (m.generation != gRecGeneration || m.searchStart != start) {
+    m.forget();
+    m.generation = gRecGeneration;
+    m.searchStart = start;
+  }
+}
+
+uint32_t nameHash(const unsigned char* text, int size) {
   uint32_t h = 2166136261u;
   for (int i = 0; i < size; ++i) h = (h ^ text[i]) * 16777619u;
-  NameCacheRow& row = gNameCache[h & 63];
-  if (row.keyLength == size && std::memcmp(row.key, text, static_cast<size_t>(size)) == 0) {
-    gNames = row.items;
-    gNames.given = 0;
-    return;
-  }
-  struct Fill {
-    NameCacheRow& row;
-    const unsigned char* text;
-    int size;
-    ~Fill() {
-      std::memcpy(row.key, text, static_cast<size_t>(size));
-      row.keyLength = size;
-      row.items = gNames;
+  return h;
+}
+
+void collectNames(const unsigned char* text, int size) {
+  // Only the first count items are ever read.
+  gNames.count = 0;
+  gNames.given = 0;
+  if (size > 32) size = 32;  // a dictionary word never spans more than the look-up window
+  if (size <= 0) return;
+  nameMemoCheck();
+  NameMemo& memo = gNameMemo;
+  const uint32_t h = nameHash(text, size);
+  {
+    const size_t mask = NameMemo::kRows - 1;
+    for (size_t i = h & mask;; i = (i + 1) & mask) {
+      const NameMemoRow& row = memo.table[i];
+      if (!memo.live(row)) break;
+      if (row.hash == h && row.keyLength == size && std::memcmp(row.key, text, static_cast<size_t>(size)) == 0) {
+        for (int k = 0; k < row.count; ++k) gNames.items[k] = memo.items[row.first + k];
+        gNames.count = row.count;
+        return;
+      }
     }
-  } fill{row, text, size};
+  }
   const Codes& k = codes();
   DicPrefixScan scan{};
   unsigned char* mark = recGetCursor();
@@ -564,13 +645,27 @@ void collectNames(const unsigned char* text, int size) {
     releaseRecord(r);
   }
   recSetCursor(mark);
+  // Kept only while the dictionaries are those the look-up read.
+  if (memo.generation != gRecGeneration || memo.searchStart != dicGetSearchStart()) return;
+  if ((memo.used + 1) * 10 > NameMemo::kRows * 7) memo.forget();
+  NameMemoRow row{};
+  row.hash = h;
+  row.stamp = memo.stamp;
+  row.keyLength = static_cast<uint8_t>(size);
+  row.count = static_cast<uint8_t>(gNames.count);
+  row.first = static_cast<uint32_t>(memo.items.size());
+  std::memcpy(row.key, text, static_cast<size_t>(size));
+  memo.items.insert(memo.items.end(), gNames.items, gNames.items + gNames.count);
+  const size_t mask = NameMemo::kRows - 1;
+  size_t i = h & mask;
+  while (memo.live(memo.table[i])) i = (i + 1) & mask;
+  memo.table[i] = row;
+  ++memo.used;
 }
 
 }  // namespace
 
-void morDicNewSpan() {
-  for (NameCacheRow& row : gNameCache) row.keyLength = -1;
-}
+void morDicNewSpan() { gNameMemo.forget(); }
 
 int morNumDictLookup(const char* text, int size, int* length, int* code, char* out, int outSize) {
   if (!text || !length || !code) return 0;

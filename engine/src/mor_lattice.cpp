@@ -317,19 +317,36 @@ void addDicWords(LatticeCell* cell, int window) {
   // A word that makes no node gives its memory back: on long spans the
   // record pool would otherwise run out and later words go missing.
   auto drop = [&] {
-    if (gLat.hooks.dropWord) gLat.hooks.dropWord(hit.word);
+    if (hit.pending) {
+      if (gLat.hooks.pendingWord) gLat.hooks.pendingWord(&hit, 0);
+    } else if (gLat.hooks.dropWord) {
+      gLat.hooks.dropWord(hit.word);
+    }
     memRelease(mark);
+  };
+  // A pending record is decoded once it is sure to make a node; false when
+  // it could not be (the scan then ends, as a failed look-up ends it).
+  auto settle = [&] {
+    if (!hit.pending) return true;
+    if (!gLat.hooks.pendingWord) return false;
+    gLat.hooks.pendingWord(&hit, 1);
+    return hit.word != nullptr;
+  };
+  auto next = [&] {
+    hit.pending = nullptr;
+    return gLat.hooks.lookup(text, bytes, &scan, &hit);
   };
   // Nouns that may also be read as サ変 verbs when the dictionary has no
   // verb entry for them (see addSahenFallback).
   SahenCandidate sahen[kSahenCandidates];
   int sahenCount = 0;
   uint32_t markedSahen = 0;  // bit k: a dictionary サ変 verb of k cells
-  for (; gLat.hooks.lookup(text, bytes, &scan, &hit); mark = memMark()) {
+  for (; next(); mark = memMark()) {
     scan.started = 1;
-    if (!hit.word) continue;
+    if (!hit.word && !hit.pending) continue;
     if (hit.cls == -1) {
       if (gLat.expandFlag) {
+        if (!settle()) break;
         cell->categoryWords = gLat.hooks.pushCategoryWord ? gLat.hooks.pushCategoryWord(cell->categoryWords, hit.word)
                                                           : (cell->categoryWords ? cell->categoryWords : hit.word);
       } else {
@@ -375,6 +392,16 @@ void addDicWords(LatticeCell* cell, int window) {
       gLat.status = status;
       drop();
       continue;
+    }
+    if (hit.pending) {
+      // Whether the word makes any node, before it is decoded.
+      bool any = !table;
+      if (table) inflect(cell, window, cells, table, true, [&](int, uint32_t, bool) { any = true; });
+      if (!any) {
+        drop();
+        continue;
+      }
+      if (!settle()) break;
     }
     bool used = false;
     auto add = [&](int len, uint32_t bits, bool second) {

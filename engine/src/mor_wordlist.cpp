@@ -130,7 +130,7 @@ WordNode* unknownWord(int cls, const char* text, int length, int trim, int infTy
 
 WordNode* defaultNoun(const char* text, int length) { return makeWord(16, text, length, 0); }
 
-const MorDicHooks kHooks = {lookup, chainWord, pushCategory, unknownWord, defaultNoun, nullptr};
+const MorDicHooks kHooks = {lookup, chainWord, pushCategory, unknownWord, defaultNoun, nullptr, nullptr};
 
 }  // namespace
 

@@ -3,8 +3,10 @@
 // then combines the tokens bottom-up with the grammar's rules. Everything
 // lives in static pools that are reset per grammar run or per text.
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "num_grammar.h"
 #include "platform/sjis.h"
@@ -42,6 +44,14 @@ struct Grammar {
     int* keywordOrder;   // keyword indexes sorted by text
     int* ruleOrder;      // rule indexes sorted by trigger code
     int maxKeywordBytes;
+    // The keywords a text can match (two bytes a character), in keywordOrder,
+    // grouped by their first character: group i holds the entries from
+    // firstStart[i] to firstStart[i + 1] of byFirst, all beginning with firstCode[i].
+    std::vector<int> byFirst;
+    std::vector<int> byFirstLength;
+    std::vector<uint16_t> firstCode;
+    std::vector<int> firstStart;
+    uint64_t firstBits[1024];   // bit per first character: some keyword starts with it
 };
 
 int gNumeralKeywordOrder[64], gQuantityKeywordOrder[1536], gNameKeywordOrder[512];
@@ -49,6 +59,7 @@ int gNumeralRuleOrder[128], gQuantityRuleOrder[512], gNameRuleOrder[256];
 int gSortScratch[1536];
 
 Grammar gNumeral, gQuantity, gName;
+uint64_t gAnyFirst[1024];   // bit per character that begins a keyword of some grammar
 bool gReady = false;
 NumDictLookupFn gLookup = nullptr;
 
@@ -128,6 +139,27 @@ void prepareGrammar(Grammar& g, const NumKeyword* kw, int kwCount, int* kwOrder,
         if (len > g.maxKeywordBytes) g.maxKeywordBytes = len;
     }
     mergeSortInts(kwOrder, kwCount, [&](int a, int b) { return strcmp(kw[a].text, kw[b].text) < 0; });
+    // Only keywords of whole two-byte characters can equal a stretch of the
+    // widened text; sorted by bytes, those of one first character are adjacent.
+    g.byFirst.clear();
+    g.byFirstLength.clear();
+    g.firstCode.clear();
+    g.firstStart.clear();
+    memset(g.firstBits, 0, sizeof g.firstBits);
+    for (int i = 0; i < kwCount; i++) {
+        const char* t = kw[kwOrder[i]].text;
+        int len = (int)strlen(t);
+        if (len < 2 || len % 2 != 0) continue;
+        uint16_t first = (uint16_t)(((unsigned char)t[0] << 8) | (unsigned char)t[1]);
+        if (g.firstCode.empty() || g.firstCode.back() != first) {
+            g.firstCode.push_back(first);
+            g.firstStart.push_back((int)g.byFirst.size());
+            g.firstBits[first >> 6] |= uint64_t{1} << (first & 63);
+        }
+        g.byFirst.push_back(kwOrder[i]);
+        g.byFirstLength.push_back(len);
+    }
+    g.firstStart.push_back((int)g.byFirst.size());
     for (int i = 0; i < ruleCount; i++) ruleOrder[i] = i;
     mergeSortInts(ruleOrder, ruleCount, [&](int a, int b) { return rules[a].parts[0] < rules[b].parts[0]; });
 }
@@ -363,33 +395,41 @@ int addToken(TokenList& list, int start, int end, const NumItem& item) {
     return 0;
 }
 
-int compareKeyword(const char* keyword, const char* key, int keyLen) {
-    int r = strncmp(keyword, key, (size_t)keyLen);
-    if (r != 0) return r;
-    return keyword[keyLen] ? 1 : 0;
-}
-
 // Every keyword that is a prefix of the text at pos, shortest first and in
-// table order among equal keywords.
+// table order among equal keywords. Within the group of the first character
+// the keywords are in byte order, where a prefix comes before what extends
+// it: the matches come out in that order, and the first keyword that sorts
+// after the text ends the search.
 int matchKeywords(const Grammar& g, int pos, TokenList& list) {
-    const char* key = gText + pos * 2;
-    int left = (gChars - pos) * 2;
-    for (int len = 2; len <= g.maxKeywordBytes && len <= left; len += 2) {
-        int lo = 0, hi = g.keywordCount;
-        while (lo < hi) {
-            int mid = (lo + hi) / 2;
-            if (compareKeyword(g.keywords[g.keywordOrder[mid]].text, key, len) < 0) {
-                lo = mid + 1;
-            } else {
-                hi = mid;
-            }
+    if (pos >= gChars) return 0;
+    const unsigned char* key = (const unsigned char*)gText + pos * 2;
+    const int left = (gChars - pos) * 2;
+    const uint16_t first = (uint16_t)((key[0] << 8) | key[1]);
+    if (!((g.firstBits[first >> 6] >> (first & 63)) & 1)) return 0;
+    int lo = 0, hi = (int)g.firstCode.size();
+    while (lo < hi) {
+        int mid = (lo + hi) / 2;
+        if (g.firstCode[mid] < first) {
+            lo = mid + 1;
+        } else {
+            hi = mid;
         }
-        for (int k = lo; k < g.keywordCount; k++) {
-            const NumKeyword& kw = g.keywords[g.keywordOrder[k]];
-            if (compareKeyword(kw.text, key, len) != 0) break;
-            int rc = addToken(list, pos, pos + len / 2, keywordItem(kw));
+    }
+    if (lo >= (int)g.firstCode.size() || g.firstCode[lo] != first) return 0;
+    for (int k = g.firstStart[lo]; k < g.firstStart[lo + 1]; k++) {
+        const unsigned char* t = (const unsigned char*)g.keywords[g.byFirst[k]].text;
+        const int len = g.byFirstLength[k];
+        const int n = len < left ? len : left;
+        int d = 2;
+        while (d < n && t[d] == key[d]) d++;
+        if (d == len) {
+            int rc = addToken(list, pos, pos + len / 2, keywordItem(g.keywords[g.byFirst[k]]));
             if (rc < 0) return rc;
+            continue;
         }
+        // Longer than the text, or differing at d: a keyword sorting after
+        // the text there ends the search.
+        if (d >= n || t[d] > key[d]) break;
     }
     return 0;
 }
@@ -654,6 +694,26 @@ bool blocksName(const NumMatch& m) {
     return false;
 }
 
+// Whether a token can begin at the text's first character. Every result is
+// built from a token there, and only a digit or number symbol, a keyword, an
+// address component or a dictionary item makes one; most characters begin
+// none of them, and the grammars need not run.
+bool tokenMayStart() {
+    const int c0 = charCode(0);
+    if (isFullDigit(c0) || isNumberSymbol(c0)) return true;
+    if ((gAnyFirst[c0 >> 6] >> (c0 & 63)) & 1) return true;
+    int end = 0;
+    gMark[0] = 0;  // as the name grammar's scan starts
+    if (addressComponent(0, &end)) return true;
+    if (gLookup) {
+        int length = 0, code = 0;
+        char english[NUM_TEXT_MAX];
+        english[0] = '\0';
+        if (gLookup(gText, gChars * 2, &length, &code, english, NUM_TEXT_MAX) == 1) return true;
+    }
+    return false;
+}
+
 // Scans from start with the grammar's policy, then combines the tokens.
 int runGrammar(const Grammar& g, int start, int policy, const Grammar* sub) {
     TokenList list;
@@ -831,6 +891,7 @@ int numSetLookup(NumDictLookupFn lookup) {
                        numQuantityRules, numQuantityRulesCount, gQuantityRuleOrder);
         prepareGrammar(gName, numNameKeywords, numNameKeywordsCount, gNameKeywordOrder, numNameRules,
                        numNameRulesCount, gNameRuleOrder);
+        for (int i = 0; i < 1024; i++) gAnyFirst[i] = gNumeral.firstBits[i] | gQuantity.firstBits[i] | gName.firstBits[i];
         gReady = true;
     }
     return 0;
@@ -842,7 +903,7 @@ int numRecognize(const char* text) {
     gFinalCursor = 0;
     gPoolUsed = 0;
     loadText(text ? text : "");
-    if (gChars == 0) return 0;
+    if (gChars == 0 || !tokenMayStart()) return 0;
     int rc = runGrammar(gQuantity, 0, kPolicyLongest, &gNumeral);
     if (rc < 0) {
         gFinalCount = 0;

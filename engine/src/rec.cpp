@@ -6,7 +6,7 @@
 #include "engine/jdc.h"
 #include "engine/val.h"
 
-RecPools gRecPools = {nullptr, nullptr, nullptr, nullptr, 0, 0};
+RecPools gRecPools = {nullptr, nullptr, nullptr, nullptr, 0, 0, 0};
 unsigned gRecGeneration = 1;
 
 namespace {
@@ -34,11 +34,12 @@ int recInitPools() {
   return 0;
 }
 
+// Every handle free, in order. The order is kept implicitly (a reset comes
+// with every span and most spans use few handles).
 void recBuildFreeList() {
   if (!gRecPools.handles) return;
-  for (int i = 0; i < kRecHandleCount; ++i)
-    gRecPools.handles[i].next = i + 1 < kRecHandleCount ? &gRecPools.handles[i + 1] : nullptr;
-  gRecPools.freeList = &gRecPools.handles[0];
+  gRecPools.freeList = nullptr;
+  gRecPools.untouched = 0;
 }
 
 void recResetBuffer() { gRecPools.cursor = gRecPools.buffer; }
@@ -50,8 +51,12 @@ void recResetAll() {
 
 RecHandle* recNewHandle() {
   RecHandle* h = gRecPools.freeList;
-  if (!h) return nullptr;
-  gRecPools.freeList = h->next;
+  if (h) {
+    gRecPools.freeList = h->next;
+  } else {
+    if (!gRecPools.handles || gRecPools.untouched >= kRecHandleCount) return nullptr;
+    h = &gRecPools.handles[gRecPools.untouched++];
+  }
   std::memset(h, 0, sizeof *h);
   return h;
 }
@@ -92,6 +97,16 @@ int recReadCopy(const unsigned char* bytes, int count) {
   return 0;
 }
 
+int recReadCopyWhole(const unsigned char* bytes, int count) {
+  if (count <= kRecBlockSize) return recReadCopy(bytes, count);
+  if (recReadCopy(bytes, kRecBlockSize) < 0) return -1;
+  // A record that does not fit the buffer: recMakeHandle refuses it.
+  if (gRecPools.cursor + count >= bufferEnd()) return 0;
+  std::memcpy(gRecPools.cursor + kRecBlockSize, bytes + kRecBlockSize, static_cast<size_t>(count - kRecBlockSize));
+  gRecPools.lastRead = count;
+  return 0;
+}
+
 RecHandle* recMakeHandle(DicContext* context, int offset, unsigned char* bytes) {
   unsigned used;
   if (bytes) {
@@ -104,11 +119,14 @@ RecHandle* recMakeHandle(DicContext* context, int offset, unsigned char* bytes) 
       if (static_cast<int>(used) > gRecPools.lastRead) return nullptr;  // the file ends inside the record
     } else {
       if (gRecPools.lastRead < kRecBlockSize) return nullptr;
-      int64_t pos = static_cast<int64_t>(context->dataOrigin) + offset + kRecBlockSize;
-      size_t rest = used - kRecBlockSize;
-      if (dicStreamRead(&context->image, context->stream, static_cast<uint64_t>(pos), bytes + kRecBlockSize,
-                        rest) != static_cast<long>(rest))
-        return nullptr;
+      // The rest is read unless it is there already (recReadCopyWhole).
+      if (gRecPools.lastRead < static_cast<int>(used)) {
+        int64_t pos = static_cast<int64_t>(context->dataOrigin) + offset + kRecBlockSize;
+        size_t rest = used - kRecBlockSize;
+        if (dicStreamRead(&context->image, context->stream, static_cast<uint64_t>(pos), bytes + kRecBlockSize,
+                          rest) != static_cast<long>(rest))
+          return nullptr;
+      }
     }
   }
   if (used < kRecHeadSize) return nullptr;

@@ -605,6 +605,8 @@ const unsigned char* recKeptBytes(const RecKept* kept, int* length) {
   return kept->record;
 }
 
+const void* recKeptBlob(const RecKept* kept) { return kept ? kept->blob : nullptr; }
+
 unsigned recKeptEpoch() { return gDecoded.epoch; }
 
 void recKeptNote(const RecHandle* h, const RecKept* kept) {

@@ -137,6 +137,35 @@ TEST(MorMatchRulesTest, EveryRecordIsFoundByItsOwnText) {
   }
 }
 
+// The matcher stops early within a first character's records; it must still
+// offer exactly what a walk over the whole table finds, whatever follows.
+TEST(MorMatchRulesTest, OffersWhatAWalkOverTheWholeTableFinds) {
+  const char* const followers[] = {"", "あ", "ん", "ー", "山", "、", "ア", "ヴ"};
+  for (int i = 0; i < morFuncWordCount(); ++i) {
+    const std::string own = morFuncWordAt(i)->text;
+    for (const char* f : followers) {
+      for (int cut : {0, 1}) {
+        // The record's text with one character more, or one character less.
+        std::string text = own + f;
+        if (cut) {
+          if (own.size() < 4 || *f) continue;
+          text = own.substr(0, own.size() - 2);
+        }
+        Cells c(text);
+        std::set<const FuncWordRec*> expected;
+        for (int k = 0; k < morFuncWordCount(); ++k) {
+          const FuncWordRec* r = morFuncWordAt(k);
+          const size_t n = std::strlen(r->text);
+          if (n % 2 == 0 && n <= text.size() && text.compare(0, n, r->text) == 0) expected.insert(r);
+        }
+        std::set<const FuncWordRec*> offered;
+        for (const Match& m : allMatches(c, c.size())) offered.insert(m.rec);
+        EXPECT_EQ(offered, expected) << "record " << i << " follower " << f << " cut " << cut;
+      }
+    }
+  }
+}
+
 TEST(FuncWordTableTest, TransparentRecordsAreTheCommaAndClosingQuotes) {
   std::set<std::string> transparent;
   for (int i = 0; i < morFuncWordCount(); ++i) {

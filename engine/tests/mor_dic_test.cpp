@@ -435,6 +435,26 @@ TEST_F(MorDicTest, NameGrammarGetsCategoryWordsAndPlaceNouns) {
   EXPECT_EQ(recGetCursor(), before);
 }
 
+// What the name grammar found is kept for the texts asked again, but only
+// while the same dictionaries are open.
+TEST_F(MorDicTest, NameItemsFollowTheDictionariesInForce) {
+  auto count = [](const std::string& text) {
+    int n = 0, length = 0, code = 0;
+    char out[128];
+    while (morNumDictLookup(text.c_str(), static_cast<int>(text.size()), &length, &code, out, sizeof out) == 1) ++n;
+    return n;
+  };
+  const std::string text = "東京都";
+  EXPECT_EQ(count(text), 2);
+  EXPECT_EQ(count(text), 2);
+  stopEngine();
+  startEngine(root_ + "/other");
+  EXPECT_EQ(count(text), 0);
+  stopEngine();
+  startEngine(root_ + "/main");
+  EXPECT_EQ(count(text), 2);
+}
+
 TEST_F(MorDicTest, UnknownWordsCopyTheTemplates) {
   morSetText("x", 1);  // the preload
   for (int k = 0; k < MOR_TPL_COUNT; ++k) EXPECT_NE(morTemplateWord(k), nullptr) << k;

@@ -297,6 +297,53 @@ TEST(NumRecognize, DictionaryHookSuppliesNames) {
     EXPECT_NE(blocked.english, "Mr. Hyakuban");
 }
 
+// A family name whose first character begins no keyword.
+int aobaLookup(const char* text, int size, int* length, int* code, char* out, int outSize) {
+    const char head[] = "青葉";
+    const int bytes = (int)strlen(head);
+    if (*length != 0 || size < bytes || memcmp(text, head, (size_t)bytes) != 0) return 0;
+    *length = bytes;
+    *code = 9;
+    snprintf(out, (size_t)outSize, "Aoba");
+    return 1;
+}
+
+// The grammars run only where a token can begin; every kind of first
+// character that begins one must still reach them.
+TEST(NumRecognize, EveryKindOfFirstCharacterStillStartsAnExpression) {
+    struct Row {
+        const char* text;
+        const char* english;
+        bool lookup;
+    } rows[] = {
+        {"３個", "3", false},                  // full-width digit
+        {"3個", "3", false},                   // ASCII digit
+        {"．５メートル", ".5 meters", false},  // number symbol before a digit
+        {"＋５度", "+5 degrees", false},
+        {"三人", "3 people", false},           // numeral keyword
+        {"第一", "the first", false},          // keyword of the quantity grammar
+        {"数人", "several people", false},
+        {"ゼロ", "0", false},                  // katakana keyword
+        {"ぜろ", "0", false},                  // hiragana keyword
+        {"青葉町", "青葉町", false},           // address component
+        {"青葉さん", "Mr. Aoba", true},        // dictionary item
+    };
+    // The last rows begin with a character that begins no keyword.
+    for (const NumKeyword* table : {numNumeralKeywords, numQuantityKeywords, numNameKeywords}) {
+        int n = table == numNumeralKeywords ? numNumeralKeywordsCount
+                : table == numQuantityKeywords ? numQuantityKeywordsCount : numNameKeywordsCount;
+        for (int i = 0; i < n; i++) EXPECT_NE(strncmp(table[i].text, "青", 2), 0) << table[i].text;
+    }
+    for (const Row& r : rows) {
+        if (r.lookup) numSetLookup(aobaLookup);
+        Best b = best(r.text);
+        if (r.lookup) numSetLookup(nullptr);
+        EXPECT_GT(b.count, 0) << r.text;
+        EXPECT_EQ(b.english, r.english) << r.text;
+    }
+    EXPECT_EQ(best("青葉さん").count, 0);
+}
+
 TEST(NumListing, OneLinePerExpression) {
     char out[1024];
     int n = numListExpressions("今日は3人で2350円を払った", out, sizeof out, false);

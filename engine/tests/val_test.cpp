@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <random>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -338,6 +339,36 @@ TEST(RecordPoolTest, HandlesRunOut) {
   EXPECT_NE(recNewHandle(), nullptr);
   recResetAll();
   EXPECT_NE(recNewHandle(), nullptr);
+}
+
+// After a reset the handles come in pool order; a handle given back comes
+// next (the last given back first), and none is ever handed out twice.
+TEST(RecordPoolTest, HandlesComeInOrderAndGivenBackOnesFirst) {
+  ASSERT_EQ(recInitPools(), 0);
+  recResetAll();
+  RecHandle* a = recNewHandle();
+  RecHandle* b = recNewHandle();
+  RecHandle* c = recNewHandle();
+  ASSERT_TRUE(a && b && c);
+  EXPECT_EQ(a, gRecPools.handles);
+  EXPECT_EQ(b, gRecPools.handles + 1);
+  EXPECT_EQ(c, gRecPools.handles + 2);
+  recFree(a);
+  recFree(b);
+  EXPECT_EQ(recNewHandle(), b);
+  EXPECT_EQ(recNewHandle(), a);
+  EXPECT_EQ(recNewHandle(), gRecPools.handles + 3);
+  // A reset makes every handle free again, in order, whatever was given back.
+  recFree(c);
+  recResetAll();
+  std::set<RecHandle*> seen;
+  for (int i = 0; i < kRecHandleCount; ++i) {
+    RecHandle* h = recNewHandle();
+    ASSERT_EQ(h, gRecPools.handles + i);
+    EXPECT_TRUE(seen.insert(h).second);
+  }
+  EXPECT_EQ(recNewHandle(), nullptr);
+  recResetAll();
 }
 
 // ---- inflection patterns ----

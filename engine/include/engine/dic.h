@@ -25,6 +25,8 @@ int dicCreate(const char* basePath, int recreate);
 int dicFreeUserSlot();
 DicContext* dicGetContext(int slot);
 void dicSetSearchStart(int flag);
+// The first slot the look-ups over every dictionary search.
+int dicGetSearchStart();
 
 // Iterations: *counter (or the scan) is 0 before the first call and passed
 // back unchanged for the next record. slot -1 means every dictionary from the

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 struct WordNode;
+struct RecHandle;
 struct PhraseCand;
 struct NumValue;
 struct LatticeCell;
@@ -155,6 +156,9 @@ struct MorDicHit {
   int infType;
   int slot;         // dictionary slot 0-19
   WordNode* word;   // decoded word (in the arena)
+  // Instead of word: a record not decoded yet (see MorDicHooks::pendingWord);
+  // cls and infType are already its own.
+  RecHandle* pending;
 };
 struct MorDicScan {
   int started;      // 0 before the first call of a scan
@@ -177,6 +181,10 @@ struct MorDicHooks {
   // while the expand flag is 0): what it holds besides the arena may go back.
   // Null: nothing to give back.
   void (*dropWord)(WordNode* word);
+  // A hit with a pending record: keep 1 decodes it at the arena's free end
+  // into hit->word (null when it does not fit); keep 0 gives it back, as
+  // dropWord does for a word. Null when the look-up gives no pending records.
+  void (*pendingWord)(MorDicHit* hit, int keep);
 };
 // Registers the hooks (copied); null for the dictionary hooks. Returns the
 // previous ones.

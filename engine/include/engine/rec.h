@@ -36,11 +36,14 @@ struct RecHandle {
 
 struct RecPools {
   RecHandle* handles;     // kRecHandleCount handles
+  // The free handles: those given back (last first), then the handles from
+  // untouched on, in order.
   RecHandle* freeList;
   unsigned char* buffer;  // kRecBufferSize bytes
   unsigned char* cursor;
   int lastRead;           // bytes the last recRead got
   int ready;
+  int untouched;          // handles from here on were not handed out since the last reset
 };
 
 extern RecPools gRecPools;
@@ -60,6 +63,11 @@ int recRead(DicContext* context, int offset, int count);
 // recRead of a record whose first count bytes are at hand (a kept copy of a
 // record of a dictionary held in memory): the same checks and the same result.
 int recReadCopy(const unsigned char* bytes, int count);
+// recReadCopy of a whole record at hand (count its used length, which may
+// pass a block): recMakeHandle then finds all of it in the buffer and reads
+// nothing more from the file. Fails where recReadCopy of its first block
+// would fail, and leaves to recMakeHandle what it would refuse.
+int recReadCopyWhole(const unsigned char* bytes, int count);
 RecHandle* recMakeHandle(DicContext* context, int offset, unsigned char* bytes);
 RecHandle* recOpen(DicContext* context, int offset, int liveOnly);
 

@@ -97,6 +97,8 @@ const RecKept* recKeptFind(const DicContext* context, int offset);
 unsigned recKeptEpoch();
 // The kept copy of the record's bytes (*length of them).
 const unsigned char* recKeptBytes(const RecKept* kept, int* length);
+// The kept decoding itself (its first bytes are the word), or null.
+const void* recKeptBlob(const RecKept* kept);
 // Tells the decoder that the handle was just read as the kept record, so
 // that decoding it needs no look-up.
 void recKeptNote(const RecHandle* handle, const RecKept* kept);
