@@ -557,8 +557,9 @@ const FuncWordRec kFuncWords[] = {
     // 0x30F: ずつ づつ
     {"ずつ", 193, 0, funcAttr(R_ADV, K_ADV, 0x30F), 0, 0},
     {"づつ", 193, 0, funcAttr(R_ADV, K_ADV, 0x30F), 0, 0},
-    // 0x310: ら
-    {"ら", 193, 0, funcAttr(R_ADV, K_ADV, 0x310), 0, 0},
+    // 0x310: ら (plural of nouns and pronouns: 彼ら, 子供ら); it follows only what a
+    // noun suffix follows, never another particle (か + ら is から)
+    {"ら", 193, 0, funcAttr(R_ADV, K_NSUF, 0x310), 0, 0},
     // 0x312: たいへん とても どうも ひじょうに まことに 厚く 深く 誠に 大変 非常に
     {"たいへん", 193, 0, funcAttr(R_ADVERB, K_ADV, 0x312), 0, 0},
     {"とても", 193, 0, funcAttr(R_ADVERB, K_ADV, 0x312), 0, 0},

@@ -2,6 +2,7 @@
 // the nodes that begin at a cell (runs, function words, dictionary words in
 // their inflected forms, numeric expressions, unknown-word rules, parts).
 #include <cstring>
+#include <initializer_list>
 
 #include "engine/inf.h"
 #include "engine/mem.h"
@@ -288,14 +289,26 @@ bool sahenStem(const LatticeCell* cell, int cells) {
 // word with the endings of type 14. They rank below the dictionary's own
 // readings of the same length (lower priority, no dictionary slot), so a
 // marked verb or the plain noun wins where both fit equally. The bare stem is
-// not added: without an ending the word stays the dictionary's noun.
+// added only before the continuations that attach to a サ変 stem itself, the
+// potential できる (バインドできない) and すべき; elsewhere the word without an
+// ending stays the dictionary's noun.
+bool beforeSahenContinuation(const LatticeCell* cell, int window, int cells) {
+  for (const char* text : {"でき", "すべ"}) {
+    bool ok = false;
+    matchText(cell + cells, window - cells, text, &ok);
+    if (ok) return true;
+  }
+  return false;
+}
+
 void addSahenFallback(LatticeCell* cell, int window, WordNode* word, int cells) {
   int status = 0;
   const InfEnding* table = infGetTable(14, &status);
   if (status || !table) return;
   const int priority = cells * 2 - 2;
+  const bool stem = beforeSahenContinuation(cell, window, cells);
   auto add = [&](int len, uint32_t bits, bool second) {
-    if (len == cells && bits == INF_STEM) return;
+    if (len == cells && bits == INF_STEM && !stem) return;
     morAddNode(cell, 0, len, LC_VERB, second ? uint32_t{LN_FORMED_CAN} : 0u, word, 0, second ? 1 : 14, bits, priority);
   };
   inflect(cell, window, cells, table, true, add);

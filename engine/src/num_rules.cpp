@@ -100,7 +100,8 @@ const int numNumeralRulesCount = sizeof(numNumeralRules) / sizeof(numNumeralRule
 // of 万, 億, 兆, 123 a month, 114 a day of the month, 130 a year, 142 a date,
 // 143 a date with its weekday, 154 a clock time, 156 a clock time with
 // a.m. or p.m.
-// Value selectors: 106 a count, 110 a point of time, 111 a duration.
+// Value selectors: 106 a count, 110 a point of time, 111 a duration, 161 a
+// day or date ("on"), 162 a clock time ("at"), 163 a month or year ("in").
 
 const NumRule numQuantityRules[] = {
     // numbers from the numeral grammar
@@ -164,34 +165,34 @@ const NumRule numQuantityRules[] = {
     RULE(numGenNumberedUnit, 20000, -1, "----", U, 34, 23, 36),
     RULE(numGenOrdinalUnit, 20000, -1, "----", U, 23, 36),
     // months and days: 3月 = March, 15日 = the 15th, 3～4月 = from March to April
-    RULE(numGenMonth, 123, 110, "--s-", U, 23, 72),
+    RULE(numGenMonth, 123, 163, "--s-", U, 23, 72),
     RULE(nullptr, 20001, -1, "----", U, 123),
-    RULE(numGenMonthRange, 20001, 110, "----", U, 10034, 72),
-    RULE(numGenDayOfMonth, 114, 110, "--s-", U, 23, 95),
+    RULE(numGenMonthRange, 20001, 163, "----", U, 10034, 72),
+    RULE(numGenDayOfMonth, 114, 161, "--s-", U, 23, 95),
     RULE(numGenTheDay, 20001, -1, "----", U, 114),
-    RULE(numGenJoin, 142, 110, "--s-", U, 123, 114),
+    RULE(numGenJoin, 142, 161, "--s-", U, 123, 114),
     // years: 1975年, 昭和50年 = 1975, 平成元年 = 1989, 紀元前500年 = 500 B.C.
-    RULE(nullptr, 130, 110, "--s-", U, 23, 60),
-    RULE(numGenEraYear, 130, 110, "--s-", U, 134, 23, 60),
-    RULE(numGenEraFirstYear, 130, 110, "--s-", U, 134, 135, 60),
-    RULE(numGenEpochYear, 130, 110, "--s-", U, 136, 23, 60),
+    RULE(nullptr, 130, 163, "--s-", U, 23, 60),
+    RULE(numGenEraYear, 130, 163, "--s-", U, 134, 23, 60),
+    RULE(numGenEraFirstYear, 130, 163, "--s-", U, 134, 135, 60),
+    RULE(numGenEpochYear, 130, 163, "--s-", U, 136, 23, 60),
     RULE(nullptr, 20001, -1, "----", U, 130),
     // dates: 昭和50年3月 = March 1975, 1975年3月15日 = March 15th, 1975
-    RULE(numGenMonthYear, 142, 110, "--s-", U, 130, 123),
-    RULE(numGenMonthDayYear, 142, 110, "--s-", U, 130, 123, 114),
+    RULE(numGenMonthYear, 142, 163, "--s-", U, 130, 123),
+    RULE(numGenMonthDayYear, 142, 161, "--s-", U, 130, 123, 114),
     RULE(nullptr, 20001, -1, "----", U, 142),
     // with the weekday: 3月15日(水) = Wednesday, March 15th
-    RULE(numGenPairSecondFirst, 143, 110, "--s-", U, 142, 111),
+    RULE(numGenPairSecondFirst, 143, 161, "--s-", U, 142, 111),
     RULE(nullptr, 20001, -1, "----", U, 143),
-    RULE(nullptr, 20001, 110, "--s-", U, 111),
-    RULE(nullptr, 20001, 110, "--s-", U, 113),
+    RULE(nullptr, 20001, 161, "--s-", U, 111),
+    RULE(nullptr, 20001, 161, "--s-", U, 113),
     // clock times: 3時 = 3:00, 3時半 = half past 3, 3時5分 = 3:05, 午後3時 = 3:00 p.m.
-    RULE(numGenHour, 154, 110, "--s-", U, 23, 149),
-    RULE(numGenHalfPast, 154, 110, "--s-", U, 23, 149, 116),
-    RULE(numGenHourMinute, 154, 110, "--s-", U, 23, 149, 23, 151),
-    RULE(numGenHourMinuteSecond, 154, 110, "--s-", U, 23, 149, 23, 151, 23, 153),
-    RULE(nullptr, 154, 110, "--s-", U, 10036),
-    RULE(numGenClockPeriod, 156, 110, "--s-", U, 155, 154),
+    RULE(numGenHour, 154, 162, "--s-", U, 23, 149),
+    RULE(numGenHalfPast, 154, 162, "--s-", U, 23, 149, 116),
+    RULE(numGenHourMinute, 154, 162, "--s-", U, 23, 149, 23, 151),
+    RULE(numGenHourMinuteSecond, 154, 162, "--s-", U, 23, 149, 23, 151, 23, 153),
+    RULE(nullptr, 154, 162, "--s-", U, 10036),
+    RULE(numGenClockPeriod, 156, 162, "--s-", U, 155, 154),
     RULE(nullptr, 20001, -1, "----", U, 154),
     RULE(nullptr, 20001, -1, "----", U, 156),
     // lengths of time: 3時間, 3時間半, 10分間, 3日間, 6ヶ月, 2年間, 2週間
@@ -205,18 +206,18 @@ const NumRule numQuantityRules[] = {
     RULE(numGenWeeks, 20002, 111, "----", U, 23, 93),
     RULE(nullptr, 20002, 111, "--p-", U, 115),
     // parts of a month or a period: 3月上旬 = early March, 1975年前半 = the first half of 1975
-    RULE(numGenPattern, 20001, 110, "--s-", "early %1", 123, 84),
-    RULE(numGenPattern, 20001, 110, "--s-", "mid-%1", 123, 87),
-    RULE(numGenPattern, 20001, 110, "--s-", "late %1", 123, 89),
-    RULE(numGenPattern, 20001, 110, "--s-", "the end of %1", 123, 90),
-    RULE(numGenPattern, 20001, 110, "--s-", "the beginning of %1", 123, 86),
-    RULE(numGenPattern, 20001, 110, "--s-", "%2 %1", 130, 139),
-    RULE(numGenPattern, 20001, 110, "--s-", "%2 %1", 123, 139),
+    RULE(numGenPattern, 20001, 163, "--s-", "early %1", 123, 84),
+    RULE(numGenPattern, 20001, 163, "--s-", "mid-%1", 123, 87),
+    RULE(numGenPattern, 20001, 163, "--s-", "late %1", 123, 89),
+    RULE(numGenPattern, 20001, 163, "--s-", "the end of %1", 123, 90),
+    RULE(numGenPattern, 20001, 163, "--s-", "the beginning of %1", 123, 86),
+    RULE(numGenPattern, 20001, 163, "--s-", "%2 %1", 130, 139),
+    RULE(numGenPattern, 20001, 163, "--s-", "%2 %1", 123, 139),
     // decades and short years: 1970年代 = the 1970s, 30代 = 30s, ’95 = '95
-    RULE(numGenPattern, 20001, 110, "--p-", "the %1s", 130, 131),
+    RULE(numGenPattern, 20001, 163, "--p-", "the %1s", 130, 131),
     RULE(numGenPattern, 20007, 107, "--p-", "%1s", 23, 131),
-    RULE(numGenShortYear, 130, 110, "--s-", U, 132, 23),
-    RULE(numGenShortYear, 130, 110, "--s-", U, 132, 23, 60),
+    RULE(numGenShortYear, 130, 163, "--s-", U, 132, 23),
+    RULE(numGenShortYear, 130, 163, "--s-", U, 132, 23, 60),
     // ago: 3年前 = 3 years ago
     RULE(numGenPattern, 20001, 110, "--s-", "%1 ago", 20002, 157),
     // every: 毎週水曜日 = every Wednesday

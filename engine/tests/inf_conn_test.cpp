@@ -234,6 +234,9 @@ TEST(MorConnectsTest, UngrammaticalLinksAreRefused) {
       {"書けば+ます", fw("ば", 0x501), fw("ま", 0xC001)},
       {"がは", fw("が", 0x101), fw("は", 0x201)},
       {"をの", fw("を", 0x102), fw("の", 0xB01)},
+      {"か+ら (から)", fw("か", 0x526), fw("ら", 0x310)},
+      {"だけら", fw("だけ", 0x306), fw("ら", 0x310)},
+      {"書くら", verb(2, 0x180), fw("ら", 0x310)},
   };
   for (const Bad& b : bad) {
     uint32_t bits;
@@ -349,6 +352,8 @@ TEST(MorConnectsTest, InflectedChainsConnectEndToEnd) {
       {"会議中です", {noun(), fw("中", 0xE014), fw("で", 0x7002, 0x180), eos()}},
       {"日本的な人", {noun(), fw("的", 0xE04C, 0x100), noun(), eos()}},
       {"東京について", {noun(), fw("について", 0x11D), eos()}},
+      {"子供らは", {noun(), fw("ら", 0x310), fw("は", 0x201), eos()}},
+      {"彼らの本", {noun(), fw("ら", 0x310), fw("の", 0xB01), noun(), eos()}},
       {"書きながら読む", {verb(2, 0x40), fw("ながら", 0x51D), verb(8, 0x180), eos()}},
       {"来い", {verb(12, 0x400), eos()}},
       {"雨が降りそうだ", {noun(), fw("が", 0x101), verb(9, 0x40), fw("そう", 0x9001, 0x80), eos()}},

@@ -242,7 +242,8 @@ struct SahenFallbackCase {
 
 // A kanji or katakana noun that the dictionary does not mark as a サ変 verb
 // is also read with the サ変 endings; a marked one keeps only its own verb
-// reading, a one-character or kana noun none, and a bare stem stays a noun.
+// reading, a one-character or kana noun none, and a bare stem stays a noun
+// except before できる and すべき, which attach to the stem itself.
 TEST_F(LatticeTest, UnmarkedNounsTakeSahenEndings) {
   const SahenFallbackCase cases[] = {
       {"削除\t16\t0\n", "削除します", "削除し", 0x52},
@@ -250,6 +251,9 @@ TEST_F(LatticeTest, UnmarkedNounsTakeSahenEndings) {
       {"削除\t16\t0\n", "削除すれば", "削除すれ", 0x200},
       {"コピー\t16\t0\n", "コピーする", "コピーする", 0x180},
       {"削除\t16\t0\n", "削除", "", 0},
+      {"バインド\t16\t0\n", "バインドできない", "バインド", 0x800},
+      {"削除\t16\t0\n", "削除すべきだ", "削除", 0x800},
+      {"削除\t16\t0\n", "削除でした", "", 0},
       {"本\t16\t0\n", "本します", "", 0},
       {"かさ\t16\t0\n", "かさします", "", 0},
   };

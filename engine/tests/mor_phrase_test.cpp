@@ -97,6 +97,11 @@ TEST_F(PhraseTest, SentencesBecomeAcceptableChains) {
       {"彼は料理します。", "彼は|料理します|。"},
       {"友達と会議しました。", "友達と|会議しました|。"},
       {"先生に料理してください。", "先生に|料理してください|。"},
+      // The potential できる attaches to such a noun's bare stem.
+      {"彼は料理できない。", "彼は|料理できない|。"},
+      {"私はプログラムを会議できません。", "私は|プログラムを|会議できません|。"},
+      // ら makes a plural of the noun before it.
+      {"子供らは本を読む。", "子供らは|本を|読む|。"},
       {"会議は午後に始まる。", "会議は|午後に|始まる|。"},
       // A blank between a Latin word and its particles does not cut them off;
       // after a Japanese word it still does.

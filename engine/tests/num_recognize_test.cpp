@@ -71,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ExprCase{"二千三百五十", "2350", "ABS"}, ExprCase{"3千", "3000", "ABS"},
                     ExprCase{"2百", "200", "ABS"}, ExprCase{"100", "100", "ABS"},
                     ExprCase{"１００", "100", "ABS"}, ExprCase{"5000万", "50000000", "ABS"},
-                    ExprCase{"3～5", "3-5", "ABS"}, ExprCase{"12:00", "12:00", "TIM"}));
+                    ExprCase{"3～5", "3-5", "ABS"}, ExprCase{"12:00", "12:00", "TAT"}));
 
 INSTANTIATE_TEST_SUITE_P(
     Quantities, NumExpressionTable,
@@ -102,22 +102,22 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(
     DatesAndTimes, NumExpressionTable,
     testing::Values(
-        ExprCase{"3月", "March", "TIM"}, ExprCase{"15日", "the 15th", "TIM"}, ExprCase{"3月3日", "March 3rd", "TIM"},
-        ExprCase{"3月15日(水)", "Wednesday, March 15th", "TIM"}, ExprCase{"3～4月", "from March to April", "TIM"},
-        ExprCase{"昭和五十年三月", "March 1975", "TIM"}, ExprCase{"昭和50年", "1975", "TIM"},
-        ExprCase{"平成12年", "2000", "TIM"}, ExprCase{"平成元年", "1989", "TIM"},
-        ExprCase{"一九九五年", "1995", "TIM"}, ExprCase{"2000年1月", "January 2000", "TIM"},
-        ExprCase{"1975年3月15日", "March 15th, 1975", "TIM"}, ExprCase{"紀元前500年", "500 B.C.", "TIM"},
-        ExprCase{"午後三時半", "half past 3 p.m.", "TIM"}, ExprCase{"午前10時15分", "10:15 a.m.", "TIM"},
-        ExprCase{"3時", "3:00", "TIM"}, ExprCase{"何時", "what time", "TIM"}, ExprCase{"午後3:30", "3:30 p.m.", "TIM"},
+        ExprCase{"3月", "March", "TIN"}, ExprCase{"15日", "the 15th", "TON"}, ExprCase{"3月3日", "March 3rd", "TON"},
+        ExprCase{"3月15日(水)", "Wednesday, March 15th", "TON"}, ExprCase{"3～4月", "from March to April", "TIN"},
+        ExprCase{"昭和五十年三月", "March 1975", "TIN"}, ExprCase{"昭和50年", "1975", "TIN"},
+        ExprCase{"平成12年", "2000", "TIN"}, ExprCase{"平成元年", "1989", "TIN"},
+        ExprCase{"一九九五年", "1995", "TIN"}, ExprCase{"2000年1月", "January 2000", "TIN"},
+        ExprCase{"1975年3月15日", "March 15th, 1975", "TON"}, ExprCase{"紀元前500年", "500 B.C.", "TIN"},
+        ExprCase{"午後三時半", "half past 3 p.m.", "TAT"}, ExprCase{"午前10時15分", "10:15 a.m.", "TAT"},
+        ExprCase{"3時", "3:00", "TAT"}, ExprCase{"何時", "what time", "TAT"}, ExprCase{"午後3:30", "3:30 p.m.", "TAT"},
         ExprCase{"3時間半", "3 and a half hours", "DUR"}, ExprCase{"1時間", "1 hour", "DUR"},
         ExprCase{"約3時間", "about 3 hours", "DUR"}, ExprCase{"10分間", "10 minutes", "DUR"},
         ExprCase{"3日間", "3 days", "DUR"}, ExprCase{"6ヶ月", "6 months", "DUR"}, ExprCase{"2年間", "2 years", "DUR"},
-        ExprCase{"2週間", "2 weeks", "DUR"}, ExprCase{"水曜日", "Wednesday", "TIM"},
+        ExprCase{"2週間", "2 weeks", "DUR"}, ExprCase{"水曜日", "Wednesday", "TON"},
         ExprCase{"昨日", "yesterday", "TIM"}, ExprCase{"来年", "next year", "TIM"},
-        ExprCase{"ついたち", "the first", "TIM"}, ExprCase{"3月上旬", "early March", "TIM"},
-        ExprCase{"3月末", "the end of March", "TIM"}, ExprCase{"1975年前半", "the first half of 1975", "TIM"},
-        ExprCase{"1970年代", "the 1970s", "TIM"}, ExprCase{"’95年", "'95", "TIM"},
+        ExprCase{"ついたち", "the first", "TON"}, ExprCase{"3月上旬", "early March", "TIN"},
+        ExprCase{"3月末", "the end of March", "TIN"}, ExprCase{"1975年前半", "the first half of 1975", "TIN"},
+        ExprCase{"1970年代", "the 1970s", "TIN"}, ExprCase{"’95年", "'95", "TIN"},
         ExprCase{"3年前", "3 years ago", "TIM"}, ExprCase{"毎週水曜日", "every Wednesday", "TIM"}));
 
 INSTANTIATE_TEST_SUITE_P(

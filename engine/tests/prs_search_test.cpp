@@ -163,12 +163,12 @@ struct PrepRow {
 
 TEST_F(SearchSlots, FillersTakeThePrepositionOfTheirCategory) {
   // Categories in the base vocabulary: 東京 PLN (a place), 友達 and 彼 HUM,
-  // 駅 POI (a point place); 三時 gets TIM from the numeric grammar.
+  // 駅 POI (a point place); 三時 gets TAT (a clock time) from the numeric grammar.
   const PrepRow rows[] = {
       {"東京へ行く。", "東京へ", "to"},
       {"友達と話す。", "友達と", "with"},
       {"彼に手紙を書く。", "彼に", "to"},
-      {"三時に会う。", "三時に", "in"},  // the time expression's category is TIM: "in"
+      {"三時に会う。", "三時に", "at"},  // a clock time (category TAT): "at"
       {"駅で待つ。", "駅で", "at"},
   };
   for (const PrepRow& r : rows) {

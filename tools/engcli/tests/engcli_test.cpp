@@ -155,7 +155,7 @@ TEST_F(EngcliTest, ErrorsAreReported) {
 TEST_F(EngcliTest, NumbersListsExpressionsWithTheirEnglish) {
   Result r = run({"numbers", u8(u8"昭和五十年三月に山田太郎さんが3,500円を払った")});
   EXPECT_EQ(r.status, 0);
-  EXPECT_NE(r.out.find(u8(u8"昭和五十年三月\tMarch 1975\tTIM\n")), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find(u8(u8"昭和五十年三月\tMarch 1975\tTIN\n")), std::string::npos) << r.out;
   EXPECT_NE(r.out.find(u8(u8"山田太郎さん\tMr. Taro Yamada\tHUM\n")), std::string::npos) << r.out;
   EXPECT_NE(r.out.find(u8(u8"3,500円\t3,500 yen\tMON\n")), std::string::npos) << r.out;
   EXPECT_EQ(run({"numbers", u8(u8"猫が魚を食べる")}).out, "");
