@@ -702,6 +702,10 @@ void prsResetReading(PrsNode* node, int index) {
   if (isAdjective(node) && sense) {
     bool bare = node->state != PRS_WRAPPER && symbolKind(node) == 0 && !(node->phrase.flags & 0x1000);
     if (bare || sense->attrB) node->attributeClass = static_cast<short>(sense->attrA ? 65 : 66);
+  } else if (node->phrase.cls == 65) {
+    // An adnominal (この, あらゆる) modifies the noun after it, as an
+    // adjective that only modifies does.
+    node->attributeClass = 65;
   } else if (isNounClass(node->phrase.cls)) {
     switch (f.readingCode) {
       case 28678: node->attributeClass = 17; break;

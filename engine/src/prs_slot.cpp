@@ -139,7 +139,11 @@ int topicCost(const PrsNode* d, const PrsSlot& s, int particle) {
       // In a verb cut off under a causative (state 0x1xx) a person's "を"
       // slot is the causee; a topic rather names the causer.
       bool causeeSide = gCtx.head && (gCtx.head->state & 0xF00) == 0x100;
-      return causeeSide && s.categoryCount > 0 && s.categories[0] == SEM_HUM ? 12 : 6;
+      if (causeeSide && s.categoryCount > 0 && s.categories[0] == SEM_HUM) return 12;
+      // Nor is a person the object when nothing in the slot asks for one.
+      const PrsFrame* dr = prsReading(d);
+      if (s.categoryCount == 0 && dr && dr->categoryCount > 0 && dr->categories[0] == SEM_HUM) return 12;
+      return 6;
     }
     if (group == 0x200 || group == 0x300) return 6;
     return 1000;
@@ -328,6 +332,10 @@ int prsSlotCost(PrsNode* d, PrsSlot* s) {
   const int16_t* kAttributes = d->conjunctiveWord ? d->conjunctiveAttributes : d->secondConjunctiveAttributes;
   bool listedSecond = d->secondConjunctiveWord && listedSecondConjunctive(d->secondConjunctiveWord);
   int cost = 0;
+  // A person topic facing a slot that says nothing of its filler (no
+  // categories, as in frames made from a plain word list).
+  bool personTopic = (c == 256 || (c == 0 && prsIsNounOr36(d))) && !k && d->bindingParticle == 513 &&
+                     s->categoryCount == 0 && dr && dr->categoryCount > 0 && dr->categories[0] == SEM_HUM;
   if ((c == 256 || (c == 0 && prsIsNounOr36(d))) && !k) {
     // A bare time noun (昨日, 毎日) is an adverbial of time: it fills no slot
     // that does not ask for a time.
@@ -338,7 +346,10 @@ int prsSlotCost(PrsNode* d, PrsSlot* s) {
       cost = 0;
     } else {
       int best = 1000;
-      for (int i = 0; i < s->particleCount; ++i) {
+      // Such a person topic is read by the slot's first particle: the "が"
+      // that a potential verb's "を" slot also takes does not make that
+      // slot the person's.
+      for (int i = 0; i < s->particleCount && !(personTopic && i > 0); ++i) {
         int t = topicCost(d, *s, s->particles[i]);
         if (t < best) best = t;
       }

@@ -113,6 +113,23 @@ TEST_F(EntryTest, VerbWithTwoSensesGetsTwoReadingsWithTheirSlots) {
   EXPECT_EQ(n->readings[1].slots[2].currentCost, 0);
 }
 
+// Taking up a reading sets the attribute class: an adnominal (class 65,
+// この) is a pure modifier like an adjective that only modifies; a noun or a
+// verb keeps 0.
+TEST_F(EntryTest, AdnominalIsAPureModifier) {
+  struct Row {
+    int cls, attributeClass;
+  } rows[] = {{65, 65}, {16, 0}, {33, 0}};
+  for (const Row& row : rows) {
+    WordSense s = b_.sense({104}, {});
+    PrsNode* n = node(row.cls, b_.word("此", static_cast<short>(row.cls), {s}));
+    prsPrepareNode(n);
+    ASSERT_GE(n->readingCount, 1) << row.cls;
+    prsResetReading(n, 0);
+    EXPECT_EQ(n->attributeClass, row.attributeClass) << row.cls;
+  }
+}
+
 TEST_F(EntryTest, NodeWithoutWordsGetsOneVagueReading) {
   PrsNode* n = node(16, nullptr);
   prsPrepareNode(n);

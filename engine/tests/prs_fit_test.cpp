@@ -72,6 +72,16 @@ TEST_F(SlotFitting, TopicOfAPotentialVerb) {
   EXPECT_EQ(f->slots[0].nextGaSlot, 1);
 }
 
+// An adnominal modifies the noun after it and fills no slot of the verb.
+TEST_F(SlotFitting, AdnominalModifiesTheNextNoun) {
+  const FitRow rows[] = {
+      {"この本を読んだ。", "この", "本を", 0},
+      {"その先生は来た。", "その", "先生は", 0},
+      {"あの学校へ行った。", "あの", "学校へ", 0},
+  };
+  expectRows(rows, sizeof rows / sizeof rows[0]);
+}
+
 // Passive verbs: the agent slot (role 1) takes the に phrase, the object slot
 // the topic; a phrase with a binding particle is no agent in the first
 // attempt.
@@ -200,6 +210,40 @@ TEST_F(SlotRules, TopicOfAPotentialVerbIsItsObject) {
   ga.slotCost = 18;
   ga.nextGaSlot = 1;
   Node d(16);
+  d.at(0, 4).particle(256, 513);
+  ASSERT_EQ(prsFillSlot(&d.n, &head.n), 1);
+  EXPECT_EQ(filledSlot(head, d), 1);
+}
+
+// Slots without categories (frames made from a plain word list) say nothing
+// of their fillers: a person topic stays the subject of a potential verb
+// (私は使用できません: I cannot use it), a thing is still its object.
+TEST_F(SlotRules, PersonTopicOfAPotentialVerbWithoutSlotCategoriesIsItsSubject) {
+  struct Row {
+    int category;
+    int slot;
+  } rows[] = {{SEM_HUM, 0}, {SEM_CON, 1}, {0, 1}};
+  for (const Row& row : rows) {
+    Node head(33);
+    head.at(10, 14);
+    PrsSlot& ga = head.slot({257, 259});
+    PrsSlot& wo = head.slot({258, 257});
+    ga.slotCost = 18;
+    wo.slotCost = 22;
+    ga.nextGaSlot = 1;
+    Node d(16, row.category);
+    d.at(0, 4).particle(256, 513);
+    ASSERT_EQ(prsFillSlot(&d.n, &head.n), 1) << row.category;
+    EXPECT_EQ(filledSlot(head, d), row.slot) << row.category;
+  }
+  // A slot that names a person keeps its say: the object slot of a verb
+  // whose object is a person takes the person topic.
+  Node head(33);
+  head.at(10, 14);
+  PrsSlot& ga = head.slot({257, 259}, {SEM_CON});
+  head.slot({258, 257}, {SEM_HUM});
+  ga.nextGaSlot = 1;
+  Node d(16, SEM_HUM);
   d.at(0, 4).particle(256, 513);
   ASSERT_EQ(prsFillSlot(&d.n, &head.n), 1);
   EXPECT_EQ(filledSlot(head, d), 1);

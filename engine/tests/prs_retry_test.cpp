@@ -88,6 +88,32 @@ TEST_F(NextChoice, RelativeClauseSentencesEndWellWithinTheBudget) {
   }
 }
 
+// A bare noun attached as part of a compound (relation 2 or 4) keeps to
+// that noun: its next choice is never a head further up the chain.
+TEST_F(NextChoice, CompoundPartDoesNotMoveUpToOtherHeads) {
+  for (short relation : {short(2), short(4)}) {
+    Parsed& p = parse("大学図書館で本を読んだ。");
+    ASSERT_NE(p.root, nullptr);
+    PrsNode* part = gridNode("大学");
+    PrsNode* noun = gridNode("図書館で");
+    PrsNode* object = gridNode("本を");
+    PrsNode* verb = gridNode("読んだ");
+    PrsNode* stop = gridNode("。");
+    ASSERT_TRUE(part && noun && object && verb && stop);
+    clearGrid();
+    prsAttach(stop, gSearch.root);
+    prsAttach(verb, gSearch.root);
+    prsAttach(object, verb);
+    prsAttach(noun, verb);
+    prsAttach(part, noun);
+    part->relation = relation;
+    PrsNode* head = nullptr;
+    PrsNode* next = prsNextChoice(part, &head);
+    EXPECT_EQ(part->head, nullptr) << relation;
+    EXPECT_FALSE(next == part && (head == verb || head == object)) << relation;
+  }
+}
+
 TEST_F(NextChoice, ModifierOfAttributeClass4xIsNotTriedAgain) {
   Parsed& p = parse("赤い花が咲いた。");
   ASSERT_NE(p.root, nullptr);
