@@ -426,6 +426,39 @@ int adverbialAdjective(ClauseBuild& b, GenNode* adjective) {
   return 1;
 }
 
+// XをYにする "make X Y": a bare noun with に beside the object of する names
+// what the object is made (有効にする "make it valid"), not a place "in Y".
+// 1 when the phrase was placed.
+int resultativeNi(ClauseBuild& b, PrsNode* d) {
+  if (!b.verb || b.verb->kind != GEN_WORD_VERB || !textIs(b.verb, "do") || !b.directObject) return 0;
+  if (d->caseParticle != 259 || d->functionWordCount != 1 || d->bindingParticle || prsFirstDependent(d)) return 0;
+  for (int k = 0; b.F && k < b.F->slotCount; ++k)
+    if (b.F->slots[k].filler == d) return 0;
+  GenNode* w = genPhraseWords(d);
+  if (!w || !first(w)) return 0;
+  b.verb->text = gMake.text;
+  b.verb->englishWord = &gMake;
+  GenNode* g = make(GEN_TAIL);
+  append(g, w);
+  genInsertAfter(b.directObject, g);
+  if (b.lastComplement == b.directObject) b.lastComplement = g;
+  return 1;
+}
+
+// A thing named with が and no を phrase beside it is what the verb tells
+// about (処理が完了した, エラーが発生した): the English verb goes without an
+// object, not "the processing completed it". A person with が keeps the
+// supplied object (彼が書いた "he wrote it"), and so does a request.
+bool thingSubjectWithGa(const ClauseBuild& b, const PrsSlot* objectSlot) {
+  if (!b.F || !b.items || b.n <= 0 || (b.node->builderFlags & 0x8000)) return false;
+  if (objectSlot->categoryCount > 0 && semCompatible(SEM_HUM, objectSlot->categories[0])) return false;
+  PrsSlot* P = slotOf(b.F, b.items[0].caseNo);
+  if (!P || P == objectSlot || !hasParticle(P, 257)) return false;
+  PrsNode* R = P->filler;
+  if (!R || omitted(R) || !genIsNounClass(R) || R->caseParticle != 257) return false;
+  return !genRelativeCategoryFits(R, SEM_HUM) && !genRelativeCategoryFits(R, SEM_ORG);
+}
+
 // One pure slot reference of the equivalent.
 void slotReference(ClauseBuild& b, const WordEnglish* item, GenNode* poss) {
   int k = item->caseNo;
@@ -551,7 +584,8 @@ void slotReference(ClauseBuild& b, const WordEnglish* item, GenNode* poss) {
   bool clauseS = S == 1 || S == 2 || S == 3 || S == 4 || S == 6 || S == 7 || S == 17 || S == 18 || S == 21;
   // A copula's missing complement stays empty: "X is it" says nothing.
   const bool copula = b.verb && b.verb->kind == GEN_WORD_BE;
-  if (!optional && b.supplyObjects && !prep && !clauseS && !(f & 0x4) && !(f & 0x8) && !copula) {
+  if (!optional && b.supplyObjects && !prep && !clauseS && !(f & 0x4) && !(f & 0x8) && !copula &&
+      !(objectSlot && thingSubjectWithGa(b, P))) {
     int c = P->categoryCount > 0 ? P->categories[0] : 0;
     const char* text = nullptr;
     if (c == SEM_HUM) text = ((f & 0x8000) || (b.node->nodeFlags & 0x40000) || b.state == 10) ? "me" : "you";
@@ -860,6 +894,9 @@ GenNode* genMainClause(PrsNode* node, GenNode* X) {
       if ((d->relationFlags & 0x2) && (d->caseParticle == 260 || d->caseParticle == 263 || d->caseParticle == 267)) {
         d->relationFlags |= 0x400000;
         defer = true;
+      } else if (resultativeNi(b, d)) {
+        d->attached = 1;
+        continue;
       } else {
         PrsSlot* slot = nullptr;
         for (int k = 0; b.F && k < b.F->slotCount; ++k)

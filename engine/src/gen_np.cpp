@@ -136,6 +136,7 @@ struct NpState {
   int h;
   int adverbial;       // the adverbial particle of a quantity dependent
   GenNode* relativeWord;
+  int possessor;       // a の phrase follows the head: "the name of the file"
 };
 
 GenNode* marker() {
@@ -149,6 +150,23 @@ void markersToFront(NpState& s) {
   for (GenNode* m : ms) genUnlink(m);
   GenNode* at = s.phrase->head;
   for (GenNode* m : ms) at = genInsertAfter(at, m);
+}
+
+// An adnominal (この, その, ある ...) whose English is a single determiner
+// word stands where the article would: 1, or 2 for a plural one; else 0.
+int demonstrative(const PrsNode* H) {
+  if (genNodeClass(H) != 65) return 0;
+  const WordTranslation* t = genChosenEquiv(H);
+  if (!t || !t->words || t->wordCount != 1 || !t->words[0].info || !t->words[0].info->text) return 0;
+  static const char* const kSingular[] = {"this", "that", "some", "any", "each", "every", "no",
+                                          "another", "which", "what", "either", "neither"};
+  static const char* const kPlural[] = {"these", "those"};
+  const char* text = t->words[0].info->text;
+  for (const char* w : kSingular)
+    if (std::strcmp(text, w) == 0) return 1;
+  for (const char* w : kPlural)
+    if (std::strcmp(text, w) == 0) return 2;
+  return 0;
 }
 
 void makePlural(NpState& s) {
@@ -238,7 +256,15 @@ void relativeClause(NpState& s, PrsNode* H, int c, int topLevel) {
     return;
   }
   if (!genIsNounClass(H)) {
-    genInsertAfter(s.E, genPhraseWords(H));
+    GenNode* g = genPhraseWords(H);
+    if (int d = demonstrative(H)) {
+      // この本 "this book": the determiner takes the article's place.
+      genInsertAfter(s.D, g);
+      s.v = 3;
+      if (d == 2) makePlural(s);
+      return;
+    }
+    genInsertAfter(s.E, g);
     return;
   }
   GenNode* pp = genPrepPhrase(H, nullptr, nullptr, 0);
@@ -287,6 +313,7 @@ void dependent(NpState& s, PrsNode* H, int topLevel) {
           genInsertAfter(s.w, g);
         } else {
           genInsertAfter(s.p, genPrepPhrase(H, nullptr, nullptr, 0));
+          s.possessor = 1;
         }
       } else {
         genInsertAfter(s.w, genPronounGroup(H, genNpHeadItem(H)));
@@ -295,8 +322,12 @@ void dependent(NpState& s, PrsNode* H, int topLevel) {
     }
     PrsNode* last = genNpLastDependent(H);
     if (H->attributeClass != 24 || (genNpValid(last) && (last->relation & 0xE))) {
-      if (!genIsPredicateClass(H)) genInsertAfter(s.p, genPrepPhrase(H, nullptr, nullptr, 0));
-      else relativeClause(s, H, c, topLevel);
+      if (!genIsPredicateClass(H)) {
+        genInsertAfter(s.p, genPrepPhrase(H, nullptr, nullptr, 0));
+        if (H->attributeClass != 24 && !(H->nodeFlags & 0x2000)) s.possessor = 1;  // not a quantity
+      } else {
+        relativeClause(s, H, c, topLevel);
+      }
       return;
     }
     genInsertAfter(s.D, genQuantityGroup(H, nullptr));
@@ -652,7 +683,21 @@ GenNode* nounPhrase(PrsNode* node, GenNode* headWord, int role, int articleReque
       phrase->articleClass = 3;
     } else {
       if (b == 0 && !(s.v & 2) && node->principalFunctionWord == 513 && topic == 2) s.v = 5;
+      // XのY: the の phrase picks out which Y, as a possessive would.
+      // The marker tells what the article was without the の phrase: a
+      // headline or "there is" goes back to it.
+      int possessed = 0;
+      if (b <= 0 && !(s.v & 2) && s.possessor && head->kind == GEN_WORD_NOUN) {
+        int before = genMergeArticleClass(0, head, s.v);
+        if (before != 5 && before != 3) {
+          possessed = (before & 1) ? GENM_POSSESSOR_THE_BARE : GENM_POSSESSOR_THE;
+          s.v = 5;
+        }
+      }
       genArticle(phrase, head, b, s.v);
+      if (possessed)
+        for (GenNode* c = genNpFirstChild(phrase); c && c != head; c = nextSibling(c))
+          if (c->kind == GEN_WORD_THE && !c->marker) c->marker = static_cast<short>(possessed);
     }
   }
 

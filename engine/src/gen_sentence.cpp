@@ -243,6 +243,8 @@ struct LinkState {
   GenNode* lastOf[11];
   GenNode* lastWord;
   GenNode* endWord;
+  int stopInside[11];  // flags 3 bits 0x2 / 0x4 of the level's source nodes
+  bool quoted[11];     // the level is a quote of the source (」 closes it)
 };
 
 int innermostLevel(int mask) {
@@ -264,7 +266,13 @@ void linkWalk(GenNode* n, LinkState& st) {
       GenNode* lead = prev(c);
       st.firstOf[level] = (lead && lead->kind == GEN_WORD_A && !lead->source) ? lead : c;
     }
-    st.lastOf[level] = (c == st.lastWord && st.endWord) ? st.endWord : c;
+    st.stopInside[level] |= src->flags3 & 0x6;
+    if (src->nodeFlags & 0x800) st.quoted[level] = true;
+    // The end word stands in for the last word of a caller's mark; the
+    // sentence's stop goes inside a closing quote of the source only when the
+    // source had its own stop inside it (。」), else it follows the quote.
+    bool endInside = !st.quoted[level] || st.stopInside[level];
+    st.lastOf[level] = (c == st.lastWord && st.endWord && endInside) ? st.endWord : c;
   }
 }
 
@@ -698,9 +706,11 @@ void genLinkSegments(GenNode* root) {
     GenNode* l = st.lastOf[level];
     if (!l) continue;
     l->flags |= 0x2;
+    // The stop written inside the quote (。」) is any of the level's nodes',
+    // not only that of the node whose word comes last in English.
     if (l == st.lastWord && l != st.endWord && l->source) {
-      if (l->source->flags3 & 0x2) l->flags |= 0x4;
-      else if (l->source->flags3 & 0x4) l->flags |= 0x8;
+      if (st.stopInside[level] & 0x2) l->flags |= 0x4;
+      else if (st.stopInside[level] & 0x4) l->flags |= 0x8;
     }
   }
 }
@@ -741,6 +751,11 @@ PrsNode* bareCopulaNoun(PrsNode* r) {
   return noun;
 }
 
+// "the" that a の phrase after the noun brought in.
+bool possessorThe(const GenNode* w) {
+  return w->kind == GEN_WORD_THE && (w->marker == GENM_POSSESSOR_THE || w->marker == GENM_POSSESSOR_THE_BARE);
+}
+
 // Drops the indefinite articles of a headline: in front of its noun phrase
 // and of the noun phrases inside it ("collision of host name"); a clause
 // inside it keeps its own.
@@ -749,7 +764,7 @@ void headlineArticles(GenNode* group, int depth) {
   GenNode* c = first(group);
   while (c) {
     GenNode* after = next(c);
-    if (c->kind == GEN_WORD_A) genUnlink(c);
+    if (c->kind == GEN_WORD_A || possessorThe(c)) genUnlink(c);
     else if (!isWord(c) && c->kind != GEN_SENTENCE && c->kind != GEN_RELATIVE && c->kind != GEN_CLAUSE)
       headlineArticles(c, depth + 1);
     c = after;
@@ -843,7 +858,8 @@ void existential(GenNode* piece) {
   GenNode* np = first(subject);
   if (!np || np->kind != GEN_NOUN_PHRASE || next(np) || np->marker != 0) return;
   GenNode* head = first(np);
-  if (head && head->kind == GEN_WORD_A) head = next(head);
+  GenNode* possessive = head && possessorThe(head) ? head : nullptr;
+  if (head && (head->kind == GEN_WORD_A || possessive)) head = next(head);
   // A pronoun keeps its place: 彼がいる is "he is (there)", not "there is he".
   if (!head || head->kind == GEN_WORD_PRONOUN || head->kind == GEN_PRONOUN_GROUP || head->kind == GEN_WORD_THE) return;
   GenNode* vg = next(subject);
@@ -872,6 +888,16 @@ void existential(GenNode* piece) {
     while (w && !next(w) && first(w)) w = first(w);
     if (enough || !w || next(w) || first(w) || !(textIs(w, "sufficient") || textIs(w, "enough"))) return;
     enough = w;
+  }
+  // What "there is" brings in is indefinite: "there is a book of cooking".
+  if (possessive) {
+    if (possessive->marker == GENM_POSSESSOR_THE) {
+      possessive->kind = possessive->letter = GEN_WORD_A;
+      possessive->text = "a";
+      possessive->marker = 0;
+    } else {
+      genUnlink(possessive);
+    }
   }
   genUnlink(np);
   genInsertAfter(vg, np);

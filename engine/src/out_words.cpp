@@ -120,6 +120,22 @@ bool opensWithDeterminer(const char* t) {
   return false;
 }
 
+// An abbreviation read letter by letter (capitals without a vowel: SSL, XPM,
+// HTTP) takes "an" when the name of its first letter begins with a vowel
+// sound ("an SSL library", "a PNG file"): 1 "an", 0 "a", -1 not such a word.
+int spelledAbbreviation(const char* t) {
+  if (!t || !(t[0] >= 'A' && t[0] <= 'Z')) return -1;
+  int letters = 0;
+  for (const char* p = t; *p && *p != ' ' && *p != '-'; ++p) {
+    char c = *p;
+    if (c == 'A' || c == 'E' || c == 'I' || c == 'O' || c == 'U') return -1;
+    if (c >= 'A' && c <= 'Z') ++letters;
+    else if (!(c >= '0' && c <= '9')) return -1;
+  }
+  if (letters < 2) return -1;
+  return std::strchr("FHLMNRSX", t[0]) ? 1 : 0;
+}
+
 // The held indefinite article meets the next word.
 void article(GenNode* next, int pluralCheck) {
   if (!g.heldArticle) return;
@@ -138,7 +154,9 @@ void article(GenNode* next, int pluralCheck) {
     return;
   }
   bool an = next->takesAn != 0;
-  if (!an) {
+  if (int spelled = spelledAbbreviation(next->text); spelled >= 0) {
+    an = spelled == 1;
+  } else if (!an) {
     WordClass c;
     wfGetWordClass(next->text ? next->text : "", letterOf(next), &c, 0);
     an = c.articleClass == 2;

@@ -203,9 +203,10 @@ TEST_F(NounPhraseTest, NoPossessive) {
   runCases({
                       {"私の本", "本", {"私の"}, "my book"},
                       {"彼の車", "車", {"彼の"}, "his car"},
-                      // A noun possessor becomes an of-phrase after the head.
-                      {"父の本", "本", {"父の"}, "a book of a father"},
-                      {"日本の学生", "学生", {"日本の"}, "a student of Japan"},
+                      // A noun possessor becomes an of-phrase after the head,
+                      // which it makes definite.
+                      {"父の本", "本", {"父の"}, "the book of a father"},
+                      {"日本の学生", "学生", {"日本の"}, "the student of Japan"},
                   });
 }
 

@@ -143,7 +143,7 @@ TEST_F(SentencesTest, Negation) {
 TEST_F(SentencesTest, WordsOutsideTheDictionaries) {
   const SentenceCase cases[] = {
       {"FooBarは本を読む。", "FooBar reads a book ."},
-      {"XYZ の本を読む。", "I read a book of XYZ ."},
+      {"XYZ の本を読む。", "I read the book of XYZ ."},
   };
   expectEnglish(*this, cases, sizeof cases / sizeof *cases);
 }
@@ -340,6 +340,62 @@ TEST_F(SentencesTest, AdverbialNiOfAnAdjectivalNoun) {
   const SentenceCase cases[] = {
       {"静かに本を読んでください。", "please read a book quietly ."},
       {"私は静かに手紙を書いた。", "I wrote a letter quietly ."},
+  };
+  expectEnglish(*this, cases, sizeof cases / sizeof *cases);
+}
+
+// The sentence's stop follows a closing quote unless the source wrote its own
+// stop inside the quote.
+TEST_F(SentencesTest, StopAndClosingQuote) {
+  const SentenceCase cases[] = {
+      {"私は「本」を読む。", "I read \"a book\" ."},
+      {"「彼は本を読む。」", "\"he reads a book.\""},
+      {"彼は「手紙」を書いた。", "he wrote \"a letter\" ."},
+  };
+  expectEnglish(*this, cases, sizeof cases / sizeof *cases);
+}
+
+// An adnominal demonstrative is the noun's determiner and takes the place of
+// its article; another adnominal keeps the article.
+TEST_F(SentencesTest, DemonstrativeAdnominal) {
+  const SentenceCase cases[] = {
+      {"この本は美しい。", "this book is beautiful ."},
+      {"私はその手紙を読んだ。", "I read that letter ."},
+      {"彼はこの学校に行った。", "he went to this school ."},
+      {"私は大きな本を読む。", "I read a big book ."},
+  };
+  expectEnglish(*this, cases, sizeof cases / sizeof *cases);
+}
+
+// A thing named with が and no を phrase is what the verb tells about: no
+// object "it" is supplied. A person with が, or a topic, keeps it.
+TEST_F(SentencesTest, ThingSubjectWithoutObject) {
+  const SentenceCase cases[] = {
+      {"仕事が完了した。", "work completed ."},
+      {"問題が完了した。", "a problem completed ."},
+      {"彼が完了した。", "he completed it ."},
+      {"仕事を完了した。", "it completed work ."},
+  };
+  expectEnglish(*this, cases, sizeof cases / sizeof *cases);
+}
+
+// XをYにする: the noun with に names what the object is made, not a place.
+TEST_F(SentencesTest, ResultativeNiWithSuru) {
+  const SentenceCase cases[] = {
+      {"私は彼を先生にする。", "I make him teacher ."},
+      {"私は学校で本を読む。", "I read a book at a school ."},
+  };
+  expectEnglish(*this, cases, sizeof cases / sizeof *cases);
+}
+
+// A の phrase after the noun picks out which one: "the", as a possessive
+// would; "there is" and a headline keep their own article.
+TEST_F(SentencesTest, NounWithNoPhraseIsDefinite) {
+  const SentenceCase cases[] = {
+      {"私は料理の本を読む。", "I read the book of cooking ."},
+      {"彼は学校の先生に会った。", "he met the teacher of a school ."},
+      {"料理の本がある。", "there is a book of cooking ."},
+      {"料理の本。", "book of cooking ."},
   };
   expectEnglish(*this, cases, sizeof cases / sizeof *cases);
 }

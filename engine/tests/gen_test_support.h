@@ -162,7 +162,16 @@ class GenFixture : public ::testing::Test {
     ASSERT_TRUE(base.has_value());
     // Words the generation tests need beyond the base vocabulary (the source
     // text is UTF-8, hence u8).
-    static const char8_t kTestWords[] = u8"足りる たりる 動詞/一段 +たりる : @が:名詞 = $1 be/E_V sufficient/E_A\n";
+    static const char8_t kTestWords[] =
+        u8"足りる たりる 動詞/一段 +たりる : @が:名詞 = $1 be/E_V sufficient/E_A\n"
+        // Adnominals as the EDICT import writes them: English without a part
+        // of speech.
+        u8"この - 連体詞/無活用 : = this/E_NOPOS\n"
+        u8"その - 連体詞/無活用 : = that/E_NOPOS\n"
+        u8"大きな おおきな 連体詞/無活用 : = big/E_NOPOS\n"
+        // A verb of the import's shape: one frame for its transitive and
+        // intransitive uses.
+        u8"完了する かんりょうする 動詞/サ変１ +かんりょうする : @が:名詞 @を:名詞 = $1 complete/E_V $2\n";
     compileSource(*base + reinterpret_cast<const char*>(kTestWords), root() + "/sys/viruz2");
     compileSource("", root() + "/sys/jesys");
     // A word-form dictionary with the irregular words the tests print.

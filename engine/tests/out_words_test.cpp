@@ -124,6 +124,27 @@ TEST_F(WordOutputTest, IndefiniteArticleTakesItsFormFromTheNextWord) {
   }
 }
 
+// An abbreviation read letter by letter takes its article from the name of
+// its first letter; one with a vowel is read as a word.
+TEST_F(WordOutputTest, ArticleBeforeAnAbbreviation) {
+  const struct {
+    const char* word;
+    const char* expected;
+  } cases[] = {
+      {"SSL", "an SSL"},
+      {"XML", "an XML"},
+      {"HTTP", "an HTTP"},
+      {"PNG", "a PNG"},
+      {"TCP", "a TCP"},
+      {"MIME", "a MIME"},    // a vowel: read as a word
+      {"ISO", "an ISO"},
+      {"S", "a S"},          // a single letter is left to the word's class
+      {"Sqlite", "a Sqlite"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(run(G(GEN_NOUN_PHRASE, {N('R', "a"), noun(c.word)})), c.expected) << c.word;
+}
+
 // A noun whose English opens with its own determiner takes no article.
 TEST_F(WordOutputTest, WordsWithTheirOwnDeterminerTakeNoArticle) {
   const struct {

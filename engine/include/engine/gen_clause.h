@@ -32,6 +32,8 @@ enum : short {
   GENM_ADVERB_BEFORE_VERB = 17,
   GENM_FRONT_PREP = 242,
   GENM_BE_HIDDEN = 244,
+  GENM_POSSESSOR_THE_BARE = 243,  // "the" for a の phrase, where no article stood
+  GENM_POSSESSOR_THE = 245,       // "the" for a の phrase, where "a" stood
   GENM_NUMERAL = 246,
   GENM_TOO = 247,
   GENM_BOTH_NEITHER = 248,
