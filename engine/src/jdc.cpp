@@ -211,7 +211,8 @@ bool jdcRecordMatches(DicContext* c, int offset, const unsigned char* key, int l
 // morphology ask for the same short keys at every character. Only the
 // reading of the records themselves is repeated, so that the record buffer
 // and its handles fill exactly as they did without the list.
-struct KeyEntry {
+// 32 bytes, aligned so that an entry never straddles two cache lines.
+struct alignas(32) KeyEntry {
   uint32_t hash;
   uint32_t first;   // in KeyCache::offsets
   uint32_t count;
@@ -224,25 +225,28 @@ struct KeyEntry {
   } key;
   bool prefix() const { return tag & 1; }
 };
+static_assert(sizeof(KeyEntry) == 32, "a key entry is half a cache line");
 
 struct KeyCache {
   std::vector<KeyEntry> table;  // open addressing
   std::vector<unsigned char> keys;
   // The records of the keys: offset, and the bytes a read of the record
-  // takes (its used length, at most a block).
-  struct Record {
-    int offset;
-    int readLength;
-    const RecKept* kept;  // its kept decoding, while keptEpoch holds
-    unsigned keptEpoch;
-    // Of the kept decoding: the record's bytes and length, and the decoded
-    // word, so that all three can be fetched at once.
+  // takes (its used length, at most a block). 32 bytes, in one cache line.
+  struct alignas(32) Record {
+    // Its kept decoding (null: not known yet), valid while keptEpoch of
+    // the cache holds; and of it the record's bytes and the decoded word,
+    // so that they can be fetched at once.
+    const RecKept* kept;
     const unsigned char* keptBytes;
-    int keptLength;
     const void* keptBlob;
+    int offset;
+    uint16_t readLength;
+    uint16_t keptLength;  // the kept record's length (a record's used length fits 16 bits)
   };
+  static_assert(sizeof(Record) == 32, "a record entry is half a cache line");
   std::vector<Record> offsets;
   unsigned stamp = 0;  // changes whenever entries move
+  unsigned keptEpoch = 0;  // the kept decodings' epoch the records' kept fields belong to
   const DicContext* contexts[127] = {};
   int contextCount = 0;
   size_t used = 0;
@@ -319,8 +323,8 @@ const KeyEntry* keyCacheFill(DicContext* c, int number, const unsigned char* key
       // Bytes past the record's used length are never part of it: a read of
       // the used length gives the record as a read of the block does.
       const int used = static_cast<int>(get16(rec + JDC_R_USED));
-      gKeys.offsets.push_back(
-          {static_cast<int>(offset), used < kRecBlockSize ? used : kRecBlockSize, nullptr, 0, nullptr, 0, nullptr});
+      gKeys.offsets.push_back({nullptr, nullptr, nullptr, static_cast<int>(offset),
+                               static_cast<uint16_t>(used < kRecBlockSize ? used : kRecBlockSize), 0});
       ++e.count;
     }
   }
@@ -388,15 +392,20 @@ void keyCachePrefetch(const DicContext* c, const unsigned char* text, int length
 // 2 + the next position in the list.
 RecHandle* keyCacheNext(DicContext* c, const KeyEntry* e, int* counter) {
   uint32_t at = *counter >= 2 ? static_cast<uint32_t>(*counter - 2) : 0;
+  // Kept decodings dropped since: what the records knew of them goes.
+  if (gKeys.keptEpoch != recKeptEpoch()) {
+    for (KeyCache::Record& r : gKeys.offsets) r.kept = nullptr;
+    gKeys.keptEpoch = recKeptEpoch();
+  }
   for (; at < e->count; ++at) {
     KeyCache::Record& r = gKeys.offsets[e->first + at];
     const int offset = r.offset;
     // A record already decoded is read from its kept copy.
-    if (!r.kept || r.keptEpoch != recKeptEpoch()) {
+    if (!r.kept) {
       r.kept = recKeptFind(c, offset);
-      r.keptEpoch = recKeptEpoch();
-      r.keptLength = 0;
-      r.keptBytes = recKeptBytes(r.kept, &r.keptLength);
+      int length = 0;
+      r.keptBytes = recKeptBytes(r.kept, &length);
+      r.keptLength = static_cast<uint16_t>(length);
       r.keptBlob = recKeptBlob(r.kept);
     }
     // What the handle and the decoding of the word will read, asked for at
@@ -420,6 +429,15 @@ RecHandle* keyCacheNext(DicContext* c, const KeyEntry* e, int* counter) {
     if (RecHandle* h = recMakeHandle(c, offset, nullptr)) {
       if (r.kept) recKeptNote(h, r.kept);
       *counter = static_cast<int>(at) + 3;
+      // The next record of the key is usually asked for next.
+      if (at + 1 < e->count) {
+        const KeyCache::Record& n = gKeys.offsets[e->first + at + 1];
+        if (n.kept) {
+          __builtin_prefetch(n.kept);
+          __builtin_prefetch(n.keptBytes);
+          __builtin_prefetch(n.keptBlob);
+        }
+      }
       return h;
     }
   }
@@ -913,7 +931,13 @@ RecHandle* jdcLookupLongest(DicContext* c, const unsigned char* text, int length
     return *over ? nullptr : jdcFindKey(c, key, keyLength, &s->counter);
   };
   bool over = false;
-  if (kept && !filterFirst && s->matched == 0) keyCachePrefetch(c, text, length);
+  if (kept && !filterFirst && s->matched == 0) {
+    keyCachePrefetch(c, text, length);
+    // The scan from the next character usually follows: its first look-ups
+    // are asked for now, so that they arrive while this one works.
+    const int step = charLength(text[0]);
+    if (step < length) keyCachePrefetch(c, text + step, length - step);
+  }
   if (!s->fullWidth) {
     while (s->prefixEnd <= length) {
       RecHandle* h = next(text, s->prefixEnd, &over);
@@ -932,9 +956,11 @@ RecHandle* jdcLookupLongest(DicContext* c, const unsigned char* text, int length
     if (over) {
       // No key starts with the text's first prefixEnd bytes: when the retry
       // keeps them as they are (its first converted character comes later),
-      // no key can start with its keys either.
+      // no key can start with its keys either. Only the first prefixEnd
+      // bytes need looking at.
       int ascii = 0;
-      while (ascii < length && !(text[ascii] > 32 && text[ascii] < 127)) ascii += charLength(text[ascii]);
+      while (ascii < s->prefixEnd && ascii < length && !(text[ascii] > 32 && text[ascii] < 127))
+        ascii += charLength(text[ascii]);
       if (ascii >= length || s->prefixEnd <= ascii) {
         s->done = 1;
         return nullptr;

@@ -124,10 +124,12 @@ void memInit(void* block, int size) {
   gMemArena.current = gMemArena.base;
 }
 
-void* memAlloc(unsigned bytes) {
+namespace {
+
+// Takes the rounded size from the arena's free end; null when it does not fit.
+unsigned char* arenaTake(size_t n) {
   if (!gMemArena.base) memInit(nullptr, 0);
   if (!gMemArena.base) return nullptr;
-  size_t n = roundUp(bytes);
   size_t used = static_cast<size_t>(gMemArena.current - gMemArena.base);
   if (n > static_cast<size_t>(gMemArena.size) || used > static_cast<size_t>(gMemArena.size) - n) {
     arenaExhausted();
@@ -135,7 +137,22 @@ void* memAlloc(unsigned bytes) {
   }
   unsigned char* r = gMemArena.current;
   gMemArena.current = r + n;
-  std::memset(r, 0, n);
+  return r;
+}
+
+}  // namespace
+
+void* memAlloc(unsigned bytes) {
+  size_t n = roundUp(bytes);
+  unsigned char* r = arenaTake(n);
+  if (r) std::memset(r, 0, n);
+  return r;
+}
+
+void* memAllocKeep(unsigned bytes) {
+  size_t n = roundUp(bytes);
+  unsigned char* r = arenaTake(n);
+  if (r) std::memset(r + bytes, 0, n - bytes);
   return r;
 }
 

@@ -90,7 +90,8 @@ bool decodeIntoArena(RecHandle* r, unsigned char* at, WordNode** w) {
       releaseRecord(r);
       return false;
     }
-    if (memAlloc(static_cast<unsigned>(known)) != at) return false;
+    // The decoding fills the memory whole: it is taken without clearing.
+    if (memAllocKeep(static_cast<unsigned>(known)) != at) return false;
     return recToWordNode(r, at, avail, w) == at + known && *w;
   }
   unsigned char* end = avail > 0 ? recToWordNode(r, at, avail, w) : nullptr;
@@ -98,18 +99,14 @@ bool decodeIntoArena(RecHandle* r, unsigned char* at, WordNode** w) {
     releaseRecord(r);
     return false;
   }
-  // memAlloc clears what it hands out: the decoded bytes are kept aside
-  // and put back at the same place, so their pointers stay right.
+  // The decoded bytes are already in place: the arena moves over them
+  // without clearing them.
   const size_t used = static_cast<size_t>(end - at);
-  static unsigned char saved[65536];
-  if (used > sizeof saved) {
+  if (used > 65536) {
     releaseRecord(r);
     return false;
   }
-  std::memcpy(saved, at, used);
-  if (memAlloc(static_cast<unsigned>(used)) != at) return false;
-  std::memcpy(at, saved, used);
-  return true;
+  return memAllocKeep(static_cast<unsigned>(used)) == at;
 }
 
 // The kept decoding of the record when decodeIntoArena would surely take it

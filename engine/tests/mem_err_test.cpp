@@ -168,4 +168,31 @@ TEST(ArenaTest, DefaultArenaMarksAndRelease) {
   memInit(nullptr, 0);
 }
 
+// memAllocKeep moves over bytes already written at the free end (a decoding
+// placed there before it is taken): they stay, the rounding tail is cleared,
+// and a request that does not fit fails as memAlloc's does.
+TEST(ArenaTest, KeepAllocationLeavesWrittenBytes) {
+  static unsigned char block[64];
+  memInit(block, sizeof block);
+  auto* at = static_cast<unsigned char*>(memMark());
+  std::memset(at, 0xCD, 16);
+  auto* p = static_cast<unsigned char*>(memAllocKeep(10));
+  ASSERT_EQ(p, at);
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(p[i], 0xCD) << i;
+  for (int i = 10; i < 16; ++i) EXPECT_EQ(p[i], 0) << i;  // the rounding tail
+  EXPECT_EQ(memAvail(), 64 - 16);
+  auto* q = static_cast<unsigned char*>(memAllocKeep(16));  // already a multiple: no tail
+  EXPECT_EQ(q, at + 16);
+  EXPECT_EQ(memAvail(), 64 - 32);
+  memSetFailHandler(errNoMemory);
+  int r = errRecover([] {
+    memAllocKeep(40);
+    return 0;
+  });
+  memSetFailHandler(nullptr);
+  EXPECT_EQ(r, -1000);
+  EXPECT_EQ(memAvail(), 64 - 32);  // the failed request took nothing
+  memInit(nullptr, 0);
+}
+
 }  // namespace

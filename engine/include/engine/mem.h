@@ -46,6 +46,10 @@ void memWorkFree();
 void memSetFailHandler(void (*handler)());
 void memInit(void* block, int size);
 void* memAlloc(unsigned bytes);
+// As memAlloc, but the first `bytes` bytes keep what they hold (only the
+// rounding tail is cleared): for memory the caller has already filled at
+// the arena's free end, or is about to overwrite whole.
+void* memAllocKeep(unsigned bytes);
 void* memMark();
 int memAvail();
 void memRelease(void* mark);
