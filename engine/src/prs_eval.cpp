@@ -22,12 +22,13 @@ int firstCategory(const PrsNode* n) {
   return r && r->categoryCount > 0 ? r->categories[0] : 0;
 }
 
-bool categoryRelated(const PrsNode* n, int category) {
-  int c = firstCategory(n);
+// Category tests on a reading already at hand (the node's evalFrame).
+inline int frameFirstCategory(const PrsFrame* r) { return r && r->categoryCount > 0 ? r->categories[0] : 0; }
+
+inline bool frameCategoryRelated(const PrsFrame* r, int category) {
+  int c = frameFirstCategory(r);
   return c && semMatch(category, c) > 0;
 }
-
-bool timeRelated(const PrsNode* n) { return categoryRelated(n, SEM_TIM); }
 
 int firstFunctionWord(const PrsNode* n) { return n->phrase.funcCount > 0 ? n->phrase.funcCodes[0] : 0; }
 
@@ -45,6 +46,18 @@ inline bool hasAttr(const short* list, int code) {
   return false;
 }
 
+// The attributes 401, 402 and 403 of a list, as the bits 1, 2 and 4: one
+// scan for the three tests the costs make of the conjunctive attributes.
+inline int conjunctiveBits(const short* list) {
+  if (!list) return 0;
+  int bits = 0;
+  for (int i = 0; i < kConnCodes && list[i]; ++i) {
+    unsigned k = static_cast<unsigned>(list[i] - 401);
+    if (k < 3) bits |= 1 << k;
+  }
+  return bits;
+}
+
 // A reading that the search does not take up as a later alternative.
 bool excludedReading(const PrsFrame* r) { return r && r->prepositionalMark; }
 
@@ -53,12 +66,13 @@ bool excludedReading(const PrsFrame* r) { return r && r->prepositionalMark; }
 // are excused by the bit.
 enum : int { kReqR2 = 2, kReqR4 = 4, kReqR8 = 8, kReqR16 = 0x10 };
 
-int ownRequirements(const PrsNode* n) {
+// attrs: conjunctiveBits of the node's conjunctive attributes.
+int ownRequirements(const PrsNode* n, int attrs) {
   int req = 0;
   if ((n->builderFlags & 1) || (n->flags3 & 0x10)) req |= kReqR2;
   if (n->relationType == 5) req |= kReqR4;
-  if (hasAttr(n->conjunctiveAttributes, 401)) req |= kReqR8;
-  if (hasAttr(n->conjunctiveAttributes, 403)) req |= kReqR16;
+  if (attrs & 1) req |= kReqR8;
+  if (attrs & 4) req |= kReqR16;
   return req;
 }
 
@@ -77,10 +91,11 @@ int inheritedRequirements(const PrsNode* n) {
   return req;
 }
 
-int requirements(const PrsNode* n) {
-  int req = ownRequirements(n);
+// predicate: prsIsPredicate(n), which the caller has at hand.
+int requirements(const PrsNode* n, int attrs, bool predicate) {
+  int req = ownRequirements(n, attrs);
   int cls = n->phrase.cls;
-  if (!req && prsIsPredicate(n) && (cls == 33 || cls == 34) && !(n->relationFlags & 8)) {
+  if (!req && (cls == 33 || cls == 34) && predicate && !(n->relationFlags & 8)) {
     int k = prsKind(n);
     if ((k == 0 || (k & 8)) && prsOnlyComma(n)) req = inheritedRequirements(n);
   }
@@ -89,13 +104,21 @@ int requirements(const PrsNode* n) {
 
 // The node adjustments (the principal rules). top: the node is costed for
 // the top level of the structure.
-int nodeAdjustments(PrsNode* node, PrsNode* previous, PrsFrame* r, int options, bool top) {
+// r is the node's evalFrame, head its live head (or null), last its last
+// dependent (or null).
+int nodeAdjustments(PrsNode* node, PrsNode* previous, PrsFrame* r, int options, bool top, PrsNode* head,
+                    PrsNode* last) {
   int cost = 0;
-  PrsNode* head = liveHead(node) ? node->head : nullptr;
-  PrsNode* last = prsLastDep(node);
   PrsNode* lastLive = last && last->state > 0 ? last : nullptr;
-  int cls = node->phrase.cls;
-  int frameFlags = r ? r->frameFlags : 0;
+  const int cls = node->phrase.cls;
+  const bool noun = cls >= 0x10 && cls <= 0x1F;
+  const int frameFlags = r ? r->frameFlags : 0;
+  // Whether the reading is a time word: asked by several rules, found once.
+  int timeWord = -1;
+  auto time = [&] {
+    if (timeWord < 0) timeWord = frameCategoryRelated(r, SEM_TIM) ? 1 : 0;
+    return timeWord == 1;
+  };
 
   // Numbers stand best as a clause end, a bare noun or a modifier.
   if (node->attributeClass == 24) {
@@ -142,15 +165,18 @@ int nodeAdjustments(PrsNode* node, PrsNode* previous, PrsFrame* r, int options, 
     if ((node->principalFunctionWord || !prsFollowedByComma(node)) && !(node->phrase.flags & 0x1000)) cost += 30;
     if (head && prsIsNoun(head)) cost += 100;
   }
-  if (prsIsNoun(node)) {
-    if (node->adnominalWord == 2347 && timeRelated(node)) cost += 100;
+  // The rare word tests come before the class test, which is no better than
+  // a coin toss for the branch predictor.
+  {
+    if (node->adnominalWord == 2347 && noun && time()) cost += 100;
     // A の noun under a noun would cost kNoUnderNoun more. Held at 0: the
     // phrase preparation also offers a noun with the other の (0xB02) as a
     // plain dependent of the verb, and with the charge that reading wins
     // over the adnominal の (母の料理を食べる).
     constexpr int kNoUnderNoun = 0;
-    if ((node->caseParticle == 265 || node->adnominalWord == 2306) && head && prsIsNoun(head)) cost += kNoUnderNoun;
-    if (node->caseParticle == 262 && (node->relationFlags & 0x80)) cost -= 4;
+    if (kNoUnderNoun && noun && (node->caseParticle == 265 || node->adnominalWord == 2306) && head && prsIsNoun(head))
+      cost += kNoUnderNoun;
+    if (node->caseParticle == 262 && noun && (node->relationFlags & 0x80)) cost -= 4;
   }
   if (prsIsConjunction(node)) cost -= 20;
   if (prsIs4x(node->attributeClass)) {
@@ -179,7 +205,7 @@ int nodeAdjustments(PrsNode* node, PrsNode* previous, PrsFrame* r, int options, 
     cost += fits ? -30 : 30;
   }
   if (excludedReading(r) && node->punctuationCode == 0) cost -= 16;
-  if (node->principalFunctionWord == 771 && categoryRelated(node, SEM_LOC)) cost += 20;
+  if (node->principalFunctionWord == 771 && frameCategoryRelated(r, SEM_LOC)) cost += 20;
   if (node->phrase.flags & 0x40) cost += 4;
   if (node->secondCaseWord) cost += 4;
   if ((frameFlags & 1) && node->bindingParticle == 514) cost -= 10;
@@ -200,13 +226,12 @@ int nodeAdjustments(PrsNode* node, PrsNode* previous, PrsFrame* r, int options, 
     if (node->punctuationCode == 3075) {
       cost -= 4;
     } else {
-      bool nounChain = prsIsNoun(node) && (node->phrase.flags & 2) && head && prsIsNoun(head) &&
-                       (head->relationFlags & 0x12);
+      bool nounChain = noun && (node->phrase.flags & 2) && head && prsIsNoun(head) && (head->relationFlags & 0x12);
       cost += nounChain ? 60 : 10;
-      if (timeRelated(node)) cost += 20;
+      if (time()) cost += 20;
       // A bare noun right before its head is the first part of a compound
       // (大学図書館, 駅前広場): the head's class says nothing against it.
-      bool compound = node->relation == 2 && prsIsNoun(node) && head && node->phrase.funcCount == 0 &&
+      bool compound = node->relation == 2 && noun && head && node->phrase.funcCount == 0 &&
                       head->phrase.start == node->phrase.end;
       if (head && prsIsNoun(head) && !compound) {
         int hc = firstCategory(head);
@@ -218,19 +243,19 @@ int nodeAdjustments(PrsNode* node, PrsNode* previous, PrsFrame* r, int options, 
       if (node->relation == 2 && previous && previous->state > 0 && !prsIsNoun(previous)) cost += 80;
       else if (node->relation == 4 && previous && previous->attributeClass == 66) cost += 40;
     }
-  } else if (node->punctuationCode == 3075 && !prsIsNoun(node)) {
+  } else if (node->punctuationCode == 3075 && !noun) {
     cost += 30;
   }
   if ((node->conjunctiveWord > 1280 || node->secondConjunctiveWord > 1536) &&
       !(head && head->phrase.cls >= 0x20 && head->phrase.cls <= 0x2F && head->phrase.cls != 36))
     cost += 20;
-  if (prsIsClausePredicate(node) && (node->relationFlags & 0x80) && prsKind(node) == 2 && !hasFunctionWords(node))
+  if ((node->relationFlags & 0x80) && !hasFunctionWords(node) && prsIsClausePredicate(node) && prsKind(node) == 2)
     cost += 10;
   if (!node->attached) {
-    if ((prsIsNoun(node) || cls == 36) && !(node->relationFlags & 0x400) && !node->principalFunctionWord &&
-        prsFollowedByComma(node))
+    if (prsFollowedByComma(node) && (noun || cls == 36) && !(node->relationFlags & 0x400) &&
+        !node->principalFunctionWord)
       cost += 20;
-    if (prsIsNoun(node) && node->principalFunctionWord == 517 && timeRelated(node)) cost += 40;
+    if (node->principalFunctionWord == 517 && noun && time()) cost += 40;
     if (head && r && node->caseParticle > 256) cost -= cfRowBonus(node, r);
   }
   if (prsIsAdverb(node)) {
@@ -249,7 +274,6 @@ int slotCosts(PrsNode* node, PrsFrame* r) {
   int cost = 0;
   bool lowFillerSeen = false;
   int topics = 0;
-  bool verb1308 = node->phrase.cls == 33 && firstFunctionWord(node) == 1308;
   // A filler without function words in a slot that a node split did not
   // fill: kBareFillerShift less away from the node, as much more next to
   // it. Held at 0: the slot fitting lets a bare noun fill a が slot, and the
@@ -304,7 +328,7 @@ int slotCosts(PrsNode* node, PrsFrame* r) {
             b = s.currentCost;
           else if (s.categoryCount > 0 && s.categories[0] == SEM_HUM)
             b += 1;
-          if (verb1308) b -= 20;
+          if (node->phrase.cls == 33 && firstFunctionWord(node) == 1308) b -= 20;
         }
         if (gaOrHa && node->attributeClass == 66) {
           // Unless the node is the last filler of a 28679 head: then the
@@ -440,160 +464,173 @@ int scoreWith(PrsNode* node, PrsFrame* r, PrsNode* previous, int options, bool t
   int cost = r ? r->baseCost : 0;
   if (r && r->requiredFirstSlot && r->slotCount > 0 && !(r->slots[0].filler && r->slots[0].filler->state > 0))
     cost += 1000;
-  cost += nodeAdjustments(node, previous, r, options, top);
+  PrsNode* last = prsLastDep(node);
+  cost += nodeAdjustments(node, previous, r, options, top, liveHead(node) ? node->head : nullptr, last);
   cost += slotCosts(node, r);
 
-  // Dependents, the nearest first.
-  PrsNode* last = prsLastDep(node);
-  bool clausePred = prsIsClausePredicate(node);
-  bool adjective = node->phrase.cls == 34;
-  bool wrapper = node->state == PRS_WRAPPER;
-  bool prepositional = r && r->prepositionalMark;
-  // Requirements matter only to dependents.
-  int req = last ? requirements(node) : 0;
-  int childOptions = prsIsPredicate(node) ? (req ? req : 1) : options;
+  int carried = 0;
   if (last) {
+    // Dependents, the nearest first. What the rules ask of the node itself is
+    // taken once here: costing a dependent changes only its own link bits,
+    // attachment marks and carried cost, never the node's other fields.
+    const bool predicate = prsIsPredicate(node);
+    const bool clausePred = predicate && !(node->relationFlags & 8);
+    const bool adjective = node->phrase.cls == 34;
+    const bool wrapper = node->state == PRS_WRAPPER;
+    const bool prepositional = r && r->prepositionalMark;
+    const bool relativeReading = r && r->relativeValue;
+    const int readingCode = node->readingCode;
+    const bool chargeUnattached = clausePred || adjective || readingCode == 772;
+    const int coordination = (node->relationFlags & 8) ? ((node->relationFlags & 1) ? -16 : 16) : 0;
+    const int closingMask = node->closingLevelMask;
+    const bool adverbHead = prsIsAdverb(node);
+    const int bindingParticle = node->bindingParticle;
+    const bool nodeFlag200000 = (node->nodeFlags & 0x200000) != 0;
+    const int nodeStart = node->phrase.start;
+    // Requirements matter only to dependents.
+    const int attrs = conjunctiveBits(node->conjunctiveAttributes);
+    int req = requirements(node, attrs, predicate);
+    int childOptions = predicate ? (req ? req : 1) : options;
     if (node->attributeClass == 18 && (node->caseParticle == 265 || node->adnominalWord == 2306)) cost += 100;
     if ((node->phrase.flags & 0x40000) && last->relation != 4) cost += 100;
-  }
-  // The slot check holds for this node's own dependents only.
-  int savedCheck = gSearch.slotCheck;
-  gSearch.slotCheck = hasAttr(node->conjunctiveAttributes, 402) && !prepositional ? 1 : 0;
-  int closed = -1;  // comma-closed, found when a dependent before a comma asks
-  int carried = 0;
-  const PrsNode* earlier[kEarlierMax];
-  int earlierCount = 0;
-  int relatives = 0;
-  int firstFlagged = 0;
-  bool runStarted = false, runBroken = false, unattachedCase = false;
-  PrsNode* before = nullptr;
-  for (PrsNode* d = last; d; d = prsPrevDep(d)) {
-    int p = d->caseParticle;
-    PrsFrame* dr = evalFrame(d);
-    bool attached = d->attached;
-    bool comma = prsFollowedByComma(d);
-    bool adverb = prsIsAdverb(d);
-    if ((clausePred || adjective || node->readingCode == 772) && !attached && d->state > 0) cost += 8;
-    if (node->relationFlags & 8) cost += (node->relationFlags & 1) ? -16 : 16;
-    if (attached) {
-      // Slot fillers on both sides of a loose clause.
-      if (runBroken) cost += 40;
-      runStarted = true;
-      if (d->slotAttribute == 126 && unattachedCase) cost += 10;
-    } else {
-      if (runStarted && prepositional && (d->phrase.cls == 33 || d->phrase.cls == 34) && !(d->relationFlags & 8) &&
-          (d->principalFunctionWord == 0 || d->principalFunctionWord == 1313))
-        runBroken = true;
-      if (prsIsNoun(d) && (p == 257 || p == 258)) cost += 20;
-      if (prepositional) cost += 1000;
-      if (p > 256) unattachedCase = true;
-    }
-    if (dr && dr->relativeValue == 1) {
-      if (node->readingCode == 515 || (before && before->caseParticle == 265)) cost += 2;
-      else if (d->phrase.cls == 34) cost -= 8;
-    } else if (dr && dr->relativeValue == 2) {
-      if (node->readingCode == 515 || node->readingCode == 513) {
-        if (d->builderFlags & 0x83E0) cost += 20;
+    // The slot check holds for this node's own dependents only.
+    int savedCheck = gSearch.slotCheck;
+    const int slotCheck = (attrs & 2) && !prepositional ? 1 : 0;
+    gSearch.slotCheck = slotCheck;
+    int closed = -1;  // comma-closed, found when a dependent before a comma asks
+    const PrsNode* earlier[kEarlierMax];
+    int earlierCount = 0;
+    int relatives = 0;
+    int firstFlagged = 0;
+    bool runStarted = false, runBroken = false, unattachedCase = false;
+    PrsNode* before = nullptr;
+    for (PrsNode* d = last; d; d = prsPrevDep(d)) {
+      int p = d->caseParticle;
+      PrsFrame* dr = evalFrame(d);
+      bool attached = d->attached;
+      bool comma = prsFollowedByComma(d);
+      bool adverb = prsIsAdverb(d);
+      if (chargeUnattached && !attached && d->state > 0) cost += 8;
+      cost += coordination;
+      if (attached) {
+        // Slot fillers on both sides of a loose clause.
+        if (runBroken) cost += 40;
+        runStarted = true;
+        if (d->slotAttribute == 126 && unattachedCase) cost += 10;
       } else {
-        const PrsNode* f = dr->slotCount > 0 ? dr->slots[0].filler : nullptr;
-        cost += f && f->state > 0 && f->caseParticle == 265 ? 10 : 16;
+        if (runStarted && prepositional && (d->phrase.cls == 33 || d->phrase.cls == 34) && !(d->relationFlags & 8) &&
+            (d->principalFunctionWord == 0 || d->principalFunctionWord == 1313))
+          runBroken = true;
+        if (prsIsNoun(d) && (p == 257 || p == 258)) cost += 20;
+        if (prepositional) cost += 1000;
+        if (p > 256) unattachedCase = true;
       }
-    }
-    if (dr && dr->relativeValue && relatives++ > 0) cost += 6;
-    if (prsIsNounOr36(d) && p > 256 && p != 265) {
-      for (int i = 0; i < earlierCount; ++i)
-        if (earlier[i]->caseParticle == p) {
-          cost += repeatedParticle(d, earlier[i]);
-          break;
+      if (dr && dr->relativeValue == 1) {
+        if (readingCode == 515 || (before && before->caseParticle == 265)) cost += 2;
+        else if (d->phrase.cls == 34) cost -= 8;
+      } else if (dr && dr->relativeValue == 2) {
+        if (readingCode == 515 || readingCode == 513) {
+          if (d->builderFlags & 0x83E0) cost += 20;
+        } else {
+          const PrsNode* f = dr->slotCount > 0 ? dr->slots[0].filler : nullptr;
+          cost += f && f->state > 0 && f->caseParticle == 265 ? 10 : 16;
         }
-      if (earlierCount < kEarlierMax) earlier[earlierCount++] = d;
-    }
-    if (r && r->relativeValue && d->bindingParticle == 513) cost += 20;
-    if (gSearch.slotCheck && ((attached && d->principalFunctionWord == 513) || (d->expressionCode == 3585 && !comma)))
-      cost += carried + 40;
-    if (d->relationFlags & 0x1000000) cost += 18;
-    if (d->expressionCode == 3585) {
-      if (wrapper) {
-        if (comma) cost += prsFollowedByComma(node) ? -50 : -20;
-        else cost += 20;
-      } else if (!attached) {
-        cost += 30;
-      } else if (!comma) {
+      }
+      if (dr && dr->relativeValue && relatives++ > 0) cost += 6;
+      const bool nounOr36 = prsIsNounOr36(d);
+      if (nounOr36 && p > 256 && p != 265) {
+        for (int i = 0; i < earlierCount; ++i)
+          if (earlier[i]->caseParticle == p) {
+            cost += repeatedParticle(d, earlier[i]);
+            break;
+          }
+        if (earlierCount < kEarlierMax) earlier[earlierCount++] = d;
+      }
+      if (relativeReading && d->bindingParticle == 513) cost += 20;
+      if (slotCheck && ((attached && d->principalFunctionWord == 513) || (d->expressionCode == 3585 && !comma)))
+        cost += carried + 40;
+      if (d->relationFlags & 0x1000000) cost += 18;
+      if (d->expressionCode == 3585) {
+        if (wrapper) {
+          if (comma) cost += prsFollowedByComma(node) ? -50 : -20;
+          else cost += 20;
+        } else if (!attached) {
+          cost += 30;
+        } else if (!comma) {
+          cost -= 10;
+        }
+      } else if (p == 262 && attached) {
         cost -= 10;
+      } else if (d->secondConjunctiveWord == 1553 && !attached) {
+        cost += 10;
       }
-    } else if (p == 262 && attached) {
-      cost -= 10;
-    } else if (d->secondConjunctiveWord == 1553 && !attached) {
-      cost += 10;
-    }
-    // A case dependent that reaches past a conjunctive clause to this node.
-    if (p >= 257 && p <= 268 && before && (before->conjunctiveWord || before->secondConjunctiveWord) &&
-        before->slotAttribute != 126 && !excludedReading(evalFrame(before)))
-      cost += 20;
-    if (d->readingCode == 28673 && endsBefore(d, node)) cost += 2000;
-    if (comma) {
-      if (closed < 0) closed = commaClosed(node) ? 1 : 0;
-      if (!closed && (p >= 273 || prsIsClausePredicate(d))) cost += 20;
-    } else {
-      if (prsIsNounOr36(d)) cost += carried;
-      if ((p == 257 || p == 258 || p == 259) && !(d->phrase.flags & 0x40)) {
-        int gap = node->phrase.start - d->phrase.end;
-        if (gap > 0) cost += gap;
-      }
-    }
-    if (d->readingCode == 28682 || d->readingCode == 28683) {
-      int ff = dr ? dr->frameFlags : 0;
-      if (req) {
-        if ((ff & 8) && !(req & kReqR4)) cost += 20;
-        if (ff & 0x10) cost += (req & kReqR4) ? -10 : 100;
-        if (ff & 0x20) cost += (req & kReqR2) ? -10 : 100;
-        if (ff & 0x40) cost += (req & kReqR8) ? -10 : 100;
-        if (ff & 0x80) cost += (req & kReqR16) ? -10 : 100;
-      } else if ((ff & 0xFF) > 15) {
+      // A case dependent that reaches past a conjunctive clause to this node.
+      if (p >= 257 && p <= 268 && before && (before->conjunctiveWord || before->secondConjunctiveWord) &&
+          before->slotAttribute != 126 && !excludedReading(evalFrame(before)))
         cost += 20;
+      if (d->readingCode == 28673 && endsBefore(d, node)) cost += 2000;
+      if (comma) {
+        if (closed < 0) closed = commaClosed(node) ? 1 : 0;
+        if (!closed && (p >= 273 || prsIsClausePredicate(d))) cost += 20;
+      } else {
+        if (nounOr36) cost += carried;
+        if ((p == 257 || p == 258 || p == 259) && !(d->phrase.flags & 0x40)) {
+          int gap = nodeStart - d->phrase.end;
+          if (gap > 0) cost += gap;
+        }
       }
-    }
-    if (d->closingLevelMask && node->closingLevelMask && !(d->closingLevelMask & node->closingLevelMask)) cost += 200;
-    int pf = dr ? dr->positionFlag : 0;
-    if (pf == 1) {
-      if (firstFlagged++ > 0) cost += 40;
-      else if (clausePred && (req & kReqR2) && !adverb) cost -= 10;
-    }
-    if (prsIs4x(d->attributeClass) && dr &&
-        (((dr->frameFlags & 1) && node->bindingParticle == 514) ||
-         ((dr->frameFlags & 2) && (node->nodeFlags & 0x200000))))
-      cost -= 8;
-    if (dr && dr->restriction26Mark && before && (before->attached || !prsIsClausePredicate(before))) cost += 200;
-    if (adverb) cost += adverbDependent(node, d, dr, before, req);
-    if (adjective) {
-      if (p < 257 || p > 266) {
-        if (!adverb) cost += 2;
-      } else if (p == 257) {
-        if (!wrapper) cost += 4;
-      } else if (p == 260 || p == 264) {
-        if (!adverb) cost += 2;
-      } else if (!attached) {
-        cost += 20;
+      if (d->readingCode == 28682 || d->readingCode == 28683) {
+        int ff = dr ? dr->frameFlags : 0;
+        if (req) {
+          if ((ff & 8) && !(req & kReqR4)) cost += 20;
+          if (ff & 0x10) cost += (req & kReqR4) ? -10 : 100;
+          if (ff & 0x20) cost += (req & kReqR2) ? -10 : 100;
+          if (ff & 0x40) cost += (req & kReqR8) ? -10 : 100;
+          if (ff & 0x80) cost += (req & kReqR16) ? -10 : 100;
+        } else if ((ff & 0xFF) > 15) {
+          cost += 20;
+        }
       }
+      if (closingMask && d->closingLevelMask && !(d->closingLevelMask & closingMask)) cost += 200;
+      int pf = dr ? dr->positionFlag : 0;
+      if (pf == 1) {
+        if (firstFlagged++ > 0) cost += 40;
+        else if (clausePred && (req & kReqR2) && !adverb) cost -= 10;
+      }
+      if (prsIs4x(d->attributeClass) && dr &&
+          (((dr->frameFlags & 1) && bindingParticle == 514) || ((dr->frameFlags & 2) && nodeFlag200000)))
+        cost -= 8;
+      if (dr && dr->restriction26Mark && before && (before->attached || !prsIsClausePredicate(before))) cost += 200;
+      if (adverb) cost += adverbDependent(node, d, dr, before, req);
+      if (adjective) {
+        if (p < 257 || p > 266) {
+          if (!adverb) cost += 2;
+        } else if (p == 257) {
+          if (!wrapper) cost += 4;
+        } else if (p == 260 || p == 264) {
+          if (!adverb) cost += 2;
+        } else if (!attached) {
+          cost += 20;
+        }
+      }
+      if (p == 264 && adverbHead && previous && previous->phrase.cls == 34) cost += 14;
+      if (!adverb && (pf == 1 || pf == 2)) cost += (req & kReqR2) ? -10 : (pf == 1 ? 20 : 10);
+      int dc = scoreWith(d, dr, before, childOptions, false);
+      if (gSearch.evaluations >= gSearch.limit) {
+        gSearch.slotCheck = savedCheck;
+        --gSearch.depth;
+        return 10000;
+      }
+      cost += dc;
+      carried += d->carriedCost;
+      before = d;
     }
-    if (p == 264 && prsIsAdverb(node) && previous && previous->phrase.cls == 34) cost += 14;
-    if (!adverb && (pf == 1 || pf == 2)) cost += (req & kReqR2) ? -10 : (pf == 1 ? 20 : 10);
-    int dc = scoreWith(d, dr, before, childOptions, false);
-    if (gSearch.evaluations >= gSearch.limit) {
-      gSearch.slotCheck = savedCheck;
-      --gSearch.depth;
-      return 10000;
-    }
-    cost += dc;
-    carried += d->carriedCost;
-    before = d;
-  }
-  gSearch.slotCheck = savedCheck;
-  if (!last) {
+    gSearch.slotCheck = savedCheck;
+  } else {
     if (node->readingCode == 513) cost += 40;
     if (prsIsConjunction(node)) cost += 10;
   }
-  if (clausePred && prsFollowedByComma(node)) carried += 20;
+  if (prsFollowedByComma(node) && prsIsClausePredicate(node)) carried += 20;
   node->carriedCost = static_cast<short>(carried > 32767 ? 32767 : carried);
   --gSearch.depth;
   return cost;
