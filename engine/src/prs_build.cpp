@@ -705,8 +705,25 @@ PrsNode* attachParallel(PrsNode* node) {
   return p;
 }
 
+// A noun used as an adverbial (昨日、今日、毎日): one of its readings has the
+// skip-nouns mark. Any reading counts, not only the current one: the same
+// word often comes a second time from another dictionary without the mark,
+// and that copy must not coordinate where the marked one would not.
+bool adverbialNoun(const PrsNode* n) {
+  if (!prsIsNounOr36(n) || !n->readings) return false;
+  for (int i = 0; i < n->readingCount; ++i)
+    if (n->readings[i].skipNounsMark) return true;
+  return false;
+}
+
 PrsNode* attachComma(PrsNode* node) {
   PrsNode* cand = gSearch.candidate;
+  if (adverbialNoun(node)) {
+    // It qualifies the predicate and is no member of a coordination with
+    // the next noun; only when no predicate takes it does the coordination
+    // below remain.
+    if (PrsNode* h = attachToHead(node)) return h;
+  }
   if (prsIsNounOr36(node)) {
     PrsNode* p = findCoordPartner(node, cand, 6);
     if (!p) p = findNounHead(cand, 0, node);
@@ -777,7 +794,14 @@ PrsNode* dispatchParticle(PrsNode* node) {
     PrsNode* h = findLastPredicate(cand, 0, node);
     return h ? h : attachDefault(node);
   }
-  if (node->conjunctiveWord == 1318) return prsLive(cand) && cand->readingCode == 259 ? attachDefault(node) : nullptr;
+  if (node->conjunctiveWord == 1318) {
+    // A clause ending in the "or" か: under a に phrase the usual rules; any
+    // other clause (AであるかBでない) goes with the next predicate, so that
+    // the sentence keeps an analysis.
+    if (prsLive(cand) && cand->readingCode == 259) return attachDefault(node);
+    if (PrsNode* h = findPredicate(cand, 0, node)) return h;
+    return relaxed();
+  }
   if (node->nodeFlags & 0x8000) return attachCoordNoun(node);
   if (node->relationType == 5) return prsLive(cand) && cand->readingCode == 259 ? nullptr : attachDefault(node);
   if (!node->principalFunctionWord && prsFollowedByComma(node) && !prsIsAdverb(node)) return attachComma(node);

@@ -186,6 +186,21 @@ TEST(ChoosePreposition, WordTextsForNiAndDe) {
   EXPECT_EQ(f.choose(), "at");  // empty word text: the table row
 }
 
+// A noun whose sense carries no category matches no condition: the first
+// unconditional row, never one of the category rows ahead of it.
+TEST(ChoosePreposition, SenseWithoutCategoryTakesDefaultRow) {
+  struct Case {
+    int particle;
+    const char* expected;
+  } cases[] = {{260, "in"}, {270, "in"}, {259, "to"}, {269, "to"}, {263, "from"}, {264, "than"}, {265, "of"}};
+  for (const Case& c : cases) {
+    NodeFixture f(c.particle, {});
+    EXPECT_EQ(f.choose(), c.expected) << c.particle;
+    f.node.phrase.word = nullptr;  // no dictionary word at all
+    EXPECT_EQ(f.choose(), c.expected) << c.particle;
+  }
+}
+
 TEST(ChoosePreposition, DeWithTopicRowOnlyWhenAsked) {
   NodeFixture f(260, {"HUM"});
   f.node.bindingParticle = 513;

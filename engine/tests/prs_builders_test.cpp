@@ -15,7 +15,10 @@ const char kExtraWords[] =
     "二冊 にさつ 名詞 : feat=NUM,ART = two/E_N\n"
     "一人 ひとり 名詞 : jspec=28682 rinfo=R_MO feat=NUM,HUM = one/E_N\n"
     "一度 いちど 名詞 : jspec=28682 rinfo=R_DEMO = once/E_D\n"
-    "微塵 みじん 名詞 : rinfo=R_MO = bit/E_N\n";
+    "微塵 みじん 名詞 : rinfo=R_MO = bit/E_N\n"
+    // a second, unmarked reading of a time word, as another dictionary
+    // would give it
+    "明日 あした 名詞 : feat=TIM = tomorrow/E_N\n";
 
 class Builders : public SearchFixture {
  protected:
@@ -192,6 +195,38 @@ TEST_F(Builders, PlaceWithDeIsTheSceneOfTheNearestPredicate) {
     EXPECT_EQ(spanText(h), r.head) << plat::toUtf8(r.text);
     EXPECT_EQ(d->node->caseParticle, r.particle) << plat::toUtf8(r.text);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A clause ending in the "or" か goes with the next predicate, so the
+// sentence keeps an analysis.
+TEST_F(Builders, OrClauseGoesWithTheNextPredicate) {
+  const HeadRow rows[] = {
+      {"窓を開けるようにするか、戸を閉めてください。",
+       "窓を>開けるようにするか、 開けるようにするか、>閉めてください 戸を>閉めてください 閉めてください>"},
+      {"値がNULLであるか設定されていません",
+       "値が>であるか NULL>であるか であるか>設定されていません 設定されていません>"},
+      {"部屋が静かであるか分からない", "部屋が>静かであるか 静かであるか>分からない 分からない>"},
+      {"彼が来るか分からない", "彼が>来るか 来るか>分からない 分からない>"},
+  };
+  expectHeads(rows, sizeof rows / sizeof rows[0]);
+}
+
+// A noun read as an adverbial (a time word such as 昨日 or 毎日) before
+// "、" qualifies the predicate instead of coordinating with the next noun;
+// other nouns before "、" still coordinate.
+TEST_F(Builders, AdverbialNounBeforeCommaQualifiesThePredicate) {
+  const HeadRow rows[] = {
+      {"昨日、友達と東京へ行きました。", "昨日、>行きました 友達と>行きました 東京へ>行きました 行きました>"},
+      {"毎日、学生が本を読む。", "毎日、>読む 学生が>読む 本を>読む 読む>"},
+      // a word with an unmarked reading beside the marked one
+      {"明日、先生と会う。", "明日、>会う 先生と>会う 会う>"},
+      {"学生、先生が来た。", "学生、>先生が 先生が>来た 来た>"},
+  };
+  expectHeads(rows, sizeof rows / sizeof rows[0]);
 }
 
 }  // namespace

@@ -79,6 +79,9 @@ const HeadRow kHeadRows[] = {
     // when that noun names a place; it is not the verb's subject.
     {"大学図書館の本を読む。", "大学>図書館の 図書館の>本を 本を>読む 読む>"},
     {"大学図書館を見る。", "大学>図書館を 図書館を>見る 見る>"},
+    // A time word before "、" qualifies the predicate; it does not
+    // coordinate with the noun after the comma.
+    {"今日、兄と公園で遊んだ。", "今日、>遊んだ 兄と>遊んだ 公園で>遊んだ 遊んだ>"},
 };
 
 TEST_F(SearchHeads, EveryPhraseGetsTheHeadAReaderChooses) {
