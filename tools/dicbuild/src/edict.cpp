@@ -25,6 +25,10 @@ struct EdictImporter::Raw {
 
 namespace {
 
+// The senses of the preferred field that must use an English word before it
+// counts as the field's word.
+constexpr int kFieldWordUses = 3;
+
 const std::set<std::string>& posTags() {
   static const std::set<std::string> s = {
       "n", "n-adv", "n-t", "n-suf", "n-pref", "n-pr", "adj-no", "adj-i", "adj-ix", "adj-na", "adj-t",
@@ -690,6 +694,19 @@ void EdictImporter::addLine(const std::string& eucLine) {
     for (const std::string& m : misc) cur->misc.push_back(m);
     if (!seg.empty()) cur->glosses.push_back(seg);
   }
+  if (!opt_.preferredField.empty())
+    for (const Raw::RawSense& s : r->senses)
+      if (std::find(s.misc.begin(), s.misc.end(), opt_.preferredField) != s.misc.end())
+      {
+        std::set<std::string> words;
+        for (const std::string& gl : s.glosses) {
+          const std::string c = lower(cleanGloss(gl));
+          if (c.empty()) continue;
+          words.insert(c);
+          words.insert(c.substr(c.rfind(' ') + 1));
+        }
+        for (const std::string& w : words) ++fieldWords_[w];
+      }
   (r->common ? rawCommon_ : rawOther_).push_back(std::move(r));
 }
 
@@ -767,6 +784,16 @@ void EdictImporter::addRaw(const Raw& r) {
       return std::find(s->misc.begin(), s->misc.end(), opt_.preferredField) != s->misc.end() && !narrows(s) &&
              !ownThing(s);
     });
+  // A time of day (一時: one o'clock) is what the number grammar reads a
+  // numeral with 時 as; the word's other senses (once, temporarily) are
+  // what its entry is looked up for.
+  auto clockTime = [](const Raw::RawSense* s) {
+    return !s->glosses.empty() && std::all_of(s->glosses.begin(), s->glosses.end(), [](const std::string& gl) {
+      return endsWith(lower(cleanGloss(gl)), " o'clock");
+    });
+  };
+  if (std::any_of(ordered.begin(), ordered.end(), [&](const Raw::RawSense* s) { return !clockTime(s); }))
+    std::stable_partition(ordered.begin(), ordered.end(), [&](const Raw::RawSense* s) { return !clockTime(s); });
   for (const Raw::RawSense* sp : ordered) {
     const Raw::RawSense& s = *sp;
     bool dropped = std::any_of(s.misc.begin(), s.misc.end(), [](const std::string& m) { return droppedMisc().count(m) != 0; });
@@ -796,7 +823,7 @@ void EdictImporter::addRaw(const Raw& r) {
       if (it->senses.empty() || it->senses.back() != &s) it->senses.push_back(&s);
     }
   }
-  auto place = [&](Entry e) {
+  auto place = [&](Entry e, bool fieldLead) {
     // Merge into an earlier entry of the same head word and type.
     std::string key = e.head + '\t' + e.pos + '\t' + e.infl;
     auto found = byKey_.find(key);
@@ -819,9 +846,30 @@ void EdictImporter::addRaw(const Raw& r) {
           ++rep_.keysDropped;
         }
       }
-      for (const Sense& s : e.senses)
-        if (static_cast<int>(prev.senses.size()) < opt_.maxSenses && std::find(prev.senses.begin(), prev.senses.end(), s) == prev.senses.end())
-          prev.senses.push_back(s);
+      // Two common words of one spelling (表: surface; 表: table) are both
+      // usual readings of it: the first sense of each line comes before the
+      // further senses of any, in the order the lines were met. A field
+      // sense moved up from deep in one line (表 おもて: (comp) foreground)
+      // gives the lead to the other line's own first sense.
+      size_t from = 0;
+      const auto common = commonLines_.find(found->second);
+      if (r.common && common != commonLines_.end() && !e.senses.empty()) {
+        if (std::find(prev.senses.begin(), prev.senses.end(), e.senses[0]) == prev.senses.end()) {
+          size_t at = std::min(static_cast<size_t>(common->second.lines), prev.senses.size());
+          if (common->second.fieldLead && !fieldLead) {
+            at = 0;
+            common->second.fieldLead = false;
+          }
+          prev.senses.insert(prev.senses.begin() + static_cast<long>(at), e.senses[0]);
+          if (static_cast<int>(prev.senses.size()) > opt_.maxSenses) prev.senses.pop_back();
+        }
+        ++common->second.lines;
+        from = 1;
+      }
+      for (size_t i = from; i < e.senses.size(); ++i)
+        if (static_cast<int>(prev.senses.size()) < opt_.maxSenses &&
+            std::find(prev.senses.begin(), prev.senses.end(), e.senses[i]) == prev.senses.end())
+          prev.senses.push_back(e.senses[i]);
       mergedAny = true;
       return;
     }
@@ -842,6 +890,7 @@ void EdictImporter::addRaw(const Raw& r) {
       return;
     }
     byKey_[key] = entries_.size();
+    if (r.common) commonLines_[entries_.size()] = CommonEntry{1, fieldLead};
     entries_.push_back(std::move(back));
     produced = true;
   };
@@ -931,6 +980,7 @@ void EdictImporter::addRaw(const Raw& r) {
     e.keys.erase(std::remove_if(e.keys.begin(), e.keys.end(),
                                 [&](const std::string& k) { return k.size() <= static_cast<size_t>(e.ending) * 2; }),
                  e.keys.end());
+    bool fieldLead = false;  // the first sense is a field sense moved to the front
     for (const Raw::RawSense* s : g.senses) {
       if (static_cast<int>(e.senses.size()) >= opt_.maxSenses) break;
       if (withNo && s != adjNoSense) continue;
@@ -994,7 +1044,12 @@ void EdictImporter::addRaw(const Raw& r) {
         });
         // A noun read with の as an adjective keeps only adjectives.
         if (withNo && posMiss == 2) continue;
-        ranked.emplace_back(posMiss * 10 + rank * 2 + (british ? 1 : 0), text);
+        // Among equivalents alike in shape, one the field uses in other
+        // senses of EDICT (認定: certification, authentication) is the
+        // field's word; one or two uses are too few to tell.
+        const auto uses = fieldWords_.find(lc);
+        const bool fieldWord = uses != fieldWords_.end() && uses->second >= kFieldWordUses;
+        ranked.emplace_back(posMiss * 20 + rank * 4 + (fieldWord ? 0 : 2) + (british ? 1 : 0), text);
       }
       std::stable_sort(ranked.begin(), ranked.end(),
                        [](const auto& a, const auto& b) { return a.first < b.first; });
@@ -1026,6 +1081,9 @@ void EdictImporter::addRaw(const Raw& r) {
           sense.translations.push_back(one.translations[0]);
         }
       }
+      if (have && e.senses.empty())
+        fieldLead = s != &r.senses.front() && !opt_.preferredField.empty() &&
+                    std::find(s->misc.begin(), s->misc.end(), opt_.preferredField) != s->misc.end();
       if (have) e.senses.push_back(sense);
     }
     if (e.senses.empty()) {
@@ -1054,7 +1112,7 @@ void EdictImporter::addRaw(const Raw& r) {
       if (alt.ending >= 0 && !stemOf(alt.head, alt.ending).empty()) placed.push_back(alt);
       else rep_.keysDropped += static_cast<long>(misfits.size());
     }
-    for (Entry& one : placed) place(std::move(one));
+    for (Entry& one : placed) place(std::move(one), fieldLead);
   }
   if (produced) return;
   if (mergedAny) {
@@ -1103,6 +1161,7 @@ std::vector<Entry> EdictImporter::finish() {
   if (entries_.size() != before) rep_.skipped["potential of a suru verb"] += static_cast<long>(before - entries_.size());
   rep_.entriesWritten = static_cast<long>(entries_.size());
   byKey_.clear();
+  commonLines_.clear();
   return std::move(entries_);
 }
 

@@ -641,6 +641,74 @@ TEST(EdictImport, SenseWithTwoNounTagsIsKeptOnce) {
   EXPECT_EQ(items(e->senses[2].translations[0]), u8("mold:英名詞"));
 }
 
+// Two common lines of one spelling are both usual readings of it: each
+// line's first sense comes before the further senses of either.
+TEST(EdictImport, CommonLinesOfOneSpellingShareTheLead) {
+  Fixture f;
+  Imported im = importText(f, reinterpret_cast<const char*>(
+                                  u8"札 [ふだ] /(n) (1) card/(n) (2) label/(n) (3) charm/(P)/\n"
+                                  u8"札 [さつ] /(n) bill/banknote/(P)/\n"
+                                  u8"札 [さね] /(n) scale of armor/\n"
+                                  u8"面 [おもて] /(n) (1) face/(n) (2) mask/(n) (3) (comp) surface/(P)/\n"
+                                  u8"面 [めん] /(n) (1) side/aspect/(n) (2) page/(P)/\n"));
+  struct Case {
+    const char* head;
+    std::vector<std::string> firsts;  // first translation of each sense
+  };
+  const Case cases[] = {
+      // The second line's first sense comes second, the first line's
+      // further senses after it; the rare line of another reading is left out.
+      {"札", {"card:英名詞", "bill:英名詞", "label:英名詞"}},
+      // A field sense moved up from deep in one line gives the lead to the
+      // other line's first sense.
+      {"面", {"side:英名詞", "surface:英名詞", "face:英名詞"}},
+  };
+  for (const Case& c : cases) {
+    const Entry* e = im.find(c.head, "名詞");
+    ASSERT_NE(e, nullptr) << c.head;
+    std::vector<std::string> firsts, want;
+    for (const Sense& s : e->senses) firsts.push_back(items(s.translations[0]));
+    for (const std::string& w : c.firsts) want.push_back(u8(w.c_str()));
+    EXPECT_EQ(firsts, want) << c.head;
+  }
+}
+
+// A time of day is the number grammar's reading of a numeral with 時: the
+// word's other senses come first; a word that is only a time keeps it.
+TEST(EdictImport, TimeOfDaySensesGoLast) {
+  Fixture f;
+  Imported im = importText(f, reinterpret_cast<const char*>(
+                                  u8"一時 [いちじ] /(n-t) (1) one o'clock/(n-adv) (2) once/formerly/(P)/\n"
+                                  u8"九時 [くじ] /(n) nine o'clock/\n"));
+  const Entry* ichiji = im.find("一時", "名詞");
+  ASSERT_NE(ichiji, nullptr);
+  ASSERT_EQ(ichiji->senses.size(), 2u);
+  EXPECT_EQ(items(ichiji->senses[0].translations[0]), u8("once:英名詞"));
+  EXPECT_EQ(items(ichiji->senses[1].translations[0]), u8("one o'clock:英名詞"));
+  EXPECT_EQ(firstItems(im, "九時", "名詞"), u8("nine o'clock:英名詞"));
+}
+
+// Among equivalents of one shape, the one the preferred field uses in three
+// or more senses elsewhere in EDICT comes first.
+TEST(EdictImport, TheFieldsOwnWordAmongEquivalents) {
+  Fixture f;
+  Imported im = importText(f, reinterpret_cast<const char*>(
+                                  u8"認定 [にんてい] /(n) certification/attestation/authentication/(P)/\n"
+                                  u8"検定 [けんてい] /(n) (comp) authentication/\n"
+                                  u8"利用者認定 [りようしゃにんてい] /(n) (comp) user authentication/\n"
+                                  u8"認定局 [にんていきょく] /(n) (1) office/(n) (2) (comp) authentication server/authentication/\n"
+                                  u8"警報 [けいほう] /(n) warning/advice/\n"
+                                  u8"助言 [じょげん] /(n) (comp) advice/\n"
+                                  u8"忠告 [ちゅうこく] /(n) (comp) advice/\n"));
+  EXPECT_EQ(firstItems(im, "認定", "名詞"), u8("authentication:英名詞"));
+  const Entry* e = im.find("認定", "名詞");
+  ASSERT_NE(e, nullptr);
+  ASSERT_EQ(e->senses[0].translations.size(), 3u);
+  EXPECT_EQ(items(e->senses[0].translations[1]), u8("certification:英名詞"));
+  // Two uses in the field are too few to tell; one sense counts once.
+  EXPECT_EQ(firstItems(im, "警報", "名詞"), u8("warning:英名詞"));
+}
+
 TEST(EdictImport, UnreadableFile) {
   Fixture f;
   EdictImporter imp(&f.wn, &f.lex, &f.forms);

@@ -1,6 +1,7 @@
 // The EDICT importer: EDICT lines (EUC-JP) to dictionary source entries.
 #pragma once
 #include <map>
+#include <set>
 #include <memory>
 #include <string>
 #include <vector>
@@ -66,6 +67,16 @@ class EdictImporter {
   std::vector<std::unique_ptr<Raw>> rawCommon_, rawOther_;
   std::vector<Entry> entries_;
   std::map<std::string, size_t> byKey_;
+  // Entries made from (P) lines: the number of such lines merged into each,
+  // and whether the entry's first sense is a field sense moved to the front.
+  struct CommonEntry {
+    int lines = 1;
+    bool fieldLead = false;
+  };
+  std::map<size_t, CommonEntry> commonLines_;
+  // The English of the preferred field: every gloss of its senses anywhere
+  // in EDICT and the last word of each, with the number of senses using it.
+  std::map<std::string, int> fieldWords_;
 };
 
 // The English items of one gloss for a part of speech (canonical name), with
