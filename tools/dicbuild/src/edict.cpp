@@ -1084,6 +1084,11 @@ void EdictImporter::addRaw(const Raw& r) {
       if (have && e.senses.empty())
         fieldLead = s != &r.senses.front() && !opt_.preferredField.empty() &&
                     std::find(s->misc.begin(), s->misc.end(), opt_.preferredField) != s->misc.end();
+      // A temporal noun (毎朝, 昨日) is used bare as an adverbial of the
+      // predicate: it carries the mark that keeps it out of compounds.
+      if (have && g.m.pos == vn::Noun && std::find(s->pos.begin(), s->pos.end(), "n-t") != s->pos.end() &&
+          std::find(sense.rinfo.begin(), sense.rinfo.end(), "NO_CASE") == sense.rinfo.end())
+        sense.rinfo.push_back("NO_CASE");
       if (have) e.senses.push_back(sense);
     }
     if (e.senses.empty()) {

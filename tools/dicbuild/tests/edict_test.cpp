@@ -688,6 +688,23 @@ TEST(EdictImport, TimeOfDaySensesGoLast) {
   EXPECT_EQ(firstItems(im, "九時", "名詞"), u8("nine o'clock:英名詞"));
 }
 
+// A temporal noun is marked as an adverbial that stays out of compounds; an
+// ordinary noun and an adverbial noun that is no time word are not.
+TEST(EdictImport, TemporalNounsAreMarkedAdverbial) {
+  Fixture f;
+  Imported im = importText(f, reinterpret_cast<const char*>(
+                                  u8"毎朝 [まいあさ] /(n-adv,n-t) every morning/(P)/\n"
+                                  u8"全部 [ぜんぶ] /(n-adv,n) all/entire/(P)/\n"
+                                  u8"駅 [えき] /(n) station/(P)/\n"));
+  const std::vector<std::string> mark = {"NO_CASE"};
+  for (const auto& [head, marked] : {std::pair{"毎朝", true}, {"全部", false}, {"駅", false}}) {
+    const Entry* e = im.find(head, "名詞");
+    ASSERT_NE(e, nullptr) << u8(head);
+    ASSERT_FALSE(e->senses.empty());
+    EXPECT_EQ(e->senses[0].rinfo == mark, marked) << u8(head);
+  }
+}
+
 // Among equivalents of one shape, the one the preferred field uses in three
 // or more senses elsewhere in EDICT comes first.
 TEST(EdictImport, TheFieldsOwnWordAmongEquivalents) {
