@@ -180,81 +180,18 @@ PrsNode* findCoordPartner(PrsNode* node, PrsNode* from, int required) {
 }
 
 
-bool liveFiller(const PrsSlot& s) { return s.filler && s.filler->state > 0; }
-
 bool readingHolds(const PrsFrame* r, int category) {
   for (int i = 0; r && i < r->categoryCount; ++i)
     if (r->categories[i] == category) return true;
   return false;
 }
 
-// The open slot of a formal noun (reading code 28679): its last slot takes a
-// fitting modifier at a fixed cost of 40; otherwise the ordinary fitting.
-int fillOpenSlot(PrsNode* d, PrsNode* head) {
-  PrsFrame* r = prsReading(head);
-  if (!r || r->slotCount <= 0) return prsFillSlot(d, head);
-  PrsSlot& s = r->slots[r->slotCount - 1];
-  bool d4x = prsIs4x(d->attributeClass);
-  if (!liveFiller(s) && s.taken != 1 && (s.slotClass == 0 || prsSlotClass(d, &s, nullptr) != 0) &&
-      !(s.fillerMust4x && !d4x) && !(s.fillerMustNot4x && d4x)) {
-    s.filler = d;
-    s.currentCost = 40;
-    d->attached = 1;
-    return 1;
-  }
-  return prsFillSlot(d, head);
-}
-
-// Makes `filler` (the proxy of a modified noun) the filler of the first slot
-// of the modifier's own reading; the cost only tells a good category match
-// (0) from a poor one (2) and none (4).
-int setSlotLink(PrsNode* d, PrsNode* filler) {
-  PrsFrame* r = prsReading(d);
-  if (!r || r->slotCount <= 0 || !filler) return 0;
-  PrsSlot& s = r->slots[0];
-  int m = prsSlotCategoryMatch(filler, &s, 0, 1);
-  s.filler = filler;
-  s.currentCost = static_cast<short>(m >= 9 ? 0 : (m > 0 ? 2 : 4));
-  filler->attached = 1;
-  return 1;
-}
-
-// The first slot of the reading wrapped by a wrapper node (state 3): it
-// must be empty and the partner in the second slot live. -1 refuses in the
-// first attempt (the search may come back with another reading).
-int fillWrapperSlot(PrsNode* d, PrsNode* wrapper) {
-  PrsFrame* r = prsReading(wrapper);
-  if (!r || r->slotCount < 2) return 0;
-  PrsSlot& s = r->slots[0];
-  if (liveFiller(s) || s.taken == 1 || !liveFiller(r->slots[1])) return 0;
-  PrsNode* partner = r->slots[1].filler;
-  int extra = 0;
-  if (wrapper->phrase.flags & 0x800) {
-    int words = d->phrase.funcCount;
-    int pw = d->principalFunctionWord;
-    if (words >= 1 && words <= 2) {
-      if (pw == 259) return 0;
-      if (pw == 257 || pw == 513 || pw == 514 || pw == 516 || pw == 517) extra += 20;
-      else return firstAttempt() ? -1 : 0;
-    }
-  }
-  int c = prsSlotCost(d, &s);
-  if (c >= 1000) return 0;
-  c += extra;
-  if (partner->readingCode == 513 && d->readingCode != 513 && d->readingCode != 515 && d->attributeClass != 19) c += 60;
-  const PrsFrame* dr = prsReading(d);
-  if (dr && dr->categoryCount > 0) {
-    int cat = dr->categories[0];
-    if ((semMatch(SEM_TIM, cat) > 0 || semMatch(SEM_LOC, cat) > 0) && semMatch(SEM_ORG, cat) <= 0 &&
-        semBestMatch(cat, s.categoryCount, s.categories) < 9)
-      c += 20;  // the match left budget over: a time or place adjunct more than a filler
-  }
-  if (s.copulaSubjectMark) d->relationFlags |= 0x8000000;
-  s.filler = d;
-  s.currentCost = static_cast<short>(c > 999 ? 999 : c);
-  d->attached = 1;
-  return 1;
-}
+// The open slot of a formal noun, the slot link of a modifier and the
+// wrapped reading's first slot are filled by the slot fitting, which keeps
+// them on its undo stack.
+int fillOpenSlot(PrsNode* d, PrsNode* head) { return prsFillOpenSlot(d, head); }
+int setSlotLink(PrsNode* d, PrsNode* filler) { return prsSetSlotLink(d, filler); }
+int fillWrapperSlot(PrsNode* d, PrsNode* wrapper) { return prsFillWrapperSlot(d, wrapper); }
 
 PrsNode* attachToHead(PrsNode* node);
 PrsNode* attachNominal(PrsNode* node);
