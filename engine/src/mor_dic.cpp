@@ -122,6 +122,18 @@ const WordNode* keptFitting(RecHandle* r, const unsigned char* at) {
   return recKeptWord(r);
 }
 
+// A hit of the current scan for `w`: decoded in the arena (`word`), or kept
+// and still to be decoded from `pending`.
+int setHit(MorDicHit* hit, const WordNode* w, WordNode* word, RecHandle* pending) {
+  hit->keyLength = gScan.matched;
+  hit->cls = w->pos;
+  hit->infType = w->type;
+  hit->slot = gScan.slot;
+  hit->word = word;
+  hit->pending = pending;
+  return 1;
+}
+
 int lookup(const unsigned char* text, int length, MorDicScan* scan, MorDicHit* hit) {
   if (!scan->started) gScan.matched = 0;  // a new scan
   for (;;) {
@@ -134,13 +146,7 @@ int lookup(const unsigned char* text, int length, MorDicScan* scan, MorDicHit* h
         releaseRecord(r);
         continue;
       }
-      hit->keyLength = gScan.matched;
-      hit->cls = kept->pos;
-      hit->infType = kept->type;
-      hit->slot = gScan.slot;
-      hit->word = nullptr;
-      hit->pending = r;
-      return 1;
+      return setHit(hit, kept, nullptr, r);
     }
     WordNode* w = nullptr;
     if (!decodeIntoArena(r, at, &w)) return 0;
@@ -149,13 +155,7 @@ int lookup(const unsigned char* text, int length, MorDicScan* scan, MorDicHit* h
       releaseRecord(r);
       continue;
     }
-    hit->keyLength = gScan.matched;
-    hit->cls = w->pos;
-    hit->infType = w->type;
-    hit->slot = gScan.slot;
-    hit->word = w;
-    hit->pending = nullptr;
-    return 1;
+    return setHit(hit, w, w, nullptr);
   }
 }
 
