@@ -595,6 +595,8 @@ void asPronoun(Sense& s) {
       if (first && personal) {
         s.attr.person = personal->person;
         s.attr.sex = personal->sex;
+        // A personal pronoun other than "it" refers to a person.
+        if (std::string(personal->word) != "it") s.attr.feat = {"人間"};
       }
       first = false;
     }

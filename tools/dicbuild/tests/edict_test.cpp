@@ -274,14 +274,14 @@ TEST(EdictImport, FixtureEntries) {
   EXPECT_EQ(items(hon->senses[0].translations[0]), u8("book:英名詞:可算"));
   EXPECT_EQ(hon->senses[0].translations.size(), 3u);
 
-  // Pronouns: English pronouns with person and sex, no categories from the
-  // WordNet noun their gloss spells (I as iodine).
+  // Pronouns: English pronouns with person and sex; a personal pronoun is a
+  // person, whatever WordNet says of the noun its gloss spells (I as iodine).
   const Entry* watashi = im.find("私", "名詞");
   ASSERT_NE(watashi, nullptr);
   ASSERT_EQ(watashi->senses.size(), 2u);
   EXPECT_EQ(items(watashi->senses[0].translations[0]), u8("I:英人称代名詞"));
   EXPECT_EQ(items(watashi->senses[0].translations[1]), u8("me:英人称代名詞"));
-  EXPECT_TRUE(watashi->senses[0].attr.feat.empty());
+  EXPECT_EQ(watashi->senses[0].attr.feat, std::vector<std::string>{"人間"});
   EXPECT_EQ(watashi->senses[0].attr.person, "一人称");
   EXPECT_EQ(items(watashi->senses[1].translations[0]), u8("private affairs:英名詞"));
   const Entry* kanojo = im.find("彼女", "名詞");
