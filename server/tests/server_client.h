@@ -1,7 +1,12 @@
 // One client connection of the server tests: the automation driver, the id
 // its Init gave, and the calls the tests make most.
 #pragma once
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <cstdint>
 #include <cstring>
@@ -113,6 +118,43 @@ struct ClientBase {
     while ((r = f()) == common::kErrBusy && ipc::monoMs() < end) usleep(5000);
     return r;
   }
+};
+
+// A client in a process of its own: autocall on the server's object, reading
+// its calls from a pipe, so that a test can kill it mid-call.
+struct ClientProcess {
+  pid_t pid = -1;
+  int input = -1;  // the write end of autocall's standard input
+
+  // Starts `exe` (autocall) on progId with its output discarded.
+  bool start(const std::string& exe, const std::string& progId) {
+    int in[2];
+    if (pipe(in) != 0) return false;
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_adddup2(&fa, in[0], 0);
+    posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
+    std::string program = exe, object = progId;
+    char* argv[] = {program.data(), object.data(), nullptr};
+    bool started = posix_spawn(&pid, exe.c_str(), &fa, nullptr, argv, environ) == 0;
+    posix_spawn_file_actions_destroy(&fa);
+    close(in[0]);
+    input = in[1];
+    return started;
+  }
+  // Writes calls, a line each, to its input.
+  bool send(const std::string& calls) {
+    return write(input, calls.data(), calls.size()) == static_cast<ssize_t>(calls.size());
+  }
+  void kill() {
+    if (pid > 0) {
+      ::kill(pid, SIGKILL);
+      waitpid(pid, nullptr, 0);
+    }
+    if (input >= 0) close(input);
+    pid = input = -1;
+  }
+  ~ClientProcess() { kill(); }
 };
 
 }  // namespace servertest

@@ -2,13 +2,9 @@
 // the client gate with two clients, asynchronous translation and its
 // stops, and the query, edit, dictionary and learning services, each case
 // over dictionaries compiled from the base vocabulary in its own folder.
-#include <csignal>
 #include <cstring>
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -26,8 +22,6 @@
 #include "test_dic.h"
 #include "server_client.h"
 #include "test_env.h"
-
-extern char** environ;
 
 namespace {
 
@@ -316,32 +310,19 @@ TEST_F(RealServerTest, KilledClientMidTranslationFreesItsSlotAndOthersGoOn) {
   std::string enB;
   ASSERT_EQ(b.translate("猫が寝る。", &enB), 0);
   // A second client process whose translation runs when it is killed.
-  int in[2];
-  ASSERT_EQ(pipe(in), 0);
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_adddup2(&fa, in[0], 0);
-  posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
-  std::string exe = testenv::program("autocall");
-  std::string progId = kProgIdServerJE;
-  char* argv[] = {exe.data(), progId.data(), nullptr};
-  pid_t pid = -1;
-  ASSERT_EQ(posix_spawn(&pid, exe.c_str(), &fa, nullptr, argv, environ), 0);
-  posix_spawn_file_actions_destroy(&fa);
-  close(in[0]);
+  servertest::ClientProcess killed;
+  ASSERT_TRUE(killed.start(testenv::program("autocall"), kProgIdServerJE));
   std::string script = "63 s:" + install_ + " 60000 r:" + std::to_string(wnd) + "\n21 2 s:S 0\n6 2 0 s:" +
                        testdic::u8(u8"大きい犬が家で水を飲み、先生が学校で手紙を書いて、大きい犬が家で水を飲み、"
                                    u8"先生が学校で手紙を書いて、大きい犬が家で水を飲み、先生が学校で手紙を書いて、"
                                    u8"大きい犬が家で水を飲み、先生が学校で手紙を書いて、猫が寝る。") +
                        " r:1024 b:1024 b:200 " + std::to_string(kNotify) + "\n";
-  ASSERT_EQ(write(in[1], script.data(), script.size()), static_cast<ssize_t>(script.size()));
+  ASSERT_TRUE(killed.send(script));
   long long end = ipc::monoMs() + 10000;
   while (b.call(D::IsBusy) == 0 && ipc::monoMs() < end) usleep(2000);
   ASSERT_EQ(b.call(D::IsBusy), 1);
   EXPECT_EQ(b.call(D::Lock, b.id), kErrBusy);
-  kill(pid, SIGKILL);
-  waitpid(pid, nullptr, 0);
-  close(in[1]);
+  killed.kill();
   ASSERT_TRUE(waitCommand(wnd));  // the stopped translation still completes
   std::string en;
   EXPECT_EQ(Client::untilNotBusy([&] { return b.trnTxt(&en); }), 0);

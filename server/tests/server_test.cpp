@@ -2,14 +2,10 @@
 // asynchronous translation, and the services through the dispatch ids.
 // Each case has its own WELM_HOME and runtime folder; the server is the
 // build over the test double of the service layer unless a case says so.
-#include <csignal>
 #include <cstring>
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <initializer_list>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -26,8 +22,6 @@
 #include "test_dic.h"
 #include "server_client.h"
 #include "test_env.h"
-
-extern char** environ;
 
 namespace {
 
@@ -482,30 +476,17 @@ TEST_F(ServerTest, KilledClientMidTranslationFreesItsSlot) {
   connect(b);
   ASSERT_EQ(b.init(wnd), 0);
   // A second client process, killed while its translation runs.
-  int in[2];
-  ASSERT_EQ(pipe(in), 0);
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_adddup2(&fa, in[0], 0);
-  posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
-  std::string exe = testenv::program("autocall");
-  std::string progId = kProgIdServerJE;
-  char* argv[] = {exe.data(), progId.data(), nullptr};
-  pid_t pid = -1;
-  ASSERT_EQ(posix_spawn(&pid, exe.c_str(), &fa, nullptr, argv, environ), 0);
-  posix_spawn_file_actions_destroy(&fa);
-  close(in[0]);
+  servertest::ClientProcess killed;
+  ASSERT_TRUE(killed.start(testenv::program("autocall"), kProgIdServerJE));
   std::string lines = "63 s:/tmp/x 10000 r:" + std::to_string(wnd) + "\n6 2 0 s:SLOW r:1024 b:1024 b:200 " +
                       std::to_string(kNotify) + "\n";
-  ASSERT_EQ(write(in[1], lines.data(), lines.size()), static_cast<ssize_t>(lines.size()));
+  ASSERT_TRUE(killed.send(lines));
   // Wait until its translation runs.
   long long end = ipc::monoMs() + 5000;
   while (b.call(ServerDispid::IsBusy) == 0 && ipc::monoMs() < end) usleep(2000);
   ASSERT_EQ(b.call(ServerDispid::IsBusy), 1);
   EXPECT_EQ(b.call(ServerDispid::Lock, b.id), kErrBusy);
-  kill(pid, SIGKILL);
-  waitpid(pid, nullptr, 0);
-  close(in[1]);
+  killed.kill();
   ASSERT_TRUE(waitCommand(wnd, nullptr));  // the stopped translation completes
   std::string en;
   EXPECT_EQ(Client::untilNotBusy([&] { return b.translate("犬が走る。", &en); }), 0);
