@@ -1,18 +1,10 @@
 // engcli spec and lookup over real dictionary files, in a private user and
 // installation folder.
-#include <gtest/gtest.h>
-#include <sys/wait.h>
-
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <string>
-#include <vector>
+#include "engcli_test_support.h"
 
 namespace {
 
-std::string u8(const char8_t* s) { return reinterpret_cast<const char*>(s); }
+using engclitest::u8;
 
 class EngcliDicSetTest : public ::testing::Test {
  protected:
@@ -20,11 +12,8 @@ class EngcliDicSetTest : public ::testing::Test {
     const char* bin = std::getenv("WELM_TEST_BIN");
     ASSERT_NE(bin, nullptr);
     exe = std::string(bin) + "/engcli";
-    std::string tmpl = (std::filesystem::temp_directory_path() / "engcli-dicset-XXXXXX").string();
-    std::vector<char> buf(tmpl.begin(), tmpl.end());
-    buf.push_back(0);
-    ASSERT_NE(mkdtemp(buf.data()), nullptr);
-    dir = buf.data();
+    dir = engclitest::makeTempDir("engcli-dicset");
+    ASSERT_FALSE(dir.empty());
     std::filesystem::create_directories(dir + "/inst/sys");
     std::filesystem::create_directories(dir + "/home");
     setenv("WELM_HOME", (dir + "/home").c_str(), 1);
@@ -36,20 +25,10 @@ class EngcliDicSetTest : public ::testing::Test {
   }
   void TearDown() override { std::filesystem::remove_all(dir); }
 
-  // Arguments in single quotes; none of the tests' contain one.
   int run(const std::vector<std::string>& args, std::string* out = nullptr) {
-    std::string cmd = "'" + exe + "'";
-    for (const std::string& a : args) cmd += " '" + a + "'";
-    cmd += " 2>/dev/null";
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return -1;
-    std::string text;
-    char chunk[4096];
-    size_t n;
-    while ((n = std::fread(chunk, 1, sizeof chunk, p)) > 0) text.append(chunk, n);
-    int status = pclose(p);
-    if (out) *out = text;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    engclitest::Ran r = engclitest::runProgram(exe, args);
+    if (out) *out = r.out;
+    return r.status;
   }
   std::string exe, dir;
 };

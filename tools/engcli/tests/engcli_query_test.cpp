@@ -1,20 +1,11 @@
 // engcli query: equivalents listed and chosen, learned across processes and
 // forgotten, forms and parts of speech, over an installation folder compiled
 // from the base vocabulary.
-#include <gtest/gtest.h>
-
-#include <sys/wait.h>
-
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <string>
-#include <vector>
+#include "engcli_test_support.h"
 
 namespace {
 
-std::string u8(const char8_t* s) { return reinterpret_cast<const char*>(s); }
+using engclitest::u8;
 
 struct Output {
   int status;
@@ -27,26 +18,12 @@ class EngcliQueryTest : public ::testing::Test {
     const char* bin = std::getenv("WELM_TEST_BIN");
     ASSERT_NE(bin, nullptr);
     exe_ = std::string(bin) + "/engcli";
-    std::string tool = std::string(bin) + "/dicbuild";
-    if (!std::filesystem::exists(tool)) GTEST_SKIP() << "no dicbuild beside engcli";
-    const char* src = std::getenv("WELM_SOURCE_DIR");
-    ASSERT_NE(src, nullptr);
-    std::string tmpl = (std::filesystem::temp_directory_path() / "engcli-query-XXXXXX").string();
-    std::vector<char> buf(tmpl.begin(), tmpl.end());
-    buf.push_back(0);
-    ASSERT_NE(mkdtemp(buf.data()), nullptr);
-    dir_ = buf.data();
+    std::string tool = engclitest::dictionaryTool();
+    if (tool.empty()) GTEST_SKIP() << "no dicbuild beside engcli";
+    dir_ = engclitest::makeTempDir("engcli-query");
+    ASSERT_FALSE(dir_.empty());
     install_ = dir_ + "/install";
-    std::filesystem::create_directories(install_ + "/sys");
-    write(dir_ + "/empty.src", "");
-    std::string cmd = "'" + tool + "' compile '" + src + "/data/base.src' '" + install_ + "/sys/viruz2' >/dev/null && '" +
-                      tool + "' compile '" + dir_ + "/empty.src' '" + install_ + "/sys/jesys' >/dev/null";
-    ASSERT_EQ(std::system(cmd.c_str()), 0);
-    // An empty word-form dictionary: regular forms only.
-    std::string idx(16, '\0');
-    idx.replace(4, 4, "~~~~");
-    write(install_ + "/sys/gendic.idx", idx);
-    write(install_ + "/sys/gendic.dic", std::string(1024, '\0'));
+    ASSERT_NO_FATAL_FAILURE(engclitest::makeBaseInstall(tool, dir_, install_));
     setenv("WELM_HOME", (dir_ + "/home").c_str(), 1);
     std::filesystem::create_directories(dir_ + "/run");
     setenv("XDG_RUNTIME_DIR", (dir_ + "/run").c_str(), 1);
@@ -55,30 +32,15 @@ class EngcliQueryTest : public ::testing::Test {
   void TearDown() override {
     if (!dir_.empty()) std::filesystem::remove_all(dir_);
   }
-  static void write(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-  }
 
   // engcli query with the test installation (and the learning spec unless
-  // plain); arguments go in single quotes, none of the tests' contains one.
+  // plain).
   Output query(const std::vector<std::string>& args, bool withLearning = true) {
-    std::string cmd = "'" + exe_ + "' query --install '" + install_ + "'";
-    if (withLearning) cmd += " --spec '" + spec_ + "'";
-    for (const std::string& a : args) cmd += " '" + a + "'";
-    cmd += " 2>/dev/null";
-    Output r{-1, {}};
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    std::string out;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    int st = pclose(p);
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    std::size_t from = 0;
-    for (std::size_t nl; (nl = out.find('\n', from)) != std::string::npos; from = nl + 1)
-      r.lines.push_back(out.substr(from, nl - from));
-    return r;
+    std::vector<std::string> all = {"query", "--install", install_};
+    if (withLearning) all.insert(all.end(), {"--spec", spec_});
+    all.insert(all.end(), args.begin(), args.end());
+    engclitest::Ran r = engclitest::runProgram(exe_, all);
+    return {r.status, engclitest::splitLines(r.out)};
   }
 
   // The number of the first listed word with this text ("N text\t..."), -1 if none.

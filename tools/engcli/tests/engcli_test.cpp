@@ -1,22 +1,9 @@
-#include <gtest/gtest.h>
-
-#include <sys/wait.h>
-
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <string>
-#include <vector>
+#include "engcli_test_support.h"
 
 namespace {
 
-struct Result {
-  int status;
-  std::string out;
-};
-
-std::string u8(const char8_t* s) { return reinterpret_cast<const char*>(s); }
+using engclitest::u8;
+using Result = engclitest::Ran;
 
 class EngcliTest : public ::testing::Test {
  protected:
@@ -24,29 +11,12 @@ class EngcliTest : public ::testing::Test {
     const char* bin = std::getenv("WELM_TEST_BIN");
     ASSERT_NE(bin, nullptr);
     exe = std::string(bin) + "/engcli";
-    std::string tmpl = (std::filesystem::temp_directory_path() / "engcli-test-XXXXXX").string();
-    std::vector<char> buf(tmpl.begin(), tmpl.end());
-    buf.push_back(0);
-    ASSERT_NE(mkdtemp(buf.data()), nullptr);
-    dir = buf.data();
+    dir = engclitest::makeTempDir("engcli-test");
+    ASSERT_FALSE(dir.empty());
   }
   void TearDown() override { std::filesystem::remove_all(dir); }
 
-  // Arguments are passed in single quotes; none of the tests' contain one.
-  Result run(const std::vector<std::string>& args) {
-    std::string cmd = "'" + exe + "'";
-    for (const std::string& a : args) cmd += " '" + a + "'";
-    cmd += " 2>/dev/null";
-    Result r{-1, ""};
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-    int st = pclose(p);
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    return r;
-  }
+  Result run(const std::vector<std::string>& args) { return engclitest::runProgram(exe, args); }
 
   std::string exe, dir;
 };
@@ -57,31 +27,14 @@ class EngcliTranslateTest : public EngcliTest {
  protected:
   void SetUp() override {
     EngcliTest::SetUp();
-    std::string tool = std::string(std::getenv("WELM_TEST_BIN")) + "/dicbuild";
-    if (!std::filesystem::exists(tool)) GTEST_SKIP() << "no dicbuild beside engcli";
-    const char* src = std::getenv("WELM_SOURCE_DIR");
-    ASSERT_NE(src, nullptr);
+    std::string tool = engclitest::dictionaryTool();
+    if (tool.empty()) GTEST_SKIP() << "no dicbuild beside engcli";
     install = dir + "/install";
-    std::filesystem::create_directories(install + "/sys");
-    write(dir + "/empty.src", "");
-    std::string cmd = "'" + tool + "' compile '" + src + "/data/base.src' '" + install + "/sys/viruz2' >/dev/null && '" +
-                      tool + "' compile '" + dir + "/empty.src' '" + install + "/sys/jesys' >/dev/null";
-    ASSERT_EQ(std::system(cmd.c_str()), 0);
-    std::string idx(16, '\0');
-    idx.replace(4, 4, "~~~~");
-    write(install + "/sys/gendic.idx", idx);
-    write(install + "/sys/gendic.dic", std::string(1024, '\0'));
+    ASSERT_NO_FATAL_FAILURE(engclitest::makeBaseInstall(tool, dir, install));
     setenv("WELM_HOME", (dir + "/home").c_str(), 1);
   }
-  static void write(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-  }
-  std::vector<std::string> lines(const std::string& out) {
-    std::vector<std::string> v;
-    std::size_t from = 0;
-    for (std::size_t nl; (nl = out.find('\n', from)) != std::string::npos; from = nl + 1) v.push_back(out.substr(from, nl - from));
-    return v;
-  }
+  static void write(const std::string& path, const std::string& bytes) { engclitest::writeFile(path, bytes); }
+  std::vector<std::string> lines(const std::string& out) { return engclitest::splitLines(out); }
   std::string install;
 };
 
