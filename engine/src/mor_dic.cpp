@@ -80,12 +80,21 @@ void releaseRecord(RecHandle* r) {
 // Decodes the record at the arena's free end (at) and moves the arena over
 // the decoded bytes. False when they do not fit (the handle then goes back,
 // unless the arena itself refused).
+// The length of the record's kept decoding when it can go straight into the
+// arena at `at`: some room left, `at` aligned, the decoding shorter than the
+// room. -1 otherwise.
+int keptLengthAt(RecHandle* r, const unsigned char* at, int avail) {
+  if (avail <= 0 || (reinterpret_cast<uintptr_t>(at) & 7) != 0) return -1;
+  const int known = recDecodedLength(r);
+  return known >= 0 && known < avail ? known : -1;
+}
+
 bool decodeIntoArena(RecHandle* r, unsigned char* at, WordNode** w) {
   const int avail = memAvail();
   // A kept decoding whose length is known goes straight into the memory
   // taken for it.
-  const int known = avail > 0 && (reinterpret_cast<uintptr_t>(at) & 7) == 0 ? recDecodedLength(r) : -1;
-  if (known >= 0 && known < avail) {
+  const int known = keptLengthAt(r, at, avail);
+  if (known >= 0) {
     if (known > 65536) {
       releaseRecord(r);
       return false;
@@ -114,9 +123,8 @@ bool decodeIntoArena(RecHandle* r, unsigned char* at, WordNode** w) {
 // before anything is copied (a good part of the words found make none).
 const WordNode* keptFitting(RecHandle* r, const unsigned char* at) {
   const int avail = memAvail();
-  if (avail <= 0 || (reinterpret_cast<uintptr_t>(at) & 7) != 0) return nullptr;
-  const int known = recDecodedLength(r);
-  if (known < 0 || known >= avail || known > 65536) return nullptr;
+  const int known = keptLengthAt(r, at, avail);
+  if (known < 0 || known > 65536) return nullptr;
   const int rounded = (known + (kMemAlign - 1)) & ~(kMemAlign - 1);
   if (rounded > avail) return nullptr;
   return recKeptWord(r);
