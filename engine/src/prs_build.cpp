@@ -186,13 +186,6 @@ bool readingHolds(const PrsFrame* r, int category) {
   return false;
 }
 
-// The open slot of a formal noun, the slot link of a modifier and the
-// wrapped reading's first slot are filled by the slot fitting, which keeps
-// them on its undo stack.
-int fillOpenSlot(PrsNode* d, PrsNode* head) { return prsFillOpenSlot(d, head); }
-int setSlotLink(PrsNode* d, PrsNode* filler) { return prsSetSlotLink(d, filler); }
-int fillWrapperSlot(PrsNode* d, PrsNode* wrapper) { return prsFillWrapperSlot(d, wrapper); }
-
 PrsNode* attachToHead(PrsNode* node);
 PrsNode* attachNominal(PrsNode* node);
 PrsNode* dispatchParticle(PrsNode* node);
@@ -333,7 +326,7 @@ PrsNode* attachToHead(PrsNode* node) {
       if (h->state == PRS_WRAPPER) {
         // A wrapper (a split copula or expression) takes the node into the
         // first slot of the reading it wraps.
-        int w = fillWrapperSlot(node, h);
+        int w = prsFillWrapperSlot(node, h);
         if (w == 1) return h;
         wrapperRefused = w < 0;
       } else if (prsIsPredicate(h) || h->phrase.cls == 34) {
@@ -436,7 +429,7 @@ PrsNode* attachNominal(PrsNode* node) {
         h = findNounHead(h, 513, node);
         continue;
       }
-      if (h->readingCode != 28679 || fillOpenSlot(node, h)) break;  // a formal noun's open slot
+      if (h->readingCode != 28679 || prsFillOpenSlot(node, h)) break;  // a formal noun's open slot
       h = findNounHead(h, 513, node);
     }
     if (!h) return relaxed();
@@ -451,7 +444,7 @@ PrsNode* attachNominal(PrsNode* node) {
         // An adjective in the attributive use: its own first slot holds a
         // copy of the noun it modifies.
         r->relativeValue = 1;
-        setSlotLink(node, makeProxy(h, node));
+        prsSetSlotLink(node, makeProxy(h, node));
         return h;
       }
       if (prsIsNoun(node) && prsIsNoun(h)) prsFillNounLastSlot(node, h);
@@ -481,7 +474,7 @@ PrsNode* attachNominal(PrsNode* node) {
         PrsNode* proxy = makeProxy(h, node);
         if (r->slotCount > 0) {
           bool filled;
-          if (node->attributeClass == 66) filled = setSlotLink(node, proxy) != 0;
+          if (node->attributeClass == 66) filled = prsSetSlotLink(node, proxy) != 0;
           else filled = !(h->readingCode == 515 && (h->relationFlags & 0x8000000)) && prsFillSlot(proxy, node) != 0;
           if (filled) {
             proxy->nodeFlags |= 0x10000000;
@@ -559,14 +552,14 @@ PrsNode* attachNo(PrsNode* node) {
     if (cand->phrase.cls == 33) {
       if (open) {
         tried = true;
-        if (fillOpenSlot(node, cand)) return cand;
+        if (prsFillOpenSlot(node, cand)) return cand;
       } else if ((prsKind(cand) & 8) || (cand->relationFlags & 0x800000) || (cand->nodeFlags & 0x10000)) {
         tried = true;
         if (prsFillSlot(node, cand)) return cand;
       }
     } else if (cand->phrase.cls == 34 && (open || (prsKind(cand) & 8))) {
       tried = true;
-      if (open ? fillOpenSlot(node, cand) : prsFillSlot(node, cand)) return cand;
+      if (open ? prsFillOpenSlot(node, cand) : prsFillSlot(node, cand)) return cand;
     }
     if (tried && gSearch.deferredHead) return nullptr;
   }
@@ -595,7 +588,7 @@ PrsNode* attachTo(PrsNode* node) {
   int guard = 0;
   while (prsLive(h) && guard++ < 4096) {
     if (h->state == PRS_WRAPPER) {
-      if (h->expressionCode == 3585 && fillWrapperSlot(node, h) == 1) return h;
+      if (h->expressionCode == 3585 && prsFillWrapperSlot(node, h) == 1) return h;
     } else if ((h->phrase.cls == 33 || h->phrase.cls == 34) && !hasAdnominal(node) && !(h->relationFlags & 0x1000)) {
       if (prsFillSlot(node, h)) return h;
     } else if (prsIsNounOr36(h) && !node->bindingParticle && !remembered) {
@@ -699,7 +692,7 @@ PrsNode* attachAlso(PrsNode* node) {
 PrsNode* attachWrapped(PrsNode* node) {
   if (firstAttempt()) {
     PrsNode* w = walk(node, gSearch.candidate, 0, [](PrsNode* h) { return h->state == PRS_WRAPPER; });
-    if (w && prsIsPredicate(w) && fillWrapperSlot(node, w) == 1) return w;
+    if (w && prsIsPredicate(w) && prsFillWrapperSlot(node, w) == 1) return w;
   }
   return attachToHead(node);
 }
