@@ -416,7 +416,6 @@ RecHandle* keyCacheNext(DicContext* c, const KeyEntry* e, int* counter) {
     }
     int keptLength = r.keptLength;
     const unsigned char* kept = r.keptBytes;
-    // A read that does not fit the record buffer passes the record over, as the walk does.
     // A record kept whole is copied whole: the rest of a long one then comes
     // from the copy instead of the dictionary's image.
     int read;
@@ -425,6 +424,7 @@ RecHandle* keyCacheNext(DicContext* c, const KeyEntry* e, int* counter) {
       read = recReadCopyWhole(kept, keptLength);
     else
       read = kept && keptLength >= r.readLength ? recReadCopy(kept, r.readLength) : recRead(c, offset, r.readLength);
+    // A read that does not fit the record buffer passes the record over, as the walk does.
     if (read < 0) continue;
     if (RecHandle* h = recMakeHandle(c, offset, nullptr)) {
       if (r.kept) recKeptNote(h, r.kept);

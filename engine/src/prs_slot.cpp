@@ -809,27 +809,6 @@ void prsReleaseSlot(PrsNode* d, PrsNode* head) {
   }
 }
 
-int prsSlotHasCategory(PrsSlot* s, int category) {
-  return s ? semBestMatch(category, s->categoryCount, s->categories) : 0;
-}
-
-int prsMatchSlotCategory(PrsNode* node, PrsNode* filler, PrsNode* dependent) {
-  PrsFrame* r = prsReading(node);
-  PrsFrame* dr = prsReading(dependent);
-  if (!r || !dr || !filler) return 0;
-  for (int i = 0; i < r->slotCount; ++i) {
-    PrsSlot& s = r->slots[i];
-    if (s.filler != filler) continue;
-    for (int k = 0; k < dr->categoryCount; ++k)
-      if (prsSlotHasCategory(&s, dr->categories[k]) > 0) {
-        dr->matchedCategory = dr->categories[k];
-        return 1;
-      }
-    return 0;
-  }
-  return 0;
-}
-
 int prsHeadAcceptsTopic(PrsNode* head) {
   if (!head) return 1;
   const PrsFrame* r = prsReading(head);

@@ -126,11 +126,6 @@ int prsFillOpenSlot(PrsNode* d, PrsNode* head);
 int prsSetSlotLink(PrsNode* d, PrsNode* node);
 // Whether a head may take a "は" dependent.
 int prsHeadAcceptsTopic(PrsNode* head);
-// Whether the dependent's categories fit the slot that `filler` holds in
-// node's reading; the dependent's first matching category is recorded.
-int prsMatchSlotCategory(PrsNode* node, PrsNode* filler, PrsNode* dependent);
-// Best match of a category with the slot's categories.
-int prsSlotHasCategory(PrsSlot* s, int category);
 // Gives back the slot a dependent filled in its head's reading.
 void prsReleaseSlot(PrsNode* d, PrsNode* head);
 // Forgets the saved slot states (a new search or attempt).
