@@ -234,6 +234,8 @@ int prsSlotClass(PrsNode* d, PrsSlot* s, int* strict) {
   return 0;
 }
 
+// The dependent's category that matched is recorded in its reading and in
+// the slot (the short beside the filler).
 int prsSlotCategoryMatch(PrsNode* d, PrsSlot* s, int direction, int human) {
   PrsFrame* r = prsReading(d);
   if (!r) return 0;
@@ -257,14 +259,13 @@ int prsSlotCategoryMatch(PrsNode* d, PrsSlot* s, int direction, int human) {
     }
   }
   bool code771 = headReadingCode() == 771;
-  // Without categories on either side there is nothing to match; a slot
-  // without categories takes any filler.
-  if (n == 0 || s->categoryCount == 0) return code771 ? -1000 : 0;
+  // Without categories on either side nothing matches (best stays 0), and
+  // the kind of the pair still speaks.
   int kind = 0;
-  if (cats[0] == SEM_HUM) {
+  if (n > 0 && cats[0] == SEM_HUM) {
     if (human) kind = 4;
     else if (headReadingCode() != 28674 && !s->copulaReading) kind = 3;
-  } else if (s->categories[0] == SEM_HUM) {
+  } else if (s->categoryCount > 0 && s->categories[0] == SEM_HUM) {
     kind = s->categoryCount == 1 ? 2 : 1;
   }
   bool place = s->categoryCount == 1 && s->categories[0] == SEM_LOC;
@@ -277,7 +278,7 @@ int prsSlotCategoryMatch(PrsNode* d, PrsSlot* s, int direction, int human) {
         int m = direction == -1 ? semMatch(cats[i], s->categories[j]) : semMatch(s->categories[j], cats[i]);
         if (m > best) {
           best = m;
-          if (m > 0) r->matchedCategory = cats[i];
+          if (m > 0) r->matchedCategory = s->fillerAux = cats[i];
         }
       }
     if (best <= 0) best = -40;
@@ -293,7 +294,7 @@ int prsSlotCategoryMatch(PrsNode* d, PrsSlot* s, int direction, int human) {
         }
         if (m > best) {
           best = m;
-          r->matchedCategory = cats[i];
+          r->matchedCategory = s->fillerAux = cats[i];
         }
       }
   }
@@ -801,6 +802,7 @@ void prsReleaseSlot(PrsNode* d, PrsNode* head) {
     for (int i = 0; i < r->slotCount; ++i)
       if (r->slots[i].filler == d) {
         r->slots[i].filler = nullptr;
+        r->slots[i].fillerAux = 0;
         r->slots[i].currentCost = r->slots[i].optionalCode ? 0 : r->slots[i].slotCost;
       }
   if (d) {
@@ -847,8 +849,7 @@ int prsTopicSlotCost(PrsNode* d, PrsSlot* s) {
     if (dr && dr->categoryCount > 0 && !semCompatible(SEM_CON, dr->categories[0])) return 100;
     if (s->categoryCount > 0 && !semCompatible(SEM_CON, s->categories[0])) return 100;
   }
-  // A slot without categories takes anything.
-  if (t->categoryCount == 0 || s->categoryCount == 0) return 0;
+  // Some pair of categories must match (none does when a side has none).
   for (int i = 0; i < t->categoryCount; ++i)
     for (int j = 0; j < s->categoryCount; ++j)
       if (semMatch(t->categories[i], s->categories[j]) > 0 || semMatch(s->categories[j], t->categories[i]) > 0)
@@ -916,4 +917,28 @@ int prsFillWrapperSlot(PrsNode* d, PrsNode* wrapper) {
   push(d, r);
   setFiller(s, d, c > 999 ? 999 : c);
   return 1;
+}
+
+int prsSlotHasCategory(const PrsSlot* slot, int category) {
+  return slot ? semBestMatch(category, slot->categoryCount, slot->categories) : 0;
+}
+
+int prsMatchSlotCategory(PrsNode* node, PrsNode* filler, PrsNode* d) {
+  const PrsFrame* r = prsReading(node);
+  PrsFrame* dr = prsReading(d);
+  if (!r || !dr || !filler) return 0;
+  int last = r->slotCount < kPrsSlotMax ? r->slotCount : kPrsSlotMax;
+  for (int i = 0; i < last; ++i) {
+    if (r->slots[i].filler != filler) continue;
+    // Read as the slot cost reads it: the slot's category over the node's.
+    const PrsSlot& s = r->slots[i];
+    for (int k = 0; k < dr->categoryCount && k < kPrsCategoryMax; ++k)
+      for (int j = 0; j < s.categoryCount && j < kPrsCategoryMax; ++j)
+        if (semMatch(s.categories[j], dr->categories[k]) > 0) {
+          dr->matchedCategory = dr->categories[k];
+          return 1;
+        }
+    return 0;
+  }
+  return 0;
 }

@@ -396,6 +396,28 @@ TEST_F(SlotRules, ProxyOfANominalisedClause) {
   EXPECT_EQ(wo.currentCost, 10);
 }
 
+// The proxy's two slots agree only through a matching pair of categories:
+// a side without categories has none to offer.
+TEST_F(SlotRules, ProxySlotsWithoutCategoriesDisagree) {
+  struct Row {
+    int upperCategory, clauseCategory, cost;
+  } rows[] = {{SEM_CON, SEM_CON, 0}, {0, SEM_CON, 100}, {SEM_CON, 0, 100}, {0, 0, 100}, {SEM_CON, SEM_LOC, 100}};
+  for (const Row& row : rows) {
+    Node upper(16);
+    PrsSlot& upperSlot = row.upperCategory ? upper.slot({258}, {row.upperCategory}) : upper.slot({258});
+    Node noun(16, SEM_CON);
+    noun.n.head = &upper.n;
+    upperSlot.filler = &noun.n;
+    Node proxy(16, SEM_CON);
+    proxy.n.state = 2;
+    proxy.n.readingCode = 515;
+    proxy.n.copiedFrom = &noun.n;
+    Node clause(33);
+    PrsSlot& s = row.clauseCategory ? clause.slot({258}, {row.clauseCategory}) : clause.slot({258});
+    EXPECT_EQ(prsTopicSlotCost(&proxy.n, &s), row.cost) << row.upperCategory << " " << row.clauseCategory;
+  }
+}
+
 // Category matching: a person slot, a place slot, a slot that takes any
 // pair (extra kind 2), and the person filler of a marked head.
 TEST_F(SlotRules, CategoryMatchKinds) {
@@ -412,6 +434,40 @@ TEST_F(SlotRules, CategoryMatchKinds) {
     Node d(16, row.dependentCategory);
     EXPECT_EQ(prsSlotCategoryMatch(&d.n, &s, 0, row.human), row.match)
         << row.dependentCategory << " " << row.slotCategory << " " << row.extraKind;
+  }
+  // The category that matched is recorded in the reading and in the slot.
+  Node head(33);
+  PrsSlot& s = head.slot({258}, {SEM_HUM});
+  Node d(16, SEM_CON);
+  d.r.categories[1] = SEM_HUM;
+  d.r.categoryCount = 2;
+  EXPECT_EQ(prsSlotCategoryMatch(&d.n, &s, 0, 0), 9);
+  EXPECT_EQ(d.r.matchedCategory, SEM_HUM);
+  EXPECT_EQ(s.fillerAux, SEM_HUM);
+}
+
+// Without categories on one side or both nothing matches, yet the kind of
+// the pair still counts: a person for a marked head, a person slot, a slot
+// that takes any pair (extra kind 2), a strict "に" filler.
+TEST_F(SlotRules, CategoryMatchWithoutCategories) {
+  struct Row {
+    int dependentCategory, slotCategory1, slotCategory2, extraKind, human, flags, match;
+  } rows[] = {
+      {SEM_HUM, 0, 0, 0, 1, 0, -8},      {SEM_HUM, 0, 0, 0, 0, 0, 0}, {0, SEM_HUM, 0, 0, 0, 0, -4},
+      {0, SEM_HUM, SEM_CON, 0, 0, 0, -2}, {0, SEM_LOC, 0, 0, 0, 0, -20}, {SEM_CON, 0, 0, 2, 0, 0, -40},
+      {0, 0, 0, 0, 0, 0, 0},             {SEM_CON, 0, 0, 0, 0, 0x1000, -1000},
+  };
+  for (const Row& row : rows) {
+    Node head(33);
+    PrsSlot& s = head.slot({259});
+    if (row.slotCategory1) s.categories[s.categoryCount++] = static_cast<short>(row.slotCategory1);
+    if (row.slotCategory2) s.categories[s.categoryCount++] = static_cast<short>(row.slotCategory2);
+    s.extraKind = static_cast<char>(row.extraKind);
+    Node d(16, row.dependentCategory);
+    d.particle(259);
+    d.n.nodeFlags = row.flags;
+    EXPECT_EQ(prsSlotCategoryMatch(&d.n, &s, 0, row.human), row.match)
+        << row.dependentCategory << " " << row.slotCategory1 << " " << row.extraKind << " " << row.flags;
   }
 }
 
@@ -464,6 +520,75 @@ TEST_F(SlotRules, WrapperOpenSlotAndLink) {
   EXPECT_EQ(first.currentCost, 0);
   Node bare(16);
   EXPECT_EQ(prsSetSlotLink(&bare.n, &proxy.n), 0);
+}
+
+// "XとはYだ": a と phrase followed by は (expression code 3585) has no slot
+// of its own in the copula; when no slot takes it, a wrapper whose reading
+// is still open, or that stands in a quoting relation (17, 18), reads it as
+// its "が" subject, unless it names a person or the slot is held.
+TEST_F(SlotRules, ToWaPhraseIsTheSubjectOfAnOpenWrapper) {
+  struct Row {
+    int state, relativeValue, relationType, category, expression, held, filled;
+  } rows[] = {
+      {PRS_WRAPPER, 0, 0, SEM_CON, 3585, 0, 1},  {PRS_WRAPPER, 1, 0, SEM_CON, 3585, 0, 0},
+      {PRS_WRAPPER, 1, 17, SEM_CON, 3585, 0, 1}, {PRS_WRAPPER, 2, 18, SEM_CON, 3585, 0, 1},
+      {PRS_WRAPPER, 0, 0, SEM_HUM, 3585, 0, 0},  {PRS_IN_USE, 0, 0, SEM_CON, 3585, 0, 0},
+      {PRS_WRAPPER, 0, 0, SEM_CON, 0, 0, 0},     {PRS_WRAPPER, 0, 0, SEM_CON, 3585, 1, 0},
+  };
+  for (const Row& row : rows) {
+    Node head(33);
+    head.n.state = row.state;
+    head.n.relationType = static_cast<short>(row.relationType);
+    head.r.relativeValue = static_cast<short>(row.relativeValue);
+    head.at(10, 14);
+    PrsSlot& subject = head.slot({257}, {SEM_CON});
+    Node other(16, SEM_CON);
+    other.at(6, 9).particle(257);
+    if (row.held) subject.filler = &other.n;
+    Node d(16, row.category);
+    d.at(0, 4).particle(262, 513);
+    d.n.phrase.funcCount = 2;
+    d.n.expressionCode = static_cast<short>(row.expression);
+    EXPECT_EQ(prsFillSlot(&d.n, &head.n), row.filled)
+        << row.state << " " << row.relativeValue << " " << row.relationType << " " << row.category;
+    if (row.filled) {
+      EXPECT_EQ(filledSlot(head, d), 0);
+      EXPECT_EQ(subject.currentCost, 10);
+    } else {
+      EXPECT_EQ(filledSlot(head, d), -1);
+      EXPECT_EQ(subject.filler, row.held ? &other.n : nullptr);
+    }
+    // The relaxed matching holds for that one fill only.
+    Node plain(33);
+    plain.at(10, 14);
+    plain.slot({257}, {SEM_CON});
+    EXPECT_EQ(prsFillSlot(&d.n, &plain.n), 0);
+  }
+}
+
+// Whether a node fits the slot that another node holds in a reading: the
+// first of the node's categories that fits is recorded.
+TEST_F(SlotRules, MatchWithTheSlotAFillerHolds) {
+  Node verb(33);
+  PrsSlot& wo = verb.slot({258}, {SEM_HUM});
+  PrsSlot& ni = verb.slot({259}, {SEM_LOC});
+  Node object(16, SEM_HUM);
+  Node place(16, SEM_LOC);
+  Node stranger(16, SEM_HUM);
+  wo.filler = &object.n;
+  ni.filler = &place.n;
+  Node person(16, SEM_CON);
+  person.r.categories[1] = SEM_HUM;
+  person.r.categoryCount = 2;
+  EXPECT_EQ(prsMatchSlotCategory(&verb.n, &object.n, &person.n), 1);
+  EXPECT_EQ(person.r.matchedCategory, SEM_HUM);
+  Node thing(16, SEM_CON);
+  EXPECT_EQ(prsMatchSlotCategory(&verb.n, &object.n, &thing.n), 0);
+  EXPECT_EQ(prsMatchSlotCategory(&verb.n, &place.n, &person.n), 0);
+  EXPECT_EQ(prsMatchSlotCategory(&verb.n, &stranger.n, &person.n), 0) << "holds no slot";
+  EXPECT_GT(prsSlotHasCategory(&ni, SEM_LOC), 0);
+  EXPECT_EQ(prsSlotHasCategory(&ni, SEM_HUM), 0);
+  EXPECT_EQ(prsSlotHasCategory(&verb.r.slots[2], SEM_LOC), 0) << "a slot without categories";
 }
 
 // A topic scopes over a clause of its own: not over a relative clause nor
