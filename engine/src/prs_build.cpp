@@ -99,7 +99,7 @@ PrsNode* findNounHead(PrsNode* from, int option, PrsNode* node) {
   });
 }
 
-int strength(const PrsNode* n) {
+int prsCoordStrength(const PrsNode* n) {
   if (!n) return 9;
   if (n->head) {
     const PrsFrame* hr = prsReading(n->head);
@@ -119,7 +119,7 @@ int strength(const PrsNode* n) {
 // Where a modifier of a coordinated noun goes: up to the last member of the
 // coordination when the members are bound at least as closely as `required`
 // (a smaller strength binds closer), so that it modifies the whole of it.
-PrsNode* skipCoordinated(PrsNode* head, int required) {
+PrsNode* prsSkipCoordinated(PrsNode* head, int required) {
   if (!prsLive(head)) return head;
   if (prsFollowedByComma(head)) {
     PrsNode* above = head->head;
@@ -132,7 +132,7 @@ PrsNode* skipCoordinated(PrsNode* head, int required) {
   bool coordinated = h->parallelParticle || (h->relationFlags & 0xD80) || (prsLive(h->head) && prsIsConjunction(h->head));
   if (!coordinated) return head;
   while ((h->relationFlags & 0x2000) && prsLive(h->head) && (h->head->relationFlags & 0x1000) &&
-         strength(h) <= required && guard++ < 4096)
+         prsCoordStrength(h) <= required && guard++ < 4096)
     h = h->head;
   return h;
 }
@@ -144,7 +144,7 @@ int nodeCategory(const PrsNode* n) {
 
 // Category likeness of two nodes: 32767 for a shared category, else the best
 // match (0 when either has none).
-int similarity(const PrsNode* a, const PrsNode* b) {
+int prsCategorySimilarity(const PrsNode* a, const PrsNode* b) {
   const PrsFrame* ra = prsReading(a);
   const PrsFrame* rb = prsReading(b);
   if (!ra || !rb || !ra->categoryCount || !rb->categoryCount) return 0;
@@ -161,22 +161,92 @@ int similarity(const PrsNode* a, const PrsNode* b) {
 }
 
 // Coordination partner of a noun or adverb node up the chain.
-PrsNode* findCoordPartner(PrsNode* node, PrsNode* from, int required) {
+PrsNode* prsFindCoordPartner(PrsNode* node, PrsNode* from, int required) {
   if (prsIsConjunction(from) && !prsFirstDependent(from)) return from;
   PrsNode* strong = nullptr;
   PrsNode* firstOfClass = nullptr;
-  bool nounNode = prsIsNounOr36(node);
   walk(node, from, 0, [&](PrsNode* h) {
-    bool same = nounNode ? prsIsNounOr36(h) : h->phrase.cls == node->phrase.cls;
-    if (!same) return prsIsPredicate(h);  // no coordination across a predicate
+    if (h->phrase.cls != node->phrase.cls) return false;
     if (!firstOfClass) firstOfClass = h;
-    if (!strong && strength(h) >= required) {
+    if (!strong && prsCoordStrength(h) >= required) {
       strong = h;
       if ((h->head && prsIsConjunction(h->head)) || h->parallelParticle || (h->relationFlags & 0xD80)) return true;
     }
     return false;
   });
   return strong ? strong : firstOfClass;
+}
+
+// Common nouns (16) and adverbs (48) coordinate only with their own class;
+// every other class with any other.
+bool coordClassesPair(const PrsNode* a, const PrsNode* b) {
+  int x = a->phrase.cls, y = b->phrase.cls;
+  if (x == 16 || x == 48 || y == 16 || y == 48) return x == y;
+  return true;
+}
+
+bool dependsOnRoot(const PrsNode* n) { return n->head && n->head->state == PRS_ROOT; }
+
+// The partner of `node` in a coordination, from `from` (option 1: on up the
+// chain). Two nouns score the partner's strength plus their category
+// likeness; the best score is kept, 1000 or more wins at once, and a partner
+// bound at least as loosely as `required` ends the search. Other pairs take
+// the first fitting candidate: like principal function words score 5, any
+// other non-conjunction 0; with option 8 a node before "、" wants a partner
+// before "、" too (or one at the top), the first one refused by that alone
+// is the fallback (score -1).
+PrsNode* prsCoordPartner(PrsNode* node, PrsNode* from, int required, int options, int* score) {
+  PrsNode* best = nullptr;
+  int bestScore = 0;
+  PrsNode* fallback = nullptr;
+  bool node4x = prsIs4x(node->attributeClass);
+  bool commaWanted = (options & 8) && prsFollowedByComma(node);
+  PrsNode* c = from;
+  int guard = 0;
+  while (prsLive(c) && guard++ < 4096) {
+    if (coordClassesPair(node, c)) {
+      if (prsIsNoun(node) && prsIsNoun(c)) {
+        int s = prsCoordStrength(c);
+        int v = s + prsCategorySimilarity(node, c);
+        if (!best || v > bestScore) {
+          best = c;
+          bestScore = v;
+        }
+        if (v >= 1000 || s >= required) break;
+      } else if (best) {
+        // A pair of nouns was found: nothing beyond a noun member competes.
+        break;
+      } else if (prsIs4x(c->attributeClass)) {
+        if (node4x) {
+          *score = 0;
+          return c;
+        }
+      } else if (prsIsPredicate(c) && node->principalFunctionWord > 256 &&
+                 c->principalFunctionWord == node->principalFunctionWord) {
+        *score = 5;
+        return c;
+      } else if (!prsIsConjunction(c)) {
+        if (!(c->state == PRS_WRAPPER && (c->phrase.flags & 0x800)) && !node4x) {
+          if (!commaWanted || prsFollowedByComma(c) || dependsOnRoot(c)) {
+            *score = 0;
+            return c;
+          }
+          if (!fallback) fallback = c;
+        }
+      } else if (prsIsConjunction(node)) {
+        *score = 0;
+        return c;
+      }
+    }
+    if (!(options & 1)) break;
+    c = prsFindHead(node, c, 1);
+  }
+  if (best) {
+    *score = bestScore;
+    return best;
+  }
+  *score = -1;
+  return fallback;
 }
 
 
@@ -187,6 +257,7 @@ bool readingHolds(const PrsFrame* r, int category) {
 }
 
 PrsNode* attachToHead(PrsNode* node);
+bool sahenStemVerb(const PrsNode* n);
 PrsNode* attachNominal(PrsNode* node);
 PrsNode* dispatchParticle(PrsNode* node);
 PrsNode* attachAlso(PrsNode* node);
@@ -270,8 +341,12 @@ bool hasClauseSlot(const PrsNode* h) {
 bool headAcceptsTopic(const PrsNode* h) {
   const PrsFrame* r = prsReading(h);
   if (r && r->relativeValue == 1 && h->relationType != 18) return false;
-  if (!prsIsPredicate(h) && h->phrase.cls != 34) return true;
   PrsNode* above = h->head;
+  // Not under a "は" phrase whose noun takes "で", "から" or "により".
+  if (prsLive(above) && above->readingCode == 513 &&
+      (above->caseParticle == 260 || above->caseParticle == 263 || above->caseParticle == 267))
+    return false;
+  if (!prsIsPredicate(h) && h->phrase.cls != 34) return true;
   if (!prsLive(above)) return true;
   if (prsIsNounOr36(above)) return false;
   if (h->conjunctiveWord || h->secondConjunctiveWord || h->adverbialParticle || h->adnominalConjunctiveWord)
@@ -299,7 +374,26 @@ PrsNode* attachToHead(PrsNode* node) {
       bit128 = 128;
     }
     PrsNode* first = findPredicateHead(cand, 260 | bit128, node);
-    if (!first) {
+    const PrsFrame* own = prsReading(node);
+    if (own && (own->frameFlags & 0x20) && firstAttempt()) {
+      // A word that asks for a negative predicate goes up to one: a head
+      // marked negative, or a plain predicate right under one (also through
+      // a "は" noun).
+      if (!first) return nullptr;
+      PrsNode* h = first;
+      int guard = 0;
+      while (prsLive(h) && guard++ < 4096) {
+        if (h->builderFlags & 1) break;
+        PrsNode* above = h->head;
+        if (plainPredicate(h) && prsLive(above) &&
+            ((above->builderFlags & 1) ||
+             (above->readingCode == 513 && prsLive(above->head) && (above->head->builderFlags & 1))))
+          break;
+        h = prsFindHead(node, h, 261 | bit128);
+      }
+      if (!prsLive(h)) return nullptr;
+      first = h;
+    } else if (!first) {
       if (bit128) return relaxed();
       first = findPredicateHead(cand, 388, node);
       if (!first) return relaxed();
@@ -371,8 +465,35 @@ PrsNode* attachToHead(PrsNode* node) {
     if (!first) first = findPredicateHead(cand, option, node);
     if (!first) return relaxed();
     if (firstAttempt() && first->state == PRS_WRAPPER && (first->phrase.flags & 0x800)) return nullptr;
-    if (prsFillSlot(node, first)) return first;
     PrsNode* lastReached = first;
+    if (node->relationType == 0) {
+      if (sahenStemVerb(node)) {
+        if (prsFillSlot(node, first)) {
+          if (first->readingCode == 774) node->relationFlags |= 0x800000;  // だけ
+          return first;
+        }
+      } else if (node->phrase.cls == 34 && prsKind(node) == 2) {
+        // A continuative adjective goes on up to a head whose slot takes it
+        // within its clause.
+        if (prsFillSlot(node, first)) return first;
+        if (!(node->phrase.flags & 0x20)) {
+          PrsNode* h = first;
+          int guard = 0;
+          while (prsLive(h) && !prsIsClauseEnding(h) && guard++ < 4096) {
+            h = prsFindHead(node, h, option | 1);
+            if (!prsLive(h)) break;
+            if (h->readingCode != 28679 && prsFillSlot(node, h)) return h;
+          }
+        }
+      } else if ((node->phrase.cls == 33 && node->phrase.funcCount == 0 &&
+                  (prsKind(node) == 2 || (node->phrase.flags & 0x2000))) ||
+                 node->principalFunctionWord == 1313 ||
+                 (node->principalFunctionWord == 513 && node->conjunctiveWord == 1313)) {
+        if (prsFillSlot(node, first)) return first;
+      }
+    } else if (prsFillSlot(node, first)) {
+      return first;
+    }
     if (node->relationType == 1) {
       PrsNode* h = walk(node, first, option | 1, [&](PrsNode* x) { return x->phrase.cls == 33 && prsFillSlot(node, x); });
       if (h) return h;
@@ -383,7 +504,7 @@ PrsNode* attachToHead(PrsNode* node) {
       if (gSearch.retry == 1 && !(first->state == PRS_WRAPPER && (first->phrase.flags & 0x800))) return nullptr;
       return first;
     }
-    if (node->relationType != 5) {
+    if (node->relationType != 5 && node->relationType != 0) {
       PrsNode* h = first;
       int guard = 0;
       while (prsLive(h) && !prsIsClauseEnding(h) && guard++ < 4096) {
@@ -456,7 +577,7 @@ PrsNode* attachNominal(PrsNode* node) {
     if (r && r->noModifierMark) return relaxed();
     if (!r) return h;
     if (!(firstAttempt() && h->attributeClass == 18 && (h->caseParticle == 265 || h->adnominalWord == 2306))) {
-      h = skipCoordinated(h, node->phrase.cls == 34 ? 2 : 8);
+      h = prsSkipCoordinated(h, node->phrase.cls == 34 ? 2 : 8);
       if (r->relativeValue == 0) {
         // Decided once per attachment: a retry of the same head comes back
         // with value 2 already set.
@@ -569,7 +690,7 @@ PrsNode* attachNo(PrsNode* node) {
     if (x->attributeClass == 24 && (firstAttempt() || (gSearch.retry == 1 && (node->phrase.flags & 4)))) return false;
     // An の phrase binds as closely as an adjective: XのAとYのB keeps Xの
     // with A; only closer-bound members are passed over.
-    PrsNode* y = skipCoordinated(x, 2);
+    PrsNode* y = prsSkipCoordinated(x, 2);
     if (gSearch.retry > 1 || prsFillNounLastSlot(node, y)) found = y;
     return found != nullptr;
   });
@@ -595,7 +716,7 @@ PrsNode* attachTo(PrsNode* node) {
       // Nouns coordinate with nouns of a like category ("父と母", "服と靴");
       // otherwise the と phrase is the partner of the predicate
       // ("友達と映画を見る", "犬と公園で遊ぶ").
-      if (!nodeCategory(node) || !nodeCategory(h) || similarity(node, h) > 0 || gSearch.retry > 0) {
+      if (!nodeCategory(node) || !nodeCategory(h) || prsCategorySimilarity(node, h) > 0 || gSearch.retry > 0) {
         remembered = h;
         break;
       }
@@ -628,9 +749,10 @@ PrsNode* attachFrom(PrsNode* node) {
 }
 
 PrsNode* attachParallel(PrsNode* node) {
-  PrsNode* p = findCoordPartner(node, gSearch.candidate, 4);
+  int score = 0;
+  PrsNode* p = prsCoordPartner(node, gSearch.candidate, 4, 1, &score);
   if (!p) return relaxed();
-  node->relationFlags |= (node->parallelParticle == 1026 && (p->nodeFlags & 0x8000)) ? 0x100 : 0x80;
+  if (node->parallelParticle == 1026) node->relationFlags |= (p->nodeFlags & 0x8000) ? 0x100 : 0x80;
   coordinationMarks(node, p);
   return p;
 }
@@ -655,7 +777,7 @@ PrsNode* attachComma(PrsNode* node) {
     if (PrsNode* h = attachToHead(node)) return h;
   }
   if (prsIsNounOr36(node)) {
-    PrsNode* p = findCoordPartner(node, cand, 6);
+    PrsNode* p = prsFindCoordPartner(node, cand, 6);
     if (!p) p = findNounHead(cand, 0, node);
     if (!p) return relaxed();
     node->relationFlags |= 0x400;
@@ -665,10 +787,13 @@ PrsNode* attachComma(PrsNode* node) {
   if (prsIsPredicate(node) && (prsKind(node) == 0 || (prsKind(node) & 8)) && noFunctionWords(node))
     return attachDefault(node);
   if (prsIsPredicate(node) && !hasAdnominal(node) && node->caseParticle != 265) {
-    PrsNode* p = findPredicateHead(cand, 8, node);
-    if (!p) p = findPredicateHead(cand, 0, node);
+    // A clause before "、" pairs with the next clause that also ends in
+    // "、" or closes the sentence.
+    int score = 0;
+    PrsNode* p = prsCoordPartner(node, cand, 6, 9, &score);
     if (!p) return relaxed();
-    node->relationFlags |= (p->parallelParticle || (p->relationFlags & 0xD80)) ? 0x800 : 0x80;
+    bool listed = p->parallelParticle || (p->relationFlags & 0xD80) || (prsLive(p->head) && prsIsConjunction(p->head));
+    node->relationFlags |= listed ? 0x800 : 0x80;
     coordinationMarks(node, p);
     return p;
   }
@@ -702,7 +827,7 @@ PrsNode* attachWrapped(PrsNode* node) {
 PrsNode* attachCoordNoun(PrsNode* node) {
   PrsNode* cand = gSearch.candidate;
   if (bare(node) && node->phrase.funcCount == 0 && prsLive(cand) && adjacent(node, cand)) {
-    if (PrsNode* p = findCoordPartner(node, cand, 6)) {
+    if (PrsNode* p = prsFindCoordPartner(node, cand, 6)) {
       node->relationFlags |= 0x4000000;
       return p;
     }
@@ -894,7 +1019,141 @@ PrsNode* templateHead(PrsNode* node) {
   return h;
 }
 
+// Set by the pairing rule: the previous phrase, placed next under the node
+// just paired.
+PrsNode* gPairedNext = nullptr;
+
+// The pairing rule and its fallback change a node's class for the structure
+// being built; the phrase's own class comes back when the node is placed
+// anew (builder data word 1 holds it, plus 1, while changed).
+void setBuilderClass(PrsNode* n, int cls) {
+  if (!n->builderData[1]) n->builderData[1] = static_cast<short>(n->phrase.cls + 1);
+  n->phrase.cls = static_cast<short>(cls);
+}
+
+// The cost drops of the pairing rule, undone when the node is placed anew
+// (a later head for the same reading must not lower it twice). An entry
+// whose reading no longer holds the lowered cost was reset meanwhile.
+struct CostDrop {
+  PrsNode* node;
+  PrsFrame* reading;
+  int lowered;
+  int drop;
+};
+constexpr int kCostDropMax = 32;
+CostDrop gCostDrops[kCostDropMax];
+int gCostDropNext = 0;
+
+void lowerCost(PrsNode* n, int drop) {
+  PrsFrame* r = prsReading(n);
+  if (!r) return;
+  for (CostDrop& d : gCostDrops)
+    if (d.node == n) d.node = nullptr;  // left from an earlier search
+  int lowered = r->baseCost - drop;
+  if (lowered < -32000) lowered = -32000;
+  gCostDrops[gCostDropNext] = CostDrop{n, r, lowered, r->baseCost - lowered};
+  gCostDropNext = (gCostDropNext + 1) % kCostDropMax;
+  r->baseCost = static_cast<short>(lowered);
+}
+
+void restoreBuilderClass(PrsNode* n) {
+  if (!n->builderData[1]) return;
+  n->phrase.cls = static_cast<short>(n->builderData[1] - 1);
+  n->builderData[1] = 0;
+  for (CostDrop& d : gCostDrops) {
+    if (d.node != n) continue;
+    if (d.reading == prsReading(n) && d.reading->baseCost == d.lowered)
+      d.reading->baseCost = static_cast<short>(d.lowered + d.drop);
+    d.node = nullptr;
+  }
+}
+
+PrsNode* lastOfAlternative(int alt) {
+  PrsNode* n = gPrep.alts[alt].first;
+  int guard = 0;
+  while (n && n->nextInAlternative && guard++ < 4096) n = n->nextInAlternative;
+  return n;
+}
+
+// A phrase that joins the phrase before it to a later one (reading codes
+// 257 to 266): the best pair of a head candidate up the chain and an
+// alternative of the previous phrase makes the node a conjunction of kind
+// `kind` under that candidate, with the previous phrase under the node.
+PrsNode* prsAttachPaired(PrsNode* node, int kind) {
+  PrsNode* previous = prsPrevGroupNode(node);
+  bool possible = prsLive(previous) && node->relationType != 5 && (kind != 84 || prsIsNounOr36(previous));
+  if (possible) {
+    // The previous phrase's alternatives: those of the position before the
+    // node, or the one phrase before it inside its own alternative.
+    constexpr int kChoiceMax = 16;
+    PrsNode* choices[kChoiceMax];
+    int altOf[kChoiceMax];
+    int count = 0;
+    int position = node->positionIndex - 1;
+    if (node->previousInAlternative || position < 0 || position > gPrep.lastPos) {
+      choices[count] = previous;
+      altOf[count++] = -1;
+    } else {
+      const PrsPosition& pos = gPrep.positions[position];
+      for (int alt = pos.firstAlt; alt <= pos.lastAlt && count < kChoiceMax; ++alt)
+        if (PrsNode* last = lastOfAlternative(alt)) {
+          choices[count] = last;
+          altOf[count++] = alt;
+        }
+    }
+    PrsNode* bestHead = nullptr;
+    int bestChoice = -1;
+    int bestScore = -1;
+    int guard = 0;
+    for (PrsNode* c = gSearch.candidate; prsLive(c) && guard++ < 4096; c = prsFindHead(node, c, 1)) {
+      for (int i = 0; i < count; ++i) {
+        prsResetNode(choices[i]);
+        int score = -1;
+        if (prsCoordPartner(choices[i], c, 5, 0, &score) != c || score < 0) continue;
+        if (score > bestScore) {
+          bestHead = c;
+          bestChoice = i;
+          bestScore = score;
+        }
+        if (score > 32766) break;
+      }
+      if (bestScore > 32766) break;
+    }
+    int chosen = bestHead ? bestChoice : (relaxedAttempt() && count > 0 ? 0 : -1);
+    if (chosen >= 0) {
+      PrsNode* q = choices[chosen];
+      if (altOf[chosen] >= 0) gPrep.positions[position].currentAlt = static_cast<short>(altOf[chosen]);
+      prsResetNode(q);
+      setBuilderClass(node, kind);
+      if (bestHead) {
+        // The pair's score lowers the node's cost in this structure (kept
+        // within the range of the cost word).
+        lowerCost(node, bestScore);
+        coordinationMarks(node, bestHead);
+      }
+      gPairedNext = q;
+      return bestHead ? bestHead : root();
+    }
+  }
+  setBuilderClass(node, 48);
+  return attachAdverbial(node);
+}
+
+// A node before a conjunction that has no dependents yet goes with the
+// conjunction's head when that head is its coordination partner.
+PrsNode* prsCoordWithHead(PrsNode* conjunction, int kind, PrsNode* node) {
+  PrsNode* h = conjunction->head;
+  if (!prsLive(h)) return nullptr;
+  if (kind == 84 && !prsIsNounOr36(node)) return nullptr;
+  int score = 0;
+  if (prsCoordPartner(node, h, 5, 0, &score) != h) return nullptr;
+  coordinationMarks(node, h);
+  return h;
+}
+
 PrsNode* chooseHead(PrsNode* p, int mode) {
+  gPairedNext = nullptr;
+  restoreBuilderClass(p);
   PrsFrame* r = prsReading(p);
   if (r && r->prepositionalMark && !(p->nodeFlags & 0x400000)) return nullptr;
   PrsNode* cand = gSearch.candidate;
@@ -918,11 +1177,14 @@ PrsNode* chooseHead(PrsNode* p, int mode) {
   int kind = p->markKind;
   if (kind > 0 && !prsMarkKindFits(kind, p)) return nullptr;
   if (p->phrase.flags & 0x200 && gSearch.templateMode) return templateHead(p);
-  if (prsIsConjunction(cand) && !prsFirstDependent(cand)) {
-    PrsNode* h = cand->head;
-    if (prsLive(h)) coordinationMarks(p, h);
-    return prsLive(h) ? h : root();
+  if (p->phrase.flags & 0x100) {
+    // A phrase that opens a marked range depends on a node of the range.
+    PrsNode* h = prsFindHead(p, cand, 2);
+    if (!prsLive(h) || !(cand->phrase.flags & 0x300)) return nullptr;
+    gSearch.candidate = h;
+    return h;
   }
+  if (prsIsConjunction(cand) && !prsFirstDependent(cand)) return prsCoordWithHead(cand, cand->phrase.cls, p);
   if (p->backtrackState == 2 && p->alternativeHead) {
     p->relationFlags |= 0x1000000;
     return p->alternativeHead;
@@ -932,6 +1194,18 @@ PrsNode* chooseHead(PrsNode* p, int mode) {
     if (!prsLive(c)) return root();
     gSearch.candidate = c;
     switch (p->readingCode) {
+      case 257:
+      case 258:
+      case 260:
+        return prsAttachPaired(p, 81);
+      case 259:
+        return prsAttachPaired(p, 82);
+      case 264:
+        return prsAttachPaired(p, 83);
+      case 265:
+        return prsAttachPaired(p, 84);
+      case 266:
+        return prsAttachPaired(p, 85);
       case 262:
       case 263:
         return nullptr;
@@ -1015,6 +1289,14 @@ int prsBuildStructure(PrsNode* p, int mode) {
     }
     prsAttach(p, head);
     gSearch.candidate = p;
+    if (PrsNode* q = gPairedNext) {
+      // The previous phrase of a pair goes under the node at once.
+      gPairedNext = nullptr;
+      ++gSearch.builds;
+      prsAttach(q, p);
+      gSearch.candidate = q;
+      p = q;
+    }
     PrsNode* prev = prsPrevNode(p);
     if (!prev) return 1;
     p = prev;

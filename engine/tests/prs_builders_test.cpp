@@ -18,7 +18,11 @@ const char kExtraWords[] =
     "微塵 みじん 名詞 : rinfo=R_MO = bit/E_N\n"
     // a second, unmarked reading of a time word, as another dictionary
     // would give it
-    "明日 あした 名詞 : feat=TIM = tomorrow/E_N\n";
+    "明日 あした 名詞 : feat=TIM = tomorrow/E_N\n"
+    // a joining word that pairs the phrases on both sides of it
+    "ならびに - 接続詞 : jspec=257 = and/英無品詞\n"
+    // one that pairs nouns only (reading code 265)
+    "ないし - 接続詞 : jspec=265 = or/英無品詞\n";
 
 class Builders : public SearchFixture {
  protected:
@@ -225,6 +229,84 @@ TEST_F(Builders, AdverbialNounBeforeCommaQualifiesThePredicate) {
       // a word with an unmarked reading beside the marked one
       {"明日、先生と会う。", "明日、>会う 先生と>会う 会う>"},
       {"学生、先生が来た。", "学生、>先生が 先生が>来た 来た>"},
+  };
+  expectHeads(rows, sizeof rows / sizeof rows[0]);
+}
+
+}  // namespace
+
+namespace {
+
+// A "や" phrase coordinates with the next noun of its class (the partner
+// ends the search once it is bound loosely enough) and carries the "や"
+// mark; a clause before "、" pairs with the next clause that also ends in
+// "、" or closes the sentence, passing over a relative clause on the way.
+TEST_F(Builders, CoordinationPartners) {
+  struct Row {
+    const char* text;
+    const char* heads;
+    const char* marked;  // the node whose marks are checked
+    int mark;
+  } rows[] = {
+      {"本やノートを買った。", "本や>ノートを ノートを>買った 買った>", "本や", 0x80},
+      {"犬や猫の餌を買った。", "犬や>猫の 猫の>餌を 餌を>買った 買った>", "犬や", 0x80},
+      {"本を読み、手紙を書いた。", "本を>読み、 読み、>書いた 手紙を>書いた 書いた>", "読み、", 0x80},
+  };
+  for (const Row& r : rows) {
+    Parsed& p = parse(r.text);
+    ASSERT_NE(p.root, nullptr) << plat::toUtf8(r.text);
+    EXPECT_EQ(plat::toUtf8(heads(p)), plat::toUtf8(r.heads)) << plat::toUtf8(r.text);
+    const Placed* n = find(p, r.marked);
+    ASSERT_NE(n, nullptr) << plat::toUtf8(r.text);
+    EXPECT_EQ(n->node->relationFlags & r.mark, r.mark) << plat::toUtf8(r.text);
+    const PrsNode* h = headOf(p, n);
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(n->node->relationFlags & 0x2000, 0x2000) << "coordination mark on " << plat::toUtf8(r.text) << " "
+                                                       << std::hex << n->node->relationFlags;
+    EXPECT_EQ(h->relationFlags & 0x1000, 0x1000) << "coordination mark on the head in " << plat::toUtf8(r.text);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A joining word (reading code 257) becomes a conjunction under the later
+// member of the pair, with the phrase before it as its dependent.
+TEST_F(Builders, JoiningWordPairsThePhrasesAroundIt) {
+  Parsed& p = parse("本ならびにノートを買った。");
+  ASSERT_NE(p.root, nullptr);
+  EXPECT_EQ(plat::toUtf8(heads(p)), plat::toUtf8("本>ならびに ならびに>ノートを ノートを>買った 買った>"));
+  const Placed* j = find(p, "ならびに");
+  ASSERT_NE(j, nullptr);
+  EXPECT_EQ(j->node->phrase.cls, 81);
+  const PrsNode* h = headOf(p, j);
+  ASSERT_NE(h, nullptr);
+  EXPECT_EQ(h->relationFlags & 0x1000, 0x1000);
+
+  // Nouns only: after a verb the word is read as an adverb of the predicate.
+  Parsed& q = parse("本ないしノートを買った。");
+  ASSERT_NE(q.root, nullptr);
+  EXPECT_EQ(plat::toUtf8(heads(q)), plat::toUtf8("本>ないし ないし>ノートを ノートを>買った 買った>"));
+  j = find(q, "ないし");
+  ASSERT_NE(j, nullptr);
+  EXPECT_EQ(j->node->phrase.cls, 84);
+  Parsed& r = parse("走るないし歩く。");
+  ASSERT_NE(r.root, nullptr);
+  j = find(r, "ないし");
+  ASSERT_NE(j, nullptr);
+  EXPECT_EQ(j->node->phrase.cls, 48);
+  EXPECT_EQ(spanText(headOf(r, j)), "歩く");
+}
+
+}  // namespace
+
+namespace {
+
+// Clauses ending in "し" go with the next predicate that takes them.
+TEST_F(Builders, ShiClauseGoesWithTheNextPredicate) {
+  const HeadRow rows[] = {
+      {"雨も降るし、風も強い。", "雨も>降るし、 降るし、>強い 風も>強い 強い>"},
   };
   expectHeads(rows, sizeof rows / sizeof rows[0]);
 }
