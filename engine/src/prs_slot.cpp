@@ -811,22 +811,6 @@ void prsReleaseSlot(PrsNode* d, PrsNode* head) {
   }
 }
 
-int prsHeadAcceptsTopic(PrsNode* head) {
-  if (!head) return 1;
-  const PrsFrame* r = prsReading(head);
-  if (r && r->relativeValue == 1 && head->relationType != 18) return 0;
-  // Conjunctives that join clauses of their own (が, し, と ...) carry 402;
-  // a subordinate clause without it does not scope a topic.
-  if (head->conjunctiveWord > 1280 && !attrHas402(head->conjunctiveAttributes)) return 0;
-  if (head->secondConjunctiveWord > 1536 && !attrHas402(head->secondConjunctiveAttributes)) return 0;
-  if (head->adnominalConjunctiveWord > 1792 && !attrHas402(head->adnominalConjunctiveAttributes)) return 0;
-  const PrsNode* above = head->head;
-  if (prsLive(above) && above->readingCode == 513 &&
-      (above->caseParticle == 260 || above->caseParticle == 263 || above->caseParticle == 267))
-    return 0;
-  return 1;
-}
-
 int prsTopicSlotCost(PrsNode* d, PrsSlot* s) {
   // The noun the dependent stands for (a proxy is a copy of it), and the slot
   // that noun fills in its own head.
@@ -917,28 +901,4 @@ int prsFillWrapperSlot(PrsNode* d, PrsNode* wrapper) {
   push(d, r);
   setFiller(s, d, c > 999 ? 999 : c);
   return 1;
-}
-
-int prsSlotHasCategory(const PrsSlot* slot, int category) {
-  return slot ? semBestMatch(category, slot->categoryCount, slot->categories) : 0;
-}
-
-int prsMatchSlotCategory(PrsNode* node, PrsNode* filler, PrsNode* d) {
-  const PrsFrame* r = prsReading(node);
-  PrsFrame* dr = prsReading(d);
-  if (!r || !dr || !filler) return 0;
-  int last = r->slotCount < kPrsSlotMax ? r->slotCount : kPrsSlotMax;
-  for (int i = 0; i < last; ++i) {
-    if (r->slots[i].filler != filler) continue;
-    // Read as the slot cost reads it: the slot's category over the node's.
-    const PrsSlot& s = r->slots[i];
-    for (int k = 0; k < dr->categoryCount && k < kPrsCategoryMax; ++k)
-      for (int j = 0; j < s.categoryCount && j < kPrsCategoryMax; ++j)
-        if (semMatch(s.categories[j], dr->categories[k]) > 0) {
-          dr->matchedCategory = dr->categories[k];
-          return 1;
-        }
-    return 0;
-  }
-  return 0;
 }

@@ -566,49 +566,4 @@ TEST_F(SlotRules, ToWaPhraseIsTheSubjectOfAnOpenWrapper) {
   }
 }
 
-// Whether a node fits the slot that another node holds in a reading: the
-// first of the node's categories that fits is recorded.
-TEST_F(SlotRules, MatchWithTheSlotAFillerHolds) {
-  Node verb(33);
-  PrsSlot& wo = verb.slot({258}, {SEM_HUM});
-  PrsSlot& ni = verb.slot({259}, {SEM_LOC});
-  Node object(16, SEM_HUM);
-  Node place(16, SEM_LOC);
-  Node stranger(16, SEM_HUM);
-  wo.filler = &object.n;
-  ni.filler = &place.n;
-  Node person(16, SEM_CON);
-  person.r.categories[1] = SEM_HUM;
-  person.r.categoryCount = 2;
-  EXPECT_EQ(prsMatchSlotCategory(&verb.n, &object.n, &person.n), 1);
-  EXPECT_EQ(person.r.matchedCategory, SEM_HUM);
-  Node thing(16, SEM_CON);
-  EXPECT_EQ(prsMatchSlotCategory(&verb.n, &object.n, &thing.n), 0);
-  EXPECT_EQ(prsMatchSlotCategory(&verb.n, &place.n, &person.n), 0);
-  EXPECT_EQ(prsMatchSlotCategory(&verb.n, &stranger.n, &person.n), 0) << "holds no slot";
-  EXPECT_GT(prsSlotHasCategory(&ni, SEM_LOC), 0);
-  EXPECT_EQ(prsSlotHasCategory(&ni, SEM_HUM), 0);
-  EXPECT_EQ(prsSlotHasCategory(&verb.r.slots[2], SEM_LOC), 0) << "a slot without categories";
-}
-
-// A topic scopes over a clause of its own: not over a relative clause nor
-// over a conditional, but over a clause joined by が or し.
-TEST_F(SlotRules, HeadsThatAcceptATopic) {
-  static const int16_t kIf[4] = {401, 409, 0, 0};
-  static const int16_t kBut[4] = {402, 409, 0, 0};
-  Node plain(33);
-  EXPECT_EQ(prsHeadAcceptsTopic(&plain.n), 1);
-  Node relative(33);
-  relative.r.relativeValue = 1;
-  EXPECT_EQ(prsHeadAcceptsTopic(&relative.n), 0);
-  Node conditional(33);
-  conditional.n.conjunctiveWord = 1281;
-  conditional.n.conjunctiveAttributes = const_cast<int16_t*>(kIf);
-  EXPECT_EQ(prsHeadAcceptsTopic(&conditional.n), 0);
-  Node but(33);
-  but.n.conjunctiveWord = 1307;
-  but.n.conjunctiveAttributes = const_cast<int16_t*>(kBut);
-  EXPECT_EQ(prsHeadAcceptsTopic(&but.n), 1);
-}
-
 }  // namespace

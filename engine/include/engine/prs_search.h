@@ -124,14 +124,6 @@ int prsFillOpenSlot(PrsNode* d, PrsNode* head);
 // Makes `node` the filler of the first slot of d's reading (cost 0, 2 or 4
 // by the category match); 1 when d's reading has slots.
 int prsSetSlotLink(PrsNode* d, PrsNode* node);
-// Whether a head may take a "は" dependent.
-int prsHeadAcceptsTopic(PrsNode* head);
-// Whether d's categories fit the slot that `filler` holds in node's reading
-// (0 when it holds none); the first category of d that fits is recorded as
-// the matched category of d's reading.
-int prsMatchSlotCategory(PrsNode* node, PrsNode* filler, PrsNode* d);
-// Best match of a category with the slot's categories (0 for none).
-int prsSlotHasCategory(const PrsSlot* slot, int category);
 // Gives back the slot a dependent filled in its head's reading.
 void prsReleaseSlot(PrsNode* d, PrsNode* head);
 // Forgets the saved slot states (a new search or attempt).
