@@ -338,7 +338,7 @@ bool hasClauseSlot(const PrsNode* h) {
 // that ends the sentence (or a clause of its own), not over a subordinate
 // predicate: one that modifies a noun, ends in a conjunctive, adverbial or
 // quoting word, a continuative or conditional form, or a "、".
-bool headAcceptsTopic(const PrsNode* h) {
+bool prsHeadAcceptsTopic(const PrsNode* h) {
   const PrsFrame* r = prsReading(h);
   if (r && r->relativeValue == 1 && h->relationType != 18) return false;
   PrsNode* above = h->head;
@@ -424,7 +424,7 @@ PrsNode* attachToHead(PrsNode* node) {
         if (w == 1) return h;
         wrapperRefused = w < 0;
       } else if (prsIsPredicate(h) || h->phrase.cls == 34) {
-        bool topicOk = relaxedAttempt() || node->bindingParticle != 513 || headAcceptsTopic(h);
+        bool topicOk = relaxedAttempt() || node->bindingParticle != 513 || prsHeadAcceptsTopic(h);
         if (topicOk && prsFillSlot(node, h)) return h;
         if (gSearch.deferredHead) return nullptr;
         if (onlyHa && !remembered && ordinary(h)) remembered = h;
@@ -442,7 +442,7 @@ PrsNode* attachToHead(PrsNode* node) {
       // A topic without a slot: the first predicate that closes a clause.
       PrsNode* t = first;
       int g = 0;
-      while (prsLive(t) && !headAcceptsTopic(t) && g++ < 4096) t = findPredicateHead(t, 0x105, node);
+      while (prsLive(t) && !prsHeadAcceptsTopic(t) && g++ < 4096) t = findPredicateHead(t, 0x105, node);
       if (prsLive(t)) return t;
     }
     if (relaxedAttempt() || node->bindingParticle == 513 || node->bindingParticle == 514) return first;
