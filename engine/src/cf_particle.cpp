@@ -546,6 +546,18 @@ const CfChoice* cfChoosePreposition(const PrsNode* node, const PrsSlot* slot, in
       const EnglishWordInfo* info = cfCurrentEnglish(node);
       const char* text = info ? ((m == 259 || m == 269) ? info->withNi : info->withDe) : nullptr;
       if (text && *text) {
+        // The word's own text takes the settings that the same text has in
+        // the row chosen for the node: 電車で "by train", with no article.
+        const CfRow* row = cfChooseRow(own ? own : cfFindParticle(nullptr, m), node, deFlag, m);
+        for (int e = 0; row && e < row->equivalentCount; ++e)
+          if (row->equivalents[e].text && std::strcmp(row->equivalents[e].text, text) == 0) {
+            gChoice.placement = row->equivalents[e].placement;
+            gChoice.article = row->equivalents[e].article;
+            gChoice.number = row->equivalents[e].number;
+            gChoice.complement = row->equivalents[e].complement;
+            gChoice.verbForm = row->equivalents[e].verbForm;
+            break;
+          }
         gChoice.text = text;
         return &gChoice;
       }

@@ -6,6 +6,7 @@
 #include "engine/cf_particle.h"
 #include "engine/gen.h"
 #include "engine/gen_clause.h"
+#include "engine/gen_determiners.h"
 #include "engine/gen_np.h"
 #include "engine/hdl.h"
 #include "engine/mor.h"
@@ -316,10 +317,22 @@ static GenNode* headNounOf(GenNode* phrase) {
   return found;
 }
 
-static int hasSuperlative(GenNode* g) {
-  if (g->degree == 2) return 1;
-  for (GenNode* c = genNpFirstChild(g); c; c = nextSibling(c))
-    if (c->degree == 2 || c->degree == 0x82) return 1;
+// Adjectives that pick out one thing as a superlative does: "the last
+// parameter", "the same name".
+static int isDefiniteAdjective(const GenNode* w) {
+  static const char* const kDefinite[] = {"first", "last", "same", "next"};
+  if (w->kind != GEN_WORD_ADJECTIVE || !w->text) return 0;
+  for (const char* t : kDefinite)
+    if (std::strcmp(w->text, t) == 0) return 1;
+  return 0;
+}
+
+static int hasSuperlative(GenNode* g, int depth = 0) {
+  if (g->degree == 2 || isDefiniteAdjective(g)) return 1;
+  for (GenNode* c = genNpFirstChild(g); c; c = nextSibling(c)) {
+    if (c->degree == 2 || c->degree == 0x82 || isDefiniteAdjective(c)) return 1;
+    if (c->kind == GEN_ADJECTIVE_GROUP && depth < 8 && hasSuperlative(c, depth + 1)) return 1;
+  }
   return 0;
 }
 
@@ -331,6 +344,11 @@ void genArticle(GenNode* phrase, GenNode* head, int a, int v) {
     if (c->kind == GEN_NOUN_PHRASE) {
       v = genMergeArticleClass(0, c, v);
     } else if (isDeterminerKind(c->kind)) {
+      v = 3;
+      break;
+    } else if (c->kind == GEN_ADJECTIVE_GROUP && genGroupDeterminer(c)) {
+      // An adjective whose English is a determiner ("all", "both") stands
+      // where the article would.
       v = 3;
       break;
     } else if (c->kind == GEN_ADJECTIVE_GROUP || c->kind == GEN_WORD_GROUP || c->kind == GEN_WORD_LITERAL_L) {
@@ -366,6 +384,9 @@ void genArticle(GenNode* phrase, GenNode* head, int a, int v) {
     }
   } else {
     d = mergeBits(v, phrase->articleClass);
+    // A plural or uncountable head never takes "a", whatever was asked.
+    if (head && head->kind == GEN_WORD_NOUN && (d & 6) != 6 && (head->number >= 2 || head->countability == 2))
+      d = mergeBits(d, 1);
   }
   phrase->articleClass = static_cast<short>(d);
   if (a < 0) return;
@@ -373,12 +394,18 @@ void genArticle(GenNode* phrase, GenNode* head, int a, int v) {
   else if (!(d & 1)) genInsertAfter(at, genNpWord(GEN_WORD_A, "a"));
 }
 
-static int isPluralWordText(const char* t) {
-  if (!t) return 0;
-  static const char* const kPlural[] = {"these", "those", "many", "a number of", "several"};
-  for (const char* p : kPlural)
-    if (std::strcmp(t, p) == 0) return 1;
-  return 0;
+static int isPluralWordText(const char* t) { return genIsPluralDeterminer(t) ? 1 : 0; }
+
+const GenDeterminer* genGroupDeterminer(GenNode* g) {
+  for (int depth = 0; g && depth < 8; ++depth) {
+    GenNode* w = genNpFirstChild(g);
+    while (w && (w->kind == GEN_WORD_GROUP || w->kind == GEN_WORD_LITERAL_L)) w = nextSibling(w);
+    if (!w) return nullptr;
+    if (w->kind == GEN_WORD_ADJECTIVE || w->kind == GEN_WORD_DETERMINER) return genFindDeterminer(w->text);
+    if (w->kind != GEN_ADJECTIVE_GROUP && w->kind != GEN_PRONOUN_GROUP) return nullptr;
+    g = w;
+  }
+  return nullptr;
 }
 
 int genGroupIsPlural(const GenNode* group) {

@@ -7,6 +7,7 @@
 #include "engine/cf_particle.h"
 #include "engine/gen.h"
 #include "engine/gen_clause.h"
+#include "engine/gen_determiners.h"
 #include "engine/gen_np.h"
 #include "engine/mem.h"
 #include "engine/prs.h"
@@ -153,20 +154,48 @@ void markersToFront(NpState& s) {
 }
 
 // An adnominal (この, その, ある ...) whose English is a single determiner
-// word stands where the article would: 1, or 2 for a plural one; else 0.
-int demonstrative(const PrsNode* H) {
-  if (genNodeClass(H) != 65) return 0;
+// word stands where the article would: that determiner, else NULL.
+const GenDeterminer* demonstrative(const PrsNode* H) {
+  if (genNodeClass(H) != 65) return nullptr;
   const WordTranslation* t = genChosenEquiv(H);
-  if (!t || !t->words || t->wordCount != 1 || !t->words[0].info || !t->words[0].info->text) return 0;
-  static const char* const kSingular[] = {"this", "that", "some", "any", "each", "every", "no",
-                                          "another", "which", "what", "either", "neither"};
-  static const char* const kPlural[] = {"these", "those"};
-  const char* text = t->words[0].info->text;
-  for (const char* w : kSingular)
-    if (std::strcmp(text, w) == 0) return 1;
-  for (const char* w : kPlural)
-    if (std::strcmp(text, w) == 0) return 2;
-  return 0;
+  if (!t || !t->words || t->wordCount != 1 || !t->words[0].info || !t->words[0].info->text) return nullptr;
+  return genFindDeterminer(t->words[0].info->text);
+}
+
+// A noun with の whose whole English is a determiner (これら "these",
+// それら "those") and that has no dependents of its own: its determiner, else
+// NULL.
+const GenDeterminer* determinerNoun(const PrsNode* H) {
+  if (!genIsNounClass(H) || genNpValid(genNpLastDependent(H)) || H->partText) return nullptr;
+  const WordTranslation* t = genChosenEquiv(H);
+  if (!t || !t->words || t->wordCount != 1 || !t->words[0].info) return nullptr;
+  return genFindDeterminer(t->words[0].info->text);
+}
+
+// The noun of a の phrase names a known thing: "the name of the file", where
+// a singular countable noun would take "a". The "the" is marked as one that
+// the の phrase brought in, so a headline drops it again. After "number" a
+// countable noun is plural and bare: "the number of files".
+void definiteOfObject(GenNode* pp, const GenNode* head) {
+  GenNode* prep = genNpFirstChild(pp);
+  if (!prep || prep->kind != GEN_WORD_PREP || !prep->text || std::strcmp(prep->text, "of") != 0) return;
+  GenNode* np = nextSibling(prep);
+  if (!np || np->kind != GEN_NOUN_PHRASE) return;
+  bool counted = head && head->text && std::strcmp(head->text, "number") == 0 && np->countability != 2;
+  for (GenNode* w = genNpFirstChild(np); w && w->kind != GEN_WORD_NOUN; w = nextSibling(w)) {
+    if (w->kind != GEN_WORD_A && w->kind != GEN_WORD_THE) continue;
+    if (counted) {
+      genUnlink(w);
+      np->articleClass = 3;
+      genPropagatePlural(np, 2);
+      return;
+    }
+    if (w->kind == GEN_WORD_THE) return;
+    w->kind = w->letter = GEN_WORD_THE;
+    w->text = "the";
+    w->marker = GENM_POSSESSOR_THE;
+    return;
+  }
 }
 
 void makePlural(NpState& s) {
@@ -176,6 +205,13 @@ void makePlural(NpState& s) {
     s.head->number = 2;
     if (s.head->countability == 2) s.head->countability = 1;
   }
+}
+
+// The number a determiner in the article's place gives its noun: "these
+// books", "both files"; after "all" an uncountable noun stays singular ("all
+// water").
+void determinerNumber(NpState& s, const GenDeterminer* d) {
+  if (d && d->plural && !(d->plural == 2 && s.head && s.head->countability == 2)) makePlural(s);
 }
 
 void relativeClause(NpState& s, PrsNode* H, int c, int topLevel) {
@@ -189,6 +225,7 @@ void relativeClause(NpState& s, PrsNode* H, int c, int topLevel) {
     else if (c == 'S') genInsertBefore(s.D, g);
     else genInsertAfter(s.E, g);
     if (s.phrase->number != 2 && genGroupIsPlural(g) == 2) makePlural(s);
+    else if (s.phrase->number != 2) determinerNumber(s, genGroupDeterminer(g));
     return;
   }
   if (frame && frame->prepositionalMark) {
@@ -218,6 +255,9 @@ void relativeClause(NpState& s, PrsNode* H, int c, int topLevel) {
         if (k->marker == GENM_POST) genInsertAfter(s.p, k);
         else genInsertAfter(s.E, k);
         if (tail) genInsertAfter(s.p, tail);
+        // 全部のファイル "all files", 多くのファイル "many files".
+        if (s.phrase->number != 2 && genGroupIsPlural(k) == 2) makePlural(s);
+        else if (s.phrase->number != 2) determinerNumber(s, genGroupDeterminer(k));
         return;
       }
     }
@@ -257,11 +297,11 @@ void relativeClause(NpState& s, PrsNode* H, int c, int topLevel) {
   }
   if (!genIsNounClass(H)) {
     GenNode* g = genPhraseWords(H);
-    if (int d = demonstrative(H)) {
+    if (const GenDeterminer* d = demonstrative(H)) {
       // この本 "this book": the determiner takes the article's place.
       genInsertAfter(s.D, g);
       s.v = 3;
-      if (d == 2) makePlural(s);
+      determinerNumber(s, d);
       return;
     }
     genInsertAfter(s.E, g);
@@ -302,6 +342,15 @@ void dependent(NpState& s, PrsNode* H, int topLevel) {
     return;
   }
   if (H->caseParticle == 265) {
+    // これらの関数 "these functions": the determiner takes the article's place.
+    if (const GenDeterminer* d = s.head && s.head->kind == GEN_WORD_NOUN ? determinerNoun(H) : nullptr) {
+      GenNode* w = genNpWord(GEN_WORD_DETERMINER, d->text);
+      w->source = H;
+      genInsertAfter(s.D, w);
+      s.v = 3;
+      determinerNumber(s, d);
+      return;
+    }
     if (c == 'C' && s.head && s.head->kind == GEN_WORD_NOUN) {
       PrsNode* O = genNpLastDependent(H);
       if (genNpValid(O)) {
@@ -323,8 +372,12 @@ void dependent(NpState& s, PrsNode* H, int topLevel) {
     PrsNode* last = genNpLastDependent(H);
     if (H->attributeClass != 24 || (genNpValid(last) && (last->relation & 0xE))) {
       if (!genIsPredicateClass(H)) {
-        genInsertAfter(s.p, genPrepPhrase(H, nullptr, nullptr, 0));
-        if (H->attributeClass != 24 && !(H->nodeFlags & 0x2000)) s.possessor = 1;  // not a quantity
+        GenNode* pp = genPrepPhrase(H, nullptr, nullptr, 0);
+        genInsertAfter(s.p, pp);
+        if (H->attributeClass != 24 && !(H->nodeFlags & 0x2000)) {  // not a quantity
+          s.possessor = 1;
+          definiteOfObject(pp, s.head);
+        }
       } else {
         relativeClause(s, H, c, topLevel);
       }
@@ -679,7 +732,9 @@ GenNode* nounPhrase(PrsNode* node, GenNode* headWord, int role, int articleReque
   // 12: article.
   if (head && head->kind >= 65) {
     int hc = genHeadArticleClass(head, equiv, W);
-    if (s.v == 3 || hc == 3) {
+    // A head that is itself a determiner or an indefinite pronoun ("some of
+    // the files", "everything") takes no article.
+    if (s.v == 3 || hc == 3 || (head->kind == GEN_WORD_NOUN && genTakesNoArticle(head->text))) {
       phrase->articleClass = 3;
     } else {
       if (b == 0 && !(s.v & 2) && node->principalFunctionWord == 513 && topic == 2) s.v = 5;

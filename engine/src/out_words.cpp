@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "engine/gen.h"
+#include "engine/gen_determiners.h"
 #include "engine/opt.h"
 #include "engine/out.h"
 #include "engine/prs.h"
@@ -26,6 +27,7 @@ struct OutWordState {
   GenNode* heldArticle;   // "R" word waiting for the next word
   GenNode* heldDegree;    // word standing for "more", "most", "more and more"
   int swallowNot;         // a contraction absorbed the following "not"
+  int swallowOther;       // "another" absorbed the "other" that follows
   int whereWhen;          // a literal "where" or "when" was printed in this clause
   int depth;
   int cut;                // groups left out by the depth limit
@@ -94,9 +96,15 @@ WordForm& wordClassOf(const char* text, int letter) {
 
 void emitText(const char* text, GenNode* node) {
   int swallow = g.swallowNot;
+  int other = g.swallowOther;
   g.swallowNot = 0;
+  g.swallowOther = 0;
   if (!text || !node || node->kind < 0) return;
   if (swallow && same(text, "not")) return;
+  if (other && std::strncmp(text, "other", 5) == 0) {
+    if (!text[5]) return;
+    if (text[5] == ' ') text += 6;
+  }
   // Two pieces the analysis left unconnected are separated by a comma in the
   // English, unless a connective word already joins them; the separator
   // itself is no word.
@@ -104,20 +112,6 @@ void emitText(const char* text, GenNode* node) {
   const auto c = static_cast<unsigned char>(text[0]);
   if (c) g.afterWord = node->kind == GEN_WORD_LITERAL && ((c | 0x20) >= 'a' && (c | 0x20) <= 'z');
   outEmitWord(text, node);
-}
-
-// A word whose own text opens with a determiner ("every day", "each time",
-// "this morning") takes no article before it.
-bool opensWithDeterminer(const char* t) {
-  static const char* const kDeterminers[] = {"every", "each", "this", "that", "these", "those", "some", "any",
-                                             "no",    "all",  "another", "my", "your", "his", "her", "its",
-                                             "our",   "their"};
-  if (!t) return false;
-  for (const char* d : kDeterminers) {
-    std::size_t n = std::strlen(d);
-    if (std::strncmp(t, d, n) == 0 && t[n] == ' ') return true;
-  }
-  return false;
 }
 
 // An abbreviation read letter by letter (capitals without a vowel: SSL, XPM,
@@ -149,7 +143,9 @@ void article(GenNode* next, int pluralCheck) {
     return;
   }
   if (next->text && !next->text[0]) return;
-  if (opensWithDeterminer(next->text)) {
+  // A word whose own text is or opens with a determiner ("every day", "each
+  // time", "many times"), or an indefinite pronoun, takes no article.
+  if (genTakesNoArticle(next->text)) {
     g.heldArticle = nullptr;
     return;
   }
@@ -163,6 +159,13 @@ void article(GenNode* next, int pluralCheck) {
   }
   GenNode* held = g.heldArticle;
   g.heldArticle = nullptr;
+  // "a" and "other" are written as one word: "another user".
+  const char* t = next->text;
+  if (t && std::strncmp(t, "other", 5) == 0 && (t[5] == 0 || t[5] == ' ')) {
+    emitText("another", held);
+    g.swallowOther = 1;
+    return;
+  }
   emitText(an ? "an" : "a", held);
 }
 
@@ -704,6 +707,7 @@ void outWalkWords(GenNode* root) {
   g.heldArticle = nullptr;
   g.heldDegree = nullptr;
   g.swallowNot = 0;
+  g.swallowOther = 0;
   g.whereWhen = 0;
   g.depth = 0;
   g.cut = 0;

@@ -13,6 +13,7 @@
 #include "dicbuild/compile.h"
 #include "dicbuild/source.h"
 #include "engine/cf_particle.h"
+#include "engine/cf_special.h"
 #include "engine/dic.h"
 #include "engine/jdc.h"
 #include "engine/mem.h"
@@ -240,6 +241,26 @@ TEST_F(DicParticleTest, CandidatesNameTheUserDictionary) {
   std::vector<std::string> got;
   for (int i = 0; list[i]; ++i) got.push_back(list[i]);
   EXPECT_EQ(got, (std::vector<std::string>{"along  << particles", "beside  << particles"}));
+}
+
+// The node-entry pass converts a dictionary particle once: the converted word
+// carries the entry, a second conversion returns it unchanged, and a word of
+// another code is left as it is.
+TEST_F(DicParticleTest, NodeEntryConversionCarriesTheEntry) {
+  WordNode* w = word("にそって");
+  ASSERT_NE(w, nullptr);
+  WordNode* converted = cfConvertSpecialWord(w, 511);
+  ASSERT_NE(converted, nullptr);
+  EXPECT_EQ(converted->type, 511);
+  const CfParticleEntry* e = cfSpecialWordEntry(converted, 511);
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(e->rowCount, 3);
+  EXPECT_EQ(cfConvertSpecialWord(converted, 511), converted);
+  WordNode* adnominal = word("にそった");
+  ASSERT_NE(adnominal, nullptr);
+  EXPECT_NE(cfSpecialWordEntry(cfConvertSpecialWord(adnominal, 2559), 2559), nullptr);
+  EXPECT_EQ(cfConvertSpecialWord(w, 259), w);
+  EXPECT_EQ(cfConvertSpecialWord(nullptr, 511), nullptr);
 }
 
 TEST_F(DicParticleTest, WordsWithoutConversionOrTranslationsGiveNoEntry) {

@@ -186,6 +186,24 @@ TEST(ChoosePreposition, WordTextsForNiAndDe) {
   EXPECT_EQ(f.choose(), "at");  // empty word text: the table row
 }
 
+// The word's own text keeps the settings the same text has in the row chosen
+// for the node: a vehicle's "by" takes no article, elsewhere it has none.
+TEST(ChoosePreposition, WordTextTakesTheSettingsOfItsRow) {
+  struct Case {
+    const char* category;
+    const char* de;
+    int article;
+  } cases[] = {{"VEH", "by", 3}, {"VEH", "with", 0}, {"HUM", "by", 0}};
+  for (const Case& c : cases) {
+    NodeFixture f(260, {c.category});
+    f.withEnglish(nullptr, c.de);
+    const CfChoice* choice = cfChoosePreposition(&f.node, nullptr, 0);
+    ASSERT_NE(choice->text, nullptr);
+    EXPECT_STREQ(choice->text, c.de);
+    EXPECT_EQ(choice->article, c.article) << c.category << " " << c.de;
+  }
+}
+
 // A noun whose sense carries no category matches no condition: the first
 // unconditional row, never one of the category rows ahead of it.
 TEST(ChoosePreposition, SenseWithoutCategoryTakesDefaultRow) {

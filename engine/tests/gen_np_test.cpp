@@ -199,14 +199,122 @@ TEST_F(NounPhraseTest, ModifiersBeforeTheNoun) {
                   });
 }
 
+// An adnominal whose English is a determiner stands in the article's place;
+// a plural determiner makes its noun plural.
+TEST_F(NounPhraseTest, AdnominalDeterminerTakesTheArticlesPlace) {
+  const struct {
+    const char* english;  // the adnominal's English
+    const char* expected;
+  } cases[] = {
+      {"this", "this book"},       {"these", "these books"},   {"several", "several books"},
+      {"many", "many books"},      {"a number of", "a number of books"},
+      {"each", "each book"},       {"my", "my book"},          {"big", "a big book"},
+      {"all", "all books"},        {"both", "both books"},
+  };
+  for (const auto& c : cases) {
+    std::string got = translate("大きな本", [&](Nodes& n) {
+      PrsNode* t = phrase(n, "本", {"大きな"});
+      const WordTranslation* e = genChosenEquiv(n("大きな"));
+      if (e && e->wordCount == 1 && e->words[0].info) e->words[0].info->text = c.english;
+      return t;
+    });
+    EXPECT_EQ(got, c.expected) << c.english;
+  }
+  // "all" leaves an uncountable noun singular; "both" makes its noun plural
+  // even where the dictionary calls it uncountable.
+  EXPECT_EQ(translate("大きな水",
+                      [&](Nodes& n) {
+                        PrsNode* t = phrase(n, "水", {"大きな"});
+                        const WordTranslation* e = genChosenEquiv(n("大きな"));
+                        if (e && e->wordCount == 1 && e->words[0].info) e->words[0].info->text = "both";
+                        return t;
+                      }),
+            "both waters");
+  EXPECT_EQ(translate("大きな水",
+                      [&](Nodes& n) {
+                        PrsNode* t = phrase(n, "水", {"大きな"});
+                        const WordTranslation* e = genChosenEquiv(n("大きな"));
+                        if (e && e->wordCount == 1 && e->words[0].info) e->words[0].info->text = "all";
+                        return t;
+                      }),
+            "all water");
+}
+
+// A の noun whose English is a determiner (これら "these") takes the
+// article's place, and a plural one makes the head plural, instead of an
+// of-phrase after the head.
+TEST_F(NounPhraseTest, DeterminerNounWithNo) {
+  const struct {
+    const char* english;  // the の noun's English
+    const char* expected;
+  } cases[] = {
+      {"these", "these books"}, {"those", "those books"}, {"each", "each book"}, {"he", "his book"},
+  };
+  for (const auto& c : cases) {
+    std::string got = translate("彼の本", [&](Nodes& n) {
+      PrsNode* t = phrase(n, "本", {"彼の"});
+      const WordTranslation* e = genChosenEquiv(n("彼の"));
+      if (e && e->wordCount == 1 && e->words[0].info) e->words[0].info->text = c.english;
+      return t;
+    });
+    EXPECT_EQ(got, c.expected) << c.english;
+  }
+}
+
+// A head noun whose English is a determiner or an indefinite pronoun takes no
+// article, not even the "the" that a の phrase brings.
+TEST_F(NounPhraseTest, DeterminerOrPronounHeadTakesNoArticle) {
+  const struct {
+    const char* english;  // the head's English
+    const char* expected;
+  } cases[] = {
+      {"some", "some of the father"},
+      {"everything", "everything of the father"},
+      {"book", "the book of the father"},
+  };
+  for (const auto& c : cases) {
+    std::string got = translate("父の本", [&](Nodes& n) {
+      PrsNode* t = phrase(n, "本", {"父の"});
+      const WordTranslation* e = genChosenEquiv(n("本"));
+      if (e && e->wordCount == 1 && e->words[0].info) e->words[0].info->text = c.english;
+      return t;
+    });
+    EXPECT_EQ(got, c.expected) << c.english;
+  }
+}
+
+// After "number" the noun of a の phrase is a bare plural when it is
+// countable; an uncountable one stays as it is.
+TEST_F(NounPhraseTest, NumberOfTakesABarePlural) {
+  const struct {
+    const char* text;
+    const char* possessor;
+    const char* expected;
+  } cases[] = {
+      {"本の名前", "本の", "the number of books"},
+      {"水の名前", "水の", "the number of water"},
+  };
+  for (const auto& c : cases) {
+    std::string got = translate(c.text, [&](Nodes& n) {
+      PrsNode* t = phrase(n, "名前", {c.possessor});
+      const WordTranslation* e = genChosenEquiv(n("名前"));
+      if (e && e->wordCount == 1 && e->words[0].info) e->words[0].info->text = "number";
+      return t;
+    });
+    EXPECT_EQ(got, c.expected) << c.text;
+  }
+}
+
 TEST_F(NounPhraseTest, NoPossessive) {
   runCases({
                       {"私の本", "本", {"私の"}, "my book"},
                       {"彼の車", "車", {"彼の"}, "his car"},
                       // A noun possessor becomes an of-phrase after the head,
-                      // which it makes definite.
-                      {"父の本", "本", {"父の"}, "the book of a father"},
+                      // which it makes definite; the possessor itself is a
+                      // known one, an uncountable one stays bare.
+                      {"父の本", "本", {"父の"}, "the book of the father"},
                       {"日本の学生", "学生", {"日本の"}, "the student of Japan"},
+                      {"水の名前", "名前", {"水の"}, "the name of water"},
                   });
 }
 
@@ -346,6 +454,15 @@ TEST_F(NounPhraseTest, CoordinatedNouns) {
       {"犬と猫", "犬と", 0, "a cat with a dog"},     // not coordinated: と as a case particle
   };
   for (auto& c : cases) EXPECT_EQ(coordinated(c.text, c.first, c.bits), c.english) << c.text << " " << c.bits;
+  // A first member with an adjective is plural too: no "a" before the adjective.
+  EXPECT_EQ(translate("赤い犬と猫",
+                      [&](Nodes& n) {
+                        PrsNode* t = phrase(n, "猫", {"犬と"});
+                        n("犬と")->relationFlags |= 0x80;
+                        modify(n("犬と"), n("赤い"));
+                        return t;
+                      }),
+            "red dogs and cats");
 }
 
 // ---- Articles and number on hand-made words ----
@@ -402,7 +519,7 @@ TEST_F(GroupTest, PluralDeterminersMakeTheGroupPlural) {
     int expected;
   } cases[] = {
       {"these", 1, 2}, {"those", 1, 2}, {"many", 1, 2}, {"a number of", 1, 2}, {"several", 1, 2},
-      {"this", 1, 1},  {"big", 2, 2},
+      {"this", 1, 1},  {"big", 2, 2},  {"all", 1, 1}, {"both", 1, 1},  // only the five above count
   };
   for (auto& c : cases)
     EXPECT_EQ(genGroupIsPlural(group(GEN_PRONOUN_GROUP, {word(GEN_WORD_DETERMINER, c.text, c.number)})),
@@ -445,6 +562,26 @@ TEST_F(GroupTest, ArticleBeforeAdjectivesAndNone) {
   GenNode* np3 = group(GEN_NOUN_PHRASE, {group(GEN_ADJECTIVE_GROUP, {adj}), head3});
   genArticle(np3, head3, 0, 0);
   EXPECT_EQ(genNpFirstChild(np3)->kind, GEN_WORD_THE);
+  // "last", "first", "same" and "next" pick out one thing, as a superlative
+  // does, also from inside a nested adjective group; "lasting" does not.
+  for (const char* text : {"last", "same", "next"}) {
+    GenNode* h = word(GEN_WORD_NOUN, "parameter");
+    GenNode* inner = group(GEN_ADJECTIVE_GROUP, {word(GEN_WORD_ADJECTIVE, text)});
+    GenNode* np = group(GEN_NOUN_PHRASE, {group(GEN_ADJECTIVE_GROUP, {inner}), h});
+    genArticle(np, h, 0, 0);
+    EXPECT_EQ(genNpFirstChild(np)->kind, GEN_WORD_THE) << text;
+  }
+  // An adjective whose English is a determiner stands where the article
+  // would: no "the" even where one is wanted.
+  GenNode* files = word(GEN_WORD_NOUN, "file", 2);
+  GenNode* npa = group(GEN_NOUN_PHRASE, {group(GEN_ADJECTIVE_GROUP, {group(GEN_ADJECTIVE_GROUP, {word(GEN_WORD_ADJECTIVE, "all")})}), files});
+  genArticle(npa, files, 0, 5);
+  EXPECT_EQ(genNpFirstChild(npa)->kind, GEN_ADJECTIVE_GROUP);
+  EXPECT_EQ(npa->articleClass, 3);
+  GenNode* lasting = word(GEN_WORD_NOUN, "peace");
+  GenNode* npl = group(GEN_NOUN_PHRASE, {group(GEN_ADJECTIVE_GROUP, {word(GEN_WORD_ADJECTIVE, "lasting")}), lasting});
+  genArticle(npl, lasting, 0, 0);
+  EXPECT_EQ(genNpFirstChild(npl)->kind, GEN_WORD_A);
   // A relative sentence after the head asks for "the"; a plural head never gets "a".
   GenNode* head4 = word(GEN_WORD_NOUN, "book");
   GenNode* np4 = group(GEN_NOUN_PHRASE, {head4, group(GEN_RELATIVE, {})});
@@ -454,6 +591,16 @@ TEST_F(GroupTest, ArticleBeforeAdjectivesAndNone) {
   GenNode* np5 = group(GEN_NOUN_PHRASE, {head5});
   genArticle(np5, head5, 0, 0);
   EXPECT_EQ(genNpFirstChild(np5), head5);
+  // An article asked by the caller is no "a" for a plural or uncountable head.
+  GenNode* head7 = word(GEN_WORD_NOUN, "book", 2);
+  GenNode* np7 = group(GEN_NOUN_PHRASE, {group(GEN_ADJECTIVE_GROUP, {word(GEN_WORD_ADJECTIVE, "red")}), head7});
+  genArticle(np7, head7, 1, 0);
+  EXPECT_EQ(genNpFirstChild(np7)->kind, GEN_ADJECTIVE_GROUP);
+  GenNode* head8 = word(GEN_WORD_NOUN, "water");
+  head8->countability = 2;
+  GenNode* np8 = group(GEN_NOUN_PHRASE, {head8});
+  genArticle(np8, head8, 1, 0);
+  EXPECT_EQ(genNpFirstChild(np8), head8);
   // Request -1: the class is decided but no article is written.
   GenNode* head6 = word(GEN_WORD_NOUN, "book");
   GenNode* np6 = group(GEN_NOUN_PHRASE, {head6});
@@ -539,6 +686,24 @@ TEST_F(NounPhraseTest, ShortenedRelativeClauses) {
   // At the top level the verb shape stays a relative clause.
   gTopLevel = 1;
   EXPECT_EQ(clause("本を読む学生", "学生", "読む", 1, "本を", 0), "the student who reads a book");
+  // A shortened adjective that is a determiner or a plural word gives its
+  // number to the noun: "all houses", "many houses".
+  gTopLevel = 0;
+  for (const char* english : {"all", "many"}) {
+    std::string got = translate("近い家", [&](Nodes& n) {
+      PrsNode* p = n("近い");
+      choose(p);
+      PrsNode* gap = poolNewNode();
+      gap->state = 2;
+      frame(p)->slots[0].filler = gap;
+      const WordTranslation* e = genChosenEquiv(p);
+      for (int i = 0; e && i < e->wordCount; ++i)
+        if (e->words[i].info && e->words[i].info->text && std::strcmp(e->words[i].info->text, "near") == 0)
+          e->words[i].info->text = english;
+      return phrase(n, "家", {"近い"});
+    });
+    EXPECT_EQ(got, std::string(english) + " houses");
+  }
 }
 
 // An apposition node gives its word (from the special value of its content

@@ -393,9 +393,20 @@ TEST_F(SentencesTest, ResultativeNiWithSuru) {
 TEST_F(SentencesTest, NounWithNoPhraseIsDefinite) {
   const SentenceCase cases[] = {
       {"私は料理の本を読む。", "I read the book of cooking ."},
-      {"彼は学校の先生に会った。", "he met the teacher of a school ."},
+      {"彼は学校の先生に会った。", "he met the teacher of the school ."},
       {"料理の本がある。", "there is a book of cooking ."},
       {"料理の本。", "book of cooking ."},
+  };
+  expectEnglish(*this, cases, sizeof cases / sizeof *cases);
+}
+
+// A vehicle with で goes "by" with no article, also when the word's own
+// equivalent of で gives the "by".
+TEST_F(SentencesTest, VehicleWithDeTakesNoArticle) {
+  const SentenceCase cases[] = {
+      {"私は電車で行く。", "I go by train ."},
+      {"彼は自転車で学校に行った。", "he went to a school by bicycle ."},
+      {"私はペンで手紙を書いた。", "I wrote a letter with a pen ."},
   };
   expectEnglish(*this, cases, sizeof cases / sizeof *cases);
 }

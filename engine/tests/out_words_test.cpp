@@ -155,10 +155,30 @@ TEST_F(WordOutputTest, WordsWithTheirOwnDeterminerTakeNoArticle) {
       {"each time", "each time"},
       {"this week", "this week"},
       {"no one", "no one"},
+      {"many times", "many times"},
+      {"several days", "several days"},
+      {"a number of files", "a number of files"},
+      {"which way", "which way"},
+      {"either side", "either side"},
+      {"both ends", "both ends"},
+      {"everything", "everything"},
+      {"the following", "the following"},
+      {"somebody", "somebody"},
+      {"noble", "a noble"},  // "no" and more, but no pronoun
       {"thistle", "a thistle"},  // a word that only begins like one keeps its article
   };
   for (const auto& c : cases)
     EXPECT_EQ(run(G(GEN_NOUN_PHRASE, {N('R', "a"), noun(c.word)})), c.expected) << c.word;
+}
+
+// "a" before "other" is written as the one word "another".
+TEST_F(WordOutputTest, ArticleAndOtherMakeAnother) {
+  EXPECT_EQ(run(G(GEN_NOUN_PHRASE, {N('R', "a"), G(GEN_ADJECTIVE_GROUP, {N('K', "other")}), noun("apple")})),
+            "another apple");
+  EXPECT_EQ(run(G(GEN_NOUN_PHRASE, {N('R', "a"), noun("other user")})), "another user");
+  EXPECT_EQ(run(G(GEN_NOUN_PHRASE, {N('R', "a"), noun("otherness")})), "an otherness");
+  // Without an article "other" stays.
+  EXPECT_EQ(run(G(GEN_NOUN_PHRASE, {G(GEN_ADJECTIVE_GROUP, {N('K', "other")}), noun("apple")})), "other apple");
 }
 
 TEST_F(WordOutputTest, HeldArticleWaitsPassesOverAndIsDropped) {

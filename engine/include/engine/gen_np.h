@@ -90,6 +90,10 @@ int genMergeArticleClass(int a, const GenNode* word, int b);
 int genHeadArticleClass(GenNode* head, const WordTranslation* equiv, int properNoun);
 void genArticle(GenNode* phrase, GenNode* head, int request, int cls);
 int genGroupIsPlural(const GenNode* group);
+struct GenDeterminer;
+// The determiner that an adjective or determiner group opens with ("all",
+// "both" as the English of an adjective), or NULL.
+const GenDeterminer* genGroupDeterminer(GenNode* group);
 int genPropagatePlural(GenNode* phrase, int mark);
 void genPickAlternative(GenNode* words, int choice);
 
