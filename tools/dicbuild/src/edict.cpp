@@ -338,6 +338,36 @@ std::string adjectiveOfNoun(const std::string& noun, const WordNet* wn, bool bar
   return {};
 }
 
+// Whether an English word is the plural of another noun (facilities,
+// clothes, teeth).
+bool pluralOfNoun(const std::string& w, const WordNet* wn, const EnglishForms* forms) {
+  if (forms)
+    for (const auto& [base, plural] : forms->pluralExceptions())
+      if (plural == w && base != w) return true;
+  if (w.size() < 3 || w.back() != 's' || !wn) return false;
+  for (std::string base : {w.substr(0, w.size() - 1), w.substr(0, w.size() - 2),
+                           w.size() > 3 && endsWith(w, "ies") ? w.substr(0, w.size() - 3) + "y" : std::string()})
+    if (base.size() >= 2 && wn->isNoun(base) && regularPlural(base) == w) return true;
+  return false;
+}
+
+// The shape of a sense's first equivalent, as glossRank gives it: 0 one
+// word, 1 a short phrase, 2 an explanation.
+// The English of a sense's first equivalent but its verb.
+std::string equivalentText(const Sense& s) {
+  std::string text;
+  if (!s.translations.empty())
+    for (const EnglishWord& w : s.translations[0].words)
+      if (w.hasText && w.epos != vn::EVerb) text += (text.empty() ? "" : " ") + w.text;
+  return text;
+}
+
+int equivalentShape(const Sense& s) {
+  if (s.translations.empty()) return 2;
+  const std::string text = equivalentText(s);
+  return text.empty() ? 0 : glossRank(text);
+}
+
 }  // namespace
 
 std::string ImportReport::text() const {
@@ -521,19 +551,20 @@ bool glossToSense(const std::string& gloss, const std::string& pos, bool transit
       else if (row && !row->feat.empty()) out.attr.feat.push_back(row->feat);
     } else {
       if (row && !row->feat.empty()) out.attr.feat.push_back(row->feat);
-      if (row && !row->count.empty()) n.count = row->count;
-      // WordNet tells nothing for the first sense: a later sense in a
-      // countable file (a newspaper as a paper) makes the noun countable.
-      if (row && row->count.empty() && wn && lex) {
-        for (int other : wn->nounLexfiles(wn->isNoun(lemma) ? lemma : headNoun)) {
-          const LexfileRow* o = lex->find(other);
-          if (o && o->count == vn::Countable) {
-            n.count = vn::Countable;
-            break;
-          }
-        }
-      }
+      // How WordNet's own text uses the word (its head word for a phrase)
+      // comes first: a mass noun (information, advice, furniture) is one
+      // whatever file its senses lie in. Else the file of its most frequent
+      // sense tells, and when that file does not, the plurals and articles of
+      // the glosses do. A later sense in a countable file (information as a
+      // piece of news) tells nothing of the usual one.
       std::string last = us == std::string::npos ? lemma : lemma.substr(us + 1);
+      // A plural (facilities, clothes) is never used in the plural itself.
+      const WordNet::GlossCount used = wn && wn->isNoun(last) && !pluralOfNoun(last, wn, forms)
+                                           ? wn->glossCountability(last, forms ? forms->plural(last) : regularPlural(last))
+                                           : WordNet::GlossCount::Unknown;
+      if (used == WordNet::GlossCount::Mass) n.count = vn::Uncountable;
+      else if (row && !row->count.empty()) n.count = row->count;
+      else if (used == WordNet::GlossCount::Countable) n.count = vn::Countable;
       if (forms && forms->hasIrregularPlural(last) && g.find(' ') == std::string::npos) {
         n.count = vn::Countable;
         n.forms = {forms->plural(last)};
@@ -764,9 +795,11 @@ void EdictImporter::addRaw(const Raw& r) {
   for (const Raw::RawSense& s : r.senses) ordered.push_back(&s);
   const std::string general =
       r.senses.empty() || r.senses[0].glosses.empty() ? "" : lower(cleanGloss(r.senses[0].glosses[0]));
+  // So does one that only compounds it (ソース: source; (comp) source program).
   auto narrows = [&](const Raw::RawSense* s) {
     return !general.empty() && std::any_of(s->glosses.begin(), s->glosses.end(), [&](const std::string& gl) {
-      return endsWith(lower(cleanGloss(gl)), (" " + general).c_str());
+      const std::string g = lower(cleanGloss(gl));
+      return endsWith(g, (" " + general).c_str()) || g.rfind(general + " ", 0) == 0;
     });
   };
   // A field sense that names a thing of its own, an acronym or a name (拡張:
@@ -796,6 +829,10 @@ void EdictImporter::addRaw(const Raw& r) {
   };
   if (std::any_of(ordered.begin(), ordered.end(), [&](const Raw::RawSense* s) { return !clockTime(s); }))
     std::stable_partition(ordered.begin(), ordered.end(), [&](const Raw::RawSense* s) { return !clockTime(s); });
+  // A sense EDICT marks rare goes behind the word's usual ones.
+  std::stable_partition(ordered.begin(), ordered.end(), [](const Raw::RawSense* s) {
+    return std::find(s->misc.begin(), s->misc.end(), "rare") == s->misc.end();
+  });
   for (const Raw::RawSense* sp : ordered) {
     const Raw::RawSense& s = *sp;
     bool dropped = std::any_of(s.misc.begin(), s.misc.end(), [](const std::string& m) { return droppedMisc().count(m) != 0; });
@@ -825,7 +862,7 @@ void EdictImporter::addRaw(const Raw& r) {
       if (it->senses.empty() || it->senses.back() != &s) it->senses.push_back(&s);
     }
   }
-  auto place = [&](Entry e, bool fieldLead) {
+  auto place = [&](Entry e, bool fieldLead, bool fieldFirst) {
     // Merge into an earlier entry of the same head word and type.
     std::string key = e.head + '\t' + e.pos + '\t' + e.infl;
     auto found = byKey_.find(key);
@@ -861,11 +898,29 @@ void EdictImporter::addRaw(const Raw& r) {
           if (common->second.fieldLead && !fieldLead) {
             at = 0;
             common->second.fieldLead = false;
+          } else if (!prev.senses.empty() && !fieldLead && equivalentShape(e.senses[0]) < equivalentShape(prev.senses[0])) {
+            // A word of its own (字 じ: character) is the usual reading
+            // before a phrase that names a narrow thing (字 あざ: section of
+            // village).
+            at = 0;
           }
           prev.senses.insert(prev.senses.begin() + static_cast<long>(at), e.senses[0]);
           if (static_cast<int>(prev.senses.size()) > opt_.maxSenses) prev.senses.pop_back();
         }
         ++common->second.lines;
+        from = 1;
+      }
+      // Another line of the spelling that the preferred field uses
+      // (バイト: (comp) byte beside the common バイト: part-time job) leads
+      // with its first sense, unless the entry's own line is one such or
+      // that sense only narrows the entry's first one.
+      if (fieldFirst && from == 0 && !e.senses.empty() && !prev.senses.empty() &&
+          !fieldFirst_.count(found->second) &&
+          std::find(prev.senses.begin(), prev.senses.end(), e.senses[0]) == prev.senses.end() &&
+          !endsWith(lower(equivalentText(e.senses[0])), (" " + lower(equivalentText(prev.senses[0]))).c_str())) {
+        prev.senses.insert(prev.senses.begin(), e.senses[0]);
+        if (static_cast<int>(prev.senses.size()) > opt_.maxSenses) prev.senses.pop_back();
+        fieldFirst_.insert(found->second);
         from = 1;
       }
       for (size_t i = from; i < e.senses.size(); ++i)
@@ -893,6 +948,7 @@ void EdictImporter::addRaw(const Raw& r) {
     }
     byKey_[key] = entries_.size();
     if (r.common) commonLines_[entries_.size()] = CommonEntry{1, fieldLead};
+    if (fieldFirst) fieldFirst_.insert(entries_.size());
     entries_.push_back(std::move(back));
     produced = true;
   };
@@ -921,6 +977,13 @@ void EdictImporter::addRaw(const Raw& r) {
       ++position;
     }
   }
+  // A line with a sense of the preferred field (バイト: (comp) byte; ソース:
+  // source, (comp) source program) is the spelling as the field uses it.
+  const bool fieldFirst = !opt_.preferredField.empty() &&
+                          std::any_of(r.senses.begin(), r.senses.end(), [&](const Raw::RawSense& x) {
+                            return std::find(x.misc.begin(), x.misc.end(), opt_.preferredField) != x.misc.end() &&
+                                   !ownThing(&x);
+                          });
   for (const Group& g : groups) {
     if (nounToo && g.m.pos == "助数詞") {
       skip("counter that is also a noun");
@@ -1000,7 +1063,7 @@ void EdictImporter::addRaw(const Raw& r) {
         if (g.m.pos == "助数詞" || lower(cleanGloss(gl)).rfind("counter for ", 0) != 0) glosses.push_back(gl);
       // A suru verb keeps EDICT's order of equivalents: the verb of its first
       // noun gloss is the usual one.
-      // A word that a phrase of the sense ends in is that phrase shortened
+      // A word that a phrase given before it ends in is that phrase shortened
       // (authentication token, token): it keeps its place behind it.
       const bool suru = g.m.suffix == "する";
       // A sense EDICT gives both as a noun and as an adjective (不正: (n,adj-na)
@@ -1020,10 +1083,15 @@ void EdictImporter::addRaw(const Raw& r) {
           verbGloss(gl, wn_, &loose);
           rank = rank == 2 || loose ? 1 : 0;
         }
+        // Only a phrase given before the word shortens into it (authentication
+        // token, token); a word given first is the plain equivalent and a
+        // phrase after it a narrower one (reference, bibliographical reference).
         if (rank == 0 && !suru) {
           const std::string tail = " " + lower(cleanGloss(gl));
-          for (const std::string& other : glosses)
+          for (const std::string& other : glosses) {
+            if (&other == &gl) break;
             if (endsWith(lower(cleanGloss(other)), tail.c_str())) rank = 1;
+          }
         }
         std::string text = gl;
         int posMiss = 0;  // 0 the reading's part of speech or made into it, 2 another
@@ -1119,7 +1187,7 @@ void EdictImporter::addRaw(const Raw& r) {
       if (alt.ending >= 0 && !stemOf(alt.head, alt.ending).empty()) placed.push_back(alt);
       else rep_.keysDropped += static_cast<long>(misfits.size());
     }
-    for (Entry& one : placed) place(std::move(one), fieldLead);
+    for (Entry& one : placed) place(std::move(one), fieldLead, fieldFirst);
   }
   if (produced) return;
   if (mergedAny) {
@@ -1129,8 +1197,102 @@ void EdictImporter::addRaw(const Raw& r) {
   ++rep_.skipped[firstReason.empty() ? "no usable English gloss" : firstReason];
 }
 
+bool EdictImporter::addParticleFrame(const Raw& r, const std::map<std::string, size_t>& verbs) {
+  if (!wn_ || r.senses.empty() || r.heads.empty()) return false;
+  const Raw::RawSense& s = r.senses[0];
+  const bool expression = std::all_of(r.senses.begin(), r.senses.end(), [](const Raw::RawSense& x) {
+    return x.pos.size() == 1 && x.pos[0] == "exp";
+  });
+  if (!expression || std::any_of(s.misc.begin(), s.misc.end(), [](const std::string& m) {
+        return droppedMisc().count(m) != 0;
+      }))
+    return false;
+  // UTF-8 spellings of the case particles that take a frame of their own.
+  static const char* const kParticles[] = {"\xe3\x81\x8b\xe3\x82\x89",   // から
+                                           "\xe3\x82\x88\xe3\x82\x8a",   // より
+                                           "\xe3\x81\xab", "\xe3\x81\xa8",  // に と
+                                           "\xe3\x81\xa7", "\xe3\x81\xb8"};  // で へ
+  const std::string& head = r.heads[0];
+  for (const char* p : kParticles) {
+    const std::string particle = p;
+    if (head.size() <= particle.size() || head.compare(0, particle.size(), particle) != 0) continue;
+    const auto verb = verbs.find(sj(head.substr(particle.size())));
+    if (verb == verbs.end()) return false;
+    Entry& e = entries_[verb->second];
+    Sense sense;
+    bool have = false;
+    for (const std::string& gl : s.glosses) {
+      if (static_cast<int>(sense.translations.size()) >= opt_.maxTranslations) break;
+      // "consists of", "is made up of": the English verb in the third person.
+      std::vector<std::string> toks = split(cleanGloss(gl), ' ');
+      toks.erase(std::remove(toks.begin(), toks.end(), std::string()), toks.end());
+      if (toks.empty()) continue;
+      std::string first = lower(toks[0]), base;
+      if (first == "is" || first == "are") base = "be";
+      else if (endsWith(first, "ies") && wn_->isVerb(first.substr(0, first.size() - 3) + "y"))
+        base = first.substr(0, first.size() - 3) + "y";
+      else if (endsWith(first, "es") && wn_->isVerb(first.substr(0, first.size() - 2)))
+        base = first.substr(0, first.size() - 2);
+      else if (endsWith(first, "s") && wn_->isVerb(first.substr(0, first.size() - 1)))
+        base = first.substr(0, first.size() - 1);
+      if (base.empty()) continue;
+      std::string text = "to " + base;
+      for (size_t i = 1; i < toks.size(); ++i) text += " " + toks[i];
+      Sense one;
+      if (!glossToSense(text, vn::Verb, true, false, wn_, lex_, forms_, one) || one.slots.size() != 2) continue;
+      // The particle's noun is what the English verb's object renders.
+      one.slots[1].particle = sj(particle);
+      if (!have) {
+        sense = one;
+        have = true;
+      } else if (std::find(sense.translations.begin(), sense.translations.end(), one.translations[0]) ==
+                 sense.translations.end()) {
+        sense.translations.push_back(one.translations[0]);
+      }
+    }
+    if (!have || std::find(e.senses.begin(), e.senses.end(), sense) != e.senses.end()) return false;
+    e.senses.push_back(sense);
+    return true;
+  }
+  return false;
+}
+
 std::vector<Entry> EdictImporter::finish() {
-  for (const auto& r : rawCommon_) addRaw(*r);
+  // A word EDICT says is usually written in kana (its first sense is uk:
+  // 彼 あれ "that", 彼の あの) is seldom meant where a text writes its kanji
+  // spelling, when a common word that is not so marked is written that way
+  // (彼 かれ "he"), or with の after it (彼 + の). Such spellings are
+  // left to the common word; the kana reading heads the entry then.
+  auto firstSenseKana = [](const Raw& r) {
+    if (r.senses.empty()) return false;
+    const auto& m = r.senses[0].misc;
+    return std::find(m.begin(), m.end(), "uk") != m.end();
+  };
+  std::set<std::string> plainSpellings;
+  for (const auto& r : rawCommon_)
+    if (!firstSenseKana(*r))
+      for (const std::string& h : r->heads)
+        if (!allKana(sj(h))) plainSpellings.insert(h);
+  auto leftToCommon = [&](const std::string& h) {
+    if (plainSpellings.count(h)) return true;
+    const std::string no = "\xe3\x81\xae";  // の (UTF-8)
+    return h.size() > no.size() && h.compare(h.size() - no.size(), no.size(), no) == 0 &&
+           plainSpellings.count(h.substr(0, h.size() - no.size()));
+  };
+  auto add = [&](const Raw& r) {
+    if (!firstSenseKana(r) || r.readings.empty() ||
+        std::none_of(r.heads.begin(), r.heads.end(), [&](const std::string& h) { return leftToCommon(h); })) {
+      addRaw(r);
+      return;
+    }
+    Raw kana = r;
+    kana.heads.clear();
+    for (const std::string& h : r.heads)
+      if (!leftToCommon(h)) kana.heads.push_back(h);
+    if (kana.heads.empty()) kana.heads.push_back(r.readings[0]);
+    addRaw(kana);
+  };
+  for (const auto& r : rawCommon_) add(*r);
   // A rare word written like a common one that is read otherwise (生成 きなり
   // beside 生成 せいせい) is seldom what a text means by that spelling.
   std::map<std::string, std::set<std::string>> commonReadings;
@@ -1144,10 +1306,26 @@ std::vector<Entry> EdictImporter::finish() {
       ++rep_.skipped["rare reading of a common spelling"];
       continue;
     }
-    addRaw(*r);
+    add(*r);
   }
+  // Expressions of a case particle and a verb (から成る) give that verb a
+  // case frame; the verb is found by its head word or a key.
+  std::map<std::string, size_t> verbs;
+  for (size_t i = 0; i < entries_.size(); ++i)
+    if (entries_[i].pos == vn::Verb) {
+      verbs.emplace(entries_[i].head, i);
+      for (const std::string& k : entries_[i].keys) verbs.emplace(k, i);
+    }
+  for (const auto* list : {&rawCommon_, &rawOther_})
+    for (const auto& r : *list)
+      if (addParticleFrame(*r, verbs)) {
+        auto& n = rep_.skipped["part of speech not imported (expression, particle, auxiliary ...)"];
+        if (n > 0) --n;
+        ++rep_.merged;
+      }
   rawCommon_.clear();
   rawOther_.clear();
+  fieldFirst_.clear();
   // The potential of a suru verb (使用できる, 変更出来る) is that verb with
   // できる, which the analysis reads as "can ...": an entry of its own would
   // only give it a looser equivalent.

@@ -119,6 +119,105 @@ void WordNet::loadTexts(const std::string& indexNoun, const std::string& dataNou
     for (size_t i = first; i < t.size(); ++i) all.push_back(std::strtol(t[i].c_str(), nullptr, 10));
   });
   eachIndexLine(indexAdj, [&](const std::vector<std::string>& t) { adjs_.insert(t[0]); });
+  glossWords_.clear();
+  countGlossWords(dataNoun);
+  countGlossWords(dataVerb);
+}
+
+void WordNet::countGlossWords(const std::string& dataText) {
+  static const std::set<std::string> kIndefinite = {"a",   "an",   "another", "each",    "every",
+                                                    "one", "many", "several", "few"};
+  static const std::set<std::string> kDeterminer = {
+      "the", "a", "an", "another", "each", "every", "this", "that", "these", "those", "his", "her",
+      "its", "their", "my", "your", "our", "one's", "someone's"};
+  // A noun seldom used bare (the sun, the stomach) names one thing, however
+  // seldom "a" goes with it; "some", "much" and "no" go with mass nouns too.
+  // Function words WordNet also lists as nouns (or: operating room, as:
+  // arsenic) do not make the word before them a modifier.
+  static const std::set<std::string> kNotNouns = {
+      "a",    "an",   "and",  "as",  "at",   "be",   "but",  "by",    "for",   "from", "i",    "in",
+      "it",   "no",   "not",  "of",  "on",   "one",  "or",   "so",    "the",   "to",   "up",   "with",
+      "who",  "what", "that", "this", "whom", "will", "can",  "may",   "must",  "do",   "does", "is",
+      "are",  "was",  "were", "has", "have", "had",  "all",  "any",   "some",  "more", "most", "such",
+      "than", "then", "when", "where", "which", "while", "into", "out", "over", "under", "about"};
+  struct Token {
+    std::string word;  // lower case
+    bool lowerCase;    // written in lower case (not a name)
+    bool phraseStart;  // punctuation before it ends the phrase before
+  };
+  std::vector<Token> toks;
+  size_t pos = 0;
+  while (pos < dataText.size()) {
+    size_t eol = dataText.find('\n', pos);
+    if (eol == std::string::npos) eol = dataText.size();
+    const size_t bar = dataText.find("| ", pos);
+    if (dataText[pos] != ' ' && bar != std::string::npos && bar < eol) {
+      toks.clear();
+      bool phraseStart = true;
+      size_t i = bar + 2;
+      while (i < eol) {
+        const unsigned char c = static_cast<unsigned char>(dataText[i]);
+        if (!std::isalpha(c)) {
+          if (c != ' ' && c != '-' && c != '\'') phraseStart = true;
+          ++i;
+          continue;
+        }
+        size_t j = i;
+        while (j < eol && (std::isalpha(static_cast<unsigned char>(dataText[j])) || dataText[j] == '\'' ||
+                           dataText[j] == '-'))
+          ++j;
+        std::string w = dataText.substr(i, j - i);
+        while (!w.empty() && (w.back() == '\'' || w.back() == '-')) w.pop_back();
+        for (char& ch : w) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+        toks.push_back({w, std::islower(c) != 0, phraseStart});
+        phraseStart = false;
+        i = j;
+      }
+      for (size_t k = 0; k < toks.size(); ++k) {
+        const Token& t = toks[k];
+        if (!t.lowerCase) continue;
+        const std::string none;
+        const std::string& prev = k > 0 && !t.phraseStart ? toks[k - 1].word : none;
+        const std::string& prev2 =
+            k > 1 && !t.phraseStart && !toks[k - 1].phraseStart ? toks[k - 2].word : none;
+        // "to research" is the verb, not the noun.
+        if (prev == "to" && verbs_.count(t.word)) continue;
+        // A noun before a noun (a software package) only modifies it.
+        if (k + 1 < toks.size() && !toks[k + 1].phraseStart && toks[k + 1].lowerCase &&
+            nouns_.count(toks[k + 1].word) && !kNotNouns.count(toks[k + 1].word))
+          continue;
+        WordUse& u = glossWords_[t.word];
+        ++u.total;
+        // The determiner of the phrase: the word before, or the one before
+        // an adjective (a friendly manner, the whole body).
+        const std::string& det = adjs_.count(prev) && !kDeterminer.count(prev) ? prev2 : prev;
+        if (kIndefinite.count(det)) ++u.indefinite;
+        if (kDeterminer.count(det)) ++u.determined;
+      }
+    }
+    pos = eol + 1;
+  }
+}
+
+WordNet::GlossCount WordNet::glossCountability(const std::string& noun, const std::string& plural) const {
+  constexpr int kEnoughUses = 10;
+  auto uses = [&](const std::string& w) {
+    auto it = glossWords_.find(w);
+    return it == glossWords_.end() ? WordUse{} : it->second;
+  };
+  const WordUse one = uses(noun);
+  const WordUse many = plural.empty() || plural == noun ? WordUse{} : uses(plural);
+  if (one.total + many.total < kEnoughUses) return GlossCount::Unknown;
+  // "waters", "a blood test": a few plurals and articles do not make a
+  // countable noun of a mass noun; a plural one in twenty times does.
+  const bool plurals = many.total * 20 > one.total;
+  const bool articles = one.indefinite * 10 >= one.total;
+  const bool bare = (one.total - one.determined) * 5 >= one.total * 3;
+  // An adjective too (following, light) is used bare as the adjective.
+  if (one.total >= kEnoughUses && many.total * 50 < one.total && !articles && bare && !adjs_.count(noun))
+    return GlossCount::Mass;
+  if (plurals || articles) return GlossCount::Countable;
+  return GlossCount::Unknown;
 }
 
 bool WordNet::load(const std::string& dir, std::string& err) {
@@ -135,6 +234,11 @@ bool WordNet::load(const std::string& dir, std::string& err) {
   readFile(dir + "/index.adj", ia);
   readFile(dir + "/data.verb", dv);
   loadTexts(in, dn, iv, ia, dv);
+  // The glosses of adjectives and adverbs use nouns too.
+  for (const char* more : {"/data.adj", "/data.adv"}) {
+    std::string text;
+    if (readFile(dir + more, text)) countGlossWords(text);
+  }
   return true;
 }
 

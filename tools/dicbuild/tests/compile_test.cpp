@@ -111,6 +111,8 @@ TEST(CompiledDictionaries, EngineOpensAndLooksThemUp) {
   EXPECT_NE(lookUp("よむ").find("read"), std::string::npos);
   EXPECT_NE(lookUp("ゆく").find("go"), std::string::npos);
   EXPECT_NE(lookUp("私").find("I/英人称代名詞"), std::string::npos) << lookUp("私");
+  // なる with a から phrase: what the subject consists of.
+  EXPECT_NE(lookUp("なる").find("[1] consist/英動詞 of/英前置詞 [2]"), std::string::npos) << lookUp("なる");
 
   // する comes from the dictionary under each stem its forms begin with; the
   // morphology reads every form as one verb of that word.

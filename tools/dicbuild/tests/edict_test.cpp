@@ -7,6 +7,9 @@
 #include <sstream>
 
 #include "dicbuild/edict.h"
+#include "engine/cf_particle.h"
+#include "engine/sem.h"
+#include "engine/val.h"
 #include "dicbuild/source.h"
 #include "dicbuild/textconv.h"
 #include "dicbuild/vocab.h"
@@ -124,6 +127,11 @@ TEST(EdictGloss, EnglishItemShapes) {
       {"to be quiet", "形容詞", false, "が", "$1 be:英動詞 quiet:英形容詞"},
       {"student (esp. a university student)", "名詞", false, "", "student:英名詞:可算"},
       {"a newspaper", "名詞", false, "", "newspaper:英名詞:可算"},
+      // Mass nouns stay uncountable whatever file a later sense lies in
+      // (information as a group) or the first one (furniture as an artifact).
+      {"information", "名詞", false, "", "information:英名詞:非可算"},
+      {"furniture", "名詞", false, "", "furniture:英名詞:非可算"},
+      {"sun", "名詞", false, "", "sun:英名詞:可算"},
       {"water", "名詞", false, "", "water:英名詞:非可算"},
       {"mouse", "名詞", false, "", "mouse:英名詞:可算=mice"},
       {"telephone call", "名詞", false, "", "telephone call:英名詞"},
@@ -158,7 +166,7 @@ TEST(EdictGloss, EnglishItemShapes) {
   ASSERT_TRUE(glossToSense("student", "名詞", false, false, &f.wn, &f.lex, &f.forms, s));
   EXPECT_EQ(s.attr.feat, std::vector<std::string>{"人間"});
   ASSERT_TRUE(glossToSense("telephone call", "名詞", false, false, &f.wn, &f.lex, &f.forms, s));
-  EXPECT_EQ(s.attr.feat, std::vector<std::string>{"情報伝達"});
+  EXPECT_EQ(s.attr.feat, std::vector<std::string>{"知的生産物"});
 }
 
 // Reads the EDICT fixture (UTF-8 in the tree, EUC-JP like the real file).
@@ -465,6 +473,46 @@ TEST(EdictImport, WordsThatTheAnalysisReadsBetterWithoutTheirEntry) {
   EXPECT_NE(im.find("枚", "助数詞"), nullptr);
 }
 
+TEST(EdictImport, KanjiSpellingOfAKanaWordIsLeftToTheCommonWord) {
+  Fixture f;
+  Imported im = importText(f, reinterpret_cast<const char*>(
+                                  u8"彼 [あれ] /(pn) (1) (uk) that/that thing/(n) (2) (col) period/(P)/\n"
+                                  u8"彼 [かれ] /(pn) (1) he/him/(n) (2) boyfriend/(P)/\n"
+                                  u8"彼の [あの] /(adj-pn) (uk) that/those/(P)/\n"
+                                  u8"宜しい [よろしい] /(adj-i) (uk) good/(P)/\n"));
+  auto hasKey = [&](const char* key) {
+    return std::any_of(im.entries.begin(), im.entries.end(), [&](const Entry& e) {
+      return e.head == key || std::find(e.keys.begin(), e.keys.end(), key) != e.keys.end();
+    });
+  };
+  // 彼 is "he" however the lines are ordered; 彼の is 彼 with の.
+  EXPECT_EQ(firstItems(im, "彼", "名詞"), u8("he:英人称代名詞"));
+  EXPECT_EQ(firstItems(im, "あれ", "名詞"), u8("that:英代名詞"));
+  EXPECT_FALSE(hasKey("彼の"));
+  EXPECT_EQ(firstItems(im, "あの", "連体詞"), u8("that:英無品詞"));
+  // A kanji spelling no other word has stays the head word.
+  EXPECT_NE(im.find("宜しい", "形容詞"), nullptr);
+}
+
+TEST(EdictImport, ParticleAndVerbExpressionIsAFrameOfTheVerb) {
+  Fixture f;
+  Imported im = importText(f, reinterpret_cast<const char*>(
+                                  u8"成る [なる] /(v5r,vi) (1) (uk) to become/(P)/\n"
+                                  u8"から成る [からなる] /(exp) (uk) consists of/comprises/is made up of/\n"
+                                  u8"から見て [からみて] /(exp) judging from/\n"));
+  const Entry* naru = im.find("成る", "動詞");
+  ASSERT_NE(naru, nullptr);
+  ASSERT_EQ(naru->senses.size(), 2u);
+  EXPECT_EQ(slots(naru->senses[0]), u8("が"));
+  const Sense& frame = naru->senses[1];
+  EXPECT_EQ(slots(frame), u8("がから"));
+  ASSERT_EQ(frame.translations.size(), 3u);
+  EXPECT_EQ(items(frame.translations[0]), u8("$1 consist:英動詞 of:英前置詞 $2"));
+  EXPECT_EQ(items(frame.translations[1]), u8("$1 comprise:英動詞 $2"));
+  EXPECT_EQ(im.find("から成る", "動詞"), nullptr);
+  EXPECT_EQ(im.report.merged, 1);
+}
+
 TEST(EdictImport, RareReadingOfACommonSpellingIsLeftOut) {
   Fixture f;
   Imported im = importText(f, reinterpret_cast<const char*>(
@@ -503,6 +551,27 @@ TEST(EdictImport, FieldSenseThatNarrowsTheFirstStaysBehind) {
   EXPECT_EQ(firstItems(im, "移行", "名詞"), u8("migration:英名詞"));
 }
 
+TEST(EdictImport, LineThatTheFieldUsesLeadsItsSpelling) {
+  Fixture f;
+  Imported im = importText(f, reinterpret_cast<const char*>(
+                                  u8"バイト /(n) (comp) byte/octet/\n"
+                                  u8"バイト /(n,vs) (abbr) part-time job/side job/(P)/\n"
+                                  u8"ソース /(n) (1) (food) sauce/(P)/\n"
+                                  u8"ソース /(n) (1) source/origin/(n) (2) (comp) source program/source code/\n"
+                                  u8"ロック /(n) (1) rock/stone/(P)/\n"
+                                  u8"ロック /(n) roc/\n"));
+  // The field's line comes first whether its field sense leads it (byte) or
+  // only compounds its first sense (source, source program).
+  EXPECT_EQ(firstItems(im, "バイト", "名詞"), u8("byte:英名詞"));
+  const Entry* source = im.find("ソース", "名詞");
+  ASSERT_NE(source, nullptr);
+  std::vector<std::string> firsts;
+  for (const Sense& s : source->senses) firsts.push_back(items(s.translations[0]));
+  EXPECT_EQ(firsts, (std::vector<std::string>{u8("source:英名詞"), u8("sauce:英名詞"), u8("source program:英名詞")}));
+  // Lines of no field keep the order of the file.
+  EXPECT_EQ(firstItems(im, "ロック", "名詞"), u8("rock:英名詞"));
+}
+
 TEST(EdictImport, OneWordEquivalentsBeforeExplanations) {
   Fixture f;
   Imported im = importText(f, reinterpret_cast<const char*>(
@@ -510,10 +579,13 @@ TEST(EdictImport, OneWordEquivalentsBeforeExplanations) {
                                   u8"単語 [たんご] /(n) vocabulary item/word/(P)/\n"
                                   u8"電話 [でんわ] /(n) telephone call/phone call/(P)/\n"
                                   u8"認証トークン [にんしょうトークン] /(n) authentication token/token/\n"
+                                  u8"参照 [さんしょう] /(n) reference/bibliographical reference/consultation/(P)/\n"
                                   u8"乃至 [ないし] /(conj) from ... to/or/\n"
                                   u8"とる /(v5r,aux-v) to be ...-ing/\n"));
-  // A word that ends a phrase of the sense is that phrase shortened.
+  // A word that ends a phrase given before it is that phrase shortened.
   EXPECT_EQ(firstItems(im, "認証トークン", "名詞"), u8("authentication token:英名詞"));
+  // A word given before a phrase it ends is the plain equivalent.
+  EXPECT_EQ(firstItems(im, "参照", "名詞"), u8("reference:英名詞"));
   EXPECT_EQ(firstItems(im, "使用感", "名詞"), u8("usability:英名詞"));
   EXPECT_EQ(firstItems(im, "単語", "名詞"), u8("word:英名詞"));
   // Among phrases EDICT's order stays.
@@ -650,7 +722,9 @@ TEST(EdictImport, CommonLinesOfOneSpellingShareTheLead) {
                                   u8"札 [さつ] /(n) bill/banknote/(P)/\n"
                                   u8"札 [さね] /(n) scale of armor/\n"
                                   u8"面 [おもて] /(n) (1) face/(n) (2) mask/(n) (3) (comp) surface/(P)/\n"
-                                  u8"面 [めん] /(n) (1) side/aspect/(n) (2) page/(P)/\n"));
+                                  u8"面 [めん] /(n) (1) side/aspect/(n) (2) page/(P)/\n"
+                                  u8"字 [あざ] /(n) section of village/(P)/\n"
+                                  u8"字 [じ] /(n) (1) character/letter/(n) (2) handwriting/(P)/\n"));
   struct Case {
     const char* head;
     std::vector<std::string> firsts;  // first translation of each sense
@@ -662,6 +736,8 @@ TEST(EdictImport, CommonLinesOfOneSpellingShareTheLead) {
       // A field sense moved up from deep in one line gives the lead to the
       // other line's first sense.
       {"面", {"side:英名詞", "surface:英名詞", "face:英名詞"}},
+      // A word of its own leads before a phrase naming a narrow thing.
+      {"字", {"character:英名詞", "section of village:英名詞", "handwriting:英名詞"}},
   };
   for (const Case& c : cases) {
     const Entry* e = im.find(c.head, "名詞");
@@ -686,6 +762,20 @@ TEST(EdictImport, TimeOfDaySensesGoLast) {
   EXPECT_EQ(items(ichiji->senses[0].translations[0]), u8("once:英名詞"));
   EXPECT_EQ(items(ichiji->senses[1].translations[0]), u8("one o'clock:英名詞"));
   EXPECT_EQ(firstItems(im, "九時", "名詞"), u8("nine o'clock:英名詞"));
+}
+
+TEST(EdictImport, RareSensesGoBehindTheUsualOnes) {
+  Fixture f;
+  Imported im = importText(f, reinterpret_cast<const char*>(
+                                  u8"書物 [しょもつ] /(n) (1) (rare) volume/(n) (2) book/(P)/\n"
+                                  u8"古書 [こしょ] /(n) (rare) script/\n"));
+  const Entry* e = im.find("書物", "名詞");
+  ASSERT_NE(e, nullptr);
+  ASSERT_EQ(e->senses.size(), 2u);
+  EXPECT_EQ(items(e->senses[0].translations[0]), u8("book:英名詞:可算"));
+  EXPECT_EQ(items(e->senses[1].translations[0]), u8("volume:英名詞"));
+  // A word that is only rare keeps its sense.
+  EXPECT_EQ(firstItems(im, "古書", "名詞"), u8("script:英名詞"));
 }
 
 // A temporal noun is marked as an adverbial that stays out of compounds; an
@@ -814,6 +904,83 @@ TEST(WordNetVerbs, IntransitiveFromTheFramesOfItsOwnWord) {
   EXPECT_FALSE(wn.isIntransitive("vanish"));  // no frames
   EXPECT_FALSE(wn.isIntransitive("arrive"));  // offset past the data
   EXPECT_FALSE(wn.isIntransitive("depart"));  // not a verb
+}
+
+TEST(WordNetGlosses, CountabilityFromHowTheGlossesUseANoun) {
+  WordNet wn;
+  wn.loadTexts("set n 1 0 1 0 00000000\nor n 1 0 1 0 00000000\n", "", "", "fine a 1 0 1 0 00000000\n");
+  std::string data;
+  auto gloss = [&](const std::string& text, int times) {
+    for (int i = 0; i < times; ++i) data += "00000000 00 a 01 x 0 000 | " + text + "\n";
+  };
+  gloss("full of money and wisdom", 11);
+  gloss("a money order", 1);  // one article in twelve uses
+  gloss("the moon rose", 12);                             // never bare
+  gloss("read by a clerk", 12);
+  gloss("in a fine style; \"styles\"", 12);              // an adjective between
+  gloss("a gadget", 2);                                   // too seldom to tell
+  gloss("of ships and a ship", 10);
+  gloss("a data set", 6);           // a noun before a noun modifies it
+  gloss("data or facts", 10);
+  data += " 1 a header line about the money\n";
+  wn.countGlossWords(data);
+  using G = WordNet::GlossCount;
+  struct Case {
+    const char* noun;
+    const char* plural;
+    G expected;
+  };
+  const Case cases[] = {
+      {"money", "monies", G::Mass},     {"wisdom", "wisdoms", G::Mass}, {"moon", "moons", G::Unknown},
+      {"clerk", "clerks", G::Countable}, {"style", "styles", G::Countable}, {"gadget", "gadgets", G::Unknown},
+      {"ship", "ships", G::Countable},  {"nothing", "nothings", G::Unknown}, {"data", "datas", G::Mass},
+  };
+  for (const Case& c : cases) EXPECT_EQ(wn.glossCountability(c.noun, c.plural), c.expected) << c.noun;
+}
+
+// The equivalent the engine's table gives で (case particle 0x104) after a
+// noun of the category: the first row with a category at or above it.
+std::string deEquivalent(const std::string& featSjis) {
+  const ValuePair* v = valFind(featSjis.c_str());
+  if (!v || !v->def) return "?";
+  const int category = v->def->id;  // the next look-up overwrites the pair
+  const CfParticleEntry* e = cfFindParticle(nullptr, 0x104);
+  if (!e) return "?";
+  const CfRow* fallback = nullptr;
+  for (int r = 0; r < e->rowCount; ++r) {
+    const CfRow& row = e->rows[r];
+    if (row.deFlag) continue;
+    if (!row.categories[0]) {
+      if (!fallback) fallback = &row;
+      continue;
+    }
+    for (int c = 0; c < 4 && row.categories[c]; ++c)
+      if (semMatch(row.categories[c], category) > 0) return row.equivalents[0].text;
+  }
+  return fallback ? fallback->equivalents[0].text : "?";
+}
+
+TEST(LexfileTable, CategoriesReadWithDeAsTheirNounsAre) {
+  LexfileTable t;
+  std::string err;
+  ASSERT_TRUE(t.load(test::sourceDir() + "/data/wordnet_lexfiles.tsv", err)) << err;
+  // In a document, in Japanese, in this rule, in shell mode; with a tool; by
+  // an action.
+  struct Case {
+    int file;
+    const char* name;
+    const char* de;
+  };
+  const Case cases[] = {
+      {10, "noun.communication", "in"}, {9, "noun.cognition", "in"}, {15, "noun.location", "in"},
+      {7, "noun.attribute", "in"},      {6, "noun.artifact", "with"},  {4, "noun.act", "by"},
+  };
+  for (const Case& c : cases) {
+    const LexfileRow* row = t.find(c.file);
+    ASSERT_NE(row, nullptr) << c.name;
+    EXPECT_EQ(row->name, c.name);
+    EXPECT_EQ(deEquivalent(row->feat), c.de) << c.name;
+  }
 }
 
 TEST(LexfileTable, ReadsTheTreeTableAndRejectsBadLines) {

@@ -116,7 +116,9 @@ TEST(Fuzz, WordNetAndLexfileTextsDamaged) {
       EXPECT_GE(n, -1);
       EXPECT_LE(n, 99);
       wn.nounLexfiles(lemma);
+      wn.glossCountability(lemma, lemma + "s");
     }
+    wn.countGlossWords(mutate(data, rng));
     LexfileTable t;
     std::string err;
     t.parse(mutate("18 noun.person HUM C\n27 noun.substance SUB UC\n", rng), "x", err);

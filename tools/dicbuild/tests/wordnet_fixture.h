@@ -26,7 +26,7 @@ struct MiniWordNet {
         {"tokyo", {15}},      {"volume", {23}},    {"water", {27}},     {"wolf", {5}},
         {"box", {6}},         {"city", {15}},      {"i", {27}},          {"girlfriend", {18}},
         {"injustice", {7}},   {"danger", {26}},    {"diversity", {7}},   {"constant", {23}},
-        {"following", {14}},
+        {"following", {14}},  {"information", {10, 14}}, {"furniture", {6}}, {"sun", {17}},
     };
     indexNoun = "  1 This software and database is being provided to you\n";
     for (const auto& [lemma, files] : nouns) {
@@ -68,7 +68,7 @@ struct MiniWordNet {
                           "confirm", "check", "delete", "set", "configure", "save", "preserve", "design", "designate",
                           "explain", "expose", "strike", "establish", "use", "fit", "recognize", "convert",
                           "expand", "maintain", "store", "permit", "compress",
-                          "contend", "content", "return", "repay", "spring", "joint"})
+                          "contend", "content", "return", "repay", "spring", "joint", "consist", "comprise", "become"})
       indexVerb += std::string(v) + " v 1 0 1 0 00000000\n";
     for (const char* a : {"beautiful", "pretty", "quiet", "fast", "big", "good", "tall", "large", "honest",
                           "unfair", "irregular", "dangerous", "diverse", "divers", "constant", "eternal", "following",
@@ -76,7 +76,29 @@ struct MiniWordNet {
       indexAdj += std::string(a) + " a 1 0 1 0 00000000\n";
   }
 
-  void load(WordNet& wn) const { wn.loadTexts(indexNoun, dataNoun, indexVerb, indexAdj, dataVerb); }
+  // Glosses of adjectives that use nouns as English text does: information
+  // and furniture bare, the sun with "the", newspapers in the plural.
+  std::string dataAdj = [] {
+    const char* const glosses[] = {
+        "giving information about prices; \"information on the weather\"",
+        "full of useful information; \"he left furniture to his son\"",
+        "made of wood like old furniture; \"a newspaper and two newspapers\"",
+        "warmed by the sun; \"the sun rose\"",
+        "read in newspapers; \"ask for information and advice\"",
+    };
+    std::string out;
+    for (int i = 0; i < 30; ++i) {
+      char head[64];
+      std::snprintf(head, sizeof head, "%08d 00 a 01 adj%d 0 000 | ", 100000 + i, i);
+      out += head + std::string(glosses[i % 5]) + "\n";
+    }
+    return out;
+  }();
+
+  void load(WordNet& wn) const {
+    wn.loadTexts(indexNoun, dataNoun, indexVerb, indexAdj, dataVerb);
+    wn.countGlossWords(dataAdj);
+  }
 
   // Writes the files into a folder, as Debian's wordnet-base lays them out.
   void writeTo(const std::string& dir) const {
@@ -85,6 +107,7 @@ struct MiniWordNet {
     writeFile(dir + "/index.verb", indexVerb);
     writeFile(dir + "/index.adj", indexAdj);
     writeFile(dir + "/data.verb", dataVerb);
+    writeFile(dir + "/data.adj", dataAdj);
     writeFile(dir + "/noun.exc", nounExc);
     writeFile(dir + "/verb.exc", verbExc);
     writeFile(dir + "/adj.exc", adjExc);

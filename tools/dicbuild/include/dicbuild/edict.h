@@ -59,6 +59,9 @@ class EdictImporter {
  private:
   struct Raw;
   void addRaw(const Raw& r);
+  // Adds the case frame an expression of a case particle and a verb gives
+  // that verb's entry (から成る: $1 consist of $2); false when it gives none.
+  bool addParticleFrame(const Raw& r, const std::map<std::string, size_t>& verbs);
   const WordNet* wn_;
   const LexfileTable* lex_;
   const EnglishForms* forms_;
@@ -74,6 +77,8 @@ class EdictImporter {
     bool fieldLead = false;
   };
   std::map<size_t, CommonEntry> commonLines_;
+  // Entries whose first sense is a sense of the preferred field.
+  std::set<size_t> fieldFirst_;
   // The English of the preferred field: every gloss of its senses anywhere
   // in EDICT and the last word of each, with the number of senses using it.
   std::map<std::string, int> fieldWords_;

@@ -6,6 +6,7 @@
 #pragma once
 #include <map>
 #include <set>
+#include <unordered_map>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,15 @@ class WordNet {
   // senses (or its only one) sentence frames, none of them with an object
   // (occur, exist, fail). False when WordNet does not tell.
   bool isIntransitive(const std::string& lemma) const;
+  // What WordNet's own glosses and examples tell of a noun's countability:
+  // a noun met often, never or hardly in the plural, seldom after "a" and
+  // mostly without a determiner (information, advice, furniture) is a mass
+  // noun; one met in the plural or after "a" often enough is countable;
+  // Unknown for a noun met too seldom to tell. `plural` is its plural form.
+  enum class GlossCount { Unknown, Countable, Mass };
+  GlossCount glossCountability(const std::string& noun, const std::string& plural) const;
+  // Counts the words of the glosses of a data file (data.noun, data.adj ...).
+  void countGlossWords(const std::string& dataText);
   const std::set<std::string>& verbs() const { return verbs_; }
   const std::set<std::string>& adjectives() const { return adjs_; }
   const std::map<std::string, long>& nouns() const { return nouns_; }
@@ -67,6 +77,12 @@ class WordNet {
   std::set<std::string> verbs_, adjs_;
   std::map<std::string, std::vector<long>> verbSenses_;  // lemma -> synset offsets, most frequent first
   std::string dataNoun_, dataVerb_;
+  struct WordUse {
+    int total = 0;       // lower-case uses
+    int indefinite = 0;  // after a, an, another, each, every, one, many, several, few
+    int determined = 0;  // after any determiner (the, a, this, his ...)
+  };
+  std::unordered_map<std::string, WordUse> glossWords_;
 };
 
 }  // namespace dicbuild
