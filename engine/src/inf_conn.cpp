@@ -38,6 +38,47 @@ const FormRow* formList(unsigned infType, uint32_t attr) {
   }
 }
 
+constexpr int kFormLists = 7;
+const FormRow* const kFormListTable[kFormLists] = {kListAdjAux, kListAdj, kListKeidou, kListPast,
+                                                   kListCopulaDe, kListBeshi, kListDefault};
+int formListIndex(unsigned infType, uint32_t attr) {
+  const FormRow* list = formList(infType, attr);
+  for (int i = 0; i < kFormLists; ++i)
+    if (kFormListTable[i] == list) return i;
+  return kFormLists - 1;
+}
+
+// The connection facts read per pair of nodes, taken from the matrix once:
+// its cells, and for each form list and column the form bits whose rows
+// allow that column (an inflecting node connects in exactly its form bits
+// among them).
+struct ConnFacts {
+  int8_t value[kConnRows][kConnCols];
+  uint32_t formMask[kFormLists][kConnCols];
+  // Form list of each inflection type; for type 18 the one without
+  // auxiliary bits in the attribute word (typeList18Aux with them).
+  uint8_t typeList[kInfTypeMax + 1];
+  uint8_t typeList18Aux;
+  ConnFacts() {
+    for (unsigned t = 0; t <= kInfTypeMax; ++t) typeList[t] = static_cast<uint8_t>(formListIndex(t, 0));
+    typeList18Aux = static_cast<uint8_t>(formListIndex(18, 0xF000));
+    for (unsigned r = 0; r < static_cast<unsigned>(kConnRows); ++r)
+      for (unsigned c = 0; c < static_cast<unsigned>(kConnCols); ++c)
+        value[r][c] = static_cast<int8_t>(infConnValue(r, c));
+    for (int l = 0; l < kFormLists; ++l)
+      for (unsigned c = 0; c < static_cast<unsigned>(kConnCols); ++c) {
+        uint32_t mask = 0;
+        for (const FormRow* f = kFormListTable[l]; f->bit; ++f)
+          if (infConnValue(f->row, c)) mask |= f->bit;
+        formMask[l][c] = mask;
+      }
+  }
+};
+const ConnFacts& connFacts() {
+  static const ConnFacts facts;
+  return facts;
+}
+
 unsigned sjis(const char* s) {
   const auto* b = reinterpret_cast<const unsigned char*>(s);
   return static_cast<unsigned>(b[0]) << 8 | b[1];
@@ -103,23 +144,24 @@ int morSetConnClass(LatticeNode* node) {
 }
 
 int morConnects(const LatticeNode* prev, const LatticeNode* next, uint32_t* outBits) {
-  uint32_t bits = 0;
-  int result = 0;
   if (outBits) *outBits = 0;
   if (!prev || !next) return 0;
   // A one-character verb never takes は, も and the other topic-type particles.
   if (prev->cls == LC_VERB && prev->length == 1 && (next->attr & 0xF00) == 0x200) return 0;
-  if (prev->leftClass != 0) return infConnValue(prev->leftClass, next->rightClass);
+  const ConnFacts& facts = connFacts();
+  const unsigned col = next->rightClass;
+  if (prev->leftClass != 0)
+    return prev->leftClass < static_cast<unsigned>(kConnRows) && col < static_cast<unsigned>(kConnCols)
+               ? facts.value[prev->leftClass][col]
+               : 0;
   // A damaged inflection type connects nowhere instead of reading past the lists.
   if (prev->infType < 0 || static_cast<unsigned>(prev->infType) > kInfTypeMax) return 0;
-  for (const FormRow* f = formList(static_cast<unsigned>(prev->infType), prev->attr); f->bit; ++f) {
-    if ((prev->formBits & f->bit) && infConnValue(f->row, next->rightClass)) {
-      result = 1;
-      bits |= f->bit;
-    }
-  }
+  if (col >= static_cast<unsigned>(kConnCols)) return 0;
+  // Every form the node holds whose row of its form list allows the column.
+  const unsigned list = prev->infType == 18 && (prev->attr & 0xF000) ? facts.typeList18Aux : facts.typeList[prev->infType];
+  const uint32_t bits = prev->formBits & facts.formMask[list][col];
   // これ, それ read as verbs connect through more than their 連用形 alone, or not at all.
   if ((prev->flags & LN_DEMONSTRATIVE_V) && bits == INF_RENYO) return 0;
   if (outBits) *outBits = bits;
-  return result;
+  return bits ? 1 : 0;
 }

@@ -227,6 +227,50 @@ void inflect(const LatticeCell* cell, int window, int cells, const InfEnding* ta
   if (row->bits) add(cells, row->bits, false);
 }
 
+// The forms of one stem of a cell (inflect over a table with the
+// second-level endings), kept while the cell's dictionary words are added:
+// records of one reading and type share them.
+struct InflectForm {
+  uint8_t len;  // cells, within the window
+  bool second;
+  uint32_t bits;
+};
+struct InflectForms {
+  const InfEnding* table;
+  int cells;
+  int count;
+  bool complete;  // false: more forms than kept; inflect is run again
+  InflectForm forms[24];
+};
+class InflectMemo {
+ public:
+  InflectMemo(const LatticeCell* cell, int window) : cell_(cell), window_(window) {}
+  const InflectForms& forms(int cells, const InfEnding* table) {
+    for (int i = 0; i < used_; ++i)
+      if (kept_[i].table == table && kept_[i].cells == cells) return kept_[i];
+    InflectForms& f = kept_[next_];
+    next_ = (next_ + 1) % kKept;
+    if (used_ < kKept) ++used_;
+    f.table = table;
+    f.cells = cells;
+    f.count = 0;
+    f.complete = true;
+    inflect(cell_, window_, cells, table, true, [&](int len, uint32_t bits, bool second) {
+      if (f.count < static_cast<int>(sizeof f.forms / sizeof f.forms[0]))
+        f.forms[f.count++] = {static_cast<uint8_t>(len), second, bits};
+      else f.complete = false;
+    });
+    return f;
+  }
+
+ private:
+  static constexpr int kKept = 4;
+  const LatticeCell* cell_;
+  int window_;
+  InflectForms kept_[kKept];
+  int used_ = 0, next_ = 0;
+};
+
 void addFuncWords(LatticeCell* cell, int window) {
   int state = 0;
   while (const FuncWordRec* rec = morMatchRules(cell, window, &state)) {
@@ -354,6 +398,7 @@ void addDicWords(LatticeCell* cell, int window) {
   SahenCandidate sahen[kSahenCandidates];
   int sahenCount = 0;
   uint32_t markedSahen = 0;  // bit k: a dictionary サ変 verb of k cells
+  InflectMemo memo(cell, window);
   for (; next(); mark = memMark()) {
     scan.started = 1;
     if (!hit.word && !hit.pending) continue;
@@ -406,10 +451,10 @@ void addDicWords(LatticeCell* cell, int window) {
       drop();
       continue;
     }
+    const InflectForms* forms = table ? &memo.forms(cells, table) : nullptr;
     if (hit.pending) {
       // Whether the word makes any node, before it is decoded.
-      bool any = !table;
-      if (table) inflect(cell, window, cells, table, true, [&](int, uint32_t, bool) { any = true; });
+      const bool any = !forms || forms->count > 0;
       if (!any) {
         drop();
         continue;
@@ -423,8 +468,10 @@ void addDicWords(LatticeCell* cell, int window) {
                                   bits, K);
       if (n) n->dicSlot = static_cast<int16_t>(hit.slot);
     };
-    if (!table) add(cells, 0, false);
-    else inflect(cell, window, cells, table, true, add);
+    if (!forms) add(cells, 0, false);
+    else if (!forms->complete) inflect(cell, window, cells, table, true, add);
+    else
+      for (int i = 0; i < forms->count; ++i) add(forms->forms[i].len, forms->forms[i].bits, forms->forms[i].second);
     if (!used) {
       drop();
       continue;

@@ -371,3 +371,74 @@ TEST(MorConnectsTest, InflectedChainsConnectEndToEnd) {
 }
 
 }  // namespace
+
+namespace {
+
+// An inflecting node (left class 0) in the given forms, and a node that
+// follows it with the given right class.
+LatticeNode inflecting(int infType, uint32_t formBits, uint32_t attr) {
+  LatticeNode n{};
+  n.cls = LC_FUNC_INFL;
+  n.length = 2;
+  n.infType = static_cast<int16_t>(infType);
+  n.formBits = formBits;
+  n.attr = attr;
+  return n;
+}
+LatticeNode withColumn(unsigned col) {
+  LatticeNode n{};
+  n.cls = LC_NOUN;
+  n.rightClass = static_cast<uint16_t>(col);
+  return n;
+}
+
+// A node in several forms connects in every one of them that connects on its
+// own, and in no other: the bits are the union of the single forms' bits, for
+// every inflection type and every column (those outside the matrix connect
+// nowhere).
+TEST(MorConnectsTest, SeveralFormsConnectAsTheUnionOfEachForm) {
+  const uint32_t formSets[] = {0x1053, 0x4600, 0x180, 0x8042, 0x257, 0x10040, 0x3FFF, 0xFFFFF};
+  for (int t = 0; t <= static_cast<int>(kInfTypeMax); ++t) {
+    for (uint32_t attr : {0u, 0x1000u, 0x8000u}) {
+      for (unsigned col = 0; col < static_cast<unsigned>(kConnCols) + 2; ++col) {
+        const LatticeNode next = withColumn(col);
+        for (uint32_t forms : formSets) {
+          uint32_t single = 0;
+          for (uint32_t b = 1; b && b <= forms; b <<= 1) {
+            if (!(forms & b)) continue;
+            const LatticeNode one = inflecting(t, b, attr);
+            uint32_t bits = 0;
+            if (morConnects(&one, &next, &bits)) single |= bits;
+          }
+          const LatticeNode all = inflecting(t, forms, attr);
+          uint32_t bits = 0xDEAD;
+          const int r = morConnects(&all, &next, &bits);
+          ASSERT_EQ(bits, single) << "type " << t << " attr " << attr << " column " << col << " forms " << forms;
+          ASSERT_EQ(r, single ? 1 : 0);
+        }
+      }
+    }
+  }
+}
+
+// Adjectives (type 18) connect their 連体形 and 終止形 through rows of their
+// own when the attribute word carries auxiliary bits, and through the plain
+// adjective rows otherwise.
+TEST(MorConnectsTest, AdjectiveFormsFollowTheAuxiliaryBits) {
+  struct Row {
+    uint32_t form;
+    unsigned plainRow, auxRow;
+  };
+  for (const Row& row : {Row{0x80, 35, 59}, Row{0x100, 36, 60}, Row{0x800, 29, 29}}) {
+    for (unsigned col = 0; col < static_cast<unsigned>(kConnCols); ++col) {
+      const LatticeNode next = withColumn(col);
+      const LatticeNode plain = inflecting(18, row.form, 0);
+      const LatticeNode aux = inflecting(18, row.form, 0x2000);
+      uint32_t bits = 0;
+      EXPECT_EQ(morConnects(&plain, &next, &bits), infConnValue(row.plainRow, col) ? 1 : 0) << row.form << " " << col;
+      EXPECT_EQ(morConnects(&aux, &next, &bits), infConnValue(row.auxRow, col) ? 1 : 0) << row.form << " " << col;
+    }
+  }
+}
+
+}  // namespace

@@ -310,6 +310,44 @@ TEST_F(LatticeTest, EqualReadingsAreMerged) {
   EXPECT_EQ(withWord, 1);
 }
 
+// Words of one reading are inflected each through its own ending table,
+// however many of them the dictionary yields at the cell; a second record of
+// the same reading and type merges into the first one's nodes.
+TEST_F(LatticeTest, WordsOfOneReadingTakeTheirOwnEndings) {
+  useWords("書\t33\t2\t18\n書\t33\t12\t18\n書\t16\t0\t18\n書\t33\t2\t19\n");
+  ASSERT_EQ(build("書けるように"), 0);
+  morExpandCell(morCell(1), 0);
+  struct Expected {
+    const char* text;
+    int infType;
+    uint32_t bits;
+    bool can;
+  };
+  const Expected expected[] = {
+      {"書け", 2, 0x4600, false},  // type 2: け, then the second-level る and its end row
+      {"書ける", 1, 0x180, true},
+      {"書け", 1, 0x53, true},
+      {"書", 12, 0x1053, false},   // type 12: no ending matches, the bare stem
+  };
+  for (const Expected& e : expected) {
+    SCOPED_TRACE(e.text);
+    int found = 0;
+    for (LatticeNode* n : nodesOf(morCell(1)))
+      if (n->word && nodeText(n) == e.text && n->infType == e.infType && n->formBits == e.bits &&
+          ((n->flags & LN_FORMED_CAN) != 0) == e.can) {
+        ++found;
+        if (e.infType != 12) {
+          EXPECT_EQ(n->mergedWords, 1);  // both type-2 records
+        }
+      }
+    EXPECT_EQ(found, 1);
+  }
+  EXPECT_NE(findNode(morCell(1), "書", LC_NOUN), nullptr);
+  int verbs = 0;
+  for (LatticeNode* n : nodesOf(morCell(1))) verbs += n->word && n->cls == LC_VERB;
+  EXPECT_EQ(verbs, 4);
+}
+
 TEST_F(LatticeTest, DifferentClassesAreNotMerged) {
   useWords("橋\t16\t0\n橋\t48\t0\n");
   ASSERT_EQ(build("橋"), 0);
