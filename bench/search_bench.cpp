@@ -2,11 +2,13 @@
 // morphology, phrase preparation and the search of every sentence through
 // the translate-range driver, in sentences per second, with the evaluations
 // each sentence used (median and 95th percentile) and the number of searches
-// that spent the evaluation budget as counters.
+// that spent the evaluation budget as counters, with the share of the
+// analysis time those searches took.
 // The corpus: $WELM_EVAL_CORPUS, else shared/eval/ja-corpus.txt beside the
 // source tree. The dictionaries: $WELM_INSTALL, else build/install of the
 // source tree.
 #include <benchmark/benchmark.h>
+#include <time.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -47,9 +49,20 @@ const std::vector<std::string>& corpus() {
 }
 
 std::vector<int> gUsed;
+double gAnalysisSeconds = 0, gBudgetSeconds = 0;
+
+double threadSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
 
 PrsNode* countingStage(PhraseNode* chain, int mode, int parts, int tmpl, TrnMarks* marks) {
+  double start = threadSeconds();
   PrsNode* root = prsAnalyze(chain, mode, parts, tmpl, marks);
+  double spent = threadSeconds() - start;
+  gAnalysisSeconds += spent;
+  if (gSearch.evaluations >= gPrsParams.evalBudget) gBudgetSeconds += spent;
   gUsed.push_back(gSearch.evaluations);
   return root;
 }
@@ -65,6 +78,7 @@ void BM_SearchCorpus(benchmark::State& state) {
   TrnStages previous = trnSetStages(stages);
   long sentences = 0;
   gUsed.clear();
+  gAnalysisSeconds = gBudgetSeconds = 0;
   for (auto _ : state) {
     for (const std::string& s : lines) {
       std::vector<char> buffer(s.begin(), s.end());
@@ -90,6 +104,8 @@ void BM_SearchCorpus(benchmark::State& state) {
   state.counters["evals_median"] = median;
   state.counters["evals_p95"] = p95;
   state.counters["budget_spent"] = spent;
+  // The share of the analysis (CPU) time that went to those searches.
+  state.counters["budget_time_share"] = gAnalysisSeconds > 0 ? gBudgetSeconds / gAnalysisSeconds : 0;
   state.counters["sentences"] = static_cast<double>(lines.size());
 }
 BENCHMARK(BM_SearchCorpus)->Unit(benchmark::kMillisecond)->Iterations(1);

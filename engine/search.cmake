@@ -20,6 +20,7 @@ welm_test(engine_search_tests LABEL engine search
     ${CMAKE_CURRENT_LIST_DIR}/tests/prs_fit_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/prs_retry_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/prs_builders_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tests/prs_cost_memo_test.cpp
   DEPS engine dicbuild platform_base)
 # Random sentences: also run under AddressSanitizer.
 welm_test(engine_search_fuzz_tests LABEL engine search fuzz

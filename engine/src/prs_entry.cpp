@@ -684,6 +684,7 @@ int prsMakeFrames(PrsNode* node, WordNode* entry) {
 void prsResetReading(PrsNode* node, int index) {
   if (!node || index < 0 || index >= node->readingCount || !node->readings) return;
   PrsFrame& f = node->readings[index];
+  prsCostTouch(node);
   node->currentReading = static_cast<short>(index);
   node->readingCode = f.readingCode;
   f.baseCost = f.preference;

@@ -2,6 +2,9 @@
 // depends on it (the reading's preference, how its case slots are filled,
 // adjustments for particular words, classes and categories), the sum over the
 // top level, and the store that keeps a deep copy of the cheapest structure.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "engine/cf_particle.h"
@@ -10,6 +13,23 @@
 #include "engine/sem.h"
 
 namespace {
+
+// The memo of subtree costs: a node's cost with everything under it is kept
+// with what it was taken from (the node's reading, the options and the
+// level, what was read of the dependent before it, the head with its stamp
+// and the version of what was read of it) and used again while nothing under
+// the node changed (its flag, cleared by prsCostTouch up the head chain) and
+// its neighbours read the same. Every change the search makes to a node's
+// fields, reading, slots or dependents goes with a touch of the node (the
+// list operations, prsResetNode and prsResetReading touch). A costing that
+// read a node outside its subtree that none of this covers is not kept, nor
+// is any costing above it: gMemoKeep is that mark for the costing under way.
+// Built with PRS_COST_MEMO_CHECK, every memo used is checked against a full
+// costing.
+bool gMemoKeep = true;
+// Whether the memo is used: inside a search, unless turned off.
+bool gMemoActive = false;
+bool gMemoAllowed = true;
 
 // The reading a cost is taken from: a stored copy's own frame, else the
 // node's current reading.
@@ -82,6 +102,8 @@ int inheritedRequirements(const PrsNode* n) {
   int req = 0;
   int guard = 0;
   for (const PrsNode* h = n->head; h && h->state > 0 && guard++ < 4096; h = h->head) {
+    // The heads above the node's own head are not covered by the memo.
+    if (h != n->head) gMemoKeep = false;
     if (h->builderFlags & 1) req |= kReqR2;
     if (h->relationType == 5) req |= kReqR4;
     if (h->conjunctiveWord == 1281 || h->conjunctiveWord == 1282) req |= kReqR8;
@@ -154,7 +176,11 @@ int nodeAdjustments(PrsNode* node, PrsNode* previous, PrsFrame* r, int options, 
     if (g) {
       // The field holds three bits: the strengths 3 and 6 are or-ed in, so
       // costing the same structure again gives the same value.
-      d->linkBits = static_cast<short>((d->linkBits | g) & 7);
+      short bits = static_cast<short>((d->linkBits | g) & 7);
+      if (bits != d->linkBits) {
+        d->linkBits = bits;
+        prsCostTouch(d);
+      }
       cost -= 4 * g;
     }
   }
@@ -268,6 +294,14 @@ int nodeAdjustments(PrsNode* node, PrsNode* previous, PrsFrame* r, int options, 
   return cost;
 }
 
+// A slot filler is attached; a change of the mark is a change of the node.
+inline void markAttached(PrsNode* f) {
+  if (f->attached != 1) {
+    f->attached = 1;
+    prsCostTouch(f);
+  }
+}
+
 // Costs of the case slots of the node's current reading.
 int slotCosts(PrsNode* node, PrsFrame* r) {
   if (!r || node->attributeClass == 65) return 0;
@@ -292,7 +326,7 @@ int slotCosts(PrsNode* node, PrsFrame* r) {
     if (i == 0 && (s.slotClass == 0 || s.slotClass == 16)) {
       if (filled) {
         PrsNode* f = s.filler;
-        f->attached = 1;
+        markAttached(f);
         b = s.restriction21Mark ? 26 : 6;
         if (r->prepositionalMark) cost += 10;
         if (s.reading773Mark && prsFirstDep(f)) cost -= 200;
@@ -343,7 +377,7 @@ int slotCosts(PrsNode* node, PrsFrame* r) {
       }
     } else if (filled) {
       PrsNode* f = s.filler;
-      f->attached = 1;
+      markAttached(f);
       b = 10;
       if (lowFillerSeen && gaOrHa && f->caseParticle <= 257) b = 6;
       if ((node->nodeFlags & 1) && !(f->nodeFlags & 2)) b = 0;
@@ -453,14 +487,160 @@ int repeatedParticle(const PrsNode* d, const PrsNode* e) {
   return cost;
 }
 
+int computeWith(PrsNode* node, PrsFrame* r, PrsNode* previous, int options, bool top);
+
+// What a costing of a node reads of its head n: every field of n that
+// nodeAdjustments, slotCosts, commaClosed, adverbDependent and
+// inheritedRequirements (of the first head) read of node->head (of
+// `previous` they read its state, class and attribute class, kept beside the
+// memo). A rule that reads more of them must add it here.
+PrsNeighbourFacts headFacts(const PrsNode* n) {
+  PrsNeighbourFacts f{};
+  const PrsFrame* r = evalFrame(n);
+  f.frame = r;
+  f.relationFlags = n->relationFlags;
+  f.state = static_cast<short>(n->state);
+  f.cls = n->phrase.cls;
+  f.start = n->phrase.start;
+  f.kind = static_cast<short>(prsKind(n));
+  f.funcCount = n->phrase.funcCount;
+  f.firstFunction = static_cast<short>(n->phrase.funcCount > 0 ? n->phrase.funcCodes[0] : 0);
+  f.punctuation = n->punctuationCode;
+  f.principal = n->principalFunctionWord;
+  f.attributeClass = n->attributeClass;
+  f.readingCode = n->readingCode;
+  f.builderFlags = n->builderFlags;
+  f.relationType = n->relationType;
+  f.conjunctiveWord = n->conjunctiveWord;
+  if (r) {
+    f.categoryCount = r->categoryCount;
+    f.firstCategory = r->categoryCount > 0 ? r->categories[0] : 0;
+    if (r->slotCount > 0 && r->slotCount <= kPrsSlotMax) f.lastFiller = r->slots[r->slotCount - 1].filler;
+  }
+  return f;
+}
+
+uint64_t gFactsVersions = 0;
+
+// The version of what a head's dependents read of it: taken again once the
+// head's stamp moved, and a new version only when it differs.
+uint64_t factsVersion(PrsNode* h) {
+  PrsNeighbourFacts f = headFacts(h);
+  if (h->costFactsVersion == 0 || !(f == h->costFacts)) {
+    h->costFacts = f;
+    h->costFactsVersion = ++gFactsVersions;
+  }
+  h->costFactsStamp = h->costStamp;
+  return h->costFactsVersion;
+}
+
+inline uint64_t currentFactsVersion(PrsNode* h) {
+  return h->costFactsStamp == h->costStamp && h->costFactsVersion ? h->costFactsVersion : factsVersion(h);
+}
+
+// What the memo read of the head is unchanged: the head kept its stamp, or
+// (unless the head fills one of the node's slots, when more of it is read)
+// what dependents read of it has the same version.
+inline bool headHolds(const PrsNode* node) {
+  PrsNode* h = node->head;
+  if (node->costHead != h) return false;
+  if (!h || h->costStamp == node->costHeadStamp) return true;
+  return !node->costHeadFills && currentFactsVersion(h) == node->costHeadVersion;
+}
+
+// The memo of the node holds for this costing.
+inline bool memoHolds(const PrsNode* node, const PrsFrame* r, const PrsNode* previous, int options, bool top) {
+  return gMemoActive && node->costValid && node->costFrame == r && node->costOptions == options && node->costTop == top &&
+         gSearch.evaluations + node->costCount < gSearch.limit && !gSearch.templateMode &&
+         node->costPrevious == previous &&
+         (!previous || (previous->state == node->costPreviousState && previous->phrase.cls == node->costPreviousCls &&
+                        previous->attributeClass == node->costPreviousClass)) &&
+         headHolds(node);
+}
+
 // The cost of a node with its dependents; r is the node's evalFrame, which
-// the dependent loop has at hand already.
+// the dependent loop has at hand already. A memo that holds gives the cost
+// and counts the evaluations the costing would make (the abort poll asked
+// as often), so the budgets run out exactly where they would.
 int scoreWith(PrsNode* node, PrsFrame* r, PrsNode* previous, int options, bool top) {
+  if (prsLive(node) && memoHolds(node, r, previous, options, top)) {
+    int before = gSearch.evaluations;
+    int after = before + node->costCount;
+    for (int k = (before / 2000 + 1) * 2000; k <= after; k += 2000) prsPollAbort();
+#ifdef PRS_COST_MEMO_CHECK
+    // Costs the subtree again and compares: value, count, carried cost, and
+    // no change made by the costing itself (a touch under the node clears
+    // its flag; one on the head renews the head's stamp).
+    bool keep = gMemoKeep;
+    uint64_t headStamp = node->head ? node->head->costStamp : 0;
+    int cost = computeWith(node, r, previous, options, top);
+    gMemoKeep = keep;
+    if (cost != node->costValue || gSearch.evaluations != after || node->carriedCost != node->costCarried ||
+        !node->costValid || (node->head && node->head->costStamp != headStamp)) {
+      std::fprintf(stderr, "cost memo: pos %d cost %d memo %d evals %d memo %d carried %d memo %d valid %d\n",
+                   node->positionIndex, cost, node->costValue, gSearch.evaluations - before, node->costCount,
+                   node->carriedCost, node->costCarried, node->costValid ? 1 : 0);
+      std::abort();
+    }
+    return cost;
+#endif
+    gSearch.evaluations = after;
+    ++gSearch.memoHits;
+    node->carriedCost = node->costCarried;
+    return node->costValue;
+  }
+  bool outerKeep = gMemoKeep;
+  gMemoKeep = true;
+  uint64_t clock = node ? node->costStamp : 0;
+  int before = gSearch.evaluations;
+  int cost = computeWith(node, r, previous, options, top);
+  bool keep = gMemoKeep;
+  gMemoKeep = outerKeep && keep;
+  // Not kept: the budget ran out in it, the node changed while it was
+  // costed (a mark its dependents set on it), or it read what no stamp covers.
+  if (!keep || gSearch.evaluations >= gSearch.limit || !prsLive(node) || node->costStamp != clock ||
+      gSearch.templateMode) {
+    gMemoKeep = false;
+    if (node) node->costValid = false;
+    return cost;
+  }
+  node->costValid = true;
+  node->costValue = cost;
+  node->costCount = gSearch.evaluations - before;
+  node->costCarried = node->carriedCost;
+  node->costFrame = r;
+  node->costHeadStamp = node->head ? node->head->costStamp : 0;
+  node->costHead = node->head;
+  node->costHeadVersion = node->head ? currentFactsVersion(node->head) : 0;
+  node->costPrevious = previous;
+  if (previous) {
+    node->costPreviousState = static_cast<short>(previous->state);
+    node->costPreviousCls = previous->phrase.cls;
+    node->costPreviousClass = previous->attributeClass;
+  }
+  node->costOptions = options;
+  node->costTop = top;
+  return cost;
+}
+
+int computeWith(PrsNode* node, PrsFrame* r, PrsNode* previous, int options, bool top) {
   ++gSearch.evaluations;
   if (gSearch.evaluations % 2000 == 0) prsPollAbort();
   if (gSearch.evaluations >= gSearch.limit) return 10000;
   if (!prsLive(node)) return 0;
   ++gSearch.depth;
+  node->costHeadFills = false;
+  if (r) {
+    // A filler is read: one under the node or its proxy changes with the
+    // node, the head with the head's stamp; any other is not covered by the
+    // memo.
+    for (int i = 0; i < r->slotCount && i < kPrsSlotMax; ++i) {
+      const PrsNode* f = r->slots[i].filler;
+      if (!f || f->head == node || f == node->builderPointer) continue;
+      if (f == node->head) node->costHeadFills = true;
+      else gMemoKeep = false;
+    }
+  }
   int cost = r ? r->baseCost : 0;
   if (r && r->requiredFirstSlot && r->slotCount > 0 && !(r->slots[0].filler && r->slots[0].filler->state > 0))
     cost += 1000;
@@ -505,6 +685,8 @@ int scoreWith(PrsNode* node, PrsFrame* r, PrsNode* previous, int options, bool t
     bool runStarted = false, runBroken = false, unattachedCase = false;
     PrsNode* before = nullptr;
     for (PrsNode* d = last; d; d = prsPrevDep(d)) {
+      // A dependent whose head is elsewhere does not pass its changes here.
+      if (d->head != node) gMemoKeep = false;
       int p = d->caseParticle;
       PrsFrame* dr = evalFrame(d);
       bool attached = d->attached;
@@ -638,6 +820,12 @@ int scoreWith(PrsNode* node, PrsFrame* r, PrsNode* previous, int options, bool t
 
 }  // namespace
 
+void prsSetCostMemo(bool allowed) { gMemoAllowed = allowed; }
+
+PrsCostMemoScope::PrsCostMemoScope() : outer(gMemoActive) { gMemoActive = gMemoAllowed; }
+
+PrsCostMemoScope::~PrsCostMemoScope() { gMemoActive = outer; }
+
 int prsScoreAttachment(PrsNode* node, PrsNode* previous, int options) {
   // -1 is the top level of the structure.
   return scoreWith(node, node ? evalFrame(node) : nullptr, previous, options, options == -1);
@@ -698,6 +886,7 @@ PrsNode* prsCopyNode(PrsNode* node, PrsNode* target, int shallow) {
   c->nextSibling = nullptr;
   c->freeLink = nullptr;
   c->copiedFrom = node;
+  prsCostRenew(c);
   c->savedFrame = nullptr;
   c->currentFrame = nullptr;
   c->builderPointer = nullptr;

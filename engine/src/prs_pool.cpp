@@ -33,6 +33,10 @@ struct PoolState {
 
 PoolState gPool;
 
+// Stamps of the evaluation's memo: one clock for all nodes, so a node made
+// anew at a freed node's place never shows a stamp that node had.
+uint64_t gCostClock = 0;
+
 void resetSentinels(PrsNode* node) {
   PrsSentinel* f = node->front;
   PrsSentinel* b = node->back;
@@ -85,6 +89,8 @@ PrsNode* poolNewNode() {
   }
   node->state = PRS_IN_USE;
   node->ownEnd = -1;
+  // Cleared memo fields: no memo, stamp 0 (no costing ever records a stamp
+  // of 0, as every head and changed node is touched first).
   resetSentinels(node);
   return node;
 }
@@ -195,15 +201,46 @@ void linkBetween(PrsNode* node, PrsNode* before, PrsNode* after) {
 
 }  // namespace
 
+void prsCostRenew(PrsNode* node) {
+  if (!node) return;
+  node->costStamp = ++gCostClock;
+  node->costValid = false;
+}
+
+namespace {
+
+// Clears the memo flags from a node up its head chain. A node whose flag is
+// clear has it clear all the way up (a costing is kept only when all under it
+// is), so the walk stops at the first clear one; a node that joins a new head
+// has the walk start at that head.
+void invalidateUp(PrsNode* node) {
+  int guard = 0;
+  for (PrsNode* n = node; n && n->costValid && guard++ < 4096; n = n->head) n->costValid = false;
+}
+
+}  // namespace
+
+void prsCostTouch(PrsNode* node) {
+  if (!node) return;
+  node->costStamp = ++gCostClock;
+  invalidateUp(node);
+}
+
 void prsAttach(PrsNode* dependent, PrsNode* head) {
   if (!dependent || !head) return;
   PrsNode* front = reinterpret_cast<PrsNode*>(head->front);
   linkBetween(dependent, front, view(front)->next);
   dependent->head = head;
+  dependent->costStamp = ++gCostClock;
+  dependent->costValid = false;
+  head->costStamp = ++gCostClock;
+  invalidateUp(head);
 }
 
 void prsDetach(PrsNode* node) {
   if (!node) return;
+  if (node->head) node->head->costStamp = ++gCostClock;
+  prsCostTouch(node);
   PrsNode* before = node->previousSibling;
   PrsNode* after = node->nextSibling;
   if (before) view(before)->next = after;
@@ -215,12 +252,35 @@ void prsDetach(PrsNode* node) {
 
 void prsInsertAfter(PrsNode* node, PrsNode* other) {
   if (!node || !other || !other->nextSibling) return;
+  prsCostTouch(node);
   linkBetween(node, other, other->nextSibling);
   node->head = other->head;
+  if (node->head) prsCostTouch(node->head);
 }
+
+namespace {
+
+// The nodes of a run and the lists they leave or join change for the memo.
+void touchRun(PrsNode* first, PrsNode* last, PrsNode* place) {
+  int guard = 0;
+  for (PrsNode* n = first; n && n->state != PRS_SENTINEL && guard++ < 100000; n = n->nextSibling) {
+    if (n->head) n->head->costStamp = ++gCostClock;
+    prsCostTouch(n);
+    if (n == last) break;
+  }
+  PrsNode* owner = place->state == PRS_SENTINEL ? view(place)->ownerOrHead : place->head;
+  if (place->state != PRS_SENTINEL) prsCostTouch(place);
+  if (owner) {
+    owner->costStamp = ++gCostClock;
+    prsCostTouch(owner);
+  }
+}
+
+}  // namespace
 
 void prsMoveRun(PrsNode* first, PrsNode* last, PrsNode* after) {
   if (!first || !last || !after) return;
+  touchRun(first, last, after);
   PrsNode* before = first->previousSibling;
   PrsNode* behind = last->nextSibling;
   if (before) view(before)->next = behind;
@@ -230,6 +290,7 @@ void prsMoveRun(PrsNode* first, PrsNode* last, PrsNode* after) {
   last->nextSibling = following;
   view(after)->next = first;
   if (following) view(following)->previous = last;
+  touchRun(first, last, after);
 }
 
 PrsNode* prsFirstDependent(const PrsNode* node) {

@@ -81,13 +81,19 @@ namespace {
 // A reading's relative value belongs to one attachment: a node that is reset
 // or moves to another reading leaves it undecided again.
 void clearRelativeValue(PrsNode* node) {
-  if (PrsFrame* r = prsReading(node)) r->relativeValue = 0;
+  if (PrsFrame* r = prsReading(node)) {
+    r->relativeValue = 0;
+    prsCostTouch(node);
+  }
 }
 
 }  // namespace
 
 void prsResetNode(PrsNode* node) {
   if (!node) return;
+  // The head's own fields stay as they are; the touch clears the memo flags
+  // up from the node through it.
+  prsCostTouch(node);
   clearRelativeValue(node);
   node->currentReading = 0;
   node->attributeClass = 0;
@@ -337,12 +343,14 @@ PrsNode* prsNextChoice(PrsNode* from, PrsNode** candidateOut) {
         resetKeepingReading(n);
         if (!prsIs4x(n->attributeClass)) {
           if (PrsFrame* again = prsReading(n)) again->relativeValue = 2;
+          prsCostTouch(n);
           *candidateOut = oldHead;
           return n;
         }
       } else {
         // Both attempts at this head were made: the next head decides anew.
         if (r && r->relativeValue == 2) r->relativeValue = 0;
+        prsCostTouch(n);
         // 1. the next head up the chain
         if (oldHead->state != PRS_ROOT && !fixed && (oldHead->readingCode != 513 || n->punctuationCode) &&
             !(attachedRelation & 0xE) && !prsIsConjunction(oldHead)) {
@@ -471,6 +479,8 @@ PrsNode* prsSearch(PhraseNode* chain, int mode, const common::RangeMarks* marks)
 
   if (prsPreparePhrases(chain, marks) < 0) return nullptr;
   gSearch.root = gPrep.root;
+  // Every change the search makes from here on is marked for the memo.
+  PrsCostMemoScope memo;
   if (gSearch.width == 0) {
     int n = gPrep.nodeCount, r = gPrep.readingCount;
     if (n < 10 || r < 20) gSearch.widthUsed = 100;
@@ -501,8 +511,12 @@ PrsNode* prsSearch(PhraseNode* chain, int mode, const common::RangeMarks* marks)
     // 6.
     PrsPosition& pos = gPrep.positions[node->positionIndex];
     node->nodeFlags |= 4;
+    prsCostTouch(node);
     for (int a = pos.firstAlt + 1; a <= pos.lastAlt; ++a)
-      for (PrsNode* m = gPrep.alts[a].first; m; m = m->nextInAlternative) m->nodeFlags |= 4;
+      for (PrsNode* m = gPrep.alts[a].first; m; m = m->nextInAlternative) {
+        m->nodeFlags |= 4;
+        prsCostTouch(m);
+      }
     // 7. the build loop
     pos.currentAlt = pos.firstAlt;
     PrsNode* start = lastNodeOf(pos.firstAlt);
@@ -543,6 +557,7 @@ PrsNode* prsSearch(PhraseNode* chain, int mode, const common::RangeMarks* marks)
     PrsNode* rootFront = reinterpret_cast<PrsNode*>(gSearch.root->front);
     gSearch.root->front->next = reinterpret_cast<PrsNode*>(gSearch.root->back);
     gSearch.root->back->previous = rootFront;
+    prsCostTouch(gSearch.root);
   }
   // 10. the final touch
   if (gSearch.stored && gSearch.best) {

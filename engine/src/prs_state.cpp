@@ -217,7 +217,10 @@ void runPasses(PrsNode* root) {
 }  // namespace
 
 void prsClearAttached(PrsNode* node) {
-  for (PrsNode* d = prsFirstDependent(node); d; d = prsNextDependent(d)) d->attached = 0;
+  for (PrsNode* d = prsFirstDependent(node); d; d = prsNextDependent(d)) {
+    d->attached = 0;
+    prsCostTouch(d);
+  }
 }
 
 void prsMarkFillers(PrsNode* node) {
@@ -226,7 +229,10 @@ void prsMarkFillers(PrsNode* node) {
   PrsFrame* f = frameOf(node);
   if (!f) return;
   for (int i = 0; i < f->slotCount && i < kPrsSlotMax; ++i)
-    if (f->slots[i].filler) f->slots[i].filler->attached = static_cast<short>(i + 1);
+    if (f->slots[i].filler) {
+      f->slots[i].filler->attached = static_cast<short>(i + 1);
+      prsCostTouch(f->slots[i].filler);
+    }
 }
 
 int prsSaveState(AnalysisState* state) {

@@ -96,6 +96,30 @@ struct PrsFrame {
   PrsFrame* nextFree;      // free-list chain (the link word above marks membership)
 };
 
+// What the costing of a node reads of its head: the evaluation's memo
+// compares these when the head's stamp changed.
+struct PrsNeighbourFacts {
+  const PrsFrame* frame;       // the head's reading
+  const PrsNode* lastFiller;   // the filler of the last slot of that reading
+  int relationFlags;
+  int builderFlags;
+  short relationType;
+  short conjunctiveWord;
+  short state;
+  short cls;
+  short start;
+  short kind;
+  short funcCount;
+  short firstFunction;
+  short punctuation;
+  short principal;
+  short attributeClass;
+  short readingCode;
+  short firstCategory;
+  short categoryCount;
+  bool operator==(const PrsNeighbourFacts&) const = default;
+};
+
 struct PrsNode {
   int state;
   PrsNode* head;
@@ -179,6 +203,33 @@ struct PrsNode {
   PhraseNode* sourcePhrase;
   PhraseNode phrase;
   int ownEnd;              // end of the phrase before it absorbed a following one (-1: none)
+  // The evaluation's memo of the node's cost with everything under it
+  // (prs_eval.cpp): it holds while its flag stays set (cleared by
+  // prsCostTouch on any change under the node) and what it read of its head
+  // and of the dependent before it is unchanged. The fields a look-up reads
+  // come first.
+  bool costValid;
+  bool costTop;
+  bool costHeadFills;      // the head fills one of the node's slots
+  short costCarried;
+  short costPreviousState;
+  short costPreviousCls;
+  short costPreviousClass;
+  int costOptions;
+  int costValue;
+  int costCount;           // evaluations the costing counted
+  PrsFrame* costFrame;
+  const PrsNode* costPrevious;
+  const PrsNode* costHead;  // the head the memo was taken under: its stamp and facts version
+  uint64_t costHeadStamp;
+  uint64_t costHeadVersion;
+  // Renewed whenever the node, its reading or its dependent list changes.
+  uint64_t costStamp;
+  // What the node's dependents read of it, as last taken, with the stamp it
+  // was taken at and a version that changes whenever it differs.
+  uint64_t costFactsStamp;
+  uint64_t costFactsVersion;
+  PrsNeighbourFacts costFacts;
 };
 
 // ---- Pools ----
@@ -199,6 +250,12 @@ int poolNodeBlocks();
 int poolFrameBlocks();
 
 // ---- Dependent lists ----
+// Marks a node as changed for the evaluation's memo: its own memo and those
+// of every node above it no longer hold, and the nodes that read it see a new
+// stamp. Called by every change of a node's structure, reading or slots.
+void prsCostTouch(PrsNode* node);
+// A fresh stamp for a node that is new or a copy (its memo does not hold).
+void prsCostRenew(PrsNode* node);
 void prsAttach(PrsNode* dependent, PrsNode* head);
 void prsDetach(PrsNode* node);
 void prsInsertAfter(PrsNode* node, PrsNode* other);

@@ -76,6 +76,7 @@ struct PrsSearchState {
   int lastBestCost;
   int lastMode;
   int currentAnalysis;
+  long memoHits;             // subtree costs taken from the memo (a running count)
 };
 extern PrsSearchState gSearch;
 
@@ -133,6 +134,18 @@ void prsSlotSavesClear();
 PrsNode* prsNextChoice(PrsNode* from, PrsNode** candidate);
 
 // ---- Costs and the best-analysis store ----
+// The memo of subtree costs is used while a search runs (the driver and the
+// builders mark every change they make: prsCostTouch); costs asked outside
+// a search are always taken in full. prsCostMemoScope turns it on for its
+// lifetime; prsSetCostMemo(false) keeps it off even then (for comparisons).
+void prsSetCostMemo(bool allowed);
+struct PrsCostMemoScope {
+  PrsCostMemoScope();
+  ~PrsCostMemoScope();
+  PrsCostMemoScope(const PrsCostMemoScope&) = delete;
+  PrsCostMemoScope& operator=(const PrsCostMemoScope&) = delete;
+  bool outer;
+};
 int prsEvaluate();
 int prsScoreAttachment(PrsNode* node, PrsNode* previous, int options);
 PrsNode* prsCopyAnalysis(PrsNode* root);
