@@ -5,6 +5,8 @@
 #include <cstring>
 #include <string>
 
+#include "engine/mem.h"
+
 namespace {
 
 constexpr int H_MAGIC = 0, H_TABLE_OFFSET = 8, H_LIVE = 85, H_SIZE = 89;
@@ -45,7 +47,7 @@ int dicImageLoad(DicImage* image, const plat::File& stream) {
   dicImageFree(image);
   auto size = stream.size();
   if (!size || *size > (uint64_t{1} << 31)) return -1;
-  auto* bytes = static_cast<unsigned char*>(std::malloc(*size ? static_cast<size_t>(*size) : 1));
+  auto* bytes = static_cast<unsigned char*>(memLargeAlloc(static_cast<size_t>(*size), false));
   if (!bytes) return -1;
   if (*size && !stream.readAt(0, bytes, static_cast<size_t>(*size))) {
     std::free(bytes);

@@ -3,10 +3,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/err.h"
+#include "engine/mem.h"
 #include "engine/val.h"
 #include "engine/wordnode.h"
 
@@ -211,40 +214,50 @@ bool jdcRecordMatches(DicContext* c, int offset, const unsigned char* key, int l
 // morphology ask for the same short keys at every character. Only the
 // reading of the records themselves is repeated, so that the record buffer
 // and its handles fill exactly as they did without the list.
-// 32 bytes, aligned so that an entry never straddles two cache lines.
-struct alignas(32) KeyEntry {
-  uint32_t hash;
-  uint32_t first;   // in KeyCache::offsets
-  uint32_t count;
-  uint8_t length;
-  uint8_t tag;      // 0 empty, else the context's number << 1 | mayBePrefix of the key
-  uint8_t unused[2];
+// 16 bytes, four to a cache line: the table is read at nearly every
+// character of every sentence, and mostly misses the processor's cache.
+struct alignas(16) KeyEntry {
   union {
-    unsigned char bytes[8];  // a key of up to 8 bytes
+    uint64_t word;           // a key of up to 8 bytes, zero-padded
     uint64_t at;             // else its place in KeyCache::keys
   } key;
+  uint32_t first;   // in KeyCache::offsets
+  uint16_t count;   // kKeyManyRecords: the count is in KeyCache::manyCounts
+  uint8_t length;
+  uint8_t tag;      // 0 empty, else the context's number << 1 | mayBePrefix of the key
   bool prefix() const { return tag & 1; }
 };
-static_assert(sizeof(KeyEntry) == 32, "a key entry is half a cache line");
+static_assert(sizeof(KeyEntry) == 16, "a key entry is a quarter of a cache line");
+constexpr uint16_t kKeyManyRecords = 0xFFFF;
+constexpr int kKeyInline = 8;
+
+// The key of up to 8 bytes as an entry holds it.
+inline uint64_t packKey(const unsigned char* key, int length) {
+  uint64_t w = 0;
+  std::memcpy(&w, key, static_cast<size_t>(length));
+  return w;
+}
+
+using KeyTable = std::vector<KeyEntry, LargeAllocator<KeyEntry>>;
 
 struct KeyCache {
-  std::vector<KeyEntry> table;  // open addressing
+  KeyTable table;  // open addressing
   std::vector<unsigned char> keys;
   // The records of the keys: offset, and the bytes a read of the record
-  // takes (its used length, at most a block). 32 bytes, in one cache line.
-  struct alignas(32) Record {
+  // takes (its used length, at most a block). 16 bytes, four to a cache line.
+  struct alignas(16) Record {
     // Its kept decoding (null: not known yet), valid while keptEpoch of
-    // the cache holds; and of it the record's bytes and the decoded word,
-    // so that they can be fetched at once.
+    // the cache holds. The kept record's bytes and decoded word follow it
+    // in memory (recKeptRecordOf, recKeptBlobOf).
     const RecKept* kept;
-    const unsigned char* keptBytes;
-    const void* keptBlob;
     int offset;
     uint16_t readLength;
     uint16_t keptLength;  // the kept record's length (a record's used length fits 16 bits)
   };
-  static_assert(sizeof(Record) == 32, "a record entry is half a cache line");
-  std::vector<Record> offsets;
+  static_assert(sizeof(Record) == 16, "a record entry is a quarter of a cache line");
+  std::vector<Record, LargeAllocator<Record>> offsets;
+  // The record counts of the keys with kKeyManyRecords or more: first, count.
+  std::vector<std::pair<uint32_t, uint32_t>> manyCounts;
   unsigned stamp = 0;  // changes whenever entries move
   unsigned keptEpoch = 0;  // the kept decodings' epoch the records' kept fields belong to
   const DicContext* contexts[127] = {};
@@ -256,6 +269,7 @@ struct KeyCache {
     table.assign(1u << 14, KeyEntry{});
     keys.clear();
     offsets.clear();
+    manyCounts.clear();
     contextCount = 0;
     used = 0;
     ++stamp;
@@ -268,8 +282,14 @@ struct KeyCache {
     contexts[contextCount++] = c;
     return contextCount;
   }
+  uint32_t countOf(const KeyEntry& e) const {
+    if (e.count != kKeyManyRecords) return e.count;
+    for (const auto& m : manyCounts)
+      if (m.first == e.first) return m.second;
+    return 0;
+  }
   const unsigned char* bytesOf(const KeyEntry& e) const {
-    return e.length <= sizeof e.key.bytes ? e.key.bytes : keys.data() + e.key.at;
+    return e.length <= kKeyInline ? reinterpret_cast<const unsigned char*>(&e.key.word) : keys.data() + e.key.at;
   }
 };
 // Lives for the process (never destroyed, so usable until the very end).
@@ -290,12 +310,12 @@ uint32_t keyHash(int number, const unsigned char* key, int length) {
 
 void keyCacheGrow() {
   ++gKeys.stamp;
-  std::vector<KeyEntry> old(gKeys.table.size() * 2, KeyEntry{});
+  KeyTable old(gKeys.table.size() * 2, KeyEntry{});
   old.swap(gKeys.table);
   const size_t mask = gKeys.table.size() - 1;
   for (const KeyEntry& e : old) {
     if (!e.tag) continue;
-    size_t i = e.hash & mask;
+    size_t i = keyHash(e.tag >> 1, gKeys.bytesOf(e), e.length) & mask;
     while (gKeys.table[i].tag) i = (i + 1) & mask;
     gKeys.table[i] = e;
   }
@@ -306,8 +326,8 @@ void keyCacheGrow() {
 const KeyEntry* keyCacheFill(DicContext* c, int number, const unsigned char* key, int length, uint32_t hash) {
   if ((gKeys.used + 1) * 10 > gKeys.table.size() * 7) keyCacheGrow();
   KeyEntry e{};
-  e.hash = hash;
   e.first = static_cast<uint32_t>(gKeys.offsets.size());
+  uint32_t count = 0;
   e.length = static_cast<uint8_t>(length);
   e.tag = static_cast<uint8_t>(number << 1 | (mayBePrefix(c, key, length) ? 1 : 0));
   if (idxFind(&c->index, key, length) >= 0) {
@@ -323,13 +343,19 @@ const KeyEntry* keyCacheFill(DicContext* c, int number, const unsigned char* key
       // Bytes past the record's used length are never part of it: a read of
       // the used length gives the record as a read of the block does.
       const int used = static_cast<int>(get16(rec + JDC_R_USED));
-      gKeys.offsets.push_back({nullptr, nullptr, nullptr, static_cast<int>(offset),
-                               static_cast<uint16_t>(used < kRecBlockSize ? used : kRecBlockSize), 0});
-      ++e.count;
+      gKeys.offsets.push_back(
+          {nullptr, static_cast<int>(offset), static_cast<uint16_t>(used < kRecBlockSize ? used : kRecBlockSize), 0});
+      ++count;
     }
   }
-  if (length <= static_cast<int>(sizeof e.key.bytes)) {
-    std::memcpy(e.key.bytes, key, static_cast<size_t>(length));
+  if (count >= kKeyManyRecords) {
+    gKeys.manyCounts.push_back({e.first, count});
+    e.count = kKeyManyRecords;
+  } else {
+    e.count = static_cast<uint16_t>(count);
+  }
+  if (length <= kKeyInline) {
+    e.key.word = packKey(key, length);
   } else {
     e.key.at = gKeys.keys.size();
     gKeys.keys.insert(gKeys.keys.end(), key, key + length);
@@ -358,14 +384,29 @@ const KeyEntry* keyCacheGet(DicContext* c, const unsigned char* key, int length)
   }
   const uint32_t hash = keyHash(number, key, length);
   const size_t mask = gKeys.table.size() - 1;
-  for (size_t i = hash & mask;; i = (i + 1) & mask) {
-    const KeyEntry& e = gKeys.table[i];
-    if (!e.tag) break;
-    if (e.hash == hash && (e.tag >> 1) == number && e.length == length &&
-        std::memcmp(gKeys.bytesOf(e), key, static_cast<size_t>(length)) == 0)
-      return &e;
+  const KeyEntry* found = nullptr;
+  if (length <= kKeyInline) {
+    const uint64_t word = packKey(key, length);
+    for (size_t i = hash & mask;; i = (i + 1) & mask) {
+      const KeyEntry& e = gKeys.table[i];
+      if (!e.tag) break;
+      if (e.key.word == word && e.length == length && (e.tag >> 1) == number) {
+        found = &e;
+        break;
+      }
+    }
+  } else {
+    for (size_t i = hash & mask;; i = (i + 1) & mask) {
+      const KeyEntry& e = gKeys.table[i];
+      if (!e.tag) break;
+      if (e.length == length && (e.tag >> 1) == number &&
+          std::memcmp(gKeys.keys.data() + e.key.at, key, static_cast<size_t>(length)) == 0) {
+        found = &e;
+        break;
+      }
+    }
   }
-  return keyCacheFill(c, number, key, length, hash);
+  return found ? found : keyCacheFill(c, number, key, length, hash);
 }
 
 // Asks the processor for the table places of the kept look-ups of the text's
@@ -397,25 +438,22 @@ RecHandle* keyCacheNext(DicContext* c, const KeyEntry* e, int* counter) {
     for (KeyCache::Record& r : gKeys.offsets) r.kept = nullptr;
     gKeys.keptEpoch = recKeptEpoch();
   }
-  for (; at < e->count; ++at) {
+  const uint32_t count = gKeys.countOf(*e);
+  for (; at < count; ++at) {
     KeyCache::Record& r = gKeys.offsets[e->first + at];
     const int offset = r.offset;
     // A record already decoded is read from its kept copy.
     if (!r.kept) {
       r.kept = recKeptFind(c, offset);
       int length = 0;
-      r.keptBytes = recKeptBytes(r.kept, &length);
+      recKeptBytes(r.kept, &length);
       r.keptLength = static_cast<uint16_t>(length);
-      r.keptBlob = recKeptBlob(r.kept);
     }
-    // What the handle and the decoding of the word will read, asked for at
-    // once so that the cache misses overlap.
-    if (r.kept) {
-      __builtin_prefetch(r.kept);
-      __builtin_prefetch(r.keptBlob);
-    }
-    int keptLength = r.keptLength;
-    const unsigned char* kept = r.keptBytes;
+    const int keptLength = r.keptLength;
+    const unsigned char* kept = r.kept ? recKeptRecordOf(r.kept) : nullptr;
+    // What the decoding of the word will read, asked for now so that its
+    // cache misses overlap the copy of the record.
+    if (r.kept) __builtin_prefetch(recKeptBlobOf(r.kept, keptLength));
     // A record kept whole is copied whole: the rest of a long one then comes
     // from the copy instead of the dictionary's image.
     int read;
@@ -430,18 +468,18 @@ RecHandle* keyCacheNext(DicContext* c, const KeyEntry* e, int* counter) {
       if (r.kept) recKeptNote(h, r.kept);
       *counter = static_cast<int>(at) + 3;
       // The next record of the key is usually asked for next.
-      if (at + 1 < e->count) {
+      if (at + 1 < count) {
         const KeyCache::Record& n = gKeys.offsets[e->first + at + 1];
         if (n.kept) {
           __builtin_prefetch(n.kept);
-          __builtin_prefetch(n.keptBytes);
-          __builtin_prefetch(n.keptBlob);
+          __builtin_prefetch(recKeptRecordOf(n.kept) + 64);
+          __builtin_prefetch(recKeptBlobOf(n.kept, n.keptLength));
         }
       }
       return h;
     }
   }
-  *counter = static_cast<int>(e->count) + 2;
+  *counter = static_cast<int>(count) + 2;
   return nullptr;
 }
 
@@ -464,7 +502,7 @@ void buildPrefixFilter(DicContext* c) {
   } b{c, nullptr, 0};
   uint64_t bits = 1u << 12;
   while (bits < c->image.size * 2 && bits < (uint64_t{1} << 31)) bits <<= 1;
-  b.set = static_cast<uint64_t*>(std::calloc(static_cast<size_t>(bits / 64), sizeof(uint64_t)));
+  b.set = static_cast<uint64_t*>(memLargeAlloc(static_cast<size_t>(bits / 8), true));
   if (!b.set) return;
   b.mask = static_cast<uint32_t>(bits - 1);
   auto visit = [](void* arg, int candidate) {

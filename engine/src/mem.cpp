@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <sys/mman.h>
+
 #include "engine/err.h"
 
 WorkMemory gWorkMemory = {nullptr, 0, kWorkDefaultLimit, 1, 0, nullptr, nullptr, nullptr};
@@ -112,7 +114,7 @@ void memInit(void* block, int size) {
     return;
   }
   if (!gMemArena.ownsBlock) {
-    void* p = std::malloc(kArenaDefaultSize);
+    void* p = memLargeAlloc(kArenaDefaultSize, false);
     if (!p) {
       arenaExhausted();
       return;
@@ -168,4 +170,17 @@ void memRelease(void* mark) {
   size_t off = roundUp(static_cast<size_t>(m - gMemArena.base));
   if (off > static_cast<size_t>(gMemArena.size)) off = static_cast<size_t>(gMemArena.size);
   gMemArena.current = gMemArena.base + off;
+}
+
+void* memLargeAlloc(size_t bytes, bool zero) {
+  constexpr size_t kLargePage = size_t{2} << 20;
+  if (bytes < kLargePage / 2) return zero ? std::calloc(1, bytes ? bytes : 1) : std::malloc(bytes ? bytes : 1);
+  if (bytes > SIZE_MAX - kLargePage) return nullptr;
+  const size_t rounded = (bytes + kLargePage - 1) & ~(kLargePage - 1);
+  void* p = std::aligned_alloc(kLargePage, rounded);
+  if (!p) return zero ? std::calloc(1, bytes) : std::malloc(bytes);
+  // Only a hint: without large pages the memory is as good.
+  madvise(p, rounded, MADV_HUGEPAGE);
+  if (zero) std::memset(p, 0, bytes);
+  return p;
 }

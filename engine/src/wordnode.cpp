@@ -2,10 +2,13 @@
 #include "engine/wordnode.h"
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "engine/jdc.h"
+#include "engine/mem.h"
 #include "engine/rec.h"
 #include "engine/val.h"
 
@@ -324,26 +327,6 @@ unsigned char* decode(RecHandle* h, unsigned char* buffer, int length, WordNode*
 // record offset; a later decoding of the same bytes copies it and moves its
 // pointers. The numbering only changes with gRecGeneration.
 
-}  // namespace
-
-struct RecKept {
-  const DicContext* context;
-  int offset;
-  const unsigned char* record;  // a copy of the record's bytes
-  uint32_t recordLength;
-  // The node and everything it points to, its pointers valid where it is
-  // kept (its head into the copy of the record, no record handle).
-  unsigned char* blob;
-  uint32_t blobLength;
-  uint32_t cursor;     // where decoding left the handle's cursor, from the record's start
-  int32_t headAt;      // the head text in the record, -1 for none
-  // Places in the blob of the pointers into the blob, which a copy moves.
-  const uint32_t* pointers;
-  uint32_t pointerCount;
-};
-
-namespace {
-
 using Decoded = RecKept;
 
 // Memory that never moves: blocks of kBlockSize, larger pieces alone.
@@ -352,12 +335,13 @@ struct Store {
   unsigned char* at = nullptr;
   unsigned char* end = nullptr;
   size_t total = 0;
-  static constexpr size_t kBlockSize = size_t{1} << 20;
+  static constexpr size_t kBlockSize = size_t{2} << 20;  // a large page
   unsigned char* take(size_t n) {
     n = (n + 7) & ~size_t{7};
     if (static_cast<size_t>(end - at) < n) {
       const size_t size = n > kBlockSize ? n : kBlockSize;
-      auto* b = new unsigned char[size];
+      auto* b = static_cast<unsigned char*>(memLargeAlloc(size, false));
+      if (!b) throw std::bad_alloc();
       blocks.push_back(b);
       total += size;
       at = b;
@@ -368,7 +352,7 @@ struct Store {
     return p;
   }
   void clear() {
-    for (unsigned char* b : blocks) delete[] b;
+    for (unsigned char* b : blocks) std::free(b);
     blocks.clear();
     at = end = nullptr;
     total = 0;
@@ -383,7 +367,7 @@ struct DecodedSlot {
   Decoded* entry;
 };
 struct DecodedCache {
-  std::vector<DecodedSlot> table;
+  std::vector<DecodedSlot, LargeAllocator<DecodedSlot>> table;
   Store store;
   size_t used = 0;
   unsigned generation = 0;
@@ -472,7 +456,7 @@ size_t decodedSlot(const DicContext* c, int offset) {
 }
 
 void decodedGrow() {
-  std::vector<DecodedSlot> old(gDecoded.table.size() * 2, DecodedSlot{});
+  std::vector<DecodedSlot, LargeAllocator<DecodedSlot>> old(gDecoded.table.size() * 2, DecodedSlot{});
   old.swap(gDecoded.table);
   const size_t mask = gDecoded.table.size() - 1;
   for (const DecodedSlot& e : old) {
@@ -542,11 +526,16 @@ const Decoded* decodeAndKeep(RecHandle* h) {
   d.offset = h->offset;
   d.recordLength = h->usedLen;
   d.blobLength = static_cast<uint32_t>(end - gScratch);
-  unsigned char* record = gDecoded.store.take(h->usedLen);
+  // One piece: the kept decoding, the record and the blob, where
+  // recKeptRecordOf and recKeptBlobOf find them. Blobs start at multiples of
+  // 8, so that copies of them align as the scratch does.
+  const size_t recordRoom = (static_cast<size_t>(h->usedLen) + 7) & ~size_t{7};
+  unsigned char* piece = gDecoded.store.take(sizeof(Decoded) + recordRoom + d.blobLength);
+  auto* kept = reinterpret_cast<Decoded*>(piece);
+  unsigned char* record = piece + sizeof(Decoded);
   std::memcpy(record, h->bytes, h->usedLen);
   d.record = record;
-  // Blobs start at multiples of 8, so that copies of them align as the scratch does.
-  d.blob = gDecoded.store.take(d.blobLength);
+  d.blob = record + recordRoom;
   std::memcpy(d.blob, gScratch, d.blobLength);
   d.cursor = static_cast<uint32_t>(h->cursor - h->bytes);
   auto* node = reinterpret_cast<WordNode*>(d.blob);
@@ -563,7 +552,6 @@ const Decoded* decodeAndKeep(RecHandle* h) {
   d.pointerCount = static_cast<uint32_t>(places.size());
   node->record = nullptr;
   node->head = d.headAt >= 0 ? reinterpret_cast<const char*>(d.record + d.headAt) : "";
-  auto* kept = reinterpret_cast<Decoded*>(gDecoded.store.take(sizeof(Decoded)));
   *kept = d;
   const size_t m = gDecoded.table.size() - 1;
   size_t j = decodedSlot(d.context, d.offset);
@@ -598,14 +586,6 @@ const RecKept* recKeptFind(const DicContext* c, int offset) {
     if (slot.context == c && slot.offset == offset) return slot.entry;
   }
 }
-
-const unsigned char* recKeptBytes(const RecKept* kept, int* length) {
-  if (!kept || !length) return nullptr;
-  *length = static_cast<int>(kept->recordLength);
-  return kept->record;
-}
-
-const void* recKeptBlob(const RecKept* kept) { return kept ? kept->blob : nullptr; }
 
 unsigned recKeptEpoch() { return gDecoded.epoch; }
 

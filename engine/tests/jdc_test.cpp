@@ -280,6 +280,32 @@ TEST_F(JdcTest, HundredThousandKeysAllFound) {
   }
 }
 
+// Keys longer than a kept look-up holds inline, enough of them that the kept
+// look-ups are rehashed as they grow: each is found, before and after.
+TEST_F(JdcTest, LongKeysFoundAsTheKeptLookUpsGrow) {
+  ASSERT_NE(jdcOpen(ctx.get(), base().c_str(), "w", 3, JDC_KIND_SYSTEM, 0), nullptr);
+  const int count = 20000;
+  auto keyOf = [](int i) { return "見出し語" + std::to_string(i); };
+  std::vector<int> offsets;
+  for (int i = 0; i < count; ++i) {
+    offsets.push_back(appendRecord(ctx.get(), keyOf(i)));
+    ASSERT_GE(offsets.back(), 0) << i;
+  }
+  appendRecord(ctx.get(), "見出");
+  ASSERT_NE(reopen("r"), nullptr);
+  ASSERT_NE(ctx->image.bytes, nullptr);
+  for (int pass = 0; pass < 2; ++pass) {
+    for (int i = 0; i < count; ++i) {
+      recResetAll();
+      ASSERT_EQ(findAll(ctx.get(), keyOf(i)), (std::vector<int>{offsets[static_cast<size_t>(i)]})) << keyOf(i);
+    }
+    recResetAll();
+    EXPECT_EQ(findAll(ctx.get(), "見出").size(), 1u);
+    EXPECT_TRUE(findAll(ctx.get(), "見出し語").empty());
+    EXPECT_TRUE(findAll(ctx.get(), keyOf(count)).empty());
+  }
+}
+
 TEST_F(JdcTest, PrefixScanPlainThenFullWidth) {
   ASSERT_NE(create(), nullptr);
   for (const char* k : {"A", "AB", "ＡＢＣ", "Ａ", "漢", "漢字", "漢Ａ", "字"}) appendRecord(ctx.get(), k);

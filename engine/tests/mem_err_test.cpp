@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -91,6 +92,28 @@ TEST_F(WorkMemoryTest, ProbeFailureEndsSearchOnceUntilFree) {
 TEST_F(WorkMemoryTest, CallocRefusesNegativeAndOverflowingSizes) {
   EXPECT_EQ(memWorkCalloc(-1, 4), nullptr);
   EXPECT_EQ(memWorkCalloc(1 << 20, 1 << 20), nullptr);
+}
+
+// Large-table memory: every size gives writable memory, zeroed when asked
+// (also memory the heap hands out again), aligned to 2 MB from 1 MB on.
+TEST(LargeMemoryTest, ZeroedWhenAskedAtEverySize) {
+  const size_t sizes[] = {0, 1, 4096, (size_t{1} << 20) - 8, size_t{1} << 20, (size_t{3} << 20) + 5};
+  for (size_t size : sizes) {
+    void* dirty = memLargeAlloc(size, false);
+    ASSERT_NE(dirty, nullptr) << size;
+    std::memset(dirty, 0xA5, size);
+    std::free(dirty);
+    auto* p = static_cast<unsigned char*>(memLargeAlloc(size, true));
+    ASSERT_NE(p, nullptr) << size;
+    size_t nonzero = 0;
+    for (size_t i = 0; i < size; ++i) nonzero += p[i] != 0;
+    EXPECT_EQ(nonzero, 0u) << size;
+    if (size >= (size_t{1} << 20)) {
+      EXPECT_EQ(reinterpret_cast<uintptr_t>(p) % (size_t{2} << 20), 0u) << size;
+    }
+    std::free(p);
+  }
+  EXPECT_EQ(memLargeAlloc(SIZE_MAX - 16, false), nullptr);
 }
 
 TEST(ErrorsTest, MapCodes) {

@@ -3,6 +3,9 @@
 // analysis arena (one block, rewound per sentence with marks).
 #pragma once
 #include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <new>
 
 constexpr int kWorkBlockSize = 131072;
 constexpr int kWorkBlockHead = 16;  // {previous block, next free, bytes left}
@@ -53,3 +56,28 @@ void* memAllocKeep(unsigned bytes);
 void* memMark();
 int memAvail();
 void memRelease(void* mark);
+
+// Heap memory for a large table read at random (a dictionary image, a
+// look-up table): from 1 MB on it is aligned to 2 MB and asked to be backed
+// by large pages where the system offers them, so that look-ups spread over
+// it seldom miss the processor's address translations. Zeroed when `zero`;
+// NULL when there is no memory. Free with free().
+void* memLargeAlloc(size_t bytes, bool zero);
+
+// The allocator of vectors that hold such tables.
+template <class T>
+struct LargeAllocator {
+  using value_type = T;
+  LargeAllocator() = default;
+  template <class U>
+  LargeAllocator(const LargeAllocator<U>&) {}
+  T* allocate(size_t n) {
+    if (n > SIZE_MAX / sizeof(T)) throw std::bad_alloc();
+    void* p = memLargeAlloc(n * sizeof(T), false);
+    if (!p) throw std::bad_alloc();
+    return static_cast<T*>(p);
+  }
+  void deallocate(T* p, size_t) { std::free(p); }
+  template <class U>
+  bool operator==(const LargeAllocator<U>&) const { return true; }
+};

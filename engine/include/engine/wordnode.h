@@ -3,6 +3,7 @@
 // whose values are already vocabulary codes (valCanonical). The tree is bump
 // allocated in a caller buffer, usually the free end of the analysis arena.
 #pragma once
+#include <cstdint>
 
 struct RecHandle;
 struct DicContext;
@@ -90,15 +91,46 @@ int recDecodedLength(RecHandle* record);
 // copy), valid until the next decoding or dictionary change; null when there
 // is none (then decode with recToWordNode).
 const WordNode* recKeptWord(RecHandle* record);
+// A decoding kept across look-ups. In memory it is followed by the copy of
+// the record (from its next byte on), the blob (from the next multiple of 8
+// after the record) and the pointer places: a reader of the record and its
+// word walks one stretch of memory, and finds both from this address.
+struct RecKept {
+  const DicContext* context;
+  const unsigned char* record;  // a copy of the record's bytes
+  // The node and everything it points to, its pointers valid where it is
+  // kept (its head into the copy of the record, no record handle).
+  unsigned char* blob;
+  // Places in the blob of the pointers into the blob, which a copy moves.
+  const uint32_t* pointers;
+  int offset;
+  uint32_t recordLength;
+  uint32_t blobLength;
+  uint32_t cursor;     // where decoding left the handle's cursor, from the record's start
+  int32_t headAt;      // the head text in the record, -1 for none
+  uint32_t pointerCount;
+};
 // A kept decoding found by its dictionary (one held in memory) and record
 // offset, or null; valid while recKeptEpoch() returns the same.
-struct RecKept;
 const RecKept* recKeptFind(const DicContext* context, int offset);
 unsigned recKeptEpoch();
 // The kept copy of the record's bytes (*length of them).
-const unsigned char* recKeptBytes(const RecKept* kept, int* length);
+inline const unsigned char* recKeptBytes(const RecKept* kept, int* length) {
+  if (!kept || !length) return nullptr;
+  *length = static_cast<int>(kept->recordLength);
+  return kept->record;
+}
 // The kept decoding itself (its first bytes are the word), or null.
-const void* recKeptBlob(const RecKept* kept);
+inline const void* recKeptBlob(const RecKept* kept) { return kept ? kept->blob : nullptr; }
+static_assert(sizeof(RecKept) % 8 == 0, "the record copy after a kept decoding stays aligned");
+// The kept record's bytes and the decoding, from the kept decoding's address
+// and the record's length alone (without reading the kept decoding).
+inline const unsigned char* recKeptRecordOf(const RecKept* kept) {
+  return reinterpret_cast<const unsigned char*>(kept + 1);
+}
+inline const void* recKeptBlobOf(const RecKept* kept, int recordLength) {
+  return recKeptRecordOf(kept) + ((recordLength + 7) & ~7);
+}
 // Tells the decoder that the handle was just read as the kept record, so
 // that decoding it needs no look-up.
 void recKeptNote(const RecHandle* handle, const RecKept* kept);
