@@ -191,6 +191,7 @@ struct ClauseBuild {
   bool supplyObjects;
   bool request17;
   bool itFlag;
+  bool topicObject;          // the は-topic is the object: passive
 };
 
 void appendK(ClauseBuild& b, GenNode* x) {
@@ -459,6 +460,24 @@ bool thingSubjectWithGa(const ClauseBuild& b, const PrsSlot* objectSlot) {
   return !genRelativeCategoryFits(R, SEM_HUM) && !genRelativeCategoryFits(R, SEM_ORG);
 }
 
+// A thing named with は in the subject slot of a verb that can take an
+// object, and no を phrase: the topic is what is acted on (TGA 画像はサポートしていません,
+// この設定は変更できません). English says it with the passive and the topic
+// as subject ("TGA images are not supported"), not "the image doesn't
+// support it". A person or an organisation with は stays the agent.
+bool thingTopicIsObject(const ClauseBuild& b, const PrsSlot* objectSlot) {
+  if (!b.F || !b.items || b.n <= 0 || (b.node->builderFlags & (0x8000 | 0x4 | 0x8))) return false;
+  if (b.state >= 1 && b.state <= 10) return false;  // finite clauses only
+  if (objectSlot->categoryCount > 0 && semCompatible(SEM_HUM, objectSlot->categories[0])) return false;
+  PrsSlot* P = slotOf(b.F, b.items[0].caseNo);
+  if (!P || P == objectSlot || !hasParticle(P, 257)) return false;
+  if (P->categoryCount > 0 && !semCompatible(SEM_HUM, P->categories[0]) && !semCompatible(SEM_ORG, P->categories[0]))
+    return false;  // the verb takes things as subjects
+  PrsNode* R = P->filler;
+  if (!R || omitted(R) || !genIsNounClass(R) || R->caseParticle == 257 || R->bindingParticle != 513) return false;
+  return !genRelativeCategoryFits(R, SEM_HUM) && !genRelativeCategoryFits(R, SEM_ORG);
+}
+
 // One pure slot reference of the equivalent.
 void slotReference(ClauseBuild& b, const WordEnglish* item, GenNode* poss) {
   int k = item->caseNo;
@@ -586,6 +605,10 @@ void slotReference(ClauseBuild& b, const WordEnglish* item, GenNode* poss) {
   const bool copula = b.verb && b.verb->kind == GEN_WORD_BE;
   if (!optional && b.supplyObjects && !prep && !clauseS && !(f & 0x4) && !(f & 0x8) && !copula &&
       !(objectSlot && thingSubjectWithGa(b, P))) {
+    if (objectSlot && thingTopicIsObject(b, P)) {
+      b.topicObject = true;
+      return;
+    }
     int c = P->categoryCount > 0 ? P->categories[0] : 0;
     const char* text = nullptr;
     if (c == SEM_HUM) text = ((f & 0x8000) || (b.node->nodeFlags & 0x40000) || b.state == 10) ? "me" : "you";
@@ -636,6 +659,81 @@ int timeOrPlace(PrsNode* d) {
 }
 
 GenNode* comma() { return word(GEN_WORD_LITERAL, ","); }
+
+// A clause of time or condition that the Japanese gives no subject, under a
+// main clause that has none either, reads as a participle: "when installing
+// a directory, ...", "create it if not existing". A pronoun supplied for it
+// ("when it installs") would name something the Japanese does not. Only a
+// plain verb (with do-support for "not") turns; "be", auxiliaries and
+// modals keep the finite clause.
+void participleClause(ClauseBuild& b, GenNode* mx, GenNode* mclause) {
+  if (!mx || !mx->text || !mclause || mclause->kind != GEN_CLAUSE || !b.subject) return;
+  GenNode* mainFirst = first(b.subject);
+  GenNode* mw = mainFirst;
+  while (mw && !isWord(mw) && mw->kind != GEN_EMPTY) mw = first(mw);
+  const bool mainOmitted = (b.subject->flags & 0x80) || (mainFirst && mainFirst->marker == GENM_OMITTED_SUBJECT) ||
+                           (mw && mw->marker == GENM_OMITTED_SUBJECT);
+  if (!mainOmitted) return;
+  static const char* const kWords[] = {"when", "whenever", "while", "before", "after", "if"};
+  bool known = false;
+  for (const char* w : kWords) known = known || textIs(mx, w);
+  if (!known) return;
+  GenNode* subject = first(mclause);
+  GenNode* vg = subject ? next(subject) : nullptr;
+  if (!subject || subject->kind != GEN_SUBJECT || !vg || vg->kind != GEN_VERB_GROUP) return;
+  GenNode* np = first(subject);
+  if (!np || next(np)) return;
+  GenNode* pronoun = np;
+  while (pronoun && !isWord(pronoun)) pronoun = first(pronoun);
+  if (!pronoun || (pronoun->marker != GENM_SUPPLIED_SUBJECT && !(pronoun->marker == GENM_IT && !pronoun->englishWord))) return;
+  if (vg->flags2 & (GENV_REQUEST | GENV_QUESTION)) return;
+  GenNode* w1 = first(vg);
+  GenNode* w2 = w1 ? next(w1) : nullptr;
+  GenNode* w3 = w2 ? next(w2) : nullptr;
+  GenNode* verb = nullptr;
+  if (w1 && w1->kind == GEN_WORD_VERB && !w2 && !(vg->flags2 & GENV_AUX_IN_FRONT)) {
+    verb = w1;
+  } else if (w1 && w1->kind == GEN_WORD_DO && w2 && textIs(w2, "not") && w3 && w3->kind == GEN_WORD_VERB && !next(w3)) {
+    genUnlink(w1);  // "not existing"
+    verb = w3;
+  }
+  if (!verb || !verb->text || !verb->text[0]) return;
+  verb->verbForm = GEN_FORM_ING;
+  vg->verbForm = GEN_FORM_ING;
+  pronoun->text = "";
+}
+
+// A purpose with "so that" tells what is made possible: English puts "can"
+// before a verb group that has no auxiliary of its own ("so that he can
+// read it", not "so that he reads it"), "could" under a past main clause.
+void soThatCan(ClauseBuild& b, int requestType) {
+  if (requestType != 0 || !b.X || !textIs(b.X, "so that") || !b.VG) return;
+  if (b.VG->flags2 & (GENV_AUX_IN_FRONT | GENV_NEGATED | GENV_REQUEST | GENV_QUESTION)) return;
+  GenNode* v = first(b.VG);
+  while (v && !isWord(v)) v = next(v);
+  if (!v || !(v->kind == GEN_WORD_VERB || v->kind == GEN_WORD_BE) || !v->text || !v->text[0]) return;
+  const PrsNode* gov = b.node->head;
+  const bool past = gov && ((gov->builderFlags & 0x400) || gov->conjunctionMarker == 2);
+  v->verbForm = GEN_FORM_BASE;  // the modal carries the tense
+  GenNode* modal = genPrependModal(v, past ? "could" : "can");
+  modal->source = b.node;
+  b.VG->flags2 |= GENV_AUX_IN_FRONT;
+  b.VG->verbForm = GEN_FORM_PRESENT;
+}
+
+// The direct object of a passive clause that may stand as its subject: a
+// noun phrase of a filled object slot still in the complement. Placeholders
+// (the gap of a relative clause, an omitted filler) stay where they are.
+GenNode* promotableObject(const ClauseBuild& b) {
+  GenNode* o = b.directObject;
+  if (!o || o->kind != GEN_NOUN_PHRASE || !genOwnerOf(o) || !o->source) return nullptr;
+  if (o->marker == GENM_PLACEHOLDER_OBJECT || o->marker == GENM_SUPPLIED_OBJECT) return nullptr;
+  for (GenNode* w = o; w; w = first(w)) {
+    if (w->marker == GENM_PLACEHOLDER_OBJECT || w->marker == GENM_SUPPLIED_OBJECT || w->kind == GEN_EMPTY) return nullptr;
+    if (isWord(w)) return (w->text && w->text[0]) ? o : nullptr;
+  }
+  return nullptr;
+}
 
 GenNode* firstWord(GenNode* n) {
   while (n && !isWord(n)) n = first(n);
@@ -1043,6 +1141,7 @@ GenNode* genMainClause(PrsNode* node, GenNode* X) {
     GenNode* mclause = last(m);
     int fixed = 0;
     if (attrRowHas211(mr) && mclause && mclause->kind == GEN_CLAUSE) fixed = genFixAgentSubject(mclause, b.subject);
+    participleClause(b, mx, mclause);
     // An adjective joined straight to the verb by its adverbial form (no
     // comma, at most the adverbial に: 明示的に指定する) modifies the verb.
     if (nodeClass(d) == 34 && d->conjunctiveWord == 0 && d->punctuationCode != 3073 &&
@@ -1112,6 +1211,14 @@ GenNode* genMainClause(PrsNode* node, GenNode* X) {
       GenNode* a = b.agent;
       if (genOwnerOf(a)) genUnlink(a);
       newSubject = a;
+    } else if (GenNode* o = promotableObject(b)) {
+      // An English passive has no direct object: with no が-phrase to take
+      // the subject, the を-object is what the passive speaks of
+      // (財布を盗まれた: "the purse was stolen", not "it was stolen a purse").
+      genUnlink(o);
+      if (b.lastComplement == o) b.lastComplement = nullptr;
+      b.directObject = nullptr;
+      newSubject = o;
     } else if (gGen.headline || (b.subject->flags & 0x80)) {
       newSubject = genOmittedSubject(genSubjectMode());
     } else if (node->head && (node->head->relationFlags & 0x8000020) == 0x8000020 && node->head->state != 13) {
@@ -1212,6 +1319,7 @@ GenNode* genMainClause(PrsNode* node, GenNode* X) {
         }
       }
     }
+    if (b.topicObject && !passiveTransfer && b.subject && !isBe) passiveTransfer = 4;
     int requestType = 0;
     if (attrRowHasAim(R) || b.request17) requestType = 1;
     else if (attrRowHas212(R)) requestType = participle ? 4 : 2;
@@ -1225,6 +1333,7 @@ GenNode* genMainClause(PrsNode* node, GenNode* X) {
       genInsertBefore(b.verb, before);
     }
     if (b.VG->flags2 & 0x400) b.verb->flags2 |= 0x400;
+    soThatCan(b, requestType);
   }
 
   // too, either and both; the clause's agreement.

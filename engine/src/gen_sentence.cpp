@@ -8,6 +8,7 @@
 #include "engine/gen_clause.h"
 #include "engine/gen_np.h"
 #include "engine/gen_verb.h"
+#include "engine/hdl.h"
 #include "engine/opt.h"
 #include "engine/prs.h"
 #include "engine/prs_prep.h"
@@ -22,6 +23,8 @@ GenContext gGen;
 namespace {
 
 constexpr int kGeneratedState = -5;
+// The leading code of a need ("need to"), given to ある in 〜必要がある.
+constexpr unsigned short kNeedCode = 57366;
 
 const ConnectiveRow* rowOf(const GenNode* connective) {
   return connective ? static_cast<const ConnectiveRow*>(connective->connective) : nullptr;
@@ -116,6 +119,79 @@ void invert(GenNode* group) {
   front->verbForm = vg->verbForm;
   front->requestType = vg->requestType;
   vg->verbForm = 9;
+}
+
+// A predicate that ends its sentence with かどうか, not with か.
+bool endsWithWhether(const PrsNode* p) {
+  if (!p) return false;
+  int n = p->phrase.funcCount;
+  if (n > kPhraseFuncMax) n = kPhraseFuncMax;
+  for (int i = 0; i < n; ++i) {
+    int c = p->phrase.funcCodes[i];
+    if (c == 1557) return true;
+  }
+  return false;
+}
+
+// A statement that ends in かどうか names a yes-or-no choice, as setting
+// descriptions do (ビープ音を鳴らすかどうか): English says "whether" and
+// keeps the word order, "whether to" with the subject left out, instead of
+// asking a question.
+bool whetherHeadline(GenNode* c) {
+  GenNode* subject = nullptr;
+  GenNode* vg = nullptr;
+  for (GenNode* x = first(c); x; x = next(x)) {
+    if (x->kind == GEN_SUBJECT && !subject) subject = x;
+    else if (x->kind == GEN_VERB_GROUP && subject) {
+      vg = x;
+      break;
+    }
+  }
+  if (!vg || !(vg->flags2 & GENV_QUESTION) || !endsWithWhether(vg->source)) return false;
+  vg->flags2 &= ~(GENV_QUESTION | GENV_QUESTION_MODAL | GENV_QUESTION_MAY);
+  GenNode* o = first(subject);
+  GenNode* w = o;
+  while (w && !isWord(w) && w->kind != GEN_EMPTY) w = first(w);
+  const bool omittedSubject = !o || (w && w->marker == GENM_OMITTED_SUBJECT) || (o->marker == GENM_OMITTED_SUBJECT);
+  GenNode* lead = first(vg);
+  while (lead && !isWord(lead)) lead = next(lead);
+  if (omittedSubject && lead) {
+    GenNode* after = next(lead);
+    if ((lead->kind == GEN_WORD_VERB || lead->kind == GEN_WORD_BE) && !(vg->flags2 & GENV_AUX_IN_FRONT) &&
+        !(lead->flags2 & kGenWordNegated)) {
+      if (lead->text && !lead->text[0]) lead->text = "be";  // a hidden headline "be"
+      lead->marker = 0;
+      lead->verbForm = GEN_FORM_BASE;
+      genPrependTo(lead);
+    } else if (lead->kind == GEN_WORD_DO && after && textIs(after, "not")) {
+      // "whether not to show", not "whether don't show"
+      lead->kind = GEN_WORD_LITERAL;
+      lead->text = "not to";
+      lead->verbForm = 0;
+      genUnlink(after);
+    } else if (lead->kind == GEN_WORD_MODAL) {
+      // The modal's sense goes into "whether to": "whether to be able to".
+      const bool can = textIs(lead, "can");
+      const bool cannot = textIs(lead, "cannot") || textIs(lead, "can't");
+      lead->kind = GEN_WORD_LITERAL;
+      lead->text = can ? "to be able to" : cannot ? "not to be able to" : "to";
+      lead->verbForm = 0;
+    }
+    vg->verbForm = GEN_FORM_BASE;
+  }
+  // What stands before the subject (a conditional clause and its comma)
+  // follows the choice: "whether to beep if a key is rejected".
+  GenNode* x = first(c);
+  while (x && x != subject) {
+    GenNode* n = next(x);
+    genUnlink(x);
+    if (!(x->kind == GEN_WORD_LITERAL && textIs(x, ","))) append(c, x);
+    x = n;
+  }
+  GenNode* whether = word(GEN_WORD_LITERAL, "whether");
+  whether->source = vg->source;
+  genInsertBefore(subject, whether);
+  return true;
 }
 
 // ---- Passes ----
@@ -400,6 +476,15 @@ int equivSubjectKind(const PrsNode* node) {
 }
 }  // namespace
 
+namespace {
+// A noun dependent marked with が that the analysis kept (not omitted).
+bool hasGaSubject(PrsNode* node) {
+  for (PrsNode* d = prsFirstDependent(node); d; d = prsNextDependent(d))
+    if (genIsNounClass(d) && d->caseParticle == 257 && !genOmittedFiller(d)) return true;
+  return false;
+}
+}  // namespace
+
 const ConnectiveRow* genChooseConnective(PrsNode* node) {
   if (!node) return genGetConnective(0);
   int k = node->relationType;
@@ -434,7 +519,12 @@ const ConnectiveRow* genChooseConnective(PrsNode* node) {
       return genGetConnective(2);
     }
     case 19:
-      if (!L2) return genGetConnective(22);
+      // The clause under a causative is its bare infinitive ("let him
+      // read"). A second conjunctive word that the causative itself carries
+      // was left on this clause by the split and is the causative's: its
+      // purpose には must not turn this clause into "so that".
+      if (!L2 || (node->head && node->head->secondConjunctiveWord == node->secondConjunctiveWord))
+        return genGetConnective(22);
       break;
     default:
       break;
@@ -454,6 +544,22 @@ const ConnectiveRow* genChooseConnective(PrsNode* node) {
     }
     node->conjunctionMarker = 2;
   }
+  // ため after a past, a negation or an adjective gives the reason, not a
+  // purpose: 来たため "because he came", 空でないため "because it is not
+  // empty". Only a clause that can still be brought about has a purpose,
+  // and its doer is the main clause's: with a subject of its own marked by
+  // が the clause is the reason too (雨が降るため "because it rains").
+  if (node->secondConjunctiveWord == 1543 &&
+      ((node->builderFlags & 0x400) || (node->builderFlags & 0x1) || (node->flags3 & 0x8) || nodeClass(node) == 34 ||
+       hasGaSubject(node)))
+    return genGetConnective(8);
+  // ために read as the reason after a plain present verb that has no subject
+  // of its own shares the main clause's subject: that is a purpose
+  // (本を読むために行った "went to read a book"). A clause with its own
+  // subject stays a reason (エラーが発生するため "because an error occurs").
+  if (node->conjunctiveWord == 1315 && b == 0 && nodeClass(node) == 33 &&
+      !(node->builderFlags & (0x400 | 0x200 | 0x1 | 0x4 | 0x8)) && !(node->flags3 & 0x8))
+    return genGetConnective(4);
   const ConnectiveRecord* list = L2 ? L2 : L1;
   if (!list) return fallback;
   const ConnectiveRow* picked = b != 0 ? attrFind(list, 104) : nullptr;
@@ -484,6 +590,41 @@ GenNode* genConnectiveNode(PrsNode* node, int row) {
 
 // ---- Sentences ----
 
+namespace {
+// The phrase's text up to its first function word is `stem` (with
+// `prefix`, only starts with it).
+bool stemIs(const PrsNode* n, const char* stem, bool prefix = false) {
+  const int len = static_cast<int>(std::strlen(stem));
+  const int end = n->phrase.funcCount > 0 ? n->phrase.funcPos[0] : n->phrase.end;
+  if (prefix ? end - n->phrase.start < len : end - n->phrase.start != len) return false;
+  return std::strncmp(hdlSourceText(n->phrase.start, len), stem, static_cast<size_t>(len)) == 0;
+}
+
+// 〜する必要がある: the predicate under 必要 is what has to be done, and
+// English says "need to" do it ("need to specify a name"), not "there is a
+// requirement to specify a name". Only the plain shape is taken: ある with
+// 必要 as its only dependent, and 必要 with one predicate before it, so
+// that no word of the Japanese is left out. The clause under 必要 is then
+// generated in ある's place with ある's endings (ありません: "do not need
+// to", あるかもしれません: "may need to") and the need code before them.
+PrsNode* needClause(PrsNode* node) {
+  if (!node || nodeClass(node) != 33) return nullptr;
+  static const char* const kAru[] = {"ある", "あり", "あっ", "あれ", "あろ", "あら", "有る", "有り", "有っ", "有れ"};
+  bool aru = false;
+  for (const char* stem : kAru) aru = aru || stemIs(node, stem, true);
+  if (!aru) return nullptr;
+  const auto lead = static_cast<unsigned short>(node->builderData[0]);
+  if (lead != 0 && lead != kNeedCode) return nullptr;
+  PrsNode* need = prsFirstDependent(node);
+  if (!need || prsNextDependent(need) || !genIsNounClass(need) || !stemIs(need, "必要")) return nullptr;
+  if (need->caseParticle != 257 && need->bindingParticle != 513) return nullptr;
+  PrsNode* s = prsFirstDependent(need);
+  if (!s || prsNextDependent(s) || s->state < 1) return nullptr;
+  if (!(finitePredicate(s) || (s->builderPointer == node && genIsPredicateClass(s)))) return nullptr;
+  return s;
+}
+}  // namespace
+
 GenNode* genSentence(PrsNode* node, int row) {
   GenNode* sentence = make(GEN_SENTENCE);
   sentence->source = node;
@@ -505,6 +646,14 @@ GenNode* genSentence(PrsNode* node, int row) {
       gen = s;
     }
   }
+  if (gen == node)
+    if (PrsNode* s = needClause(node)) {
+      node->builderData[0] = static_cast<short>(kNeedCode);
+      s->builderPointer = node;
+      s->relationFlags |= 0x8;
+      prsFirstDependent(node)->attached = 1;
+      gen = s;
+    }
   int c = 1;
   if (gGen.depth != 0 && X->connectiveClass == 11) c = 0;
   gGen.depth += c;
@@ -663,6 +812,7 @@ void genEndPunctuation(GenNode* group, PrsNode* endMark, int mark) {
       }
     }
   }
+  if (question && a != 3 && whetherHeadline(c)) question = false;
   if (question) {
     invert(group);
     text = "?";

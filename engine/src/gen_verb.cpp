@@ -735,6 +735,16 @@ GenNode* genPredicate(GenNode* group, GenNode* verb, int verbKind, uint32_t buil
         }
         genApplySlot(V, 11);
         done = true;
+      } else if (finite && plain(V) && pastOn(11) && negated && !others) {
+        // A past inability reads "could not", for one occasion as well as
+        // for a lasting state; "was not able to" would also need a subject
+        // to agree with, which a headline leaves out.
+        const char* cannot = optGetCannot();
+        V = genPrependModal(V, cannot && std::strcmp(cannot, "can't") == 0 ? "couldn't" : "could not");
+        clearPast(11);
+        gSlots[11] &= static_cast<uint8_t>(~GEN_SLOT_NEGATED);
+        genApplySlot(V, 11);
+        done = true;
       } else {
         V = beWordTo(V, "able");
         genApplySlot(V, 11);

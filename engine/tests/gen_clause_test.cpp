@@ -536,7 +536,7 @@ TEST_F(ClauseTest, CutFlagWhenTimePhrasesOverflow) {
 
 // A request is addressed to the hearer: a subject filler that is no person
 // is what the request is about, in the place of the object left out; a
-// statement keeps its subject.
+// statement keeps it as its subject and says it with the passive.
 TEST_F(ClauseTest, RequestAboutATopic) {
   EXPECT_EQ(translate("本は読んでください。",
                       [&](Nodes& n) {
@@ -551,5 +551,5 @@ TEST_F(ClauseTest, RequestAboutATopic) {
                         fill(read, 0, n("本は"));
                         return top({read, n("。")});
                       }),
-            "the book reads it .");
+            "the book is read .");
 }

@@ -410,3 +410,110 @@ TEST_F(SentencesTest, VehicleWithDeTakesNoArticle) {
   };
   expectEnglish(*this, cases, sizeof cases / sizeof *cases);
 }
+
+// A passive with an object and no が-phrase: the object is what the passive
+// speaks of and becomes its subject; an English passive keeps no object.
+TEST_F(SentencesTest, PassiveObjectBecomesSubject) {
+  const SentenceCase cases[] = {
+      {"手紙を書かれた。", "a letter was written ."},
+      {"本を読まれた。", "a book was read ."},
+  };
+  expectEnglish(*this, cases, sizeof cases / sizeof *cases);
+}
+
+// A thing as the は-topic of a verb with an empty を slot is what the verb
+// acts on: the English is passive with the topic as subject, and no "it" is
+// supplied. A person as topic stays the agent.
+TEST_F(SentencesTest, ThingTopicWithoutObjectIsPassive) {
+  const SentenceCase cases[] = {
+      {"この手紙は削除しない。", "this letter is not deleted ."},
+      {"手紙は削除した。", "the letter was deleted ."},
+      {"彼は削除しなかった。", "he did not delete it ."},
+  };
+  expectEnglish(*this, cases, sizeof cases / sizeof *cases);
+}
+
+// The clause under a causative is the bare infinitive after "let", also
+// when the causative ends in a purpose には: the purpose is the causative's.
+TEST_F(SentencesTest, CausativeInAPurposeClause) {
+  const SentenceCase cases[] = {
+      {"子供に本を読ませる。", "I let a child read a book ."},
+      {"子供に本を読ませるには時間がある。", "there is time to let a child read a book ."},
+      {"子供に本を読ませるには難しい。", "it is difficult to let a child read a book ."},
+  };
+  expectEnglish(*this, cases, sizeof cases / sizeof *cases);
+}
+
+// ため gives a reason after a past, a negation, an adjective or a clause
+// with its own が-subject, and a purpose after a plain present verb whose
+// doer is the main clause's.
+TEST_F(SentencesTest, ReasonOrPurposeWithTame) {
+  const SentenceCase cases[] = {
+      {"彼が来たため、私は帰った。", "I returned because he came ."},
+      {"寒いため、窓を閉めた。", "because I was cold , I closed a window ."},
+      {"本を読むために図書館に行った。", "I went to a library to read a book ."},
+      {"彼は本を読むために来た。", "he came to read a book ."},
+      {"子供が寝るため、窓を閉めた。", "I closed a window because a child slept ."},
+  };
+  expectEnglish(*this, cases, sizeof cases / sizeof *cases);
+}
+
+// A statement ending in かどうか names a choice: "whether", in statement
+// order, "whether to" without a subject; a question mark keeps the question.
+TEST_F(SentencesTest, WhetherHeadline) {
+  const SentenceCase cases[] = {
+      {"本を読むかどうか。", "whether you read a book ."},
+      {"彼が来るかどうか。", "whether he comes ."},
+      {"彼が来たら窓を開けるかどうか。", "whether you open a window if he came ."},
+      {"彼は来るかどうか？", "does he come ?"},
+  };
+  expectEnglish(*this, cases, sizeof cases / sizeof *cases);
+  const int saved = optGetSubjectMode();
+  optSetSubjectMode(3);
+  const SentenceCase leftOut[] = {
+      {"本を読むかどうか。", "whether to read a book ."},
+      {"窓を開けないかどうか", "whether not to open a window"},
+      {"本を読めるかどうか", "whether to be able to read a book"},
+      {"彼が来たら窓を開けるかどうか。", "whether to open a window if he came ."},
+  };
+  expectEnglish(*this, leftOut, sizeof leftOut / sizeof *leftOut);
+  optSetSubjectMode(saved);
+}
+
+// 〜する必要がある says that something has to be done: "need to", with
+// the endings of ある on "need".
+TEST_F(SentencesTest, NeedToDoSomething) {
+  const int saved = optGetSubjectMode();
+  optSetSubjectMode(3);
+  const SentenceCase cases[] = {
+      {"本を読む必要がある。", "need to read a book ."},
+      {"本を読む必要はありません。", "do not need to read a book ."},
+      {"手紙を書く必要があった。", "needed to write a letter ."},
+  };
+  expectEnglish(*this, cases, sizeof cases / sizeof *cases);
+  optSetSubjectMode(saved);
+}
+
+// A purpose with its own subject ("so that") says what is made possible:
+// its verb takes "can".
+TEST_F(SentencesTest, SoThatCan) {
+  const SentenceCase cases[] = {
+      {"子供が本を読むには時間がある。", "there is time so that a child can read a book ."},
+  };
+  expectEnglish(*this, cases, sizeof cases / sizeof *cases);
+}
+
+// Without a subject in either clause, a clause of time or condition reads
+// as a participle, with no pronoun made up for it.
+TEST_F(SentencesTest, ParticipleClauseWithoutSubjects) {
+  const int saved = optGetSubjectMode();
+  optSetSubjectMode(3);
+  const SentenceCase cases[] = {
+      {"本を読むとき、窓を開ける。", "when reading a book , open a window ."},
+      {"本を読まないとき、窓を開ける。", "when not reading a book , open a window ."},
+      {"本を読む前に窓を開ける。", "open a window before reading a book ."},
+      {"彼が本を読むとき、窓を開ける。", "when he reads a book , open a window ."},
+  };
+  expectEnglish(*this, cases, sizeof cases / sizeof *cases);
+  optSetSubjectMode(saved);
+}

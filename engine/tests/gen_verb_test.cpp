@@ -266,6 +266,8 @@ TEST_F(VerbGroupTest, VoiceAndPotential) {
       {"食べられる (potential)", {.codes = {}, .builderFlags = 0x200}, "he can eat"},
       {"食べられた (potential)", {.codes = {TA}, .builderFlags = 0x200}, "he was able to eat"},
       {"食べられない (potential)", {.codes = {NAI}, .builderFlags = 0x200}, "he cannot eat"},
+      {"食べられなかった (potential)", {.codes = {NAI, TA}, .builderFlags = 0x200}, "he could not eat"},
+      {"食べることができなかった", {{DEKI, NAI, TA}}, "he could not eat"},
       {"食べることができる", {{DEKI}}, "he can eat"},
       {"できる (frame 776)", {.codes = {DEKI}, .frameCode = 776}, "he may eat"},
       {"object turned into the subject", {.codes = {}, .passiveTransfer = 4}, "he is eaten"},
@@ -393,6 +395,8 @@ TEST_F(VerbGroupTest, CannotWordFollowsTheContractionOption) {
   EXPECT_EQ(run(c), "he can't eat");
   Chain d{.codes = {NAI}};
   EXPECT_EQ(run(d), "he doesn't eat");
+  Chain past{.codes = {NAI, TA}, .builderFlags = 0x200};
+  EXPECT_EQ(run(past), "he couldn't eat");
 }
 
 TEST_F(VerbGroupTest, GroupFlagsAndForm) {
