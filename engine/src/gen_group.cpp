@@ -394,7 +394,16 @@ void genArticle(GenNode* phrase, GenNode* head, int a, int v) {
   else if (!(d & 1)) genInsertAfter(at, genNpWord(GEN_WORD_A, "a"));
 }
 
-static int isPluralWordText(const char* t) { return genIsPluralDeterminer(t) ? 1 : 0; }
+// Adjectives that only go with a plural noun: "few files", "multiple users".
+static int isPluralAdjective(const char* t) {
+  static const char* const kPlural[] = {"few", "a few", "multiple", "numerous", "various", "countless"};
+  if (!t) return 0;
+  for (const char* p : kPlural)
+    if (std::strcmp(t, p) == 0) return 1;
+  return 0;
+}
+
+static int isPluralWordText(const char* t) { return genIsPluralDeterminer(t) || isPluralAdjective(t) ? 1 : 0; }
 
 const GenDeterminer* genGroupDeterminer(GenNode* g) {
   for (int depth = 0; g && depth < 8; ++depth) {
@@ -409,13 +418,18 @@ const GenDeterminer* genGroupDeterminer(GenNode* g) {
 }
 
 int genGroupIsPlural(const GenNode* group) {
-  if (!group) return 0;
-  if (group->number >= 2) return 2;
-  for (GenNode* c = genNpFirstChild(const_cast<GenNode*>(group)); c; c = nextSibling(c)) {
-    if (c->kind == GEN_WORD_ADJECTIVE || c->kind == GEN_WORD_DETERMINER) {
-      if (c->number >= 2 || isPluralWordText(c->text)) return 2;
-      return c->number;
+  // A shortened relative clause holds its adjective one group further in.
+  for (int depth = 0; group && depth < 8; ++depth) {
+    if (group->number >= 2) return 2;
+    const GenNode* inner = nullptr;
+    for (GenNode* c = genNpFirstChild(const_cast<GenNode*>(group)); c; c = nextSibling(c)) {
+      if (c->kind == GEN_WORD_ADJECTIVE || c->kind == GEN_WORD_DETERMINER) {
+        if (c->number >= 2 || isPluralWordText(c->text)) return 2;
+        return c->number;
+      }
+      if (!inner && (c->kind == GEN_TAIL || c->kind == GEN_ADJECTIVE_GROUP || c->kind == GEN_PRONOUN_GROUP)) inner = c;
     }
+    group = inner;
   }
   return 0;
 }

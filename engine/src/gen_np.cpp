@@ -123,6 +123,48 @@ int gapParticle(const PrsNode* clause) {
   return 0;
 }
 
+// A predicate that counts its subject ("many", "numerous", "few") makes it
+// plural: ファイルが多い "files are many". Only the filler of a が slot counts.
+int countedByPredicate(const PrsNode* node) {
+  static const char* const kCounting[] = {"many", "numerous", "few", "several", "multiple", "various", "countless"};
+  const PrsNode* H = node ? node->head : nullptr;
+  if (!H || !genIsPredicateClass(H)) return 0;
+  // The counting word may close a longer text: "too numerous", "so many".
+  const WordTranslation* equiv = genChosenEquiv(H);
+  int counting = 0;
+  for (int i = 0; equiv && equiv->words && i < equiv->wordCount && !counting; ++i) {
+    const EnglishWordInfo* info = equiv->words[i].info;
+    const char* text = info ? info->text : nullptr;
+    if (!text) continue;
+    const char* last = std::strrchr(text, ' ');
+    last = last ? last + 1 : text;
+    for (const char* t : kCounting)
+      if (std::strcmp(last, t) == 0) counting = 1;
+  }
+  if (!counting) return 0;
+  // A comparison with より says which is more, not that there are many.
+  for (PrsNode* d = prsFirstDependent(H); d; d = prsNextDependent(d))
+    if (d->caseParticle == 264 || d->caseParticle == 276) return 0;
+  PrsFrame* f = genChosenFrame(H);
+  for (int i = 0; f && i < f->slotCount && i < kPrsSlotMax; ++i) {
+    const PrsSlot& slot = f->slots[i];
+    if (slot.filler != node) continue;
+    for (int k = 0; k < slot.particleCount && k < kPrsParticleMax; ++k)
+      if (slot.particles[k] == 257) return 1;
+  }
+  return 0;
+}
+
+// A number named as a noun takes no "a": "is zero", "more than one".
+int isCardinalWord(const char* text) {
+  static const char* const kCardinal[] = {"zero", "one", "two", "three", "four", "five", "six",
+                                          "seven", "eight", "nine", "ten", "eleven", "twelve"};
+  if (!text) return 0;
+  for (const char* c : kCardinal)
+    if (std::strcmp(text, c) == 0) return 1;
+  return 0;
+}
+
 struct NpState {
   PrsNode* node;
   GenNode* phrase;
@@ -198,20 +240,58 @@ void definiteOfObject(GenNode* pp, const GenNode* head) {
   }
 }
 
+// The phrase counts as plural ("files and information are"); an uncountable
+// head word keeps its mark, so it is never given a plural ending.
 void makePlural(NpState& s) {
   s.phrase->number = 2;
   s.phrase->countability = 1;
-  if (s.head) {
-    s.head->number = 2;
-    if (s.head->countability == 2) s.head->countability = 1;
+  if (s.head) s.head->number = 2;
+}
+
+int massHead(const NpState& s) { return s.head && s.head->kind == GEN_WORD_NOUN && s.head->countability == 2; }
+
+// Before an uncountable noun a counting word takes its mass form: "this
+// information", "much water", "little time".
+void toMassWord(GenNode* c) {
+  static const char* const kMass[][2] = {
+      {"these", "this"}, {"those", "that"}, {"many", "much"}, {"few", "little"}, {"a few", "a little"}, {"several", "some"},
+  };
+  for (const auto& m : kMass)
+    if (c->text && std::strcmp(c->text, m[0]) == 0) c->text = m[1];
+  if (c->number == 2) c->number = 1;
+}
+
+// The words of an adjective or determiner group (and of the groups inside it).
+void toMassForms(GenNode* g, int depth = 0) {
+  for (GenNode* c = genNpFirstChild(g); c && depth < 8; c = nextSibling(c)) {
+    if (c->kind >= GEN_TAIL && c->kind <= GEN_WORD_GROUP) toMassForms(c, depth + 1);
+    else if (c->kind == GEN_WORD_ADJECTIVE || c->kind == GEN_WORD_DETERMINER || c->kind == GEN_WORD_LITERAL_L ||
+             c->kind == 96)
+      toMassWord(c);
   }
+  if (g->number == 2) g->number = 1;
 }
 
 // The number a determiner in the article's place gives its noun: "these
-// books", "both files"; after "all" an uncountable noun stays singular ("all
-// water").
+// books", "both files"; an uncountable noun stays singular ("all water",
+// "this information").
 void determinerNumber(NpState& s, const GenDeterminer* d) {
-  if (d && d->plural && !(d->plural == 2 && s.head && s.head->countability == 2)) makePlural(s);
+  if (d && d->plural && !massHead(s)) makePlural(s);
+}
+
+// The number an adjective or determiner group gives its noun: "many files";
+// before an uncountable noun the group's words take their mass forms instead.
+void numberFromGroup(NpState& s, GenNode* g) {
+  if (s.phrase->number == 2) return;
+  const GenDeterminer* d = genGroupDeterminer(g);
+  int plural = genGroupIsPlural(g) == 2;
+  if (!plural && !(d && d->plural)) return;
+  if (massHead(s)) {
+    toMassForms(g);
+    return;
+  }
+  if (plural) makePlural(s);
+  else determinerNumber(s, d);
 }
 
 void relativeClause(NpState& s, PrsNode* H, int c, int topLevel) {
@@ -224,8 +304,7 @@ void relativeClause(NpState& s, PrsNode* H, int c, int topLevel) {
     if (g->marker == GENM_POST) genInsertAfter(s.p, g);
     else if (c == 'S') genInsertBefore(s.D, g);
     else genInsertAfter(s.E, g);
-    if (s.phrase->number != 2 && genGroupIsPlural(g) == 2) makePlural(s);
-    else if (s.phrase->number != 2) determinerNumber(s, genGroupDeterminer(g));
+    numberFromGroup(s, g);
     return;
   }
   if (frame && frame->prepositionalMark) {
@@ -256,8 +335,7 @@ void relativeClause(NpState& s, PrsNode* H, int c, int topLevel) {
         else genInsertAfter(s.E, k);
         if (tail) genInsertAfter(s.p, tail);
         // 全部のファイル "all files", 多くのファイル "many files".
-        if (s.phrase->number != 2 && genGroupIsPlural(k) == 2) makePlural(s);
-        else if (s.phrase->number != 2) determinerNumber(s, genGroupDeterminer(k));
+        numberFromGroup(s, k);
         return;
       }
     }
@@ -301,7 +379,8 @@ void relativeClause(NpState& s, PrsNode* H, int c, int topLevel) {
       // この本 "this book": the determiner takes the article's place.
       genInsertAfter(s.D, g);
       s.v = 3;
-      determinerNumber(s, d);
+      if (d->plural && massHead(s)) toMassForms(g);
+      else determinerNumber(s, d);
       return;
     }
     genInsertAfter(s.E, g);
@@ -348,7 +427,8 @@ void dependent(NpState& s, PrsNode* H, int topLevel) {
       w->source = H;
       genInsertAfter(s.D, w);
       s.v = 3;
-      determinerNumber(s, d);
+      if (d->plural && massHead(s)) toMassWord(w);
+      else determinerNumber(s, d);
       return;
     }
     if (c == 'C' && s.head && s.head->kind == GEN_WORD_NOUN) {
@@ -723,10 +803,23 @@ GenNode* nounPhrase(PrsNode* node, GenNode* headWord, int role, int articleReque
   }
 
   // 11: number.
+  if (head && head->kind == GEN_WORD_NOUN && head->countability != 2 && !(head->flags & kGenNeverPlural) &&
+      countedByPredicate(node))
+    makePlural(s);
   if (genPropagatePlural(phrase, s.h) == 2) makePlural(s);
   if (s.relativeWord) {
     s.relativeWord->person = phrase->person;
     s.relativeWord->number = phrase->number;
+    // The head is the clause's subject: its verb agrees with the final number
+    // ("the messages that are sent").
+    if (s.relativeWord->caseRole == GEN_ROLE_SUBJECT) {
+      GenNode* clause = nextSibling(s.relativeWord);
+      GenNode* subj = clause ? genNpFirstChild(clause) : nullptr;
+      if (subj && subj->kind == GEN_SUBJECT) {
+        subj->person = phrase->person;
+        subj->number = phrase->number;
+      }
+    }
   }
 
   // 12: article.
@@ -738,6 +831,7 @@ GenNode* nounPhrase(PrsNode* node, GenNode* headWord, int role, int articleReque
       phrase->articleClass = 3;
     } else {
       if (b == 0 && !(s.v & 2) && node->principalFunctionWord == 513 && topic == 2) s.v = 5;
+      if (head->kind == GEN_WORD_NOUN && isCardinalWord(head->text)) s.v |= 1;
       // XのY: the の phrase picks out which Y, as a possessive would.
       // The marker tells what the article was without the の phrase: a
       // headline or "there is" goes back to it.

@@ -107,6 +107,16 @@ TEST_F(NounPhraseTest, ArticlesAndNumber) {
                       {"世界", "世界", {}, "the world"},     // the word asks for "the"
                       {"箸", "箸", {}, "chopsticks"},        // plural word: no "a", not pluralised again
                   });
+  // A countable noun that names a number takes no "a".
+  for (const char* number : {"zero", "one"}) {
+    std::string got = translate("本", [&](Nodes& n) {
+      PrsNode* t = phrase(n, "本", {});
+      const WordTranslation* e = genChosenEquiv(n("本"));
+      if (e && e->wordCount == 1 && e->words[0].info) e->words[0].info->text = number;
+      return t;
+    });
+    EXPECT_EQ(got, number);
+  }
 }
 
 // A numeral of a NUM reading (attribute class 24, a small cardinal) before
@@ -196,6 +206,7 @@ TEST_F(NounPhraseTest, ModifiersBeforeTheNoun) {
                       {"赤い車", "車", {"赤い"}, "a red car"},
                       {"大きい赤い車", "車", {"大きい", "赤い"}, "a big red car"},  // Japanese order kept
                       {"古い本", "本", {"古い"}, "an old book"},
+                      {"少ない本", "本", {"少ない"}, "few books"},  // the adjective asks for a plural
                   });
 }
 
@@ -220,24 +231,24 @@ TEST_F(NounPhraseTest, AdnominalDeterminerTakesTheArticlesPlace) {
     });
     EXPECT_EQ(got, c.expected) << c.english;
   }
-  // "all" leaves an uncountable noun singular; "both" makes its noun plural
-  // even where the dictionary calls it uncountable.
-  EXPECT_EQ(translate("大きな水",
-                      [&](Nodes& n) {
-                        PrsNode* t = phrase(n, "水", {"大きな"});
-                        const WordTranslation* e = genChosenEquiv(n("大きな"));
-                        if (e && e->wordCount == 1 && e->words[0].info) e->words[0].info->text = "both";
-                        return t;
-                      }),
-            "both waters");
-  EXPECT_EQ(translate("大きな水",
-                      [&](Nodes& n) {
-                        PrsNode* t = phrase(n, "水", {"大きな"});
-                        const WordTranslation* e = genChosenEquiv(n("大きな"));
-                        if (e && e->wordCount == 1 && e->words[0].info) e->words[0].info->text = "all";
-                        return t;
-                      }),
-            "all water");
+  // An uncountable noun stays singular whatever the determiner; a counting
+  // determiner takes its mass form.
+  const struct {
+    const char* english;
+    const char* expected;
+  } mass[] = {
+      {"all", "all water"},     {"both", "both water"},     {"these", "this water"}, {"those", "that water"},
+      {"many", "much water"},   {"several", "some water"},  {"this", "this water"},
+  };
+  for (const auto& c : mass) {
+    std::string got = translate("大きな水", [&](Nodes& n) {
+      PrsNode* t = phrase(n, "水", {"大きな"});
+      const WordTranslation* e = genChosenEquiv(n("大きな"));
+      if (e && e->wordCount == 1 && e->words[0].info) e->words[0].info->text = c.english;
+      return t;
+    });
+    EXPECT_EQ(got, c.expected) << c.english;
+  }
 }
 
 // A の noun whose English is a determiner (これら "these") takes the
@@ -259,6 +270,15 @@ TEST_F(NounPhraseTest, DeterminerNounWithNo) {
     });
     EXPECT_EQ(got, c.expected) << c.english;
   }
+  // Before an uncountable noun: "this water", not "these waters".
+  EXPECT_EQ(translate("彼の水",
+                      [&](Nodes& n) {
+                        PrsNode* t = phrase(n, "水", {"彼の"});
+                        const WordTranslation* e = genChosenEquiv(n("彼の"));
+                        if (e && e->wordCount == 1 && e->words[0].info) e->words[0].info->text = "these";
+                        return t;
+                      }),
+            "this water");
 }
 
 // A head noun whose English is a determiner or an indefinite pronoun takes no
@@ -454,6 +474,14 @@ TEST_F(NounPhraseTest, CoordinatedNouns) {
       {"犬と猫", "犬と", 0, "a cat with a dog"},     // not coordinated: と as a case particle
   };
   for (auto& c : cases) EXPECT_EQ(coordinated(c.text, c.first, c.bits), c.english) << c.text << " " << c.bits;
+  // An uncountable last member keeps its singular form in a plural phrase.
+  EXPECT_EQ(translate("犬と水",
+                      [&](Nodes& n) {
+                        PrsNode* t = phrase(n, "水", {"犬と"});
+                        n("犬と")->relationFlags |= 0x80;
+                        return t;
+                      }),
+            "dogs and water");
   // A first member with an adjective is plural too: no "a" before the adjective.
   EXPECT_EQ(translate("赤い犬と猫",
                       [&](Nodes& n) {
@@ -519,7 +547,9 @@ TEST_F(GroupTest, PluralDeterminersMakeTheGroupPlural) {
     int expected;
   } cases[] = {
       {"these", 1, 2}, {"those", 1, 2}, {"many", 1, 2}, {"a number of", 1, 2}, {"several", 1, 2},
-      {"this", 1, 1},  {"big", 2, 2},  {"all", 1, 1}, {"both", 1, 1},  // only the five above count
+      {"this", 1, 1},  {"big", 2, 2},  {"all", 1, 1}, {"both", 1, 1},
+      // adjectives that only go with a plural noun
+      {"few", 1, 2},   {"multiple", 1, 2}, {"various", 1, 2}, {"little", 1, 1},
   };
   for (auto& c : cases)
     EXPECT_EQ(genGroupIsPlural(group(GEN_PRONOUN_GROUP, {word(GEN_WORD_DETERMINER, c.text, c.number)})),
@@ -655,6 +685,9 @@ TEST_F(NounPhraseTest, RelativeClauses) {
   };
   EXPECT_EQ(relative("私が読む本", "本", 0, "私が", 1), "the book which I read");
   EXPECT_EQ(relative("本を読む学生", "学生", 1, "本を", 0), "the student who reads a book");
+  // A head made plural after its clause was built: the clause's verb follows.
+  gCodes = {24};
+  EXPECT_EQ(relative("本を読む学生", "学生", 1, "本を", 0), "the students who read a book");
 }
 
 }  // namespace

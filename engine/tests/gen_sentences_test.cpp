@@ -503,6 +503,15 @@ TEST_F(SentencesTest, SoThatCan) {
   expectEnglish(*this, cases, sizeof cases / sizeof *cases);
 }
 
+// A predicate that counts its subject ("many", "few") makes it plural.
+TEST_F(SentencesTest, CountingPredicateMakesItsSubjectPlural) {
+  const SentenceCase cases[] = {
+      {"本が多い。", "books are many ."},
+      {"本が少ない。", "books are few ."},
+  };
+  expectEnglish(*this, cases, sizeof cases / sizeof *cases);
+}
+
 // Without a subject in either clause, a clause of time or condition reads
 // as a participle, with no pronoun made up for it.
 TEST_F(SentencesTest, ParticipleClauseWithoutSubjects) {
