@@ -558,12 +558,19 @@ bool glossToSense(const std::string& gloss, const std::string& pos, bool transit
       // the glosses do. A later sense in a countable file (information as a
       // piece of news) tells nothing of the usual one.
       std::string last = us == std::string::npos ? lemma : lemma.substr(us + 1);
-      // A plural (facilities, clothes) is never used in the plural itself.
-      const WordNet::GlossCount used = wn && wn->isNoun(last) && !pluralOfNoun(last, wn, forms)
-                                           ? wn->glossCountability(last, forms ? forms->plural(last) : regularPlural(last))
-                                           : WordNet::GlossCount::Unknown;
+      // A plural form (chopsticks, teeth) is never used in the plural itself:
+      // it names several things, unless WordNet lists it as a noun of its
+      // own that its glosses use as a mass noun (data, physics).
+      const bool pluralForm = pluralOfNoun(last, wn, forms);
+      WordNet::GlossCount used = WordNet::GlossCount::Unknown;
+      if (wn && wn->isNoun(last))
+        used = pluralForm ? wn->glossCountability(last, last)
+                          : wn->glossCountability(last, forms ? forms->plural(last) : regularPlural(last));
       if (used == WordNet::GlossCount::Mass) n.count = vn::Uncountable;
-      else if (row && !row->count.empty()) n.count = row->count;
+      else if (pluralForm) {
+        n.count = vn::Countable;
+        n.number = vn::PluralNumber;
+      } else if (row && !row->count.empty()) n.count = row->count;
       else if (used == WordNet::GlossCount::Countable) n.count = vn::Countable;
       if (forms && forms->hasIrregularPlural(last) && g.find(' ') == std::string::npos) {
         n.count = vn::Countable;

@@ -207,6 +207,7 @@ const char* const EParticle = "英副詞小辞";
 const char* const EPronoun = "英代名詞";
 const char* const Countable = "可算";
 const char* const Uncountable = "非可算";
+const char* const PluralNumber = "複数";
 const char* const Proper = "固有名詞";
 const char* const Ga = "が";
 const char* const Wo = "を";

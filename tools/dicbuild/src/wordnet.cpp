@@ -140,6 +140,15 @@ void WordNet::countGlossWords(const std::string& dataText) {
       "who",  "what", "that", "this", "whom", "will", "can",  "may",   "must",  "do",   "does", "is",
       "are",  "was",  "were", "has", "have", "had",  "all",  "any",   "some",  "more", "most", "such",
       "than", "then", "when", "where", "which", "while", "into", "out", "over", "under", "about"};
+  static const std::set<std::string> kSubjects = {"that", "which", "who", "it", "he", "she", "also", "often",
+                                                   "usually"};
+  auto isThirdPersonOfVerb = [&](const std::string& w) {
+    if (w.size() < 3 || w.back() != 's') return false;
+    const std::string stem = w.substr(0, w.size() - 1);
+    if (verbs_.count(stem)) return true;
+    if (w.size() > 3 && w.compare(w.size() - 2, 2, "es") == 0 && verbs_.count(w.substr(0, w.size() - 2))) return true;
+    return w.size() > 4 && w.compare(w.size() - 3, 3, "ies") == 0 && verbs_.count(w.substr(0, w.size() - 3) + "y");
+  };
   struct Token {
     std::string word;  // lower case
     bool lowerCase;    // written in lower case (not a name)
@@ -180,8 +189,10 @@ void WordNet::countGlossWords(const std::string& dataText) {
         const std::string& prev = k > 0 && !t.phraseStart ? toks[k - 1].word : none;
         const std::string& prev2 =
             k > 1 && !t.phraseStart && !toks[k - 1].phraseStart ? toks[k - 2].word : none;
-        // "to research" is the verb, not the noun.
+        // "to research" is the verb, not the noun; so is "controls" after a
+        // subject (a device that controls, it controls).
         if (prev == "to" && verbs_.count(t.word)) continue;
+        if (kSubjects.count(prev) && isThirdPersonOfVerb(t.word)) continue;
         // A noun before a noun (a software package) only modifies it.
         if (k + 1 < toks.size() && !toks[k + 1].phraseStart && toks[k + 1].lowerCase &&
             nouns_.count(toks[k + 1].word) && !kNotNouns.count(toks[k + 1].word))
@@ -191,7 +202,8 @@ void WordNet::countGlossWords(const std::string& dataText) {
         // The determiner of the phrase: the word before, or the one before
         // an adjective (a friendly manner, the whole body).
         const std::string& det = adjs_.count(prev) && !kDeterminer.count(prev) ? prev2 : prev;
-        if (kIndefinite.count(det)) ++u.indefinite;
+        // "a speedy recovery": a mass noun takes "a" behind an adjective too.
+        if (kIndefinite.count(det) && det == prev) ++u.indefinite;
         if (kDeterminer.count(det)) ++u.determined;
       }
     }
@@ -207,7 +219,11 @@ WordNet::GlossCount WordNet::glossCountability(const std::string& noun, const st
   };
   const WordUse one = uses(noun);
   const WordUse many = plural.empty() || plural == noun ? WordUse{} : uses(plural);
-  if (one.total + many.total < kEnoughUses) return GlossCount::Unknown;
+  // Met seldom: "a query" or "queries" as often as bare tells it countable.
+  if (one.total + many.total < kEnoughUses) {
+    const int counted = one.indefinite + many.total;
+    return counted > 0 && counted * 2 >= one.total - one.determined ? GlossCount::Countable : GlossCount::Unknown;
+  }
   // "waters", "a blood test": a few plurals and articles do not make a
   // countable noun of a mass noun; a plural one in twenty times does.
   const bool plurals = many.total * 20 > one.total;

@@ -40,6 +40,7 @@ std::string itemText(const EnglishWord& w) {
   if (!w.hasText) return "$" + std::to_string(w.caseNo);
   std::string s = u8(w.text) + ":" + u8(w.epos);
   if (!w.count.empty()) s += ":" + u8(w.count);
+  if (!w.number.empty()) s += ":" + u8(w.number);
   if (!w.forms.empty()) {
     s += "=";
     for (size_t i = 0; i < w.forms.size(); ++i) s += (i ? "," : "") + u8(w.forms[i]);
@@ -134,6 +135,11 @@ TEST(EdictGloss, EnglishItemShapes) {
       {"sun", "名詞", false, "", "sun:英名詞:可算"},
       {"water", "名詞", false, "", "water:英名詞:非可算"},
       {"mouse", "名詞", false, "", "mouse:英名詞:可算=mice"},
+      // A plural form names several things; a plural WordNet lists as a
+      // mass noun of its own does not (data, in a countable file).
+      {"chopsticks", "名詞", false, "", "chopsticks:英名詞:可算:複数"},
+      {"teeth", "名詞", false, "", "teeth:英名詞:可算:複数"},
+      {"data", "名詞", false, "", "data:英名詞:非可算"},
       {"telephone call", "名詞", false, "", "telephone call:英名詞"},
       {"Tokyo", "名詞", false, "", "Tokyo:英名詞"},
       {"slowly", "副詞", false, "", "slowly:英副詞"},
@@ -908,7 +914,8 @@ TEST(WordNetVerbs, IntransitiveFromTheFramesOfItsOwnWord) {
 
 TEST(WordNetGlosses, CountabilityFromHowTheGlossesUseANoun) {
   WordNet wn;
-  wn.loadTexts("set n 1 0 1 0 00000000\nor n 1 0 1 0 00000000\n", "", "", "fine a 1 0 1 0 00000000\n");
+  wn.loadTexts("set n 1 0 1 0 00000000\nor n 1 0 1 0 00000000\n", "", "fuel v 1 0 1 0 00000000\n",
+               "fine a 1 0 1 0 00000000\n");
   std::string data;
   auto gloss = [&](const std::string& text, int times) {
     for (int i = 0; i < times; ++i) data += "00000000 00 a 01 x 0 000 | " + text + "\n";
@@ -918,10 +925,16 @@ TEST(WordNetGlosses, CountabilityFromHowTheGlossesUseANoun) {
   gloss("the moon rose", 12);                             // never bare
   gloss("read by a clerk", 12);
   gloss("in a fine style; \"styles\"", 12);              // an adjective between
-  gloss("a gadget", 2);                                   // too seldom to tell
+  gloss("a gadget", 2);       // seldom, but never bare
+  gloss("made of gravel", 3);  // seldom and bare: too seldom to tell
+  gloss("a gravel path; \"the gravel\"", 1);
   gloss("of ships and a ship", 10);
   gloss("a data set", 6);           // a noun before a noun modifies it
   gloss("data or facts", 10);
+  gloss("fuel or oil", 10);
+  gloss("a fine knowledge of music", 3);  // "a" behind an adjective
+  gloss("knowledge and skill", 8);
+  gloss("a pump that fuels the engine; \"it fuels\"", 2);  // the verb after a subject
   data += " 1 a header line about the money\n";
   wn.countGlossWords(data);
   using G = WordNet::GlossCount;
@@ -932,8 +945,10 @@ TEST(WordNetGlosses, CountabilityFromHowTheGlossesUseANoun) {
   };
   const Case cases[] = {
       {"money", "monies", G::Mass},     {"wisdom", "wisdoms", G::Mass}, {"moon", "moons", G::Unknown},
-      {"clerk", "clerks", G::Countable}, {"style", "styles", G::Countable}, {"gadget", "gadgets", G::Unknown},
+      {"clerk", "clerks", G::Countable}, {"style", "styles", G::Countable}, {"gadget", "gadgets", G::Countable},
+      {"gravel", "gravels", G::Unknown},
       {"ship", "ships", G::Countable},  {"nothing", "nothings", G::Unknown}, {"data", "datas", G::Mass},
+      {"fuel", "fuels", G::Mass},       {"knowledge", "knowledges", G::Mass},
   };
   for (const Case& c : cases) EXPECT_EQ(wn.glossCountability(c.noun, c.plural), c.expected) << c.noun;
 }

@@ -11,7 +11,7 @@ namespace dicbuild::test {
 
 struct MiniWordNet {
   std::string indexNoun, dataNoun, indexVerb, indexAdj, dataVerb;
-  std::string nounExc = "children child\nmice mouse\nwolves wolf\n";
+  std::string nounExc = "children child\nmice mouse\nwolves wolf\ndata datum\nteeth tooth\n";
   std::string verbExc =
       "ate eat\neaten eat\nwent go\ngone go\ncame come\ntook take\ntaken take\nstopped stop\nstopping stop\n"
       "ran run\nswam swim\nswum swim\nswimming swim\ngot get\ngotten get\ngetting get\n";
@@ -27,6 +27,7 @@ struct MiniWordNet {
         {"box", {6}},         {"city", {15}},      {"i", {27}},          {"girlfriend", {18}},
         {"injustice", {7}},   {"danger", {26}},    {"diversity", {7}},   {"constant", {23}},
         {"following", {14}},  {"information", {10, 14}}, {"furniture", {6}}, {"sun", {17}},
+        {"datum", {9}},       {"data", {14}},      {"chopstick", {6}},   {"tooth", {8}},
     };
     indexNoun = "  1 This software and database is being provided to you\n";
     for (const auto& [lemma, files] : nouns) {
@@ -85,12 +86,13 @@ struct MiniWordNet {
         "made of wood like old furniture; \"a newspaper and two newspapers\"",
         "warmed by the sun; \"the sun rose\"",
         "read in newspapers; \"ask for information and advice\"",
+        "stored as data; \"data and facts\"",
     };
     std::string out;
     for (int i = 0; i < 30; ++i) {
       char head[64];
       std::snprintf(head, sizeof head, "%08d 00 a 01 adj%d 0 000 | ", 100000 + i, i);
-      out += head + std::string(glosses[i % 5]) + "\n";
+      out += head + std::string(glosses[i % 6]) + "\n";
     }
     return out;
   }();

@@ -58,6 +58,7 @@ extern const char* const EParticle;  // 英副詞小辞
 extern const char* const EPronoun;   // 英代名詞
 extern const char* const Countable;  // 可算
 extern const char* const Uncountable;// 非可算
+extern const char* const PluralNumber; // 複数
 extern const char* const Proper;     // 固有名詞
 extern const char* const Ga;         // が
 extern const char* const Wo;         // を

@@ -57,8 +57,11 @@ class WordNet {
   // What WordNet's own glosses and examples tell of a noun's countability:
   // a noun met often, never or hardly in the plural, seldom after "a" and
   // mostly without a determiner (information, advice, furniture) is a mass
-  // noun; one met in the plural or after "a" often enough is countable;
-  // Unknown for a noun met too seldom to tell. `plural` is its plural form.
+  // noun; one met in the plural or right after "a" often enough is
+  // countable, and so is one met seldom but as often so as bare; Unknown
+  // for a noun met too seldom to tell. Verb forms (a pump that fuels) and
+  // "a" behind an adjective (a speedy recovery) are not counted. `plural`
+  // is its plural form.
   enum class GlossCount { Unknown, Countable, Mass };
   GlossCount glossCountability(const std::string& noun, const std::string& plural) const;
   // Counts the words of the glosses of a data file (data.noun, data.adj ...).
