@@ -131,7 +131,11 @@ int morSetConnClass(LatticeNode* node) {
         // An opening parenthesis may follow any word, a verb's 終止形 included
         // ("取得できません (...)"); what it opens is read as after 「.
         else if (c && isOpeningBracket(c->ch)) { left = 2; right = 2; }
-        else { left = 3; right = 3; }
+        // Other symbols (: ; % /) are noun-like for what follows them but
+        // may follow any word: in mixed text a verb's 終止形 runs straight
+        // into them ("開けません: %s"), and refusing the pair made the chain
+        // cut ません off the verb to reach the symbol.
+        else { left = 3; right = 2; }
         break;
       }
       default: left = 3; right = 3; break;

@@ -1134,11 +1134,12 @@ const FuncWordRec kFuncWords[] = {
     {"のかなあ", 193, 0, funcAttr(R_FINAL, K_RENTAI, 0x614), 0, 0},
     {"のかね", 193, 0, funcAttr(R_FINAL, K_RENTAI, 0x614), 0, 0},
     {"のかねえ", 193, 0, funcAttr(R_FINAL, K_RENTAI, 0x614), 0, 0},
-    // 0x615: かどうか か否か のかどうか のか否か
-    {"かどうか", 193, 0, funcAttr(R_CONJ, K_Q, 0x615), 0, 0},
-    {"か否か", 193, 0, funcAttr(R_CONJ, K_Q, 0x615), 0, 0},
-    {"のかどうか", 193, 0, funcAttr(R_CONJ, K_RENTAI, 0x615), 0, 0},
-    {"のか否か", 193, 0, funcAttr(R_CONJ, K_RENTAI, 0x615), 0, 0},
+    // 0x615: かどうか か否か のかどうか のか否か. They close a noun clause, so
+    // case particles stack on them as on a noun (かどうかを, か否かが).
+    {"かどうか", 193, 0, funcAttr(R_NOUN, K_Q, 0x615), 0, 0},
+    {"か否か", 193, 0, funcAttr(R_NOUN, K_Q, 0x615), 0, 0},
+    {"のかどうか", 193, 0, funcAttr(R_NOUN, K_RENTAI, 0x615), 0, 0},
+    {"のか否か", 193, 0, funcAttr(R_NOUN, K_RENTAI, 0x615), 0, 0},
     // 0x616: ためなら 為なら
     {"ためなら", 193, 0, funcAttr(R_CONJ, K_RENTAI, 0x616), 0, 0},
     {"為なら", 193, 0, funcAttr(R_CONJ, K_RENTAI, 0x616), 0, 0},

@@ -259,6 +259,19 @@ void sortSuccessors(PhraseCand* c) {
   }
 }
 
+// Of two readings that tie, x with function words on its first phrase and y
+// that stops before them: y wins when its next phrase is a dictionary
+// conjunction reaching as far as x's next phrase, i.e. x's particles only
+// cut the start off the conjunction (A も + しく は against A + もしくは).
+bool conjunctionTakesParticles(const PhraseCand* x, const PhraseCand* y) {
+  constexpr int kConjunction = 0x60;
+  if (x->funcCount == 0 || y->cells >= x->cells || !y->best || !y->best->cand) return false;
+  const PhraseCand* conj = y->best->cand;
+  if (conj->cls != kConjunction || conj->funcCount != 0 || !isDictWord(conj->content)) return false;
+  const int xReach = x->cells + (x->best && x->best->cand ? x->best->cand->cells : 0);
+  return y->cells + conj->cells >= xReach;
+}
+
 int bestScore(PhraseCand* c) {
   if (!c) return kMorEosScore;
   if (c->scored) return c->bestScore;
@@ -282,6 +295,7 @@ int bestScore(PhraseCand* c) {
       if (x && y && x->splitPoint && !y->splitPoint && y->cells == x->splitPoint && y->best && y->best->cand &&
           x->cells < y->cells + y->best->cand->cells)
         take = true;
+      if (!take && x && y && conjunctionTakesParticles(x, y)) take = true;
     }
     if (take) {
       best = n;

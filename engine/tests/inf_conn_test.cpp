@@ -43,7 +43,7 @@ TEST(MorSetConnClassTest, ClassesByNodeKind) {
       {LC_ADJ, 18, 0x180, 0, 0, 5},      {LC_ADJNOUN, 19, 0x80, 0, 0, 5},
       {LC_ADVERB, 0, 0, 0, 6, 5},        {LC_BOS, 0, 0, 0, 1, 1},
       {LC_EOS, 0, 0, 0, 1, 1},           {LC_SYMBOL, 0, 0, LN_SENT_PUNCT, 1, 1},
-      {LC_SYMBOL, 0, 0, LN_SYM_CLASS2, 2, 2}, {LC_SYMBOL, 0, 0, 0, 3, 3},
+      {LC_SYMBOL, 0, 0, LN_SYM_CLASS2, 2, 2}, {LC_SYMBOL, 0, 0, 0, 3, 2},
       {LC_UNKNOWN, 0, 0, 0x8000, 3, 3},  {LC_IGNORE, 0, 0, 0, 3, 3},
       {LC_FUNC, 0, 0, 0, 0, 5},          {96, 0, 0, 0, 3, 3},
   };
@@ -71,13 +71,13 @@ TEST(MorSetConnClassTest, OpeningQuoteIsClassTwoThree) {
   EXPECT_EQ(n.rightClass, 3);
 }
 
-// Opening parentheses may follow any word (class-2 right class) and open
-// like 「; closing ones and other symbols stay noun-like.
-TEST(MorSetConnClassTest, OpeningParenthesesFollowAnyWord) {
+// Symbols may follow any word (class-2 right class); opening parentheses
+// open like 「, closing ones and other symbols are noun-like for what follows.
+TEST(MorSetConnClassTest, SymbolsFollowAnyWord) {
   const struct {
     const char* text;
     int left, right;
-  } cases[] = {{"（", 2, 2}, {"【", 2, 2}, {"［", 2, 2}, {"）", 3, 3}, {"：", 3, 3}, {"／", 3, 3}};
+  } cases[] = {{"（", 2, 2}, {"【", 2, 2}, {"［", 2, 2}, {"）", 3, 2}, {"：", 3, 2}, {"／", 3, 2}};
   for (const auto& c : cases) {
     inftest::Cells cells(c.text);
     LatticeNode n{};
@@ -316,6 +316,8 @@ TEST(MorConnectsTest, InflectedChainsConnectEndToEnd) {
                               fw("な", 0x5001, 0x10), fw("た", 0x3001, 0x180), eos()}},
       {"書いています", {verb(2, 0x10), fw("てい", 0xE013, 0x1053), fw("ま", 0xC001, 0x180), eos()}},
       {"書きません", {verb(2, 0x40), fw("ま", 0xC001, 0x401), fw("ん", 0x5001), eos()}},
+      // A symbol other than sentence punctuation may follow a 終止形.
+      {"書きません:", {verb(2, 0x40), fw("ま", 0xC001, 0x401), fw("ん", 0x5001), wordNode(LC_SYMBOL, 0, 0), eos()}},
       {"読めば行く", {verb(8, 0x4600), fw("ば", 0x501), verb(11, 0x180), eos()}},
       {"行こう", {verb(11, 0x8), fw("う", 0x4001), eos()}},
       {"本でした", {noun(), fw("で", 0x7002, 0x10), fw("た", 0x3001, 0x180), eos()}},

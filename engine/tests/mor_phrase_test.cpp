@@ -111,6 +111,28 @@ TEST_F(PhraseTest, SentencesBecomeAcceptableChains) {
       // A parenthesis may follow a verb's 終止形.
       {"本を読む（彼の本）", "本を|読む|（|彼の|本|）"},
       {"本を読みません（彼は）", "本を|読みません|（|彼は|）"},
+      // Nor does a symbol right after a verb cut its negative ending off.
+      {"窓を開けません: %s", "窓を|開けません|: |%s"},
+      {"本を読みません; 彼", "本を|読みません|; |彼"},
+      {"窓を開けません）", "窓を|開けません|）"},
+  };
+  for (const SentenceCase& c : cases) {
+    SCOPED_TRACE(c.text);
+    PhraseNode* p = analyse(c.text);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(chain(p), c.phrases);
+  }
+}
+
+// A conjunction in the dictionary beats reading its first kana as a particle
+// of the word before and the rest as another word (猫も + しく(し-い)は).
+TEST_F(PhraseTest, ConjunctionIsNotCutByAParticle) {
+  useWords(std::string(kWords) + "もしくは\t96\t0\nし\t34\t18\n犬\t16\t0\n飼\t33\t10\n");
+  const SentenceCase cases[] = {
+      {"猫もしくは犬を飼う。", "猫|もしくは|犬を|飼う|。"},
+      {"彼もしくは私が行く。", "彼|もしくは|私が|行く|。"},
+      // Where the particle is right, it stays on its word.
+      {"猫も犬を飼う。", "猫も|犬を|飼う|。"},
   };
   for (const SentenceCase& c : cases) {
     SCOPED_TRACE(c.text);
