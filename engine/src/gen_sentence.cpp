@@ -65,19 +65,22 @@ bool isFiniteWord(const GenNode* w) {
                w->kind == GEN_WORD_DO || w->kind == 74);
 }
 
+// The clause's first subject group and the verb group after it (NULL when
+// either is missing).
+GenNode* subjectAndVerbGroup(GenNode* c, GenNode** subject) {
+  for (GenNode* x = first(c); x; x = next(x)) {
+    if (x->kind == GEN_SUBJECT && !*subject) *subject = x;
+    else if (x->kind == GEN_VERB_GROUP && *subject) return x;
+  }
+  return nullptr;
+}
+
 // Question inversion in the clause of the last sentence.
 void invert(GenNode* group) {
   GenNode* c = clauseOf(lastSentenceOrClause(group));
   if (!c) return;
   GenNode* subject = nullptr;
-  GenNode* vg = nullptr;
-  for (GenNode* x = first(c); x; x = next(x)) {
-    if (x->kind == GEN_SUBJECT && !subject) subject = x;
-    else if (x->kind == GEN_VERB_GROUP && subject) {
-      vg = x;
-      break;
-    }
-  }
+  GenNode* vg = subjectAndVerbGroup(c, &subject);
   if (!vg || !(vg->flags2 & GENV_QUESTION) || !first(subject)) return;
   GenNode* finite = nullptr;
   for (GenNode* w = first(vg); w; w = next(w))
@@ -139,14 +142,7 @@ bool endsWithWhether(const PrsNode* p) {
 // asking a question.
 bool whetherHeadline(GenNode* c) {
   GenNode* subject = nullptr;
-  GenNode* vg = nullptr;
-  for (GenNode* x = first(c); x; x = next(x)) {
-    if (x->kind == GEN_SUBJECT && !subject) subject = x;
-    else if (x->kind == GEN_VERB_GROUP && subject) {
-      vg = x;
-      break;
-    }
-  }
+  GenNode* vg = subjectAndVerbGroup(c, &subject);
   if (!vg || !(vg->flags2 & GENV_QUESTION) || !endsWithWhether(vg->source)) return false;
   vg->flags2 &= ~(GENV_QUESTION | GENV_QUESTION_MODAL | GENV_QUESTION_MAY);
   GenNode* o = first(subject);
