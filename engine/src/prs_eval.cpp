@@ -541,7 +541,7 @@ inline uint64_t currentFactsVersion(PrsNode* h) {
 // What the memo read of the head is unchanged: the head kept its stamp, or
 // (unless the head fills one of the node's slots, when more of it is read)
 // what dependents read of it has the same version.
-inline bool headHolds(const PrsNode* node) {
+[[gnu::always_inline]] inline bool headHolds(const PrsNode* node) {
   PrsNode* h = node->head;
   if (node->costHead != h) return false;
   if (!h || h->costStamp == node->costHeadStamp) return true;
@@ -549,7 +549,8 @@ inline bool headHolds(const PrsNode* node) {
 }
 
 // The memo of the node holds for this costing.
-inline bool memoHolds(const PrsNode* node, const PrsFrame* r, const PrsNode* previous, int options, bool top) {
+[[gnu::always_inline]] inline bool memoHolds(const PrsNode* node, const PrsFrame* r, const PrsNode* previous,
+                                             int options, bool top) {
   return gMemoActive && node->costValid && node->costFrame == r && node->costOptions == options && node->costTop == top &&
          gSearch.evaluations + node->costCount < gSearch.limit && !gSearch.templateMode &&
          node->costPrevious == previous &&
@@ -558,37 +559,9 @@ inline bool memoHolds(const PrsNode* node, const PrsFrame* r, const PrsNode* pre
          headHolds(node);
 }
 
-// The cost of a node with its dependents; r is the node's evalFrame, which
-// the dependent loop has at hand already. A memo that holds gives the cost
-// and counts the evaluations the costing would make (the abort poll asked
-// as often), so the budgets run out exactly where they would.
-int scoreWith(PrsNode* node, PrsFrame* r, PrsNode* previous, int options, bool top) {
-  if (prsLive(node) && memoHolds(node, r, previous, options, top)) {
-    int before = gSearch.evaluations;
-    int after = before + node->costCount;
-    for (int k = (before / 2000 + 1) * 2000; k <= after; k += 2000) prsPollAbort();
-#ifdef PRS_COST_MEMO_CHECK
-    // Costs the subtree again and compares: value, count, carried cost, and
-    // no change made by the costing itself (a touch under the node clears
-    // its flag; one on the head renews the head's stamp).
-    bool keep = gMemoKeep;
-    uint64_t headStamp = node->head ? node->head->costStamp : 0;
-    int cost = computeWith(node, r, previous, options, top);
-    gMemoKeep = keep;
-    if (cost != node->costValue || gSearch.evaluations != after || node->carriedCost != node->costCarried ||
-        !node->costValid || (node->head && node->head->costStamp != headStamp)) {
-      std::fprintf(stderr, "cost memo: pos %d cost %d memo %d evals %d memo %d carried %d memo %d valid %d\n",
-                   node->positionIndex, cost, node->costValue, gSearch.evaluations - before, node->costCount,
-                   node->carriedCost, node->costCarried, node->costValid ? 1 : 0);
-      std::abort();
-    }
-    return cost;
-#endif
-    gSearch.evaluations = after;
-    ++gSearch.memoHits;
-    node->carriedCost = node->costCarried;
-    return node->costValue;
-  }
+// The costing of a node whose memo does not hold; apart from the memo's fast
+// path, so that the many calls the memo answers stay small.
+[[gnu::noinline]] int scoreFull(PrsNode* node, PrsFrame* r, PrsNode* previous, int options, bool top) {
   bool outerKeep = gMemoKeep;
   gMemoKeep = true;
   uint64_t clock = node ? node->costStamp : 0;
@@ -621,6 +594,40 @@ int scoreWith(PrsNode* node, PrsFrame* r, PrsNode* previous, int options, bool t
   node->costOptions = options;
   node->costTop = top;
   return cost;
+}
+
+// The cost of a node with its dependents; r is the node's evalFrame, which
+// the dependent loop has at hand already. A memo that holds gives the cost
+// and counts the evaluations the costing would make (the abort poll asked
+// as often), so the budgets run out exactly where they would.
+inline int scoreWith(PrsNode* node, PrsFrame* r, PrsNode* previous, int options, bool top) {
+  if (prsLive(node) && memoHolds(node, r, previous, options, top)) {
+    int before = gSearch.evaluations;
+    int after = before + node->costCount;
+    for (int k = (before / 2000 + 1) * 2000; k <= after; k += 2000) prsPollAbort();
+#ifdef PRS_COST_MEMO_CHECK
+    // Costs the subtree again and compares: value, count, carried cost, and
+    // no change made by the costing itself (a touch under the node clears
+    // its flag; one on the head renews the head's stamp).
+    bool keep = gMemoKeep;
+    uint64_t headStamp = node->head ? node->head->costStamp : 0;
+    int cost = computeWith(node, r, previous, options, top);
+    gMemoKeep = keep;
+    if (cost != node->costValue || gSearch.evaluations != after || node->carriedCost != node->costCarried ||
+        !node->costValid || (node->head && node->head->costStamp != headStamp)) {
+      std::fprintf(stderr, "cost memo: pos %d cost %d memo %d evals %d memo %d carried %d memo %d valid %d\n",
+                   node->positionIndex, cost, node->costValue, gSearch.evaluations - before, node->costCount,
+                   node->carriedCost, node->costCarried, node->costValid ? 1 : 0);
+      std::abort();
+    }
+    return cost;
+#endif
+    gSearch.evaluations = after;
+    ++gSearch.memoHits;
+    node->carriedCost = node->costCarried;
+    return node->costValue;
+  }
+  return scoreFull(node, r, previous, options, top);
 }
 
 int computeWith(PrsNode* node, PrsFrame* r, PrsNode* previous, int options, bool top) {
