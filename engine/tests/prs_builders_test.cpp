@@ -41,11 +41,6 @@ class Builders : public SearchFixture {
     ready_ = !::testing::Test::HasFailure();
   }
 
-  static const Placed* find(const Parsed& p, const char* span) {
-    for (const Placed& n : p.nodes)
-      if (n.span == span) return &n;
-    return nullptr;
-  }
   static const PrsNode* headOf(const Parsed& p, const Placed* n) {
     return n && n->head >= 0 ? p.nodes[static_cast<size_t>(n->head)].node : nullptr;
   }
@@ -97,11 +92,11 @@ TEST_F(Builders, DegreeNounNeedsTheParticleItsReadingAsksFor) {
   expectHeads(rows, sizeof rows / sizeof rows[0]);
 
   Parsed& p = parse("一人も来なかった。");
-  const Placed* n = find(p, "一人も");
+  const Placed* n = placedAt(p, "一人も");
   ASSERT_NE(n, nullptr);
   EXPECT_EQ(n->node->relationFlags & 0x80000, 0x80000) << "the も degree mark";
   Parsed& q = parse("一度でも行った。");
-  n = find(q, "一度でも");
+  n = placedAt(q, "一度でも");
   ASSERT_NE(n, nullptr);
   EXPECT_EQ(n->node->relationFlags & 0x200000, 0x200000) << "the でも degree mark";
 }
@@ -134,7 +129,7 @@ TEST_F(Builders, ModifierSlotHoldsACopyOfTheModifiedNoun) {
   };
   for (const Row& r : rows) {
     Parsed& p = parse(r.text);
-    const Placed* m = find(p, r.modifier);
+    const Placed* m = placedAt(p, r.modifier);
     ASSERT_NE(m, nullptr) << plat::toUtf8(r.text);
     const PrsNode* h = headOf(p, m);
     ASSERT_NE(h, nullptr) << plat::toUtf8(r.text);
@@ -192,7 +187,7 @@ TEST_F(Builders, PlaceWithDeIsTheSceneOfTheNearestPredicate) {
   };
   for (const Row& r : rows) {
     Parsed& p = parse(r.text);
-    const Placed* d = find(p, r.dependent);
+    const Placed* d = placedAt(p, r.dependent);
     ASSERT_NE(d, nullptr) << plat::toUtf8(r.text);
     const PrsNode* h = headOf(p, d);
     ASSERT_NE(h, nullptr) << plat::toUtf8(r.text);
@@ -256,7 +251,7 @@ TEST_F(Builders, CoordinationPartners) {
     Parsed& p = parse(r.text);
     ASSERT_NE(p.root, nullptr) << plat::toUtf8(r.text);
     EXPECT_EQ(plat::toUtf8(heads(p)), plat::toUtf8(r.heads)) << plat::toUtf8(r.text);
-    const Placed* n = find(p, r.marked);
+    const Placed* n = placedAt(p, r.marked);
     ASSERT_NE(n, nullptr) << plat::toUtf8(r.text);
     EXPECT_EQ(n->node->relationFlags & r.mark, r.mark) << plat::toUtf8(r.text);
     const PrsNode* h = headOf(p, n);
@@ -277,7 +272,7 @@ TEST_F(Builders, JoiningWordPairsThePhrasesAroundIt) {
   Parsed& p = parse("本ならびにノートを買った。");
   ASSERT_NE(p.root, nullptr);
   EXPECT_EQ(plat::toUtf8(heads(p)), plat::toUtf8("本>ならびに ならびに>ノートを ノートを>買った 買った>"));
-  const Placed* j = find(p, "ならびに");
+  const Placed* j = placedAt(p, "ならびに");
   ASSERT_NE(j, nullptr);
   EXPECT_EQ(j->node->phrase.cls, 81);
   const PrsNode* h = headOf(p, j);
@@ -288,12 +283,12 @@ TEST_F(Builders, JoiningWordPairsThePhrasesAroundIt) {
   Parsed& q = parse("本ないしノートを買った。");
   ASSERT_NE(q.root, nullptr);
   EXPECT_EQ(plat::toUtf8(heads(q)), plat::toUtf8("本>ないし ないし>ノートを ノートを>買った 買った>"));
-  j = find(q, "ないし");
+  j = placedAt(q, "ないし");
   ASSERT_NE(j, nullptr);
   EXPECT_EQ(j->node->phrase.cls, 84);
   Parsed& r = parse("走るないし歩く。");
   ASSERT_NE(r.root, nullptr);
-  j = find(r, "ないし");
+  j = placedAt(r, "ないし");
   ASSERT_NE(j, nullptr);
   EXPECT_EQ(j->node->phrase.cls, 48);
   EXPECT_EQ(spanText(headOf(r, j)), "歩く");

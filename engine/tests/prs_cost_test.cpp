@@ -957,9 +957,7 @@ TEST_F(CostSentences, DependentsTakeTheHeadTheirCostsPrefer) {
   for (const HeadRow& r : rows) {
     Parsed& p = parse(r.text);
     ASSERT_NE(p.root, nullptr) << r.text;
-    const Placed* dep = nullptr;
-    for (const Placed& n : p.nodes)
-      if (n.span == r.dependent) dep = &n;
+    const Placed* dep = placedAt(p, r.dependent);
     ASSERT_NE(dep, nullptr) << r.text;
     ASSERT_GE(dep->head, 0) << r.text;
     EXPECT_EQ(p.nodes[static_cast<size_t>(dep->head)].span, r.head) << r.text;

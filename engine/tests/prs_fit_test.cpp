@@ -19,12 +19,6 @@ struct FitRow {
   int particle;           // first particle of the slot it fills; 0: no slot
 };
 
-const Placed* find(const Parsed& p, const char* span) {
-  for (const Placed& n : p.nodes)
-    if (n.span == span) return &n;
-  return nullptr;
-}
-
 // First particle of the slot the dependent fills in its head's reading, 0
 // when it fills none.
 int slotParticle(const Parsed& p, const Placed& dep) {
@@ -40,8 +34,8 @@ void expectRows(const FitRow* rows, size_t count) {
     const FitRow& row = rows[i];
     Parsed& p = parse(row.text);
     ASSERT_NE(p.root, nullptr) << plat::toUtf8(row.text);
-    const Placed* dep = find(p, row.dependent);
-    const Placed* head = find(p, row.head);
+    const Placed* dep = placedAt(p, row.dependent);
+    const Placed* head = placedAt(p, row.head);
     ASSERT_NE(dep, nullptr) << plat::toUtf8(row.text) << ": " << plat::toUtf8(heads(p));
     ASSERT_NE(head, nullptr) << plat::toUtf8(row.text) << ": " << plat::toUtf8(heads(p));
     EXPECT_EQ(dep->head >= 0 ? p.nodes[static_cast<size_t>(dep->head)].span : std::string(), row.head)
@@ -62,7 +56,7 @@ TEST_F(SlotFitting, TopicOfAPotentialVerb) {
   expectRows(rows, sizeof rows / sizeof rows[0]);
   // The を slot that takes が too is the が slot's next が slot.
   Parsed& p = parse("ポモドーロは料理できません。");
-  const Placed* verb = find(p, "料理できません");
+  const Placed* verb = placedAt(p, "料理できません");
   ASSERT_NE(verb, nullptr);
   const PrsFrame* f = verb->node->currentFrame;
   ASSERT_NE(f, nullptr);

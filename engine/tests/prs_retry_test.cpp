@@ -273,9 +273,8 @@ TEST_F(BracketMarker, LeadingBracketOfOneSentenceDoesNotSwallowTheNext) {
 // ---- Passes over a stored analysis ----
 
 PrsNode* storedNode(const Parsed& p, const std::string& span) {
-  for (const Placed& n : p.nodes)
-    if (n.span == span) return n.node;
-  return nullptr;
+  const Placed* n = placedAt(p, span);
+  return n ? n->node : nullptr;
 }
 
 // Runs the passes once more over the stored analysis.

@@ -140,9 +140,7 @@ TEST_F(SearchSlots, DependentsFillTheirFramesSlots) {
   for (const SlotRow& r : rows) {
     Parsed& p = parse(r.text);
     ASSERT_NE(p.root, nullptr) << r.text;
-    const Placed* dep = nullptr;
-    for (const Placed& n : p.nodes)
-      if (n.span == r.dependent) dep = &n;
+    const Placed* dep = placedAt(p, r.dependent);
     ASSERT_NE(dep, nullptr) << r.text << " " << r.dependent;
     ASSERT_GE(dep->head, 0) << r.text;
     EXPECT_EQ(p.nodes[static_cast<size_t>(dep->head)].span, r.head) << r.text;
@@ -177,9 +175,7 @@ TEST_F(SearchSlots, FillersTakeThePrepositionOfTheirCategory) {
   for (const PrepRow& r : rows) {
     Parsed& p = parse(r.text);
     ASSERT_NE(p.root, nullptr) << r.text;
-    const Placed* dep = nullptr;
-    for (const Placed& n : p.nodes)
-      if (n.span == r.dependent) dep = &n;
+    const Placed* dep = placedAt(p, r.dependent);
     ASSERT_NE(dep, nullptr) << r.text;
     int s = slotOf(p, *dep);
     const PrsSlot* slot = s >= 0 ? &p.nodes[static_cast<size_t>(dep->head)].node->currentFrame->slots[s] : nullptr;
@@ -207,9 +203,8 @@ class SearchReadings : public SearchFixture {
   const PrsNode* node(const char* text, const char* span) {
     Parsed& p = parse(text);
     if (!p.root) return nullptr;
-    for (const Placed& n : p.nodes)
-      if (n.span == span) return n.node;
-    return nullptr;
+    const Placed* n = placedAt(p, span);
+    return n ? n->node : nullptr;
   }
 };
 

@@ -64,6 +64,13 @@ struct Parsed {
   PrsNode* root = nullptr;
 };
 
+// The analysed node whose phrase is `span` (the first one), or NULL.
+inline const Placed* placedAt(const Parsed& p, const std::string& span) {
+  for (const Placed& n : p.nodes)
+    if (n.span == span) return &n;
+  return nullptr;
+}
+
 inline Parsed& current() {
   static Parsed p;
   return p;
