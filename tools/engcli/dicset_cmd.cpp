@@ -69,8 +69,17 @@ std::string recordText(RecHandle* h) {
       for (int w = 0; w < tr.wordCount; ++w) {
         const WordEnglish& e = tr.words[w];
         out += " ";
-        if (!e.info) out += "[" + std::to_string(e.caseNo) + "]";
-        else out += std::string(e.info->text) + (e.info->pos ? "/" + valueText(e.info->pos, 25) : "");
+        if (!e.info) {
+          out += '[';
+          out += std::to_string(e.caseNo);
+          out += ']';
+        } else {
+          out += e.info->text;
+          if (e.info->pos) {
+            out += '/';
+            out += valueText(e.info->pos, 25);
+          }
+        }
       }
     }
   }
