@@ -59,7 +59,8 @@ struct ConnFacts {
   // auxiliary bits in the attribute word (typeList18Aux with them).
   uint8_t typeList[kInfTypeMax + 1];
   uint8_t typeList18Aux;
-  ConnFacts() {
+  // Out of line: read once, it would only weigh on the callers it is inlined in.
+  [[gnu::noinline]] ConnFacts() {
     for (unsigned t = 0; t <= kInfTypeMax; ++t) typeList[t] = static_cast<uint8_t>(formListIndex(t, 0));
     typeList18Aux = static_cast<uint8_t>(formListIndex(18, 0xF000));
     for (unsigned r = 0; r < static_cast<unsigned>(kConnRows); ++r)
@@ -147,25 +148,25 @@ int morSetConnClass(LatticeNode* node) {
   return 0;
 }
 
-int morConnects(const LatticeNode* prev, const LatticeNode* next, uint32_t* outBits) {
-  if (outBits) *outBits = 0;
-  if (!prev || !next) return 0;
-  // A one-character verb never takes は, も and the other topic-type particles.
-  if (prev->cls == LC_VERB && prev->length == 1 && (next->attr & 0xF00) == 0x200) return 0;
+MorConnRow morConnRow(const LatticeNode* prev) {
   const ConnFacts& facts = connFacts();
-  const unsigned col = next->rightClass;
-  if (prev->leftClass != 0)
-    return prev->leftClass < static_cast<unsigned>(kConnRows) && col < static_cast<unsigned>(kConnCols)
-               ? facts.value[prev->leftClass][col]
-               : 0;
+  MorConnRow row{nullptr, nullptr, prev->formBits, prev->cls == LC_VERB && prev->length == 1,
+                 (prev->flags & LN_DEMONSTRATIVE_V) != 0};
+  if (prev->leftClass != 0) {
+    if (prev->leftClass < static_cast<unsigned>(kConnRows)) row.values = facts.value[prev->leftClass];
+    return row;
+  }
   // A damaged inflection type connects nowhere instead of reading past the lists.
-  if (prev->infType < 0 || static_cast<unsigned>(prev->infType) > kInfTypeMax) return 0;
-  if (col >= static_cast<unsigned>(kConnCols)) return 0;
+  if (prev->infType < 0 || static_cast<unsigned>(prev->infType) > kInfTypeMax) return row;
   // Every form the node holds whose row of its form list allows the column.
   const unsigned list = prev->infType == 18 && (prev->attr & 0xF000) ? facts.typeList18Aux : facts.typeList[prev->infType];
-  const uint32_t bits = prev->formBits & facts.formMask[list][col];
-  // これ, それ read as verbs connect through more than their 連用形 alone, or not at all.
-  if ((prev->flags & LN_DEMONSTRATIVE_V) && bits == INF_RENYO) return 0;
+  row.masks = facts.formMask[list];
+  return row;
+}
+
+int morConnects(const LatticeNode* prev, const LatticeNode* next, uint32_t* outBits) {
+  uint32_t bits = 0;
+  const int value = prev && next ? morConnRow(prev).connects(next, &bits) : 0;
   if (outBits) *outBits = bits;
-  return bits ? 1 : 0;
+  return value;
 }

@@ -23,7 +23,7 @@ static_assert(sizeof(BlockHead) <= kWorkBlockHead, "block head must fit its 16 b
 
 BlockHead* headOf(unsigned char* block) { return reinterpret_cast<BlockHead*>(block); }
 
-inline size_t roundUp(size_t n) { return (n + (kMemAlign - 1)) & ~static_cast<size_t>(kMemAlign - 1); }
+inline size_t roundUp(size_t n) { return memRoundUp(n); }
 
 void* heapCalloc(size_t count, size_t size) {
   return gWorkMemory.heapCalloc ? gWorkMemory.heapCalloc(count, size) : std::calloc(count, size);
@@ -126,10 +126,8 @@ void memInit(void* block, int size) {
   gMemArena.current = gMemArena.base;
 }
 
-namespace {
-
 // Takes the rounded size from the arena's free end; null when it does not fit.
-unsigned char* arenaTake(size_t n) {
+unsigned char* memArenaTake(size_t n) {
   if (!gMemArena.base) memInit(nullptr, 0);
   if (!gMemArena.base) return nullptr;
   size_t used = static_cast<size_t>(gMemArena.current - gMemArena.base);
@@ -140,28 +138,6 @@ unsigned char* arenaTake(size_t n) {
   unsigned char* r = gMemArena.current;
   gMemArena.current = r + n;
   return r;
-}
-
-}  // namespace
-
-void* memAlloc(unsigned bytes) {
-  size_t n = roundUp(bytes);
-  unsigned char* r = arenaTake(n);
-  if (r) std::memset(r, 0, n);
-  return r;
-}
-
-void* memAllocKeep(unsigned bytes) {
-  size_t n = roundUp(bytes);
-  unsigned char* r = arenaTake(n);
-  if (r) std::memset(r + bytes, 0, n - bytes);
-  return r;
-}
-
-void* memMark() { return gMemArena.current; }
-
-int memAvail() {
-  return gMemArena.base ? static_cast<int>(gMemArena.base + gMemArena.size - gMemArena.current) : 0;
 }
 
 void memRelease(void* mark) {

@@ -21,6 +21,7 @@ struct MorState {
   int forced = 0;
   int preloaded = 0;
   long steps = 0;  // phrase extensions in this run
+  uint32_t scoreRun = 0;  // scorings of a lattice so far, for the shared entry lists
 };
 MorState gMor;
 
@@ -77,11 +78,18 @@ int candUnknownDegree(const LatticeNode* n) {
   return d;
 }
 
-void addCandLink(Ctx& ctx, LatticeNode* node, int value, uint32_t bits) {
-  if (!ctx.cand) {
-    auto* c = static_cast<PhraseCand*>(memAlloc(sizeof(PhraseCand)));
-    if (!c) return;
+// The candidate of the current state, made with its first link. Candidates
+// and links are written whole, so they are taken from the arena without
+// clearing (the function words past funcCount are never read).
+[[gnu::noinline]] PhraseCand* newCand(Ctx& ctx) {
+  auto* c = static_cast<PhraseCand*>(memAllocKeep(sizeof(PhraseCand)));
+  if (c) {
     c->unknownDegree = ctx.unknownDegree;
+    c->sentenceFinal = 0;
+    c->firstLink = c->lastLink = c->best = c->entries = nullptr;
+    c->bestScore = 0;
+    c->scored = 0;
+    c->splitPoint = 0;
     c->cells = ctx.cells;
     c->content = ctx.content;
     c->cls = ctx.content->cls;
@@ -102,11 +110,17 @@ void addCandLink(Ctx& ctx, LatticeNode* node, int value, uint32_t bits) {
     while (*at && (*at)->cells >= c->cells) at = &(*at)->next;
     c->next = *at;
     *at = c;
-    ctx.cand = c;
   }
-  auto* l = static_cast<CandLink*>(memAlloc(sizeof(CandLink)));
+  return c;
+}
+
+inline void addCandLink(Ctx& ctx, LatticeNode* node, int value, uint32_t bits) {
+  if (!ctx.cand && !(ctx.cand = newCand(ctx))) return;
+  auto* l = static_cast<CandLink*>(memAllocKeep(sizeof(CandLink)));
   if (!l) return;
+  l->next = nullptr;
   l->node = node;
+  l->cand = nullptr;
   l->value = static_cast<uint16_t>(value > 0 ? value - 1 : 0);
   l->bits = bits;
   if (ctx.cand->lastLink) ctx.cand->lastLink->next = l;
@@ -117,8 +131,22 @@ void addCandLink(Ctx& ctx, LatticeNode* node, int value, uint32_t bits) {
 int phraseCands(LatticeCell* cell, LatticeNode* node);
 
 int extendPhrase(Ctx& ctx, LatticeNode* prev, LatticeCell* cell, uint32_t carried) {
-  morExpandCell(cell, 1);
+  // Cells are mostly expanded already: the call only when there is work left.
+  if (!cell->expanded || !cell->numbersDone) morExpandCell(cell, 1);
   int result = 0;
+  // What each node at the cell is connected to: prev, or past a transparent
+  // function word the word before it.
+  const LatticeNode* p = prev;
+  if (prev->leftClass == kConnTransparent) {
+    p = ctx.content;
+    for (int i = ctx.funcCount - 2; i >= 0; --i)
+      if (ctx.funcs[i]->leftClass != kConnTransparent) {
+        p = ctx.funcs[i];
+        break;
+      }
+    if (ctx.funcCount == 0 || ctx.funcs[ctx.funcCount - 1] != prev) p = ctx.content;
+  }
+  const MorConnRow row = morConnRow(p);
   LatticeNode* head = &cell->head;
   LatticeNode* q = head->next;
   for (;;) {
@@ -138,18 +166,8 @@ int extendPhrase(Ctx& ctx, LatticeNode* prev, LatticeCell* cell, uint32_t carrie
       --ctx.skipped;
       ctx.cand = saved;
     } else {
-      const LatticeNode* p = prev;
-      if (prev->leftClass == kConnTransparent) {
-        p = ctx.content;
-        for (int i = ctx.funcCount - 2; i >= 0; --i)
-          if (ctx.funcs[i]->leftClass != kConnTransparent) {
-            p = ctx.funcs[i];
-            break;
-          }
-        if (ctx.funcCount == 0 || ctx.funcs[ctx.funcCount - 1] != prev) p = ctx.content;
-      }
       uint32_t bits = 0;
-      int value = morConnects(p, node, &bits);
+      int value = row.connects(node, &bits);
       const bool ok = value > 0 || node == cell->stepNode;
       if (!bits) bits = carried;
       if (ok) {
@@ -192,7 +210,7 @@ int extendPhrase(Ctx& ctx, LatticeNode* prev, LatticeCell* cell, uint32_t carrie
           }
           if (stop) break;
           if (!isOneCellVerb(prev)) {
-            int r = phraseCands(cell, node);
+            int r = node->candsBuilt ? node->candsResult : phraseCands(cell, node);
             if (r) {
               addCandLink(ctx, node, value, bits);
               result |= r;
@@ -210,11 +228,15 @@ int phraseCands(LatticeCell* cell, LatticeNode* node) {
   if (cell->flags & CF_EOS) return 1;
   if (node->candsBuilt) return node->candsResult;
   node->candsBuilt = 1;
-  Ctx ctx{};
+  Ctx ctx;  // the function words are written as they are attached
   ctx.first = cell;
   ctx.cells = node->length;
   ctx.unknownDegree = candUnknownDegree(node);
   ctx.content = node;
+  ctx.funcCount = 0;
+  ctx.skipped = 0;
+  ctx.latinGap = 0;
+  ctx.cand = nullptr;
   int r = extendPhrase(ctx, node, cellAfter(cell, node), 0);
   node->candsResult = static_cast<uint16_t>(r);
   return r;
@@ -222,12 +244,15 @@ int phraseCands(LatticeCell* cell, LatticeNode* node) {
 
 // Entries of a candidate: one per candidate of every linked content node,
 // most cells first.
-void sortSuccessors(PhraseCand* c) {
+// Returns the number of entries made, negative when the arena cut them short.
+int sortSuccessors(PhraseCand* c) {
+  int count = 0;
   for (CandLink* l = c->firstLink; l; l = l->next) {
     if (!l->node) {
       if (c->entries) continue;
-      auto* e = static_cast<CandLink*>(memAlloc(sizeof(CandLink)));
-      if (!e) return;
+      auto* e = static_cast<CandLink*>(memAllocKeep(sizeof(CandLink)));
+      if (!e) return -1;
+      ++count;
       *e = *l;
       e->next = nullptr;
       e->cand = nullptr;
@@ -235,9 +260,10 @@ void sortSuccessors(PhraseCand* c) {
       continue;
     }
     for (PhraseCand* x = l->node->cands; x; x = x->next) {
-      if (c->entries && memAvail() < kArenaReserve / 4) return;  // keep what fits
-      auto* e = static_cast<CandLink*>(memAlloc(sizeof(CandLink)));
-      if (!e) return;
+      if (c->entries && memAvail() < kArenaReserve / 4) return -1;  // keep what fits
+      auto* e = static_cast<CandLink*>(memAllocKeep(sizeof(CandLink)));
+      if (!e) return -1;
+      ++count;
       *e = *l;
       e->cand = x;
       e->next = nullptr;
@@ -257,6 +283,7 @@ void sortSuccessors(PhraseCand* c) {
       *at = e;
     }
   }
+  return count;
 }
 
 // Of two readings that tie, x with function words on its first phrase and y
@@ -272,21 +299,37 @@ bool conjunctionTakesParticles(const PhraseCand* x, const PhraseCand* y) {
   return y->cells + conj->cells >= xReach;
 }
 
-int bestScore(PhraseCand* c) {
+int bestScore(PhraseCand* c);
+
+// Most successors are scored already: the look-up is done in line.
+inline int scoreOf(PhraseCand* c) {
   if (!c) return kMorEosScore;
-  if (c->scored) return c->bestScore;
-  c->scored = 1;
-  sortSuccessors(c);
+  return c->scored ? c->bestScore : bestScore(c);
+}
+
+// What a candidate takes off each successor's score, the same for all of them.
+struct ScoreTerms {
+  int penalty;
+  bool mayEnd;       // a successor that ends the sentence makes it sentence-final
+  int notPreferred;  // taken off a sentence-final reading not of the preferred class
+  int packed() const { return penalty << 2 | (mayEnd ? 2 : 0) | notPreferred; }
+};
+ScoreTerms termsOf(const PhraseCand* c) {
+  const LatticeNode* content = c->content;
+  return {(!(content->flags & LN_NO_UNKNOWN_PENALTY) ? 2 * c->unknownDegree : 0) + (content->unknownDegree == 2 ? 10 : 0),
+          c->cls != LC_SYMBOL && c->cls != LC_QUES_MARK,
+          gMor.preferred && !(content->flags & LN_STEP) && c->cls != gMor.preferred ? 1 : 0};
+}
+
+// The entry c goes on with, and its score in *bestOut.
+CandLink* chooseBest(PhraseCand* c, CandLink* entries, const ScoreTerms& t, int* bestOut) {
   int best = 0;
   CandLink* bestEntry = nullptr;
-  for (CandLink* e = c->entries; e; e = e->next) {
-    int n = bestScore(e->cand);
-    if (!(c->content->flags & LN_NO_UNKNOWN_PENALTY)) n -= 2 * c->unknownDegree;
-    if (c->content->unknownDegree == 2) n -= 10;
-    if ((n >> 16) == 1 && c->cls != LC_SYMBOL && c->cls != LC_QUES_MARK) {
+  for (CandLink* e = entries; e; e = e->next) {
+    int n = scoreOf(e->cand) - t.penalty;
+    if ((n >> 16) == 1 && t.mayEnd) {
       c->sentenceFinal = 1;
-      n &= 0xFFFF;
-      if (gMor.preferred && !(c->content->flags & LN_STEP) && c->cls != gMor.preferred) n -= 1;
+      n = (n & 0xFFFF) - t.notPreferred;
     }
     bool take = !bestEntry || (n & 0xFFFF) > (best & 0xFFFF);
     if (!take && bestEntry && (n & 0xFFFF) == (best & 0xFFFF)) {
@@ -302,8 +345,86 @@ int bestScore(PhraseCand* c) {
       bestEntry = e;
     }
   }
+  *bestOut = best;
+  return bestEntry;
+}
+
+// Candidates whose links reach the same nodes in the same order have the
+// same entries: those of a later one are the list sorted for an earlier one
+// (a template), and when both take the same off every successor, so is its
+// choice. Only the chosen entry is the later candidate's own (its link's
+// form bits). It still takes as much of the arena as a list of its own
+// would, so that the arena runs low where it did with one list each.
+struct EntryTemplate {
+  uint32_t run;  // the scoring the template belongs to
+  int count;     // entries in its list
+  int terms;     // ScoreTerms::packed
+  PhraseCand* cand;
+};
+constexpr int kTemplateSlots = 1024;
+EntryTemplate gTemplates[kTemplateSlots];
+
+EntryTemplate& templateSlot(const PhraseCand* c) {
+  uint64_t h = 0x9E3779B97F4A7C15ull;
+  for (const CandLink* l = c->firstLink; l; l = l->next) h = (h ^ reinterpret_cast<uintptr_t>(l->node)) * 0x100000001B3ull;
+  return gTemplates[(h ^ h >> 29) & (kTemplateSlots - 1)];
+}
+
+bool sameLinks(const PhraseCand* a, const PhraseCand* b) {
+  const CandLink* x = a->firstLink;
+  const CandLink* y = b->firstLink;
+  for (; x && y; x = x->next, y = y->next)
+    if (x->node != y->node) return false;
+  return !x && !y;
+}
+
+// Scores c with the template's list; false (nothing taken) when c's own
+// list would have been cut short by the arena, or when c links the chosen
+// node twice (which of the two links the entry stands for is not known).
+bool scoreShared(PhraseCand* c, const EntryTemplate& tpl, const ScoreTerms& terms) {
+  const int each = static_cast<int>(memRoundUp(sizeof(CandLink)));
+  // The second and later entries of a list are made only while this much is left.
+  if (tpl.count <= 0 || memAvail() - (tpl.count - 1) * each < kArenaReserve / 4) return false;
+  const PhraseCand* t = tpl.cand;
+  const bool sameTerms = terms.packed() == tpl.terms;
+  int best = t->bestScore;
+  // Any sentence-final mark this sets, c's own list would set too.
+  CandLink* bestEntry = sameTerms ? t->best : chooseBest(c, t->entries, terms, &best);
+  const CandLink* link = nullptr;
+  if (bestEntry) {
+    for (const CandLink* l = c->firstLink; l; l = l->next)
+      if (l->node == bestEntry->node) {
+        if (link) return false;
+        link = l;
+      }
+  }
+  auto* own = static_cast<CandLink*>(memAllocKeep(static_cast<unsigned>(tpl.count * each)));
+  if (!own) return false;
+  if (sameTerms) c->sentenceFinal = t->sentenceFinal;
+  c->entries = t->entries;
+  if (bestEntry) {
+    *own = *bestEntry;
+    own->value = link->value;
+    own->bits = link->bits;
+    bestEntry = own;
+  }
   c->best = bestEntry;
   c->bestScore = best;
+  return true;
+}
+
+int bestScore(PhraseCand* c) {
+  if (!c) return kMorEosScore;
+  if (c->scored) return c->bestScore;
+  c->scored = 1;
+  const ScoreTerms terms = termsOf(c);
+  EntryTemplate& slot = templateSlot(c);
+  if (slot.run == gMor.scoreRun && sameLinks(slot.cand, c) && scoreShared(c, slot, terms)) return c->bestScore;
+  const int count = sortSuccessors(c);
+  int best = 0;
+  c->best = chooseBest(c, c->entries, terms, &best);
+  c->bestScore = best;
+  if (count > 0) slot = EntryTemplate{gMor.scoreRun, count, terms.packed(), c};
   return best;
 }
 
@@ -574,6 +695,11 @@ PhraseNode* morBuildTree(MorphEndInfo* end) {
   }
   PhraseNode* chain = nullptr;
   if (bos) {
+    if (!bos->scored && ++gMor.scoreRun == 0) {
+      // A new scoring: the templates of the last one are stale.
+      for (EntryTemplate& t : gTemplates) t = EntryTemplate{};
+      gMor.scoreRun = 1;
+    }
     bestScore(bos);
     // The scores' successor entries are kept with the candidates: a second
     // build reuses both and releases only its phrase nodes.

@@ -2,9 +2,11 @@
 // parts, forced spans and the text helpers.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "engine/mem.h"
 #include "mor_test_support.h"
 
 using namespace mortest;
@@ -367,6 +369,92 @@ TEST_F(PhraseTest, SecondBuildReusesTheCandidates) {
   std::string second = chain(morBuildTree(&end));
   EXPECT_EQ(first, second);
   EXPECT_EQ(gMorLattice->runCount, 2u);
+}
+
+// Everything read from the phrase chain: each phrase, its function words and
+// its alternatives.
+std::string describe(const PhraseNode* p) {
+  std::string s;
+  for (; p; p = p->right) {
+    for (const PhraseNode* a = p; a; a = a->left) {
+      s += std::to_string(a->start) + '-' + std::to_string(a->end) + ' ' + std::to_string(a->cls) + ' ' +
+           std::to_string(a->flags) + ' ' + std::to_string(a->connForm) + ' ' + std::to_string(a->headForm) + ' ' +
+           (a->word ? morListWordOf(a->word)->head : "-");
+      for (int i = 0; i < a->funcCount; ++i) s += ' ' + std::to_string(a->funcCodes[i]) + '@' + std::to_string(a->funcPos[i]);
+      s += a->left ? " / " : "";
+    }
+    s += '\n';
+  }
+  return s;
+}
+
+// Fills the arena's free part, where candidates, links and phrase nodes are
+// taken from next.
+void fillFreeArena(unsigned char byte) {
+  auto* at = static_cast<unsigned char*>(memMark());
+  std::memset(at, byte, static_cast<size_t>(memAvail()));
+}
+
+// Candidates, their links and successor entries are taken from the arena
+// without clearing: whatever the arena held before, the chain is the same,
+// on the first build and on a second one over the kept candidates.
+TEST_F(PhraseTest, ChainDoesNotDependOnWhatTheArenaHeld) {
+  useWords(std::string(kWords) +
+           "もしくは\t96\t0\n犬\t16\t0\n橋\t16\t0\t18\n橋\t48\t0\t19\n化学\t16\t0\n学\t16\t0\n");
+  const struct {
+    const char* text;
+    int type;
+  } cases[] = {
+      {"彼は食べさせられなかった。", 0}, {"猫もしくは犬を食べる。", 0},  {"彼は「すぐ行く」と言った。", 0},
+      {"Windows 10 で映画を見た。", 0},  {"橋を渡る", 0},                {"橋", 9},
+      {"本を読む（彼の本）", 0},         {"３時に始まる", 0},            {"ログインした", 0},
+      {"彼は静かに歩こう", 11},          {"近代化学を学ぶ", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::string described[2];
+    for (int poisoned = 0; poisoned < 2; ++poisoned) {
+      text_ = c.text;
+      morSetText(text_.c_str(), static_cast<int>(text_.size()));
+      fillFreeArena(poisoned ? 0xA5 : 0);
+      ASSERT_EQ(start(0, static_cast<int>(text_.size()), c.type), 0);
+      fillFreeArena(poisoned ? 0x5A : 0);
+      MorphEndInfo end{};
+      described[poisoned] = describe(morBuildTree(&end));
+      fillFreeArena(poisoned ? 0xFF : 0);
+      EXPECT_EQ(describe(morBuildTree(&end)), described[poisoned]);
+    }
+    EXPECT_EQ(described[1], described[0]);
+  }
+}
+
+// Readings that end at the same place and link to the same words go on the
+// same way, but each connects in its own form: 時間がかかる (a verb) and
+// かかる (a noun) both end the sentence; the verb, taken when verbs are
+// preferred, keeps its own connecting form.
+TEST_F(PhraseTest, ReadingsWithTheSameSuccessorsKeepTheirOwnForms) {
+  useWords("とても\t48\t0\nとても時間\t16\t0\n時間\t16\t0\n時間がかか\t33\t9\nかかる\t16\t0\n");
+  const struct {
+    const char* text;
+    int type;
+    const char* phrases;
+    int cls;       // of the last phrase before 。
+    int connForm;  // its connecting form
+  } cases[] = {
+      {"とても時間がかかる", 0, "とても時間が|かかる", LC_NOUN, 0},
+      {"とても時間がかかる", 9, "とても|時間がかかる", LC_VERB, 4},
+      {"とても時間がかかる。", 9, "とても|時間がかかる|。", LC_VERB, 4},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.text) + " type " + std::to_string(c.type));
+    PhraseNode* p = analyse(c.text, c.type);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(chain(p), c.phrases);
+    const PhraseNode* last = p->right;
+    ASSERT_NE(last, nullptr);
+    EXPECT_EQ(last->cls, c.cls);
+    EXPECT_EQ(last->connForm, c.connForm);
+  }
 }
 
 TEST_F(PhraseTest, SpanText) {

@@ -91,6 +91,29 @@ const FuncWordRec* morMatchRules(const LatticeCell* first, int window, int* stat
 // Connection rules.
 int morSetConnClass(LatticeNode* node);
 int morConnects(const LatticeNode* prev, const LatticeNode* next, uint32_t* outBits);
+// What a node connects to when it precedes, read once for the node, so that a
+// run over the nodes that may follow it costs a table look-up each:
+// morConnRow(prev).connects(next, &bits) answers as morConnects(prev, next, &bits).
+struct MorConnRow {
+  const int8_t* values;    // the matrix row of a node with a left class; null for none
+  const uint32_t* masks;   // left class 0: by column, the form bits its form list allows there
+  uint32_t formBits;
+  bool noTopic;            // a one-character verb: は, も and the like never follow it
+  bool demonstrative;      // これ, それ read as verbs: not through their 連用形 alone
+  int connects(const LatticeNode* next, uint32_t* outBits) const {
+    *outBits = 0;
+    if (noTopic && (next->attr & 0xF00) == 0x200) return 0;
+    const unsigned col = next->rightClass;
+    if (col >= static_cast<unsigned>(kConnCols)) return 0;
+    if (values) return values[col];
+    if (!masks) return 0;
+    const uint32_t bits = formBits & masks[col];
+    if (demonstrative && bits == INF_RENYO) return 0;
+    *outBits = bits;
+    return bits ? 1 : 0;
+  }
+};
+MorConnRow morConnRow(const LatticeNode* prev);  // prev not null
 int infConnValue(unsigned leftClass, unsigned rightClass);  // 0 outside the matrix
 
 // Checks every built-in table for consistency: INF_OK or INF_ERR_BAD_TABLE.

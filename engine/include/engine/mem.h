@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 
 constexpr int kWorkBlockSize = 131072;
@@ -48,13 +49,38 @@ void memWorkFree();
 
 void memSetFailHandler(void (*handler)());
 void memInit(void* block, int size);
-void* memAlloc(unsigned bytes);
+// The arena's allocations, inline where the request fits (they are many and
+// small); memArenaTake is the rest: the first allocation, which makes the
+// default block, and a request that does not fit.
+unsigned char* memArenaTake(size_t rounded);
+inline size_t memRoundUp(size_t n) { return (n + (kMemAlign - 1)) & ~static_cast<size_t>(kMemAlign - 1); }
+inline unsigned char* memArenaBump(size_t rounded) {
+  unsigned char* r = gMemArena.current;
+  if (gMemArena.base && rounded <= static_cast<size_t>(gMemArena.base + gMemArena.size - r)) {
+    gMemArena.current = r + rounded;
+    return r;
+  }
+  return memArenaTake(rounded);
+}
+inline void* memAlloc(unsigned bytes) {
+  const size_t n = memRoundUp(bytes);
+  unsigned char* r = memArenaBump(n);
+  if (r) std::memset(r, 0, n);
+  return r;
+}
 // As memAlloc, but the first `bytes` bytes keep what they hold (only the
 // rounding tail is cleared): for memory the caller has already filled at
 // the arena's free end, or is about to overwrite whole.
-void* memAllocKeep(unsigned bytes);
-void* memMark();
-int memAvail();
+inline void* memAllocKeep(unsigned bytes) {
+  const size_t n = memRoundUp(bytes);
+  unsigned char* r = memArenaBump(n);
+  if (r && n != bytes) std::memset(r + bytes, 0, n - bytes);
+  return r;
+}
+inline void* memMark() { return gMemArena.current; }
+inline int memAvail() {
+  return gMemArena.base ? static_cast<int>(gMemArena.base + gMemArena.size - gMemArena.current) : 0;
+}
 void memRelease(void* mark);
 
 // Heap memory for a large table read at random (a dictionary image, a
