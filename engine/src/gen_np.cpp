@@ -211,6 +211,8 @@ const GenDeterminer* determinerNoun(const PrsNode* H) {
   if (!genIsNounClass(H) || genNpValid(genNpLastDependent(H)) || H->partText) return nullptr;
   const WordTranslation* t = genChosenEquiv(H);
   if (!t || !t->words || t->wordCount != 1 || !t->words[0].info) return nullptr;
+  // A quantity noun (一部 "some", 複数 "multiple") counts the noun after it.
+  if (const GenDeterminer* q = genFindQuantifier(t->words[0].info->text)) return q;
   return genFindDeterminer(t->words[0].info->text);
 }
 
@@ -391,6 +393,165 @@ void relativeClause(NpState& s, PrsNode* H, int c, int topLevel) {
   if (pp->number == 2 || (H->adnominalWord == 2346 && H->readingMarks[0] == 0)) makePlural(s);
 }
 
+// The value of a cardinal number written as English ("two", "12"), or -1.
+int cardinalValue(const char* text) {
+  static const char* const kWords[] = {"zero", "one", "two", "three", "four", "five", "six",
+                                       "seven", "eight", "nine", "ten", "eleven", "twelve"};
+  if (!text || !text[0]) return -1;
+  for (int i = 0; i < static_cast<int>(sizeof kWords / sizeof *kWords); ++i)
+    if (std::strcmp(text, kWords[i]) == 0) return i;
+  int v = 0, n = 0;
+  for (const char* t = text; *t; ++t, ++n) {
+    if (*t < '0' || *t > '9' || n >= 9) return -1;
+    v = v * 10 + (*t - '0');
+  }
+  return v;
+}
+
+// A numeral before the noun (二つのファイル, 3個のファイル) counts it: the
+// English item that names its number, or NULL. Dictionary numerals and
+// numeric expressions whose English is a bare number qualify (a number with
+// its unit, "3 kg", does not; nor does zero, which counts nothing: "the log of
+// zero"), and so does a noun whose sense also gives the bare number (一個:
+// "piece", "one").
+const WordEnglish* numeralItem(const PrsNode* H) {
+  if (!genIsNounClass(H) || H->partText || H->attributeClass == 24) return nullptr;
+  if (genNpValid(genNpLastDependent(H))) return nullptr;
+  const WordEnglish* hi = genNpHeadItem(H);
+  if (genNodeClass(H) == 24 || (H->phrase.flags & PF_LOCT))
+    return hi && hi->info && cardinalValue(hi->info->text) >= 1 ? hi : nullptr;
+  const WordSense* sense = genNpSense(H);
+  if (H->readingMarks[0] != 0 || H->caseParticle != 265 || !sense || !sense->translations) return nullptr;
+  for (int i = 0; i < sense->translationCount; ++i) {
+    const WordTranslation& t = sense->translations[i];
+    if (t.wordCount == 1 && t.words && t.words[0].info && cardinalValue(t.words[0].info->text) >= 1)
+      return &t.words[0];
+  }
+  return nullptr;
+}
+
+// The numeral stands where the article would and gives the noun its number:
+// "two files", "one file". The numeral word itself never takes a plural.
+void numeralGroup(NpState& s, PrsNode* H, const WordEnglish* item) {
+  int value = cardinalValue(item->info->text);
+  GenNode* g = genQuantityGroup(H, item);
+  if (GenNode* w = genNpFirstChild(g)) {
+    w->number = 1;
+    w->marker = GENM_NUMERAL;
+  }
+  g->number = static_cast<short>(value == 1 ? 1 : 2);
+  genInsertAfter(s.D, g);
+  if (value != 1 && !massHead(s)) makePlural(s);
+}
+
+// The ordinal a noun names ("second", "the third", "5th"), without its
+// "the", or NULL.
+const char* ordinalText(const char* text) {
+  static const char* const kOrdinals[] = {"first", "second", "third", "fourth", "fifth", "sixth", "seventh",
+                                          "eighth", "ninth", "tenth", "eleventh", "twelfth", "last"};
+  if (!text) return nullptr;
+  if (std::strncmp(text, "the ", 4) == 0) text += 4;
+  for (const char* o : kOrdinals)
+    if (std::strcmp(text, o) == 0) return text;
+  std::size_t digits = std::strspn(text, "0123456789");
+  if (digits == 0 || digits > 9) return nullptr;
+  static const char* const kSuffixes[] = {"st", "nd", "rd", "th"};
+  for (const char* x : kSuffixes)
+    if (std::strcmp(text + digits, x) == 0) return text;
+  return nullptr;
+}
+
+// An ordinal before the noun (二番目の色, 3つ目のファイル) picks out one of
+// them: "the second color", not "the color of the second".
+bool ordinalDependent(NpState& s, PrsNode* H) {
+  if (!genIsNounClass(H) || H->partText || genNpValid(genNpLastDependent(H))) return false;
+  if (!s.head || s.head->kind != GEN_WORD_NOUN) return false;
+  const WordEnglish* hi = genNpHeadItem(H);
+  const char* ordinal = ordinalText(hi && hi->info ? hi->info->text : nullptr);
+  if (!ordinal) return false;
+  GenNode* g = genNewNode();
+  g->kind = GEN_ADJECTIVE_GROUP;
+  g->source = H;
+  GenNode* w = genNpWord(GEN_WORD_ADJECTIVE, ordinal);
+  w->source = H;
+  genAppendChild(w, g);
+  genInsertAfter(s.E, g);
+  s.v = 5;
+  return true;
+}
+
+// The first translation of the node's sense whose head word is a
+// quantifier, or -1.
+int quantifierTranslation(const PrsNode* H) {
+  const WordSense* sense = genNpSense(H);
+  for (int i = 0; sense && sense->translations && i < sense->translationCount; ++i) {
+    const WordTranslation& t = sense->translations[i];
+    if (!t.words || t.wordCount <= 0) continue;
+    const EnglishWordInfo* info = t.words[t.head >= 0 && t.head < t.wordCount ? t.head : 0].info;
+    if (info && genIsQuantifier(info->text)) return i;
+  }
+  return -1;
+}
+
+// A quantity word before a noun says how many of it are meant, so it takes
+// the quantifier among its translations over a first one that cannot stand
+// before a noun: 全てのファイル "all files" (not "everything"), 複数のファイル
+// "multiple files" (not "plural"). Only a noun with の and an adjective of
+// the の type (a noun that modifies like an adjective) are such words, and
+// only while their first translation is the chosen one.
+void preferQuantifier(PrsNode* H) {
+  constexpr int kTypeNoAdjective = 20;  // inflection type of an adjective of the の type
+  if (H->readingMarks[0] != 0 || H->partText || genNpValid(genNpLastDependent(H))) return;
+  const WordEnglish* hi = genNpHeadItem(H);
+  const char* text = hi && hi->info ? hi->info->text : nullptr;
+  if (!text || genIsQuantifier(text)) return;
+  if (genIsNounClass(H)) {
+    // Only a first translation that names nothing countable or able to own
+    // what the noun names: "everything", "plural" (not "everyone").
+    std::size_t n = std::strlen(text);
+    bool counted = genIsIndefinitePronoun(text) ? n > 5 && std::strcmp(text + n - 5, "thing") == 0
+                                                 : hi->info->countability == 2;
+    if (H->caseParticle != 265 || !counted) return;
+  } else if (genNodeClass(H) == 34) {
+    const WordNode* w = H->phrase.word;
+    // A first translation that already counts keeps its place: "few".
+    static const char* const kCounting[] = {"few", "little", "much", "numerous", "various", "countless"};
+    if (!w || w->type != kTypeNoAdjective) return;
+    for (const char* k : kCounting)
+      if (std::strcmp(text, k) == 0) return;
+  } else {
+    return;
+  }
+  int q = quantifierTranslation(H);
+  if (q > 0) H->readingMarks[0] = static_cast<short>(q);
+}
+
+// The quantifier a word group of one word is, or NULL.
+const GenDeterminer* wordGroupQuantifier(GenNode* g) {
+  if (!g || g->kind != GEN_WORD_GROUP) return nullptr;
+  GenNode* only = genNpFirstChild(g);
+  return only && !nextSibling(only) ? genFindQuantifier(only->text) : nullptr;
+}
+
+// Takes the quantifiers out of a phrase's front (a quantifier word, a word
+// group of one, or a determiner or adjective group that is one); whether
+// there was one.
+int dropQuantifiers(GenNode* phrase) {
+  int dropped = 0;
+  for (GenNode* c = genNpFirstChild(phrase); c;) {
+    GenNode* n = nextSibling(c);
+    bool word = (c->kind == GEN_WORD_DETERMINER && genIsQuantifier(c->text)) || wordGroupQuantifier(c);
+    const GenDeterminer* d =
+        c->kind == GEN_ADJECTIVE_GROUP || c->kind == GEN_PRONOUN_GROUP ? genGroupDeterminer(c) : nullptr;
+    if (word || (d && genIsQuantifier(d->text))) {
+      genUnlink(c);
+      dropped = 1;
+    }
+    c = n;
+  }
+  return dropped;
+}
+
 int placedBefore(const PrsNode* H) {
   if (genIsPredicateClass(H) || genNodeClass(H) == 36) return 0;
   if ((H->attributeClass & 0xF0) == 0x40 || (H->relationFlags & 0x8)) return 0;
@@ -400,6 +561,7 @@ int placedBefore(const PrsNode* H) {
 
 void dependent(NpState& s, PrsNode* H, int topLevel) {
   PrsNode* node = s.node;
+  preferQuantifier(H);
   int c = genNpHeadLetter(H);
   int bare = H->functionWordCount == 0 && H->splitFlag == 0;
   if ((H->relation & 0xE) || (bare && genIsNounClass(H))) {
@@ -419,6 +581,13 @@ void dependent(NpState& s, PrsNode* H, int topLevel) {
     genInsertAfter(s.E, m);
     if (isProperNoun(H) || ((cls & 1) && frameCategoryCompatible(H, SEM_LOC))) s.v |= 1;
     return;
+  }
+  if (H->caseParticle == 265 || H->adnominalWord == 2306) {
+    if (const WordEnglish* item = numeralItem(H)) {
+      numeralGroup(s, H, item);
+      return;
+    }
+    if (ordinalDependent(s, H)) return;
   }
   if (H->caseParticle == 265) {
     // これらの関数 "these functions": the determiner takes the article's place.
@@ -523,6 +692,8 @@ void dependent(NpState& s, PrsNode* H, int topLevel) {
     GenNode* at = genInsertAfter(s.E, x);
     if (H->nodeFlags & 0x80) genInsertAfter(at, genWordNode(","));
     s.v = 3;
+    // A quantity prefix gives the noun its number: 両ファイル "both files".
+    if (const GenDeterminer* q = wordGroupQuantifier(x)) determinerNumber(s, q);
     return;
   }
   relativeClause(s, H, c, topLevel);
@@ -791,6 +962,12 @@ GenNode* nounPhrase(PrsNode* node, GenNode* headWord, int role, int articleReque
   genUnlink(s.E);
   genUnlink(s.F);
   if (node->adverbialParticle == 782) {
+    // "every" counts by itself and takes a singular noun: 全ての列ごとに
+    // "every column", not "every all columns".
+    if (dropQuantifiers(phrase)) {
+      phrase->number = 1;
+      if (head && head->kind == GEN_WORD_NOUN) head->number = 1;
+    }
     GenNode* e = genNpWord(GEN_WORD_DETERMINER, "every");
     e->source = node;
     e->sourceCode = 782;

@@ -1007,7 +1007,10 @@ void existential(GenNode* piece) {
   GenNode* possessive = head && possessorThe(head) ? head : nullptr;
   if (head && (head->kind == GEN_WORD_A || possessive)) head = next(head);
   // A pronoun keeps its place: 彼がいる is "he is (there)", not "there is he".
-  if (!head || head->kind == GEN_WORD_PRONOUN || head->kind == GEN_PRONOUN_GROUP || head->kind == GEN_WORD_THE) return;
+  // A quantity group holds a noun word and is brought in like an article:
+  // "there are three files".
+  if (!head || head->kind == GEN_WORD_PRONOUN || head->kind == GEN_WORD_THE) return;
+  if (head->kind == GEN_PRONOUN_GROUP && !(first(head) && first(head)->kind == GEN_WORD_NOUN)) return;
   GenNode* vg = next(subject);
   if (!vg || vg->kind != GEN_VERB_GROUP || (vg->flags2 & (GENV_REQUEST | GENV_QUESTION | GENV_PASSIVE))) return;
   GenNode* be = first(vg);

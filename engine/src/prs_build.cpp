@@ -2,7 +2,12 @@
 // towards its beginning, and rules chosen by a node's reading code, function
 // words, class and attribute class give it a head on the right edge of the
 // structure built so far, most of them also putting it into a case slot.
+#include <cstring>
+
 #include "engine/err.h"
+#include "engine/gen_determiners.h"
+#include "engine/hdl.h"
+#include "engine/prs_prep.h"
 #include "engine/prs_search.h"
 #include "engine/sem.h"
 
@@ -310,10 +315,27 @@ PrsNode* attachToPredicate(PrsNode* node) {
   return nullptr;
 }
 
+// A prefix without function words, written in kanji, whose English is a
+// quantifier (各 "each", 両 "both"). Written in kana it is a homograph of
+// some other word's start (モロ as 両).
+bool quantityPrefix(const PrsNode* node) {
+  constexpr int kClsPrefix = 177;
+  if (node->phrase.cls != kClsPrefix || !noFunctionWords(node) || node->splitFlag) return false;
+  const unsigned char* t = reinterpret_cast<const unsigned char*>(hdlSourceText(node->phrase.start, 2));
+  if (!t || std::strlen(reinterpret_cast<const char*>(t)) != 2) return false;
+  if (t[0] < 0x88 || (t[0] > 0x9F && t[0] < 0xE0)) return false;  // not a Shift-JIS kanji lead byte
+  const PrsFrame* r = prsReading(node);
+  const EnglishWordInfo* e = r && r->sense ? prsChosenEnglish(r->sense) : nullptr;
+  return e && genIsQuantifier(e->text);
+}
+
 // The default rule of most nodes.
 PrsNode* attachDefault(PrsNode* node) {
   if (prsIsAdverb(node)) return attachAdverbial(node);
   PrsNode* cand = gSearch.candidate;
+  // A quantity prefix standing on its own (各 before ファイル) belongs to
+  // the noun written right after it ("each file"), never to the predicate.
+  if (quantityPrefix(node) && prsLive(cand) && adjacent(node, cand) && prsIsNoun(cand)) return cand;
   bool sahenStem = node->phrase.cls == 33 && (node->phrase.flags & 2) && (node->phrase.flags & 8) &&
                    node->state != PRS_WRAPPER && prsKind(node) == 0 && noFunctionWords(node);
   if (sahenStem && prsLive(cand) && cand->phrase.cls == 33 && (cand->phrase.flags & 2)) return attachToHead(node);

@@ -1194,6 +1194,28 @@ bool strandedSuffix(const PhraseNode* p, const PhraseNode* previous) {
   return p->cls == kClsSuffix && (!previous || previous->cls == 224);
 }
 
+// An adverb reading closed by の (全ての, 多くの read as the adverbs
+// "entirely", "mostly"): の makes the word modify the noun after it, which
+// the noun or adjective reading of the same word does. After より the adverb
+// carries the comparison (より多くの "more") and stays.
+bool adverbBeforeNo(const PhraseNode* p, const PhraseNode* previous) {
+  if ((p->cls != 48 && p->cls != 26) || wordCount(p) != 1) return false;
+  if (p->funcCodes[0] != 0xB01 && p->funcCodes[0] != 0xB02) return false;
+  constexpr int kYori = 0x108;  // the case particle より
+  for (int i = 0; previous && i < wordCount(previous); ++i)
+    if (previous->funcCodes[i] == kYori) return false;
+  return true;
+}
+
+// Whether a reading of the position (the first one and its alternatives) is
+// a noun or an adjective.
+bool nounOrAdjectiveReading(const PhraseNode* pos) {
+  int steps = 0;
+  for (const PhraseNode* a = pos; a && steps < kWalkMax; a = a->left, ++steps)
+    if (isNounCls(a->cls) || a->cls == 34) return true;
+  return false;
+}
+
 // A reading that gives way to any other reading of its position; `previous`
 // and `following` are the phrases around it.
 bool misreading(const PhraseNode* p, const PhraseNode* previous, const PhraseNode* following) {
@@ -1242,12 +1264,16 @@ PhraseNode* prsCleanAlternatives(PhraseNode* chain) {
       continue;
     }
     auto after = [&](const PhraseNode* a) { return a->right && a->right != next ? a->right : next; };
+    bool nounOrAdjective = nounOrAdjectiveReading(pos);
+    auto misread = [&](const PhraseNode* a) {
+      return misreading(a, before, after(a)) || (nounOrAdjective && adverbBeforeNo(a, before));
+    };
     // A misread first reading is replaced by the first single-phrase reading
     // that is not misread.
-    if (misreading(pos, before, next)) {
+    if (misread(pos)) {
       int steps = 0;
       for (PhraseNode* a = pos->left; a && steps < kWalkMax; a = a->left, ++steps) {
-        if (misreading(a, before, after(a))) continue;
+        if (misread(a)) continue;
         if (!singlePhrase(a, next)) break;
         a->right = next;
         relinkPosition(head, before, pos, a);
@@ -1276,7 +1302,7 @@ PhraseNode* prsCleanAlternatives(PhraseNode* chain) {
       bool drop = dekiru && wordCount(a) > 0 && a->funcPos[0] == a->start + 2;
       if (!firstUnknown && (a->flags & PF_UNKNOWN)) drop = true;
       if (prsJspec(a) == 0x102 && first == 0x201) drop = true;
-      if (misreading(a, before, after(a))) drop = true;
+      if (misread(a)) drop = true;
       if (isNounCls(a->cls) && (a->flags & PF_LOCT)) {
         if (first == 0x158 && prsEnglishAllDigits(a)) drop = true;
         if (semMatch(SEM_TIM, firstCategory(a)) > 0 &&

@@ -526,3 +526,34 @@ TEST_F(SentencesTest, ParticipleClauseWithoutSubjects) {
   expectEnglish(*this, cases, sizeof cases / sizeof *cases);
   optSetSubjectMode(saved);
 }
+
+// A quantity before the noun stands where the article would, and the noun
+// (and the verb of a subject) agree with it.
+TEST_F(SentencesTest, QuantityBeforeTheNoun) {
+  const SentenceCase cases[] = {
+      // A dictionary numeral and a numeric expression with a counter.
+      {"二つの本を読む。", "I read two books ."},
+      {"一つの本を読む。", "I read one book ."},
+      {"3個の本がある。", "there are three books ."},
+      {"1個の本がある。", "there is one book ."},
+      // Quantity nouns and the adjective of the の type take their quantifier.
+      {"複数の本を読む。", "I read multiple books ."},
+      {"全ての本を読む。", "I read all books ."},
+      {"すべての本を読む。", "I read all books ."},
+      {"一部の本を読む。", "I read some books ."},
+      {"各本を読む。", "I read each book ."},
+      {"両本を読む。", "I read both books ."},
+      // An ordinal picks out one of them.
+      {"二番目の本を読む。", "I read the second book ."},
+      {"3つ目の本を読む。", "I read the third book ."},
+      // A person's word keeps its own English: everyone's book.
+      {"皆の本を読む。", "I read the book of everyone ."},
+      // An adjective of the の type whose first English needs no quantifier
+      // keeps it.
+      {"別の本を読む。", "I read a separate book ."},
+      {"少数の本を読む。", "I read few books ."},
+      // "every" of ごと counts by itself.
+      {"全ての本ごとに読む。", "I read it in every book ."},
+  };
+  expectEnglish(*this, cases, sizeof cases / sizeof *cases);
+}

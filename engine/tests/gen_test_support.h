@@ -171,7 +171,24 @@ class GenFixture : public ::testing::Test {
         u8"大きな おおきな 連体詞/無活用 : = big/E_NOPOS\n"
         // A verb of the import's shape: one frame for its transitive and
         // intransitive uses.
-        u8"完了する かんりょうする 動詞/サ変１ +かんりょうする : @が:名詞 @を:名詞 = $1 complete/E_V $2\n";
+        u8"完了する かんりょうする 動詞/サ変１ +かんりょうする : @が:名詞 @を:名詞 = $1 complete/E_V $2\n"
+        // Quantity words as the EDICT import writes them: numerals, quantity
+        // nouns, an adjective of the の type, a prefix.
+        u8"二つ ふたつ 数詞 : = two/E_NOPOS\n"
+        u8"一つ ひとつ 数詞 : = one/E_NOPOS\n"
+        u8"複数の ふくすうの 形容詞/形容動詞の型 +ふくすうの : @が:名詞 = $1 be/E_V plural/E_A ; "
+        u8"$1 be/E_V multiple/E_A ; $1 be/E_V several/E_A\n"
+        u8"複数 ふくすう 名詞 : = plural/E_N/UC ; multiple/E_N/C ; several/E_N\n"
+        u8"全て すべて 名詞 +すべて : = everything/E_N ; all/E_N ; whole/E_N/C\n"
+        u8"全て すべて 副詞 +すべて : = entirely/E_D ; completely/E_D\n"
+        u8"一部 いちぶ 名詞 : = some/E_N ; \"one part\"/E_N/C\n"
+        u8"皆 みんな 名詞 +みな : feat=HUM = everyone/E_N/UC ; all/E_N\n"
+        u8"各 かく 接頭語 : = each/E_NOPOS ; every/E_NOPOS\n"
+        u8"両 りょう 接頭語 : = both/E_NOPOS\n"
+        u8"二番目 にばんめ 名詞 : = second/E_N\n"
+        u8"別の べつの 形容詞/形容動詞の型 +べつの : @が:名詞 = $1 be/E_V separate/E_A ; $1 be/E_V another/E_A\n"
+        u8"少数の しょうすうの 形容詞/形容動詞の型 +しょうすうの : @が:名詞 = $1 be/E_V few/E_A ; "
+        u8"$1 be/E_V several/E_A\n";
     compileSource(*base + reinterpret_cast<const char*>(kTestWords), root() + "/sys/viruz2");
     compileSource("", root() + "/sys/jesys");
     // A word-form dictionary with the irregular words the tests print.

@@ -38,6 +38,26 @@ inline bool genIsPluralDeterminer(const char* text) {
   return d && d->plural == 1;
 }
 
+// Quantifiers: the words that stand before a noun to say how many of it are
+// meant ("all files", "several files", "multiple files"), with the number
+// they give the noun as above. A noun of the source that names a quantity
+// takes one of these before the noun it modifies; there "some" counts a
+// countable noun ("some files").
+inline constexpr GenDeterminer kGenQuantifiers[] = {
+    {"all", 2},  {"each", 0},    {"every", 0}, {"both", 3},     {"many", 1},
+    {"some", 2}, {"several", 1}, {"a few", 3}, {"multiple", 2}, {"a number of", 1},
+};
+
+// The quantifier whose text is exactly `text`, or NULL.
+inline const GenDeterminer* genFindQuantifier(const char* text) {
+  if (!text) return nullptr;
+  for (const GenDeterminer& q : kGenQuantifiers)
+    if (std::strcmp(text, q.text) == 0) return &q;
+  return nullptr;
+}
+
+inline bool genIsQuantifier(const char* text) { return genFindQuantifier(text) != nullptr; }
+
 // Whether `text` is a determiner or opens with one followed by a blank
 // ("every day", "this morning", "many times").
 inline bool genOpensWithDeterminer(const char* text) {
