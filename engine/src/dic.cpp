@@ -202,6 +202,7 @@ RecHandle* dicLookupLongest(const unsigned char* text, int length, DicPrefixScan
   if (scan->matched == 0) {
     scan->slot = s.searchStart;
     scan->inner.matched = 0;
+    scan->examined = 0;
   }
   for (; scan->slot < kDicSlotCount; ++scan->slot, scan->inner.matched = 0) {
     DicContext* c = s.table[scan->slot];
@@ -210,6 +211,8 @@ RecHandle* dicLookupLongest(const unsigned char* text, int length, DicPrefixScan
       scan->matched = scan->inner.matched;
       return h;
     }
+    const int examined = jdcScanExamined(&scan->inner, length);
+    if (examined > scan->examined) scan->examined = examined;
   }
   scan->matched = -1;  // over: a later call stays over until the caller starts anew
   return nullptr;

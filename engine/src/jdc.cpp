@@ -1034,3 +1034,10 @@ RecHandle* jdcLookupLongest(DicContext* c, const unsigned char* text, int length
   s->done = 1;
   return nullptr;
 }
+
+int jdcScanExamined(const JdcPrefixScan* s, int length) {
+  // The first pass ends at the first prefix that no key starts with (the
+  // full-width retry is only made when it read printable ASCII before it);
+  // a pass to the end of the text, or the retry, read it all.
+  return s->fullWidth || s->prefixEnd > length ? length + 1 : s->prefixEnd;
+}

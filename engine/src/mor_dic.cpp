@@ -535,23 +535,41 @@ void appendWord(char* out, int size, const char* text) {
   out[n + k] = 0;
 }
 
-// The items of the texts looked up since the span began: the recogniser
-// runs from every cell and asks again for the positions after it. The rows
-// of earlier spans (and of other dictionaries) are told apart by a stamp, so
-// that a new span forgets them at no cost.
+// The items found at the texts looked up so far. A scan's items depend only
+// on the first bytes of its text that decided it (DicPrefixScan::examined),
+// so a row is keyed by those bytes and serves every text that begins with
+// them: the recogniser asks at every cell, and the same few characters
+// recur across sentences. A row whose scan read its whole text serves only
+// that text. Rows hold while the dictionaries searched stay the same; those
+// of earlier dictionaries are told apart by a stamp, so that forgetting
+// costs nothing.
 struct NameMemoRow {
   uint32_t hash;
   uint32_t stamp;     // the memo's stamp when the row was written
+  uint32_t key;       // its key bytes in NameMemo::keys
+  uint32_t first;     // its items in NameMemo::items
   uint8_t keyLength;
+  uint8_t whole;      // the key is the whole text
   uint8_t count;
-  uint32_t first;     // items in NameMemo::items
-  unsigned char key[32];
 };
 struct NameMemo {
-  static constexpr size_t kRows = size_t{1} << 11;
-  NameMemoRow table[kRows] = {};  // open addressing
+  static constexpr size_t kRows = size_t{1} << 14;
+  static constexpr int kMaxKey = 32;  // bytes of text a look-up reads at most
+  NameMemoRow table[kRows] = {};      // open addressing
+  std::vector<unsigned char> keys;
   std::vector<NameItem> items;
   size_t used = 0;
+  // Bit n set when a row may have a key of n bytes: for keys of two bytes
+  // or more by their first two (hashed), for one byte in oneByteKeys.
+  static constexpr size_t kLengthSets = 4096;
+  uint64_t keyLengths[kLengthSets] = {};
+  uint64_t oneByteKeys = 0;
+  static size_t lengthSet(const unsigned char* text) {
+    return (static_cast<unsigned>(text[0] << 8 | text[1]) * 40503u >> 4) & (kLengthSets - 1);
+  }
+  uint64_t lengthsFor(const unsigned char* text, int size) const {
+    return oneByteKeys | (size > 1 ? keyLengths[lengthSet(text)] : 0);
+  }
   uint32_t stamp = 1;
   unsigned generation = 0;
   int searchStart = -1;
@@ -560,8 +578,11 @@ struct NameMemo {
       for (NameMemoRow& r : table) r = NameMemoRow{};
       stamp = 1;
     }
+    keys.clear();
     items.clear();
     used = 0;
+    for (uint64_t& l : keyLengths) l = 0;
+    oneByteKeys = 0;
   }
   bool live(const NameMemoRow& r) const { return r.stamp == stamp; }
 };
@@ -579,29 +600,68 @@ void nameMemoCheck() {
   }
 }
 
-uint32_t nameHash(const unsigned char* text, int size) {
-  uint32_t h = 2166136261u;
-  for (int i = 0; i < size; ++i) h = (h ^ text[i]) * 16777619u;
-  return h;
+constexpr uint32_t kNameHashSeed = 2166136261u;
+uint32_t nameHashStep(uint32_t h, unsigned char byte) { return (h ^ byte) * 16777619u; }
+uint32_t nameRowHash(uint32_t h, bool whole) { return whole ? h ^ 0x9E3779B9u : h; }
+
+// The row for the first n bytes of text, nullptr for none.
+const NameMemoRow* nameMemoFind(const unsigned char* text, int n, bool whole, uint32_t h) {
+  const NameMemo& memo = gNameMemo;
+  const size_t mask = NameMemo::kRows - 1;
+  for (size_t i = h & mask;; i = (i + 1) & mask) {
+    const NameMemoRow& row = memo.table[i];
+    if (!memo.live(row)) return nullptr;
+    if (row.hash != h || row.keyLength != n || row.whole != whole) continue;
+    const unsigned char* key = memo.keys.data() + row.key;
+    int same = 0;
+    while (same < n && key[same] == text[same]) ++same;
+    if (same == n) return &row;
+  }
+}
+
+void nameMemoAdd(const unsigned char* text, int n, bool whole) {
+  NameMemo& memo = gNameMemo;
+  if ((memo.used + 1) * 10 > NameMemo::kRows * 7) memo.forget();
+  uint32_t h = kNameHashSeed;
+  for (int i = 0; i < n; ++i) h = nameHashStep(h, text[i]);
+  NameMemoRow row{};
+  row.hash = nameRowHash(h, whole);
+  row.stamp = memo.stamp;
+  row.key = static_cast<uint32_t>(memo.keys.size());
+  row.first = static_cast<uint32_t>(memo.items.size());
+  row.keyLength = static_cast<uint8_t>(n);
+  row.whole = whole ? 1 : 0;
+  row.count = static_cast<uint8_t>(gNames.count);
+  memo.keys.insert(memo.keys.end(), text, text + n);
+  memo.items.insert(memo.items.end(), gNames.items, gNames.items + gNames.count);
+  const size_t mask = NameMemo::kRows - 1;
+  size_t i = row.hash & mask;
+  while (memo.live(memo.table[i])) i = (i + 1) & mask;
+  memo.table[i] = row;
+  (n > 1 ? memo.keyLengths[NameMemo::lengthSet(text)] : memo.oneByteKeys) |= uint64_t{1} << n;
+  ++memo.used;
 }
 
 void collectNames(const unsigned char* text, int size) {
   // Only the first count items are ever read.
   gNames.count = 0;
   gNames.given = 0;
-  if (size > 32) size = 32;  // a dictionary word never spans more than the look-up window
+  // A dictionary word never spans more than the look-up window.
+  if (size > NameMemo::kMaxKey) size = NameMemo::kMaxKey;
   if (size <= 0) return;
   nameMemoCheck();
-  NameMemo& memo = gNameMemo;
-  const uint32_t h = nameHash(text, size);
   {
-    const size_t mask = NameMemo::kRows - 1;
-    for (size_t i = h & mask;; i = (i + 1) & mask) {
-      const NameMemoRow& row = memo.table[i];
-      if (!memo.live(row)) break;
-      if (row.hash == h && row.keyLength == size && std::memcmp(row.key, text, static_cast<size_t>(size)) == 0) {
-        for (int k = 0; k < row.count; ++k) gNames.items[k] = memo.items[row.first + k];
-        gNames.count = row.count;
+    const NameMemo& memo = gNameMemo;
+    const uint64_t lengths = memo.lengthsFor(text, size);
+    uint32_t h = kNameHashSeed;
+    for (int n = 1; n <= size && (lengths >> n); ++n) {
+      h = nameHashStep(h, text[n - 1]);
+      if (!((lengths >> n) & 1)) continue;
+      const NameMemoRow* row = nameMemoFind(text, n, false, h);
+      if (!row && n == size) row = nameMemoFind(text, n, true, nameRowHash(h, true));
+      if (row) {
+        for (int k = 0; k < row->count; ++k) gNames.items[k] = memo.items[row->first + k];
+        gNames.count = row->count;
         return;
       }
     }
@@ -609,9 +669,13 @@ void collectNames(const unsigned char* text, int size) {
   const Codes& k = codes();
   DicPrefixScan scan{};
   unsigned char* mark = recGetCursor();
+  bool over = false;
   while (gNames.count < 16) {
     RecHandle* r = dicLookupLongest(text, size, &scan);
-    if (!r) break;
+    if (!r) {
+      over = true;
+      break;
+    }
     alignas(8) unsigned char buffer[8192];
     // The kept decoding is read in place when a decoding into the buffer
     // would have been whole.
@@ -650,27 +714,18 @@ void collectNames(const unsigned char* text, int size) {
     releaseRecord(r);
   }
   recSetCursor(mark);
-  // Kept only while the dictionaries are those the look-up read.
-  if (memo.generation != gRecGeneration || memo.searchStart != dicGetSearchStart()) return;
-  if ((memo.used + 1) * 10 > NameMemo::kRows * 7) memo.forget();
-  NameMemoRow row{};
-  row.hash = h;
-  row.stamp = memo.stamp;
-  row.keyLength = static_cast<uint8_t>(size);
-  row.count = static_cast<uint8_t>(gNames.count);
-  row.first = static_cast<uint32_t>(memo.items.size());
-  std::memcpy(row.key, text, static_cast<size_t>(size));
-  memo.items.insert(memo.items.end(), gNames.items, gNames.items + gNames.count);
-  const size_t mask = NameMemo::kRows - 1;
-  size_t i = h & mask;
-  while (memo.live(memo.table[i])) i = (i + 1) & mask;
-  memo.table[i] = row;
-  ++memo.used;
+  // Kept when the scan went to its end, and only while the dictionaries are
+  // those the look-up read.
+  NameMemo& memo = gNameMemo;
+  if (!over || memo.generation != gRecGeneration || memo.searchStart != dicGetSearchStart()) return;
+  const bool whole = scan.examined > size;
+  nameMemoAdd(text, whole ? size : scan.examined > 0 ? scan.examined : 1, whole);
 }
 
 }  // namespace
 
-void morDicNewSpan() { gNameMemo.forget(); }
+// The memo's rows depend only on the dictionaries, not on the span.
+void morDicNewSpan() {}
 
 int morNumDictLookup(const char* text, int size, int* length, int* code, char* out, int outSize) {
   if (!text || !length || !code) return 0;

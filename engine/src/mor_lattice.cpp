@@ -793,7 +793,7 @@ void morNumericNodes(LatticeCell* cell) {
     numSetLookup(morNumDictLookup);
   }
   static NumExpression found[8];
-  int count = numExpressionsAt(text, found, 8);
+  int count = numCellExpressions(text, found, 8);
   if (count <= 0) return;
   for (int i = 0; i < count; ++i) {
     const NumExpression& e = found[i];

@@ -60,6 +60,24 @@ int gSortScratch[1536];
 
 Grammar gNumeral, gQuantity, gName;
 uint64_t gAnyFirst[1024];   // bit per character that begins a keyword of some grammar
+
+// A set of item codes (0 to 32767).
+struct CodeSet {
+    uint64_t bits[512] = {};
+    bool has(int code) const { return code >= 0 && code < 32768 && ((bits[code >> 6] >> (code & 63)) & 1); }
+    void add(int code) {
+        if (code >= 0 && code < 32768) bits[code >> 6] |= uint64_t{1} << (code & 63);
+    }
+};
+
+// The codes a token at the start of the text can have when a final result
+// (code 20000 and above) starting there is to be built from it: the final
+// codes and the first constituents of rules whose results have such a code.
+// For the numeral grammar, per grammar it serves: the codes leading to one of
+// its results (10000 and above) that the serving grammar can begin with.
+CodeSet gQuantityLeads, gNameLeads, gNumeralLeadsQuantity, gNumeralLeadsName;
+// Bit per character that begins a keyword whose code is in these sets.
+uint64_t gQuantityFirst[1024], gNameFirst[1024];
 bool gReady = false;
 NumDictLookupFn gLookup = nullptr;
 
@@ -93,6 +111,21 @@ struct Partial {
 };
 Partial gPartials[kPartialMax];
 int gPartialCount = 0;
+
+// The chart entries by start and the partials by end, each in the order
+// made: a partial only combines with an entry that starts where it ends.
+int gEntryNext[kChartMax], gEntryHead[kMaxChars + 2], gEntryTail[kMaxChars + 2];
+int gPartialNext[kPartialMax], gPartialHead[kMaxChars + 2], gPartialTail[kMaxChars + 2];
+
+void appendAt(int item, int pos, int* next, int* head, int* tail) {
+    next[item] = -1;
+    if (head[pos] < 0) {
+        head[pos] = item;
+    } else {
+        next[tail[pos]] = item;
+    }
+    tail[pos] = item;
+}
 
 NumMatch gFinals[kFinalMax];
 int gFinalCount = 0;
@@ -164,6 +197,62 @@ void prepareGrammar(Grammar& g, const NumKeyword* kw, int kwCount, int* kwOrder,
     mergeSortInts(ruleOrder, ruleCount, [&](int a, int b) { return rules[a].parts[0] < rules[b].parts[0]; });
 }
 
+// Adds to leads the first constituents of the rules whose result is in it,
+// until nothing new comes.
+void closeLeads(const Grammar& g, CodeSet& leads) {
+    for (bool grown = true; grown;) {
+        grown = false;
+        for (int i = 0; i < g.ruleCount; i++) {
+            const NumRule& r = g.rules[i];
+            if (r.count >= 2 && leads.has(r.code) && !leads.has(r.parts[0])) {
+                leads.add(r.parts[0]);
+                grown = true;
+            }
+        }
+    }
+}
+
+CodeSet finalLeads(const Grammar& g) {
+    CodeSet leads;
+    for (int c = 20000; c < 32768; c++) leads.add(c);
+    closeLeads(g, leads);
+    return leads;
+}
+
+CodeSet numeralLeads(const CodeSet& served) {
+    CodeSet leads;
+    for (int c = 10000; c < 32768; c++) {
+        if (served.has(c)) leads.add(c);
+    }
+    closeLeads(gNumeral, leads);
+    return leads;
+}
+
+// Marks in first the first characters of the grammar's keywords whose code is in leads.
+void markFirsts(const Grammar& g, const CodeSet& leads, uint64_t* first) {
+    for (size_t i = 0; i + 1 < g.firstStart.size(); i++) {
+        for (int k = g.firstStart[i]; k < g.firstStart[i + 1]; k++) {
+            if (!leads.has(g.keywords[g.byFirst[k]].code)) continue;
+            const uint16_t c = g.firstCode[i];
+            first[c >> 6] |= uint64_t{1} << (c & 63);
+            break;
+        }
+    }
+}
+
+void prepareLeads() {
+    gQuantityLeads = finalLeads(gQuantity);
+    gNameLeads = finalLeads(gName);
+    gNumeralLeadsQuantity = numeralLeads(gQuantityLeads);
+    gNumeralLeadsName = numeralLeads(gNameLeads);
+    memset(gQuantityFirst, 0, sizeof gQuantityFirst);
+    memset(gNameFirst, 0, sizeof gNameFirst);
+    markFirsts(gQuantity, gQuantityLeads, gQuantityFirst);
+    markFirsts(gNumeral, gNumeralLeadsQuantity, gQuantityFirst);
+    markFirsts(gName, gNameLeads, gNameFirst);
+    markFirsts(gNumeral, gNumeralLeadsName, gNameFirst);
+}
+
 void ensureReady() {
     if (!gReady) numSetLookup(gLookup);
 }
@@ -228,6 +317,7 @@ int inheritFields(NumItem& r, const NumItem* const* parts, int count) {
 // ---------------------------------------------------------------- chart
 int addEntry(int start, int end, const NumItem& item, int level) {
     if (gChartCount >= kChartMax || gItemCount >= kItemMax) return NUM_ERR_POOL;
+    appendAt(gChartCount, start, gEntryNext, gEntryHead, gEntryTail);
     Entry& e = gChart[gChartCount++];
     gItemCount++;
     e.m.start = (int16_t)start;
@@ -280,6 +370,7 @@ int tryPartialWith(const Grammar& g, int p, int entry);
 int newPartial(const Grammar& g, int start, int end, int rule, int next, int cells, int level) {
     if (gPartialCount >= kPartialMax) return NUM_ERR_POOL;
     int p = gPartialCount++;
+    appendAt(p, end, gPartialNext, gPartialHead, gPartialTail);
     Partial& part = gPartials[p];
     part.start = start;
     part.end = end;
@@ -289,7 +380,9 @@ int newPartial(const Grammar& g, int start, int end, int rule, int next, int cel
     part.level = level;
     part.seen = gChartCount;
     int seen = part.seen;
-    for (int e = 0; e < seen; e++) {
+    // The entries made before it that start where it ends (entries made
+    // later meet it in applyRules).
+    for (int e = gEntryHead[end]; e >= 0 && e < seen; e = gEntryNext[e]) {
         int rc = tryPartialWith(g, p, e);
         if (rc < 0) return rc;
     }
@@ -313,7 +406,7 @@ int applyRules(const Grammar& g) {
     for (int idx = 0; idx < gChartCount; idx++) {
         // Partials made before this entry existed have not seen it yet.
         int partials = gPartialCount;
-        for (int p = 0; p < partials; p++) {
+        for (int p = gPartialHead[gChart[idx].m.start]; p >= 0 && p < partials; p = gPartialNext[p]) {
             if (gPartials[p].seen > idx) continue;
             int rc = tryPartialWith(g, p, idx);
             if (rc < 0) return rc;
@@ -435,13 +528,19 @@ int matchKeywords(const Grammar& g, int pos, TokenList& list) {
 }
 
 bool isFullDigit(int code) { return code >= 0x824F && code <= 0x8258; }
-bool isNumberSymbol(int code) {
-    static const int kSymbols[] = {0x8145, 0x8144, 0x8143, 0x816F, 0x8170, 0x816D, 0x816E, 0x8196, 0x817B,
-                                   0x815E, 0x8171, 0x8172, 0x8183, 0x8184, 0x817E, 0x8180, 0x8181};
-    for (int s : kSymbols) {
-        if (code == s) return true;
+// The symbols of number runs, all between 0x8140 and 0x81BF: a bit each.
+struct SymbolBits {
+    uint64_t bits[2] = {};
+    constexpr SymbolBits() {
+        const int symbols[] = {0x8145, 0x8144, 0x8143, 0x816F, 0x8170, 0x816D, 0x816E, 0x8196, 0x817B,
+                               0x815E, 0x8171, 0x8172, 0x8183, 0x8184, 0x817E, 0x8180, 0x8181};
+        for (int c : symbols) bits[(c - 0x8140) >> 6] |= uint64_t{1} << ((c - 0x8140) & 63);
     }
-    return false;
+};
+constexpr SymbolBits kNumberSymbols;
+bool isNumberSymbol(int code) {
+    const unsigned at = (unsigned)(code - 0x8140);
+    return at < 128 && ((kNumberSymbols.bits[at >> 6] >> (at & 63)) & 1);
 }
 bool isRangeSymbol(int code) { return code == 0x817C || code == 0x8160 || code == 0x8146; }
 
@@ -585,8 +684,23 @@ bool classMatch(int code, const char* pattern) {
 
 bool charIs(int pos, const char* pattern) { return pos < gChars && classMatch(charCode(pos), pattern); }
 
+int codeOf(const char* ch) { return ((unsigned char)ch[0] << 8) | (unsigned char)ch[1]; }
+
 // One address component that begins at pos: its code and end, or 0.
 int addressComponent(int pos, int* end) {
+    // Each begins with a kanji, and outside the context of a district, city,
+    // ward or town with 大 or 字, or has 町 or 村 within its first four characters.
+    if (!charIs(pos, "*")) return 0;
+    if (!(gMark[pos] & (2 | 4))) {
+        static const int kDai = codeOf("大"), kAza = codeOf("字"), kMachi = codeOf("町"), kMura = codeOf("村");
+        const int c0 = charCode(pos);
+        bool may = c0 == kDai || c0 == kAza;
+        for (int k = 1; k <= 3 && !may && pos + k < gChars; k++) {
+            const int c = charCode(pos + k);
+            may = c == kMachi || c == kMura;
+        }
+        if (!may) return 0;
+    }
     // 大字 and a section name
     if (charIs(pos, "大") && charIs(pos + 1, "字")) {
         int p = pos + 2, k = 0;
@@ -786,6 +900,7 @@ int runGrammar(const Grammar& g, int start, int policy, const Grammar* sub) {
     gItemCount = 0;
     gCellCount = 0;
     gPartialCount = 0;
+    for (int pos = start; pos <= gChars; pos++) gEntryHead[pos] = gPartialHead[pos] = -1;
     for (int i = 0; i < list.count; i++) {
         int rc = addEntry(list.tokens[i].start, list.tokens[i].end, list.tokens[i].item, 0);
         if (rc < 0) return rc;
@@ -799,6 +914,93 @@ void collectFinals() {
         const NumMatch& m = gChart[i].m;
         if (m.start == 0 && m.item.code >= 20000) gFinals[gFinalCount++] = m;
     }
+}
+
+// Runs a grammar over the whole text and adds its final results.
+int runForFinals(const Grammar& g, int policy) {
+    int rc = runGrammar(g, 0, policy, &gNumeral);
+    if (rc < 0) return rc;
+    collectFinals();
+    return 0;
+}
+
+// The quantity grammar's results, then the name grammar's, sorted. When
+// lenient, the name grammar's run is left out if it cannot build a result
+// (name false) and the quantity grammar built none: its failing or not then
+// makes no difference to a caller that takes an error for no result.
+int recognizeLoaded(bool lenient, bool name) {
+    int rc = runForFinals(gQuantity, kPolicyLongest);
+    if (rc >= 0 && (!lenient || name || gFinalCount > 0)) rc = runForFinals(gName, kPolicyChart);
+    if (rc < 0) {
+        gFinalCount = 0;
+        return rc;
+    }
+    sortMatches(gFinals, gFinalCount);
+    return gFinalCount;
+}
+
+bool inFirstSet(const uint64_t* set, int code) { return (set[code >> 6] >> (code & 63)) & 1; }
+
+// Whether a keyword of the grammar whose code is in leads is a prefix of the
+// text (as matchKeywords finds them).
+bool keywordLeads(const Grammar& g, const CodeSet& leads) {
+    const unsigned char* key = (const unsigned char*)gText;
+    const int left = gChars * 2;
+    const uint16_t first = (uint16_t)((key[0] << 8) | key[1]);
+    if (!inFirstSet(g.firstBits, first)) return false;
+    int lo = 0, hi = (int)g.firstCode.size();
+    while (lo < hi) {
+        int mid = (lo + hi) / 2;
+        if (g.firstCode[mid] < first) {
+            lo = mid + 1;
+        } else {
+            hi = mid;
+        }
+    }
+    for (int k = g.firstStart[lo]; k < g.firstStart[lo + 1]; k++) {
+        const NumKeyword& kw = g.keywords[g.byFirst[k]];
+        const unsigned char* t = (const unsigned char*)kw.text;
+        const int len = g.byFirstLength[k];
+        const int n = len < left ? len : left;
+        int d = 2;
+        while (d < n && t[d] == key[d]) d++;
+        if (d == len) {
+            if (leads.has(kw.code)) return true;
+            continue;
+        }
+        if (d >= n || t[d] > key[d]) break;
+    }
+    return false;
+}
+
+// Whether the quantity grammar can have a token at the text's first
+// character from which a final result can be built, when the text does not
+// begin a digit run: a keyword (its own or a numeral's) that leads to one.
+bool quantityMayLead() {
+    const int c0 = charCode(0);
+    return inFirstSet(gQuantityFirst, c0) &&
+           (keywordLeads(gQuantity, gQuantityLeads) || keywordLeads(gNumeral, gNumeralLeadsQuantity));
+}
+
+// The same for the name grammar, whose tokens also include address
+// components and dictionary items.
+bool nameMayLead() {
+    const int c0 = charCode(0);
+    if (inFirstSet(gNameFirst, c0) && (keywordLeads(gName, gNameLeads) || keywordLeads(gNumeral, gNumeralLeadsName)))
+        return true;
+    int end = 0;
+    gMark[0] = 0;  // as the name grammar's scan starts
+    if (gNameLeads.has(addressComponent(0, &end))) return true;
+    if (!gLookup) return false;
+    int length = 0, code = 0;
+    char english[NUM_TEXT_MAX];
+    for (int n = 0; n < kLookupItemsMax; n++) {
+        english[0] = '\0';
+        if (gLookup(gText, gChars * 2, &length, &code, english, NUM_TEXT_MAX) != 1) break;
+        const int chars = length / 2;
+        if (chars > 0 && chars <= gChars && gNameLeads.has(dictionaryItemCode(code))) return true;
+    }
+    return false;
 }
 
 // ---------------------------------------------------------------- widening
@@ -818,18 +1020,25 @@ const unsigned short kFullWidth[94] = {
 void loadText(const char* text) {
     const unsigned char* s = (const unsigned char*)text;
     int src = 0, chars = 0;
-    while (s[src] && src < kMaxSourceBytes && chars < kMaxChars) {
+    // Each character takes a byte or more: no more characters than bytes.
+    static_assert(kMaxSourceBytes <= kMaxChars);
+    while (src < kMaxSourceBytes && s[src]) {
         unsigned short code;
         int step = 1;
         unsigned char b = s[src];
-        if (b >= 0x21 && b <= 0x7E) {
+        if (plat::isSjisLead(b)) {
+            // Most characters: a lead byte (never printable ASCII or a blank).
+            const unsigned char t = s[src + 1];
+            if (t >= 0x40 && t != 0x7F && t <= 0xFC && src + 1 < kMaxSourceBytes) {
+                code = (unsigned short)((b << 8) | t);
+                step = 2;
+            } else {
+                code = 0x81A6;
+            }
+        } else if (b >= 0x21 && b <= 0x7E) {
             code = kFullWidth[b - 0x21];
         } else if (b == ' ' || b == '\t') {
             code = 0x8140;
-        } else if (plat::isSjisLead(b) && s[src + 1] >= 0x40 && s[src + 1] != 0x7F && s[src + 1] <= 0xFC &&
-                   src + 1 < kMaxSourceBytes) {
-            code = (unsigned short)((b << 8) | s[src + 1]);
-            step = 2;
         } else {
             code = 0x81A6;
         }
@@ -892,6 +1101,7 @@ int numSetLookup(NumDictLookupFn lookup) {
         prepareGrammar(gName, numNameKeywords, numNameKeywordsCount, gNameKeywordOrder, numNameRules,
                        numNameRulesCount, gNameRuleOrder);
         for (int i = 0; i < 1024; i++) gAnyFirst[i] = gNumeral.firstBits[i] | gQuantity.firstBits[i] | gName.firstBits[i];
+        prepareLeads();
         gReady = true;
     }
     return 0;
@@ -904,20 +1114,7 @@ int numRecognize(const char* text) {
     gPoolUsed = 0;
     loadText(text ? text : "");
     if (gChars == 0 || !tokenMayStart()) return 0;
-    int rc = runGrammar(gQuantity, 0, kPolicyLongest, &gNumeral);
-    if (rc < 0) {
-        gFinalCount = 0;
-        return rc;
-    }
-    collectFinals();
-    rc = runGrammar(gName, 0, kPolicyChart, &gNumeral);
-    if (rc < 0) {
-        gFinalCount = 0;
-        return rc;
-    }
-    collectFinals();
-    sortMatches(gFinals, gFinalCount);
-    return gFinalCount;
+    return recognizeLoaded(false, true);
 }
 
 int numFirstResult(int* length, NumItem* item) {
@@ -952,9 +1149,40 @@ const char* numCategoryName(int category) {
     return category >= 0 && category < NUM_CAT_COUNT ? kCategoryNames[category] : "";
 }
 
-int numExpressionsAt(const char* text, NumExpression* out, int max) {
-    int n = numRecognize(text);
-    if (n < 0) return n;
+namespace {
+
+// numRecognize for a caller to whom an error and no result are alike: the
+// grammars run only when a result can begin at the first character, and
+// where it returns 0 numRecognize may have returned an error.
+int recognizeLenient(const char* text) {
+    ensureReady();
+    gFinalCount = 0;
+    gFinalCursor = 0;
+    gPoolUsed = 0;
+    loadText(text ? text : "");
+    if (gChars == 0) return 0;
+    // Both grammars take a run of digits.
+    const int c0 = charCode(0);
+    const bool digits = isFullDigit(c0) || isNumberSymbol(c0);
+    const bool quantity = digits || quantityMayLead();
+    const bool name = digits || nameMayLead();
+    if (!quantity && !name) return 0;
+    if (quantity) return recognizeLoaded(true, name);
+    // Only the name grammar can build a result. When it does, the whole
+    // recognition is run again: the quantity grammar's run comes first, and
+    // an error there (or its use of the text pool) decides the outcome.
+    int rc = runForFinals(gName, kPolicyChart);
+    if (rc < 0 || gFinalCount == 0) {
+        gFinalCount = 0;
+        return rc;
+    }
+    gFinalCount = 0;
+    gPoolUsed = 0;
+    return recognizeLoaded(false, true);
+}
+
+int copyExpressions(int n, NumExpression* out, int max) {
+    if (n <= 0) return n;
     int copied = 0;
     int length = 0;
     NumItem item;
@@ -971,6 +1199,16 @@ int numExpressionsAt(const char* text, NumExpression* out, int max) {
         snprintf(e.english, sizeof e.english, "%s", english);
     }
     return copied;
+}
+
+}  // namespace
+
+int numExpressionsAt(const char* text, NumExpression* out, int max) {
+    return copyExpressions(numRecognize(text), out, max);
+}
+
+int numCellExpressions(const char* text, NumExpression* out, int max) {
+    return copyExpressions(recognizeLenient(text), out, max);
 }
 
 int numListExpressions(const char* text, char* out, int outSize, bool all) {

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cstring>
+#include <random>
 #include <optional>
 #include <string>
 #include <vector>
@@ -453,6 +455,46 @@ TEST_F(MorDicTest, NameItemsFollowTheDictionariesInForce) {
   stopEngine();
   startEngine(root_ + "/main");
   EXPECT_EQ(count(text), 2);
+}
+
+// The kept items of a text serve every text that begins with the bytes its
+// look-up read: texts sharing a beginning, prefixes of one another and
+// texts longer than the look-up window get what a look-up of their own gives.
+TEST_F(MorDicTest, KeptNameItemsServeOnlyTextsTheyHoldFor) {
+  auto items = [](const std::string& text) {
+    std::string s;
+    int length = 0, code = 0;
+    char out[128];
+    while (morNumDictLookup(text.c_str(), static_cast<int>(text.size()), &length, &code, out, sizeof out) == 1)
+      s += std::to_string(length) + ":" + std::to_string(code) + ":" + out + " ";
+    return s;
+  };
+  static const char* const kPieces[] = {"東京", "東", "京", "都", "日本", "日本語", "日", "本", "田中", "田",
+                                        "さん", "人", "山", "駅", "を", "に", "の", "会議", "子供", "ア"};
+  std::mt19937 rng(77);
+  std::vector<std::string> texts = {"東京", "東京都", "日本", "日本語", "日本人", "田中", "田中さん", "東"};
+  for (int i = 0; i < 400; ++i) {
+    std::string t;
+    for (int n = 1 + static_cast<int>(rng() % 12); n > 0; --n) t += kPieces[rng() % (sizeof kPieces / sizeof kPieces[0])];
+    texts.push_back(t);
+  }
+  // Each alone: a changed generation forgets what was kept.
+  std::vector<std::string> alone;
+  for (const std::string& t : texts) {
+    recTouchGeneration();
+    alone.push_back(items(t));
+  }
+  int named = 0;
+  for (const std::string& a : alone) named += !a.empty();
+  EXPECT_GT(named, 50);
+  // All together, in changing orders.
+  recTouchGeneration();
+  for (int round = 0; round < 3; ++round) {
+    std::vector<size_t> order(texts.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::shuffle(order.begin(), order.end(), rng);
+    for (size_t i : order) EXPECT_EQ(items(texts[i]), alone[i]) << texts[i];
+  }
 }
 
 TEST_F(MorDicTest, UnknownWordsCopyTheTemplates) {

@@ -344,6 +344,80 @@ TEST(NumRecognize, EveryKindOfFirstCharacterStillStartsAnExpression) {
     EXPECT_EQ(best("青葉さん").count, 0);
 }
 
+// A dictionary hook with a family name, a town (a result by itself), a ward
+// and a company; every item that begins the text, one per call.
+int placesLookup(const char* text, int size, int* length, int* code, char* out, int outSize) {
+    static const struct {
+        const char* head;
+        int code;
+        const char* english;
+    } kItems[] = {{"青葉", 9, "Aoba"}, {"若葉町", 7, "Wakaba-cho"}, {"港", 6, "Minato"}, {"丸善", 13, "Maruzen"}};
+    static int next = 0;
+    if (*length == 0) next = 0;
+    for (; next < (int)(sizeof kItems / sizeof kItems[0]); next++) {
+        const int bytes = (int)strlen(kItems[next].head);
+        if (size < bytes || memcmp(text, kItems[next].head, (size_t)bytes) != 0) continue;
+        *length = bytes;
+        *code = kItems[next].code;
+        snprintf(out, (size_t)outSize, "%s", kItems[next].english);
+        next++;
+        return 1;
+    }
+    return 0;
+}
+
+std::string describe(const NumExpression* found, int n) {
+    std::string s = std::to_string(n);
+    for (int i = 0; i < n; i++) {
+        const NumExpression& e = found[i];
+        s += " [" + std::to_string(e.bytes) + " " + std::to_string(e.code) + " " + std::to_string(e.category) +
+             (e.plural ? " p " : " s ") + e.english + "]";
+    }
+    return s;
+}
+
+// The morphology's entry skips the grammars where no result can begin; it
+// must find what the full recognition finds, wherever that finds anything.
+TEST(NumCellExpressions, FindWhatTheFullRecognitionFinds) {
+    static const char* const kPieces[] = {
+        "１", "2", "３５", "０", "．", "一", "二", "十", "百", "千", "万", "億", "数", "何", "－", "～", "：",
+        "人", "円", "年", "月", "日", "時", "分", "半", "間", "回", "目", "歳", "％", "キロ", "メートル",
+        "約", "第", "午後", "昭和", "平成", "元", "再来年", "来年", "毎週", "水曜日", "前", "上旬", "ほど",
+        "青葉", "若葉町", "港", "丸善", "さん", "様", "氏", "教授", "株式会社", "銀行", "山", "東京", "都",
+        "県", "市", "区", "町", "村", "大字", "字", "丁目", "番", "号", "国道", "関東", "地方", "中部",
+        "再生", "内容", "リスト", "名前", "関係", "表", "は", "の", "を", "。", "（", "）", "ア", "x"};
+    const int pieceCount = (int)(sizeof kPieces / sizeof kPieces[0]);
+    std::mt19937 rng(2027);
+    static NumExpression full[128], cell[128];
+    int found = 0;
+    for (NumDictLookupFn hook : {(NumDictLookupFn) nullptr, placesLookup}) {
+        numSetLookup(hook);
+        for (int round = 0; round < 20000; round++) {
+            std::string text;
+            for (int n = 1 + (int)(rng() % 7); n > 0; n--) text += kPieces[rng() % pieceCount];
+            const int want = numExpressionsAt(text.c_str(), full, 128);
+            const std::string wanted = describe(full, want < 0 ? 0 : want);
+            const int got = numCellExpressions(text.c_str(), cell, 128);
+            if (want < 0) {
+                // An error may read as no result.
+                EXPECT_TRUE(got == want || got == 0) << text << ": " << got;
+                continue;
+            }
+            found += want > 0;
+            EXPECT_EQ(describe(cell, got < 0 ? 0 : got), wanted) << text;
+        }
+    }
+    numSetLookup(nullptr);
+    // Most texts hold an expression at their start.
+    EXPECT_GT(found, 8000);
+    // A long run of counters: too many tokens for the full recognition, and
+    // no result can begin with a counter.
+    std::string counters;
+    for (int i = 0; i < 40; i++) counters += "人";
+    EXPECT_EQ(numExpressionsAt(counters.c_str(), full, 4), NUM_ERR_POOL);
+    EXPECT_EQ(numCellExpressions(counters.c_str(), cell, 4), 0);
+}
+
 TEST(NumListing, OneLinePerExpression) {
     char out[1024];
     int n = numListExpressions("今日は3人で2350円を払った", out, sizeof out, false);

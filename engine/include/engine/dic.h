@@ -37,11 +37,13 @@ RecHandle* dicFindEntry(int slot, const char* form, int length, int* counter);
 // Every record whose key is a prefix of the text, from every slot from the
 // search start on, each slot's shortest prefix first, then its full-width
 // retry. scan->matched is 0 for a new scan and the matched prefix length
-// (bytes of the text) after each hit.
+// (bytes of the text) after each hit. Once the scan is over, examined holds
+// the bytes of the text that decided it (see jdcScanExamined).
 struct DicPrefixScan {
   int matched;
   int slot;
   JdcPrefixScan inner;
+  int examined;
 };
 RecHandle* dicLookupLongest(const unsigned char* text, int length, DicPrefixScan* scan);
 

@@ -95,6 +95,11 @@ struct JdcPrefixScan {
 // to the whole text, then again with the text's printable ASCII in full width
 // (from its first such character on). NULL when the scan is over.
 RecHandle* jdcLookupLongest(DicContext* context, const unsigned char* text, int length, JdcPrefixScan* scan);
+// Bytes of the text that decided a scan that is over (returned NULL): the
+// records it gave depend on these first bytes alone, for any text that
+// begins with them. length + 1 when it read the whole text (a longer text
+// may give more).
+int jdcScanExamined(const JdcPrefixScan* scan, int length);
 
 // Header of an open stream: at least 84 bytes and magic "QLIDX" or "QLVAL";
 // the rest of the 1024 bytes is zero-filled. *got receives the bytes read.

@@ -37,6 +37,7 @@ WordNode* morCopyWord(const WordNode* word, void* (*alloc)(void* ctx, unsigned b
 // The name grammar's look-up (NumDictLookupFn): category-coded words and
 // place-name nouns of the dictionaries that begin at the text.
 int morNumDictLookup(const char* text, int size, int* length, int* code, char* out, int outSize);
-// Forgets what the name grammar's look-ups found (a new span, or other
-// dictionaries); run by morBuildLattice.
+// Run by morBuildLattice for a new span. What the name grammar's look-ups
+// found is kept across spans (it depends only on the dictionaries, and is
+// forgotten when they change), so there is nothing to do.
 void morDicNewSpan();

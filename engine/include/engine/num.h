@@ -113,6 +113,11 @@ struct NumExpression {
 // best first, into out. Returns the count copied, or NUM_ERR_POOL. Results
 // with an empty English text are left out.
 int numExpressionsAt(const char* text, NumExpression* out, int max);
+// The same for a caller that treats an error as no expression (the
+// morphology): it runs a grammar only where that can build a result from the
+// text's first character, and gives what numExpressionsAt gives, except that
+// where numExpressionsAt reports NUM_ERR_POOL it may give 0.
+int numCellExpressions(const char* text, NumExpression* out, int max);
 
 // Printable listing of the expressions found in a text: scanning from each
 // character, one line "<Japanese>\t<English>\t<category>\n" for the best
