@@ -746,6 +746,38 @@ void genClauseRequest(GenNode* vg, PrsNode* node, int subjectOmitted, int reques
   genRequest(vg, node, subjectOmitted, requestType, verbKind, passiveTransfer);
 }
 
+// The verb item of a bare verb stem: its only English word, the rest being
+// references to its slots.
+const WordEnglish* stemVerbItem(PrsNode* stem) {
+  int n = 0;
+  const WordEnglish* items = completeItems(genChosenEquiv(stem), genChosenFrame(stem), &n);
+  const WordEnglish* verb = nullptr;
+  for (int i = 0; items && i < n; ++i) {
+    if (!items[i].info) continue;
+    if (verb || items[i].caseNo != 0 || genItemLetter(&items[i]) != 'G') return nullptr;
+    verb = &items[i];
+  }
+  return verb && verb->info->text && !std::strchr(verb->info->text, ' ') ? verb : nullptr;
+}
+
+// A conjunction whose only dependent is a bare verb stem with no dependents
+// of its own (削除または変更する): the stem is a second verb of the clause.
+bool joinedStem(PrsNode* conjunction) {
+  PrsNode* stem = prsFirstDependent(conjunction);
+  if (!stem || prsNextDependent(stem) || prsFirstDependent(stem) || stem->partText) return false;
+  if (stem->phrase.cls != 33 || (stem->phrase.flags & 0xA) != 0xA || stem->phrase.funcCount != 0 ||
+      stem->phrase.connForm != 0 || stem->principalFunctionWord)
+    return false;
+  return stemVerbItem(stem) != nullptr;
+}
+
+GenNode* joinedVerbWord(PrsNode* stem) {
+  GenNode* v = itemWord(stem, stemVerbItem(stem));
+  v->kind = GEN_WORD_VERB;
+  v->marker = GENM_COORD_VERB;
+  return v;
+}
+
 }  // namespace
 
 GenNode* genMainClause(PrsNode* node, GenNode* X) {
@@ -958,6 +990,9 @@ GenNode* genMainClause(PrsNode* node, GenNode* X) {
   GenNode* tailAnchor = nullptr;
   GenNode* afterLast = nullptr;  // the last complement before free phrases
   bool firstPosition = true;
+  constexpr int kJoinedVerbMax = 4;
+  PrsNode* joinedVerbs[kJoinedVerbMax];
+  int joinedVerbCount = 0;
   for (PrsNode* d = prsFirstDependent(node); d; d = prsNextDependent(d)) {
     if (d->attached || omitted(d)) continue;
     GenNode* l = nullptr;
@@ -1009,6 +1044,17 @@ GenNode* genMainClause(PrsNode* node, GenNode* X) {
         }
       }
     } else if ((cls & 0xF0) == 0x50) {
+      if (!prsFirstDependent(d)) {
+        // The phrase it joined went straight to this clause (AするかまたはBする):
+        // the connective of that phrase says it already.
+        d->attached = 1;
+        continue;
+      }
+      if (joinedVerbCount < kJoinedVerbMax && joinedStem(d) && b.verb && b.verb->kind == GEN_WORD_VERB) {
+        joinedVerbs[joinedVerbCount++] = d;
+        d->attached = 1;
+        continue;
+      }
       GenNode* a = genApposition(d, 0, 0);
       if (a && X) {
         genInsertBefore(X, a);
@@ -1334,6 +1380,24 @@ GenNode* genMainClause(PrsNode* node, GenNode* X) {
     }
     if (b.VG->flags2 & 0x400) b.verb->flags2 |= 0x400;
     soThatCan(b, requestType);
+  }
+  // Verbs joined by a conjunction share the auxiliaries and the arguments of
+  // the last one: "cannot delete or change the file". The words go right
+  // before the main verb, in sentence order.
+  for (int i = joinedVerbCount - 1; i >= 0; --i) {
+    PrsNode* stem = prsFirstDependent(joinedVerbs[i]);
+    GenNode* v = joinedVerbWord(stem);
+    GenNode* before = b.verb;
+    for (GenNode* c = first(b.VG); c; c = next(c))
+      if (c->marker == GENM_COORD_VERB) {
+        before = c;
+        break;
+      }
+    genInsertBefore(before, v);
+    GenNode* conj = word(GEN_WORD_LITERAL, genAppositionText(joinedVerbs[i]));
+    conj->source = joinedVerbs[i];
+    genInsertBefore(before, conj);
+    stem->attached = 1;
   }
 
   // too, either and both; the clause's agreement.

@@ -589,22 +589,24 @@ GenNode* genCoordItem(PrsNode* node, int role) {
   return item;
 }
 
+const char* genAppositionText(const PrsNode* node) {
+  const WordNode* word = node ? node->phrase.word : nullptr;
+  int special = word && word->senseCount > 0 && word->senses ? word->senses[0].special : 0;
+  switch (special) {
+    case 259: return "or";
+    case 262: case 263: return ",";
+    case 264: return "that is";
+    case 265: return "namely";
+    case 266: return "-";
+    case 257: case 258: case 260: case 261: return "and";
+    default: return ",";
+  }
+}
+
 GenNode* genApposition(PrsNode* node, int role, int mode) {
   GenNode* item = newGroup(GEN_APPOSITION, node);
   if (!node) return item;
-  const WordNode* word = node->phrase.word;
-  int special = word && word->senseCount > 0 && word->senses ? word->senses[0].special : 0;
-  const char* text = ",";
-  switch (special) {
-    case 259: text = "or"; break;
-    case 262: case 263: text = ","; break;
-    case 264: text = "that is"; break;
-    case 265: text = "namely"; break;
-    case 266: text = "-"; break;
-    case 257: case 258: case 260: case 261: text = "and"; break;
-    default: break;
-  }
-  GenNode* w = genNpWord(GEN_WORD_APPOSITION, text);
+  GenNode* w = genNpWord(GEN_WORD_APPOSITION, genAppositionText(node));
   w->source = node;
   append(item, w);
   PrsNode* dep = prsFirstDependent(node);

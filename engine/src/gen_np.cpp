@@ -672,8 +672,13 @@ void dependent(NpState& s, PrsNode* H, int topLevel) {
   }
   if ((cls & 0xF0) == 0x50) {
     markersToFront(s);
-    genInsertAfter(s.F, genApposition(H, s.role, 0));
-    if (cls == 81) makePlural(s);
+    GenNode* item = genInsertAfter(s.F, genApposition(H, s.role, 0));
+    if (cls == 81) {
+      // Both members of an "and" pair are counted: "files and folders".
+      makePlural(s);
+      for (GenNode* m = genNpFirstChild(item); m; m = nextSibling(m))
+        if (m->kind == GEN_NOUN_PHRASE) genPropagatePlural(m, 2);
+    }
     return;
   }
   if (cls == 26 || cls == 48) {

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "engine/gen.h"
+#include "engine/gen_clause.h"
 #include "engine/gen_determiners.h"
 #include "engine/opt.h"
 #include "engine/out.h"
@@ -519,6 +520,14 @@ void emitVerbGroup(GenNode* group, GenNode* subject) {
     }
   }
   for (GenNode* c = firstChild(group); c; c = nextSibling(c)) {
+    if (c->marker == GENM_COORD_VERB) {
+      // A joined verb takes the form of the verb it is joined to.
+      for (GenNode* v = nextSibling(c); v; v = nextSibling(v))
+        if (v->kind == 'G' && v->marker != GENM_COORD_VERB) {
+          c->verbForm = v->verbForm;
+          break;
+        }
+    }
     if (c->kind == GEN_WORD_GROUP) {
       walkChildren(c);
     } else if (omitted && liveWithBuilderFlags(c->source)) {

@@ -383,6 +383,15 @@ bool prsHeadAcceptsTopic(const PrsNode* h) {
   return false;
 }
 
+// A bare verbal-noun stem paired by a conjunction with a later predicate
+// (設定または取得する): the phrases before it belong to both verbs, so they
+// go to the later one first.
+bool sharesArguments(const PrsNode* h) {
+  if (!sahenStemVerb(h) || !noFunctionWords(h) || !prsLive(h->head) || !prsIsConjunction(h->head)) return false;
+  const PrsNode* joined = h->head->head;
+  return prsLive(joined) && prsIsPredicate(joined);
+}
+
 PrsNode* attachToHead(PrsNode* node) {
   PrsNode* cand = gSearch.candidate;
   if (firstAttempt() && prsLive(cand) && (cand->relationFlags & 8)) {
@@ -438,6 +447,14 @@ PrsNode* attachToHead(PrsNode* node) {
     PrsNode* h = first;
     int guard = 0;
     while (prsLive(h) && guard++ < 4096) {
+      if (sharesArguments(h)) {
+        // Taken by the later verb when it has the slot; else the stem's own
+        // (ファイルを削除またはフォルダを変更する).
+        PrsNode* joined = h->head->head;
+        bool topicOk = relaxedAttempt() || node->bindingParticle != 513 || prsHeadAcceptsTopic(joined);
+        if (topicOk && prsFillSlot(node, joined)) return joined;
+        if (gSearch.deferredHead) return nullptr;
+      }
       if (bit128 && h->attributeClass == 66) return h;
       if (h->state == PRS_WRAPPER) {
         // A wrapper (a split copula or expression) takes the node into the
@@ -1097,6 +1114,8 @@ PrsNode* lastOfAlternative(int alt) {
   return n;
 }
 
+constexpr int kConjunctionWord = 96;  // the class of a dictionary conjunction
+
 // A phrase that joins the phrase before it to a later one (reading codes
 // 257 to 266): the best pair of a head candidate up the chain and an
 // alternative of the previous phrase makes the node a conjunction of kind
@@ -1132,6 +1151,12 @@ PrsNode* prsAttachPaired(PrsNode* node, int kind) {
         prsResetNode(choices[i]);
         int score = -1;
         if (prsCoordPartner(choices[i], c, 5, 0, &score) != c || score < 0) continue;
+        // A bare verbal-noun stem right before a verbal-noun verb (not a
+        // second bare stem) is its like (削除または変更した): as close a pair as
+        // two nouns of one kind.
+        if (sahenStemVerb(choices[i]) && noFunctionWords(choices[i]) && c->phrase.cls == 33 && (c->phrase.flags & 2) &&
+            !(c->phrase.flags & 8) && adjacent(node, c))
+          score = 32767;
         if (score > bestScore) {
           bestHead = c;
           bestChoice = i;
@@ -1142,15 +1167,28 @@ PrsNode* prsAttachPaired(PrsNode* node, int kind) {
       if (bestScore > 32766) break;
     }
     int chosen = bestHead ? bestChoice : (relaxedAttempt() && count > 0 ? 0 : -1);
+    if (chosen >= 0 && bestHead && node->phrase.cls == kConjunctionWord && prsIsPredicate(choices[chosen]) &&
+        !noFunctionWords(choices[chosen])) {
+      // A conjunction word after a clause that has its own connective
+      // (指定するか、あるいは…): the clauses are coordinate as they are, and
+      // the word stands alone under the later one.
+      setBuilderClass(node, kind);
+      coordinationMarks(node, bestHead);
+      return bestHead;
+    }
     if (chosen >= 0) {
       PrsNode* q = choices[chosen];
       if (altOf[chosen] >= 0) gPrep.positions[position].currentAlt = static_cast<short>(altOf[chosen]);
       prsResetNode(q);
       setBuilderClass(node, kind);
       if (bestHead) {
-        // The pair's score lowers the node's cost in this structure (kept
-        // within the range of the cost word).
-        lowerCost(node, bestScore);
+        // The pair's score lowers the node's cost in this structure. A pair
+        // of one category scores 32767: lowered by that much, the first
+        // structure found would end the search whatever its other choices
+        // (ファイルまたはフォルダの削除 with 削除 as a verb), so the drop
+        // is capped at what still outweighs any other choice of the node.
+        constexpr int kPairDropMax = 200;
+        lowerCost(node, bestScore < kPairDropMax ? bestScore : kPairDropMax);
         coordinationMarks(node, bestHead);
       }
       gPairedNext = q;
@@ -1167,6 +1205,9 @@ PrsNode* prsCoordWithHead(PrsNode* conjunction, int kind, PrsNode* node) {
   PrsNode* h = conjunction->head;
   if (!prsLive(h)) return nullptr;
   if (kind == 84 && !prsIsNounOr36(node)) return nullptr;
+  // A bare verb stem goes under the conjunction itself (the pairing rule):
+  // beside it, its "or" would be lost (削除または変更する).
+  if (sahenStemVerb(node) && noFunctionWords(node)) return nullptr;
   int score = 0;
   if (prsCoordPartner(node, h, 5, 0, &score) != h) return nullptr;
   coordinationMarks(node, h);

@@ -557,3 +557,51 @@ TEST_F(SentencesTest, QuantityBeforeTheNoun) {
   };
   expectEnglish(*this, cases, sizeof cases / sizeof *cases);
 }
+
+// A conjunction word between two nouns coordinates them like か and や:
+// または, もしくは, あるいは, 又は give "or"; および, 及び, ならびに, 並びに
+// give "and", and an "and" pair counts both of its members.
+TEST_F(SentencesTest, NounsJoinedByAConjunctionWord) {
+  const SentenceCase cases[] = {
+      {"本または新聞を読む。", "I read a book or a newspaper ."},
+      {"本もしくは新聞を読む。", "I read a book or a newspaper ."},
+      {"本あるいは新聞を読む。", "I read a book or a newspaper ."},
+      {"本又は新聞を読む。", "I read a book or a newspaper ."},
+      {"本か新聞を読む。", "I read a book or a newspaper ."},
+      {"本および新聞を読む。", "I read books and newspapers ."},
+      {"本及び新聞を読む。", "I read books and newspapers ."},
+      {"本ならびに新聞を読む。", "I read books and newspapers ."},
+      {"本並びに新聞を読む。", "I read books and newspapers ."},
+      {"父または母が来た。", "a father or a mother came ."},
+      {"本または新聞の写真", "photograph of book or newspaper"},
+      {"本または新聞の削除", "deletion of book or newspaper"},
+  };
+  expectEnglish(*this, cases, sizeof cases / sizeof *cases);
+}
+
+// Two verbal-noun stems joined before one する: the first is a second verb
+// of the clause, with the tense, negation and object of the last.
+TEST_F(SentencesTest, VerbStemsJoinedByAConjunctionWord) {
+  const SentenceCase cases[] = {
+      {"手紙を削除または変更する。", "it deletes or changes a letter ."},
+      {"手紙を削除または変更した。", "it deleted or changed a letter ."},
+      {"彼は手紙を削除または変更する。", "he deletes or changes a letter ."},
+      {"手紙を削除または変更しない。", "it does not delete or change a letter ."},
+      {"手紙を削除または変更してください。", "please delete or change a letter ."},
+      {"彼が手紙を削除または変更した。", "he deleted or changed a letter ."},
+      {"削除または変更された手紙", "the letter which was deleted or changed"},
+      // A stem with an object of its own keeps it.
+      {"手紙を削除または本を変更する。", "it deletes a letter or changes a book ."},
+  };
+  expectEnglish(*this, cases, sizeof cases / sizeof *cases);
+}
+
+// Between two clauses: after one that has its own connective (か) the
+// conjunction word adds nothing, after a continuative form it joins the two.
+TEST_F(SentencesTest, ConjunctionWordAfterAClause) {
+  const SentenceCase cases[] = {
+      {"本を読むか、または手紙を書く。", "I read a book or write a letter ."},
+      {"本を読み、または手紙を書く。", "I read a book or write a letter ."},
+  };
+  expectEnglish(*this, cases, sizeof cases / sizeof *cases);
+}

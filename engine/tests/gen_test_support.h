@@ -188,7 +188,10 @@ class GenFixture : public ::testing::Test {
         u8"二番目 にばんめ 名詞 : = second/E_N\n"
         u8"別の べつの 形容詞/形容動詞の型 +べつの : @が:名詞 = $1 be/E_V separate/E_A ; $1 be/E_V another/E_A\n"
         u8"少数の しょうすうの 形容詞/形容動詞の型 +しょうすうの : @が:名詞 = $1 be/E_V few/E_A ; "
-        u8"$1 be/E_V several/E_A\n";
+        u8"$1 be/E_V several/E_A\n"
+        // A second verbal noun to join with 削除する, and the noun 削除.
+        u8"変更する へんこうする 動詞/サ変１ +へんこうする : @が:名詞 @を:名詞 = $1 change/E_V $2\n"
+        u8"削除 さくじょ 名詞 +さくじょ : feat=ACT = deletion/E_N/UC\n";
     compileSource(*base + reinterpret_cast<const char*>(kTestWords), root() + "/sys/viruz2");
     compileSource("", root() + "/sys/jesys");
     // A word-form dictionary with the irregular words the tests print.

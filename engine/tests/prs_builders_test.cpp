@@ -22,7 +22,9 @@ const char kExtraWords[] =
     // a joining word that pairs the phrases on both sides of it
     "ならびに - 接続詞 : jspec=257 = and/英無品詞\n"
     // one that pairs nouns only (reading code 265)
-    "ないし - 接続詞 : jspec=265 = or/英無品詞\n";
+    "ないし - 接続詞 : jspec=265 = or/英無品詞\n"
+    // a second verbal noun beside 削除する
+    "変更する へんこうする 動詞/サ変１ : @が:名詞 @を:名詞 = $1 change/E_V $2\n";
 
 class Builders : public SearchFixture {
  protected:
@@ -292,6 +294,20 @@ TEST_F(Builders, JoiningWordPairsThePhrasesAroundIt) {
   ASSERT_NE(j, nullptr);
   EXPECT_EQ(j->node->phrase.cls, 48);
   EXPECT_EQ(spanText(headOf(r, j)), "歩く");
+}
+
+// A bare verb stem before a joining word pairs with the later verb, and the
+// phrases before the stem go to that verb when it has their slot (they
+// belong to both); a stem with an object of its own keeps it. After a
+// clause with its own connective the word stands alone under the next verb.
+TEST_F(Builders, JoiningWordBetweenVerbs) {
+  const HeadRow rows[] = {
+      {"手紙を削除または変更した。", "手紙を>変更した 削除>または または>変更した 変更した>"},
+      {"彼が手紙を削除または変更した。", "彼が>変更した 手紙を>変更した 削除>または または>変更した 変更した>"},
+      {"手紙を削除または本を変更した。", "手紙を>削除 削除>または または>変更した 本を>変更した 変更した>"},
+      {"本を読むか、または手紙を書く。", "本を>読むか、 読むか、>書く または>書く 手紙を>書く 書く>"},
+  };
+  expectHeads(rows, sizeof rows / sizeof rows[0]);
 }
 
 }  // namespace

@@ -30,6 +30,7 @@ enum : short {
   GENM_POST = 2,
   GENM_HAD_BETTER = 3,
   GENM_ADVERB_BEFORE_VERB = 17,
+  GENM_COORD_VERB = 241,  // a verb joined to the next verb word of its group; it takes that word's form
   GENM_FRONT_PREP = 242,
   GENM_BE_HIDDEN = 244,
   GENM_POSSESSOR_THE_BARE = 243,  // "the" for a の phrase, where no article stood

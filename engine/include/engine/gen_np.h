@@ -69,6 +69,8 @@ GenNode* genPrepLead(PrsNode* node, GenNode* after);
 GenNode* genPhraseWords(PrsNode* node);
 GenNode* genCoordItem(PrsNode* node, int role);
 GenNode* genApposition(PrsNode* node, int role, int mode);
+// The joining word of a conjunction node ("and", "or", "," ...).
+const char* genAppositionText(const PrsNode* node);
 GenNode* genBothItem(PrsNode* node, int role);
 GenNode* genPronounGroup(PrsNode* node, const WordEnglish* word);
 GenNode* genQuantityGroup(PrsNode* node, const WordEnglish* word);
