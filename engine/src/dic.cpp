@@ -1,6 +1,7 @@
 // Dictionary slots, look-ups across them, and the dictionary set.
 #include "engine/dic.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -22,6 +23,7 @@ namespace {
 struct DicSlots {
   DicContext contexts[kDicSlotCount];
   DicContext* table[kDicSlotCount];
+  uint32_t openMask;  // bit k: table[k] is set
   int searchStart;
   // dicLookup
   int lookSlot, lookEnd, lookCounter;
@@ -109,6 +111,7 @@ int dicOpen(const char* base) {
   *c = DicContext();
   if (!jdcOpen(c, base, mode, slot, kind, 1)) return -1;
   slots().table[slot] = c;
+  slots().openMask |= uint32_t{1} << slot;
   return slot;
 }
 
@@ -122,6 +125,7 @@ void dicClose(int slot) {
   if (!validSlot(slot) || !slots().table[slot]) return;
   jdcClose(slots().table[slot]);
   slots().table[slot] = nullptr;
+  slots().openMask &= ~(uint32_t{1} << slot);
 }
 
 void dicCloseSlot(int slot) { dicClose(slot); }
@@ -203,16 +207,32 @@ RecHandle* dicLookupLongest(const unsigned char* text, int length, DicPrefixScan
     scan->slot = s.searchStart;
     scan->inner.matched = 0;
     scan->examined = 0;
+    // What the scans of the later slots read first is asked for before the
+    // first slot's scan runs.
+    for (uint32_t open = scan->slot >= 0 && scan->slot < kDicSlotCount ? s.openMask >> scan->slot << scan->slot : 0;
+         open; open &= open - 1)
+      jdcPrefetchLookups(s.table[__builtin_ctz(open)], text, length);
   }
-  for (; scan->slot < kDicSlotCount; ++scan->slot, scan->inner.matched = 0) {
-    DicContext* c = s.table[scan->slot];
-    if (!c) continue;
-    if (RecHandle* h = jdcLookupLongest(c, text, length, &scan->inner)) {
+  // The open slots from the current one on, found from the mask.
+  while (scan->slot < kDicSlotCount) {
+    const uint32_t ahead = scan->slot >= 0 ? s.openMask >> scan->slot : 0;
+    if (!ahead) {
+      scan->slot = kDicSlotCount;
+      scan->inner.matched = 0;
+      break;
+    }
+    if (const int skip = __builtin_ctz(ahead)) {
+      scan->slot += skip;
+      scan->inner.matched = 0;
+    }
+    if (RecHandle* h = jdcLookupLongest(s.table[scan->slot], text, length, &scan->inner)) {
       scan->matched = scan->inner.matched;
       return h;
     }
     const int examined = jdcScanExamined(&scan->inner, length);
     if (examined > scan->examined) scan->examined = examined;
+    ++scan->slot;
+    scan->inner.matched = 0;
   }
   scan->matched = -1;  // over: a later call stays over until the caller starts anew
   return nullptr;

@@ -1,5 +1,6 @@
 #include "engine/jdc.h"
 
+#include <bit>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -229,12 +230,51 @@ struct alignas(16) KeyEntry {
 };
 static_assert(sizeof(KeyEntry) == 16, "a key entry is a quarter of a cache line");
 constexpr uint16_t kKeyManyRecords = 0xFFFF;
+// Record flags. The key is one hiragana and the record's head word is not
+// that character (read from the record's bytes as a decoding reads them).
+constexpr uint8_t kRecordOtherSpelling = 1;
+// The kept decoding (valid with the kept field) is of at most 64K bytes.
+constexpr uint8_t kRecordSmallDecoding = 2;
+
+bool isOneHiragana(const unsigned char* key, int length) {
+  return length == 2 && key[0] == 0x82 && key[1] >= 0x9F && key[1] <= 0xF1;
+}
+
+// Whether a record of a one-hiragana key certainly has another head word:
+// its head text, found as decoding finds it within the record's used
+// length, is not the key. rec holds the record's first got bytes.
+bool headIsOtherSpelling(const unsigned char* rec, int got, const unsigned char* key) {
+  const int used = static_cast<int>(get16(rec + JDC_R_USED));
+  const int headAt = rec[JDC_R_HEAD];
+  if (headAt < kRecHeadSize || headAt >= used) return true;  // no head text
+  const int limit = got < used ? got : used;
+  if (headAt + 2 >= limit) return false;  // not known from these bytes
+  return !(rec[headAt] == key[0] && rec[headAt + 1] == key[1] && rec[headAt + 2] == 0);
+}
 constexpr int kKeyInline = 8;
 
-// The key of up to 8 bytes as an entry holds it.
+// The key of up to 8 bytes as an entry holds it (its bytes in memory order).
 inline uint64_t packKey(const unsigned char* key, int length) {
   uint64_t w = 0;
-  std::memcpy(&w, key, static_cast<size_t>(length));
+  if constexpr (std::endian::native == std::endian::little) {
+    // Put together in a register from two reads that may overlap: a copy of
+    // fewer than 8 bytes through memory, read back whole, stalls that read.
+    if (length >= 4) {
+      uint32_t lo, hi;
+      std::memcpy(&lo, key, 4);
+      std::memcpy(&hi, key + length - 4, 4);
+      w = lo | uint64_t{hi} << (8 * (length - 4));
+    } else if (length >= 2) {
+      uint16_t lo, hi;
+      std::memcpy(&lo, key, 2);
+      std::memcpy(&hi, key + length - 2, 2);
+      w = lo | uint64_t{hi} << (8 * (length - 2));
+    } else if (length == 1) {
+      w = key[0];
+    }
+  } else {
+    std::memcpy(&w, key, static_cast<size_t>(length));
+  }
   return w;
 }
 
@@ -251,7 +291,8 @@ struct KeyCache {
     // in memory (recKeptRecordOf, recKeptBlobOf).
     const RecKept* kept;
     int offset;
-    uint16_t readLength;
+    uint8_t readLength;   // at most a block
+    uint8_t flags;        // kRecordOtherSpelling, kRecordSmallDecoding
     uint16_t keptLength;  // the kept record's length (a record's used length fits 16 bits)
   };
   static_assert(sizeof(Record) == 16, "a record entry is a quarter of a cache line");
@@ -343,8 +384,10 @@ const KeyEntry* keyCacheFill(DicContext* c, int number, const unsigned char* key
       // Bytes past the record's used length are never part of it: a read of
       // the used length gives the record as a read of the block does.
       const int used = static_cast<int>(get16(rec + JDC_R_USED));
-      gKeys.offsets.push_back(
-          {nullptr, static_cast<int>(offset), static_cast<uint16_t>(used < kRecBlockSize ? used : kRecBlockSize), 0});
+      const bool other = isOneHiragana(key, length) && headIsOtherSpelling(rec, static_cast<int>(got), key);
+      gKeys.offsets.push_back({nullptr, static_cast<int>(offset),
+                               static_cast<uint8_t>(used < kRecBlockSize ? used : kRecBlockSize),
+                               static_cast<uint8_t>(other ? kRecordOtherSpelling : 0), 0});
       ++count;
     }
   }
@@ -430,8 +473,9 @@ void keyCachePrefetch(const DicContext* c, const unsigned char* text, int length
 }
 
 // The next record of a kept key: *counter is 0 before the first call, then
-// 2 + the next position in the list.
-RecHandle* keyCacheNext(DicContext* c, const KeyEntry* e, int* counter) {
+// 2 + the next position in the list. A record whose kept decoding s's
+// passOver rejects is passed over unread (s null: none is).
+RecHandle* keyCacheNext(DicContext* c, const KeyEntry* e, int* counter, const JdcPrefixScan* s = nullptr) {
   uint32_t at = *counter >= 2 ? static_cast<uint32_t>(*counter - 2) : 0;
   // Kept decodings dropped since: what the records knew of them goes.
   if (gKeys.keptEpoch != recKeptEpoch()) {
@@ -448,12 +492,29 @@ RecHandle* keyCacheNext(DicContext* c, const KeyEntry* e, int* counter) {
       int length = 0;
       recKeptBytes(r.kept, &length);
       r.keptLength = static_cast<uint16_t>(length);
+      r.flags = static_cast<uint8_t>((r.flags & ~kRecordSmallDecoding) |
+                                     (r.kept && r.kept->blobLength <= 65536 ? kRecordSmallDecoding : 0));
     }
+    // A kept word of another spelling under a one-hiragana key, which the
+    // caller would give straight back: passed over without its decoding.
+    if (s && s->passOverOtherSpellings && !s->fullWidth && r.kept &&
+        (r.flags & (kRecordOtherSpelling | kRecordSmallDecoding)) == (kRecordOtherSpelling | kRecordSmallDecoding))
+      continue;
     const int keptLength = r.keptLength;
-    const unsigned char* kept = r.kept ? recKeptRecordOf(r.kept) : nullptr;
-    // What the decoding of the word will read, asked for now so that its
-    // cache misses overlap the copy of the record.
+    // What the caller's test and the decoding of the word will read, asked
+    // for now so that its cache misses overlap; and the next record's.
     if (r.kept) __builtin_prefetch(recKeptBlobOf(r.kept, keptLength));
+    if (at + 1 < count) {
+      const KeyCache::Record& n = gKeys.offsets[e->first + at + 1];
+      if (n.kept) {
+        __builtin_prefetch(n.kept);
+        __builtin_prefetch(recKeptBlobOf(n.kept, n.keptLength));
+      }
+    }
+    // What the caller would give straight back is not read: the buffer and
+    // the handles then stand as they would after it went back.
+    if (r.kept && s && s->passOver && s->passOver(r.kept, s->prefixEnd, s->passOverCtx)) continue;
+    const unsigned char* kept = r.kept ? recKeptRecordOf(r.kept) : nullptr;
     // A record kept whole is copied whole: the rest of a long one then comes
     // from the copy instead of the dictionary's image.
     int read;
@@ -467,14 +528,11 @@ RecHandle* keyCacheNext(DicContext* c, const KeyEntry* e, int* counter) {
     if (RecHandle* h = recMakeHandle(c, offset, nullptr)) {
       if (r.kept) recKeptNote(h, r.kept);
       *counter = static_cast<int>(at) + 3;
-      // The next record of the key is usually asked for next.
+      // The next record of the key is usually asked for next: the rest of
+      // its copy too.
       if (at + 1 < count) {
         const KeyCache::Record& n = gKeys.offsets[e->first + at + 1];
-        if (n.kept) {
-          __builtin_prefetch(n.kept);
-          __builtin_prefetch(recKeptRecordOf(n.kept) + 64);
-          __builtin_prefetch(recKeptBlobOf(n.kept, n.keptLength));
-        }
+        if (n.kept) __builtin_prefetch(recKeptRecordOf(n.kept) + 64);
       }
       return h;
     }
@@ -929,6 +987,49 @@ bool appendConverted(JdcPrefixScan* s, const unsigned char* text, int length, in
 
 }  // namespace
 
+namespace {
+
+// The next record of the scan's current key: from the kept look-up when
+// there is one, which also knows whether a longer key can exist (*over).
+// Inlined into jdcLookupLongest, which asks it for every prefix.
+[[gnu::always_inline]] inline RecHandle* scanNextRecord(DicContext* c, JdcPrefixScan* s, const unsigned char* key,
+                                                         int keyLength, bool kept, bool filterFirst, bool* over) {
+  const KeyEntry* e = nullptr;
+  if (filterFirst && s->counter == 0 && !mayBePrefix(c, key, keyLength)) {
+    *over = true;
+    return nullptr;
+  }
+  if (kept) {
+    // The same key as the last call: its entry, unless entries moved since.
+    if (s->counter != 0 && s->entry && s->entryStamp == gKeys.stamp && gKeys.generation == gRecGeneration) {
+      e = static_cast<const KeyEntry*>(s->entry);
+    } else {
+      e = keyCacheGet(c, key, keyLength);
+      s->entry = e;
+      s->entryStamp = gKeys.stamp;
+    }
+  }
+  if (e) {
+    *over = !e->prefix();
+    return *over ? nullptr : keyCacheNext(c, e, &s->counter, s);
+  }
+  *over = !mayBePrefix(c, key, keyLength);
+  return *over ? nullptr : jdcFindKey(c, key, keyLength, &s->counter);
+}
+
+}  // namespace
+
+void jdcPrefetchLookups(const DicContext* c, const unsigned char* text, int length) {
+  if (!c || !c->open || !text || length <= 0 || !keyCacheable(c)) return;
+  // A small prefix filter, asked first, stays in the cache (jdcLookupLongest).
+  if (c->prefixBits && c->prefixMask < kSmallPrefixFilterBits) return;
+  keyCachePrefetch(c, text, length);
+  // The scan from the next character usually follows: its first look-ups
+  // are asked for now, so that they arrive while this one works.
+  const int step = charLength(text[0]);
+  if (step < length) keyCachePrefetch(c, text + step, length - step);
+}
+
 RecHandle* jdcLookupLongest(DicContext* c, const unsigned char* text, int length, JdcPrefixScan* s) {
   if (!c || !c->open || !s || !text || length <= 0) return nullptr;
   if (s->matched == 0) {
@@ -943,42 +1044,10 @@ RecHandle* jdcLookupLongest(DicContext* c, const unsigned char* text, int length
   // the filter is asked first. A key it rules out has no records and no
   // longer key, which is what its kept look-up would say.
   const bool filterFirst = c->prefixBits && c->prefixMask < kSmallPrefixFilterBits;
-  // The next record of the key: from the kept look-up when there is one,
-  // which also knows whether a longer key can exist.
-  auto next = [&](const unsigned char* key, int keyLength, bool* over) -> RecHandle* {
-    const KeyEntry* e = nullptr;
-    if (filterFirst && s->counter == 0 && !mayBePrefix(c, key, keyLength)) {
-      *over = true;
-      return nullptr;
-    }
-    if (kept) {
-      // The same key as the last call: its entry, unless entries moved since.
-      if (s->counter != 0 && s->entry && s->entryStamp == gKeys.stamp && gKeys.generation == gRecGeneration) {
-        e = static_cast<const KeyEntry*>(s->entry);
-      } else {
-        e = keyCacheGet(c, key, keyLength);
-        s->entry = e;
-        s->entryStamp = gKeys.stamp;
-      }
-    }
-    if (e) {
-      *over = !e->prefix();
-      return *over ? nullptr : keyCacheNext(c, e, &s->counter);
-    }
-    *over = !mayBePrefix(c, key, keyLength);
-    return *over ? nullptr : jdcFindKey(c, key, keyLength, &s->counter);
-  };
   bool over = false;
-  if (kept && !filterFirst && s->matched == 0) {
-    keyCachePrefetch(c, text, length);
-    // The scan from the next character usually follows: its first look-ups
-    // are asked for now, so that they arrive while this one works.
-    const int step = charLength(text[0]);
-    if (step < length) keyCachePrefetch(c, text + step, length - step);
-  }
   if (!s->fullWidth) {
     while (s->prefixEnd <= length) {
-      RecHandle* h = next(text, s->prefixEnd, &over);
+      RecHandle* h = scanNextRecord(c, s, text, s->prefixEnd, kept, filterFirst, &over);
       if (over) break;  // no longer key either
       if (h) {
         s->matched = s->prefixEnd;
@@ -1022,7 +1091,7 @@ RecHandle* jdcLookupLongest(DicContext* c, const unsigned char* text, int length
     s->counter = 0;
   }
   while (s->prefixEnd <= length) {
-    RecHandle* h = next(s->key, s->keyLength, &over);
+    RecHandle* h = scanNextRecord(c, s, s->key, s->keyLength, kept, filterFirst, &over);
     if (over) break;
     if (h) {
       s->matched = s->prefixEnd;

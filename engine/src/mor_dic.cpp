@@ -77,23 +77,24 @@ void releaseRecord(RecHandle* r) {
   if (bytes && bytes + used == recGetCursor()) recSetCursor(bytes);
 }
 
+// Whether a kept decoding of `known` bytes would be taken whole at `at`
+// (keptFitting's test without the handle).
+bool keptFitsAt(int known, const unsigned char* at, int avail) {
+  if (avail <= 0 || (reinterpret_cast<uintptr_t>(at) & 7) != 0) return false;
+  if (known < 0 || known >= avail || known > 65536) return false;
+  return ((known + (kMemAlign - 1)) & ~(kMemAlign - 1)) <= avail;
+}
+
 // Decodes the record at the arena's free end (at) and moves the arena over
 // the decoded bytes. False when they do not fit (the handle then goes back,
 // unless the arena itself refused).
-// The length of the record's kept decoding when it can go straight into the
-// arena at `at`: some room left, `at` aligned, the decoding shorter than the
-// room. -1 otherwise.
-int keptLengthAt(RecHandle* r, const unsigned char* at, int avail) {
-  if (avail <= 0 || (reinterpret_cast<uintptr_t>(at) & 7) != 0) return -1;
-  const int known = recDecodedLength(r);
-  return known >= 0 && known < avail ? known : -1;
-}
-
 bool decodeIntoArena(RecHandle* r, unsigned char* at, WordNode** w) {
   const int avail = memAvail();
-  // A kept decoding whose length is known goes straight into the memory
+  // A kept decoding that goes straight into the arena (some room left, `at`
+  // aligned, the decoding shorter than the room) is copied into the memory
   // taken for it.
-  const int known = keptLengthAt(r, at, avail);
+  const RecKept* kept = avail > 0 && (reinterpret_cast<uintptr_t>(at) & 7) == 0 ? recKeptOf(r) : nullptr;
+  const int known = kept && static_cast<int>(kept->blobLength) < avail ? static_cast<int>(kept->blobLength) : -1;
   if (known >= 0) {
     if (known > 65536) {
       releaseRecord(r);
@@ -101,7 +102,7 @@ bool decodeIntoArena(RecHandle* r, unsigned char* at, WordNode** w) {
     }
     // The decoding fills the memory whole: it is taken without clearing.
     if (memAllocKeep(static_cast<unsigned>(known)) != at) return false;
-    return recToWordNode(r, at, avail, w) == at + known && *w;
+    return recCopyKept(r, kept, at, w) == at + known && *w;
   }
   unsigned char* end = avail > 0 ? recToWordNode(r, at, avail, w) : nullptr;
   if (!end || !*w) {  // the arena is full: no further words at this cell
@@ -123,11 +124,10 @@ bool decodeIntoArena(RecHandle* r, unsigned char* at, WordNode** w) {
 // before anything is copied (a good part of the words found make none).
 const WordNode* keptFitting(RecHandle* r, const unsigned char* at) {
   const int avail = memAvail();
-  const int known = keptLengthAt(r, at, avail);
-  if (known < 0 || known > 65536) return nullptr;
-  const int rounded = (known + (kMemAlign - 1)) & ~(kMemAlign - 1);
-  if (rounded > avail) return nullptr;
-  return recKeptWord(r);
+  if (avail <= 0 || (reinterpret_cast<uintptr_t>(at) & 7) != 0) return nullptr;
+  const RecKept* kept = recKeptOf(r);
+  if (!kept || !keptFitsAt(static_cast<int>(kept->blobLength), at, avail)) return nullptr;
+  return static_cast<const WordNode*>(recKeptBlob(kept));
 }
 
 // A hit of the current scan for `w`: decoded in the arena (`word`), or kept
@@ -142,8 +142,51 @@ int setHit(MorDicHit* hit, const WordNode* w, WordNode* word, RecHandle* pending
   return 1;
 }
 
+struct PassOverContext {
+  const unsigned char* text;
+  MorDicScan* scan;
+  // The arena's free end and room, which stay as they are while the
+  // dictionaries are searched.
+  const unsigned char* at;
+  int avail;
+};
+
+// The records lookup would read only to give them back: a kept decoding
+// that fits the arena (read in place by keptFitting) of a one-kana
+// spelling, or a hit the scan's caller says makes no node.
+bool passOverKept(const RecKept* kept, int matched, void* ctx) {
+  const auto& p = *static_cast<const PassOverContext*>(ctx);
+  if (!keptFitsAt(static_cast<int>(kept->blobLength), p.at, p.avail)) return false;
+  const auto* w = static_cast<const WordNode*>(recKeptBlob(kept));
+  if (kanaSpellingOfOne(p.text, matched, w)) return true;
+  if (!p.scan->passOver) return false;
+  MorDicHit hit{};
+  hit.keyLength = matched;
+  hit.cls = w->pos;
+  hit.infType = w->type;
+  hit.slot = gScan.slot;
+  return p.scan->passOver(&hit, p.scan->passOverCtx) != 0;
+}
+
 int lookup(const unsigned char* text, int length, MorDicScan* scan, MorDicHit* hit) {
   if (!scan->started) gScan.matched = 0;  // a new scan
+  PassOverContext passOver{text, scan, static_cast<const unsigned char*>(memMark()), memAvail()};
+  // The scan asks passOverKept while this call runs, and nothing after it.
+  struct Filter {
+    explicit Filter(PassOverContext* p) {
+      gScan.inner.passOver = passOverKept;
+      gScan.inner.passOverCtx = p;
+      // With this much room any kept decoding of at most 64K bytes fits,
+      // and a one-kana spelling of it is passed over (kanaSpellingOfOne).
+      gScan.inner.passOverOtherSpellings =
+          p->avail >= 65536 + kMemAlign && (reinterpret_cast<uintptr_t>(p->at) & 7) == 0;
+    }
+    ~Filter() {
+      gScan.inner.passOver = nullptr;
+      gScan.inner.passOverCtx = nullptr;
+      gScan.inner.passOverOtherSpellings = false;
+    }
+  } filter(&passOver);
   for (;;) {
     RecHandle* r = dicLookupLongest(text, length, &gScan);
     if (!r) return 0;

@@ -204,11 +204,25 @@ int windowOf(const LatticeCell* cell) {
   return n;
 }
 
+// The character of the cell at index `at` of a window, -1 past the window
+// or the text: an ending that begins with another character does not match
+// there (mayMatch false), and matchText need not be asked.
+inline int charAtCell(const LatticeCell* cell, int window, int at) {
+  return at < window && cell[at].inText ? cell[at].ch : -1;
+}
+inline bool mayMatch(const char* text, int next) {
+  const auto* b = reinterpret_cast<const unsigned char*>(text);
+  if (!b[0]) return true;
+  return (sjisIsLead(b[0]) && b[1] ? (b[0] << 8 | b[1]) : b[0]) == next;
+}
+
 // Nodes for a stem of `cells` cells followed by the endings of table.
 template <typename Add>
 void inflect(const LatticeCell* cell, int window, int cells, const InfEnding* table, bool secondLevel, Add&& add) {
   const InfEnding* row = table;
+  const int next = charAtCell(cell, window, cells);
   for (; row->text; ++row) {
+    if (!mayMatch(row->text, next)) continue;
     bool ok;
     int m = matchText(cell + cells, window - cells, row->text, &ok);
     if (!ok) continue;
@@ -216,7 +230,9 @@ void inflect(const LatticeCell* cell, int window, int cells, const InfEnding* ta
     if (secondLevel && (row->bits & INF_SECOND_LEVEL)) {
       const InfEnding* second = infSecondLevelTable();
       const InfEnding* s = second;
+      const int after = charAtCell(cell, window, cells + m);
       for (; s && s->text; ++s) {
+        if (!mayMatch(s->text, after)) continue;
         bool ok2;
         int m2 = matchText(cell + cells + m, window - cells - m, s->text, &ok2);
         if (ok2) add(cells + m + m2, s->bits, true);
@@ -249,6 +265,7 @@ class InflectMemo {
     for (int i = 0; i < used_; ++i)
       if (kept_[i].table == table && kept_[i].cells == cells) return kept_[i];
     InflectForms& f = kept_[next_];
+    ++fills_;
     next_ = (next_ + 1) % kKept;
     if (used_ < kKept) ++used_;
     f.table = table;
@@ -262,6 +279,8 @@ class InflectMemo {
     });
     return f;
   }
+  // Changes whenever forms are made anew (a kept set may have been replaced).
+  unsigned fills() const { return fills_; }
 
  private:
   static constexpr int kKept = 4;
@@ -269,6 +288,7 @@ class InflectMemo {
   int window_;
   InflectForms kept_[kKept];
   int used_ = 0, next_ = 0;
+  unsigned fills_ = 0;
 };
 
 void addFuncWords(LatticeCell* cell, int window) {
@@ -358,6 +378,91 @@ void addSahenFallback(LatticeCell* cell, int window, WordNode* word, int cells) 
   inflect(cell, window, cells, table, true, add);
 }
 
+// What a dictionary hit of K bytes of the cell's text, of inflection type
+// T, makes: nodes over its cells from the forms of its table (none: the
+// bare word), nothing, or nothing with a lattice status for damaged data.
+enum HitVerdict { kHitUse, kHitDrop, kHitDamaged };
+struct HitPlan {
+  int cells = 0;
+  const InfEnding* table = nullptr;
+  const InflectForms* forms = nullptr;
+  int status = 0;  // of kHitDamaged
+};
+HitVerdict planHit(const LatticeCell* cell, int window, const unsigned char* key, int K, int T, InflectMemo& memo,
+                   HitPlan* p) {
+  // Cells covered by the key; a key that ends inside a character is damaged.
+  int cells = 0, b = 0;
+  while (cells < window && b < K) b += static_cast<int>(cell[cells++].byteLength);
+  if (K <= 0 || b != K) {
+    p->status = INF_ERR_BAD_TABLE;
+    return kHitDamaged;
+  }
+  if (insideLatinRun(&cell[cells - 1], &cell[cells])) return kHitDrop;
+  int tableType = T;
+  if (K == 2 && T == 16) {
+    if (keyIs(key, "さ")) tableType = 35;
+    else if (keyIs(key, "し")) tableType = 36;
+    else if (keyIs(key, "す")) tableType = 37;
+    else if (keyIs(key, "せ")) tableType = 38;
+  } else if (T == 12 && K >= 2) {
+    const unsigned char* last = key + K - 2;
+    if (keyIs(last, "き")) tableType = 30;
+    else if (keyIs(last, "く")) tableType = 39;
+    else if (keyIs(last, "こ")) tableType = 40;
+  }
+  if (tableType < 0) {
+    p->status = INF_ERR_BAD_TYPE;
+    return kHitDamaged;
+  }
+  int status = 0;
+  const InfEnding* table = infGetTable(static_cast<unsigned>(tableType), &status);
+  if (status) {
+    p->status = status;
+    return kHitDamaged;
+  }
+  p->cells = cells;
+  p->table = table;
+  p->forms = table ? &memo.forms(cells, table) : nullptr;
+  // No form fits: the word makes no node.
+  return p->forms && p->forms->count == 0 ? kHitDrop : kHitUse;
+}
+
+// The hits a scan of the cell may pass over before their words are read:
+// those addDicWords would drop at once, with no status.
+struct CellScan {
+  CellScan(const LatticeCell* c, int w, const unsigned char* t, InflectMemo* m) : cell(c), window(w), text(t), memo(m) {}
+  const LatticeCell* cell;
+  int window;
+  const unsigned char* text;
+  InflectMemo* memo;
+  // The last plan made, for the hit that usually follows: a plan is a
+  // function of K and T alone while its forms stay kept.
+  bool planned = false;
+  int plannedK = 0, plannedT = 0;
+  unsigned plannedFills = 0;
+  HitVerdict verdict = kHitUse;
+  HitPlan plan;
+
+  HitVerdict planFor(int K, int T, HitPlan* p) {
+    if (!(planned && plannedK == K && plannedT == T && plannedFills == memo->fills())) {
+      plan = HitPlan{};
+      verdict = planHit(cell, window, text, K, T, *memo, &plan);
+      planned = true;
+      plannedK = K;
+      plannedT = T;
+      plannedFills = memo->fills();
+    }
+    *p = plan;
+    return verdict;
+  }
+};
+int passOverHit(const MorDicHit* hit, void* ctx) {
+  auto& s = *static_cast<CellScan*>(ctx);
+  if (hit->cls == -1) return !gLat.expandFlag;
+  HitPlan p;
+  return s.planFor(hit->keyLength, hit->infType, &p) == kHitDrop;
+}
+
 void addDicWords(LatticeCell* cell, int window) {
   if (!gLat.hooks.lookup) return;
   if (insideLatinRun(cell - 1, cell)) return;
@@ -399,6 +504,14 @@ void addDicWords(LatticeCell* cell, int window) {
   int sahenCount = 0;
   uint32_t markedSahen = 0;  // bit k: a dictionary サ変 verb of k cells
   InflectMemo memo(cell, window);
+  // The dictionary's own look-up may pass over the hits that would be
+  // dropped at once: giving a pending hit back is all their drop does.
+  CellScan cellScan(cell, window, text, &memo);
+  const MorDicHooks& own = *morDictionaryHooks();
+  if (gLat.hooks.lookup == own.lookup && gLat.hooks.pendingWord == own.pendingWord) {
+    scan.passOver = passOverHit;
+    scan.passOverCtx = &cellScan;
+  }
   for (; next(); mark = memMark()) {
     scan.started = 1;
     if (!hit.word && !hit.pending) continue;
@@ -413,54 +526,19 @@ void addDicWords(LatticeCell* cell, int window) {
       continue;
     }
     const int K = hit.keyLength;
-    // Cells covered by the key; a key that ends inside a character is damaged.
-    int cells = 0, b = 0;
-    while (cells < window && b < K) b += static_cast<int>(cell[cells++].byteLength);
-    if (K <= 0 || b != K) {
-      gLat.status = INF_ERR_BAD_TABLE;
-      drop();
-      continue;
-    }
-    if (insideLatinRun(&cell[cells - 1], &cell[cells])) {
-      drop();
-      continue;
-    }
     const int T = hit.infType;
-    int tableType = T;
-    const unsigned char* key = text;
-    if (K == 2 && T == 16) {
-      if (keyIs(key, "さ")) tableType = 35;
-      else if (keyIs(key, "し")) tableType = 36;
-      else if (keyIs(key, "す")) tableType = 37;
-      else if (keyIs(key, "せ")) tableType = 38;
-    } else if (T == 12 && K >= 2) {
-      const unsigned char* last = key + K - 2;
-      if (keyIs(last, "き")) tableType = 30;
-      else if (keyIs(last, "く")) tableType = 39;
-      else if (keyIs(last, "こ")) tableType = 40;
-    }
-    if (tableType < 0) {
-      gLat.status = INF_ERR_BAD_TYPE;
+    HitPlan plan;
+    const HitVerdict verdict = cellScan.planFor(K, T, &plan);
+    if (verdict != kHitUse) {
+      if (verdict == kHitDamaged) gLat.status = plan.status;
       drop();
       continue;
     }
-    int status = 0;
-    const InfEnding* table = infGetTable(static_cast<unsigned>(tableType), &status);
-    if (status) {
-      gLat.status = status;
-      drop();
-      continue;
-    }
-    const InflectForms* forms = table ? &memo.forms(cells, table) : nullptr;
-    if (hit.pending) {
-      // Whether the word makes any node, before it is decoded.
-      const bool any = !forms || forms->count > 0;
-      if (!any) {
-        drop();
-        continue;
-      }
-      if (!settle()) break;
-    }
+    // The word makes a node: a pending one is decoded now.
+    if (hit.pending && !settle()) break;
+    const int cells = plan.cells;
+    const InfEnding* table = plan.table;
+    const InflectForms* forms = plan.forms;
     bool used = false;
     auto add = [&](int len, uint32_t bits, bool second) {
       used = true;

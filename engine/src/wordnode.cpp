@@ -594,6 +594,8 @@ void recKeptNote(const RecHandle* h, const RecKept* kept) {
   gLastDecoded = LastDecoded{h, h->bytes, h->context, h->offset, gDecoded.epoch, kept};
 }
 
+const RecKept* recKeptOf(RecHandle* h) { return h && keepable(h) ? decodedFor(h) : nullptr; }
+
 const WordNode* recKeptWord(RecHandle* h) {
   if (!h || !keepable(h)) return nullptr;
   const Decoded* d = decodedFor(h);
@@ -607,20 +609,22 @@ unsigned char* recToWordNode(RecHandle* h, unsigned char* buffer, int length, Wo
   // decoding into the buffer itself would then have succeeded whole.
   if (keepable(h) && (reinterpret_cast<uintptr_t>(buffer) & 7) == 0) {
     if (const Decoded* d = decodedFor(h)) {
-      if (d->blobLength < static_cast<uint32_t>(length)) {
-        std::memcpy(buffer, d->blob, d->blobLength);
-        auto* node = reinterpret_cast<WordNode*>(buffer);
-        const intptr_t delta = reinterpret_cast<intptr_t>(buffer) - reinterpret_cast<intptr_t>(d->blob);
-        for (uint32_t k = 0; k < d->pointerCount; ++k) movePointer(buffer + d->pointers[k], delta);
-        node->record = h;
-        node->head = d->headAt >= 0 ? reinterpret_cast<const char*>(h->bytes + d->headAt) : "";
-        h->cursor = h->bytes + d->cursor;
-        if (out) *out = node;
-        return buffer + d->blobLength;
-      }
+      if (d->blobLength < static_cast<uint32_t>(length)) return recCopyKept(h, d, buffer, out);
     }
   }
   return decode(h, buffer, length, out);
+}
+
+unsigned char* recCopyKept(RecHandle* h, const RecKept* d, unsigned char* buffer, WordNode** out) {
+  std::memcpy(buffer, d->blob, d->blobLength);
+  auto* node = reinterpret_cast<WordNode*>(buffer);
+  const intptr_t delta = reinterpret_cast<intptr_t>(buffer) - reinterpret_cast<intptr_t>(d->blob);
+  for (uint32_t k = 0; k < d->pointerCount; ++k) movePointer(buffer + d->pointers[k], delta);
+  node->record = h;
+  node->head = d->headAt >= 0 ? reinterpret_cast<const char*>(h->bytes + d->headAt) : "";
+  h->cursor = h->bytes + d->cursor;
+  if (out) *out = node;
+  return buffer + d->blobLength;
 }
 
 int symFullWidthCode(const char* text) {

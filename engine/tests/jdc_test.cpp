@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/jdc.h"
+#include "engine/wordnode.h"
 #include "test_support.h"
 
 namespace {
@@ -306,6 +307,52 @@ TEST_F(JdcTest, LongKeysFoundAsTheKeptLookUpsGrow) {
   }
 }
 
+// Keys of every length a kept look-up holds inline (1 to 8 bytes), asked
+// before and after enough other keys that the kept look-ups are rehashed as
+// they grow: each is found both times, and a prefix of one is no key.
+TEST_F(JdcTest, ShortKeysFoundAcrossTheKeptLookUpsGrowing) {
+  ASSERT_NE(jdcOpen(ctx.get(), base().c_str(), "w", 3, JDC_KIND_SYSTEM, 0), nullptr);
+  const std::string full = "abcdefghij";
+  std::vector<std::string> shortKeys;
+  std::vector<int> shortOffsets;
+  for (size_t n = 2; n <= 9; n += 2) {  // "ab" ... every other length, so that each odd prefix is none
+    shortKeys.push_back(full.substr(0, n));
+    shortOffsets.push_back(appendRecord(ctx.get(), shortKeys.back()));
+  }
+  for (const char* k : {"Q", "あ", "あい", "漢字か"}) {  // 1, 2, 4 and 6 bytes
+    shortKeys.push_back(k);
+    shortOffsets.push_back(appendRecord(ctx.get(), k));
+  }
+  const int count = 20000;
+  std::vector<int> offsets;
+  for (int i = 0; i < count; ++i) {
+    offsets.push_back(appendRecord(ctx.get(), "z" + std::to_string(i)));
+    ASSERT_GE(offsets.back(), 0);
+  }
+  ASSERT_NE(reopen("r"), nullptr);
+  auto shortAnswers = [&] {
+    std::vector<std::vector<int>> out;
+    for (const std::string& k : shortKeys) {
+      recResetAll();
+      out.push_back(findAll(ctx.get(), k));
+    }
+    for (size_t n = 1; n <= 9; n += 2) {
+      recResetAll();
+      out.push_back(findAll(ctx.get(), full.substr(0, n)));
+    }
+    return out;
+  };
+  std::vector<std::vector<int>> want;
+  for (int offset : shortOffsets) want.push_back({offset});
+  for (size_t n = 1; n <= 9; n += 2) want.push_back({});
+  EXPECT_EQ(shortAnswers(), want);
+  for (int i = 0; i < count; ++i) {
+    recResetAll();
+    ASSERT_EQ(findAll(ctx.get(), "z" + std::to_string(i)), (std::vector<int>{offsets[static_cast<size_t>(i)]})) << i;
+  }
+  EXPECT_EQ(shortAnswers(), want);
+}
+
 TEST_F(JdcTest, PrefixScanPlainThenFullWidth) {
   ASSERT_NE(create(), nullptr);
   for (const char* k : {"A", "AB", "ＡＢＣ", "Ａ", "漢", "漢字", "漢Ａ", "字"}) appendRecord(ctx.get(), k);
@@ -331,6 +378,68 @@ TEST_F(JdcTest, PrefixScanPlainThenFullWidth) {
     EXPECT_EQ(hits, c.hits) << c.text;
     EXPECT_EQ(jdcLookupLongest(ctx.get(), text, length, &scan), nullptr);
   }
+}
+
+// What a prefix scan of kept records passes over unread (the other
+// spellings of a one-hiragana key, what passOver rejects) leaves the record
+// buffer and the handles as a plain scan does that reads each such record
+// and gives it straight back; the other hits are the plain scan's.
+TEST_F(JdcTest, RecordsPassedOverUnreadLeaveTheBufferAsGivenBack) {
+  ASSERT_NE(create(JDC_KIND_SYSTEM), nullptr);
+  appendRecord(ctx.get(), "木", {"き"});
+  appendRecord(ctx.get(), "き");
+  appendRecord(ctx.get(), "着", {"き"}, std::string(300, 'p'));  // longer than one read block
+  appendRecord(ctx.get(), "きの");
+  appendRecord(ctx.get(), "気", {"き"});
+  appendRecord(ctx.get(), "きのこ");
+  appendRecord(ctx.get(), "きのこ", {}, "y");
+  ASSERT_NE(reopen("r"), nullptr);
+  const auto* text = reinterpret_cast<const unsigned char*>("きのこ汁");
+  const int length = static_cast<int>(std::strlen("きのこ汁"));
+  auto headOf = [](const RecHandle* h) { return std::string(reinterpret_cast<const char*>(h->bytes + h->bytes[JDC_R_HEAD])); };
+  // The records are decoded once, so that their decodings are kept.
+  recResetAll();
+  {
+    JdcPrefixScan scan{};
+    while (RecHandle* h = jdcLookupLongest(ctx.get(), text, length, &scan)) ASSERT_NE(recKeptWord(h), nullptr);
+  }
+  const std::string rejected = "きの";
+  auto passOver = [](const RecKept* kept, int, void* ctx) {
+    return static_cast<const WordNode*>(recKeptBlob(kept))->head == *static_cast<const std::string*>(ctx);
+  };
+  struct Hit {
+    int matched;
+    std::string head;
+    long at;  // in the record buffer
+    const RecHandle* handle;
+    bool operator==(const Hit&) const = default;
+  };
+  auto scanAll = [&](bool fast) {
+    recResetAll();
+    std::vector<Hit> hits;
+    JdcPrefixScan scan{};
+    if (fast) {
+      scan.passOver = passOver;
+      scan.passOverCtx = const_cast<std::string*>(&rejected);
+      scan.passOverOtherSpellings = true;
+    }
+    while (RecHandle* h = jdcLookupLongest(ctx.get(), text, length, &scan)) {
+      const std::string head = headOf(h);
+      if (!fast && ((scan.matched == 2 && head != "き") || head == rejected)) {
+        recFree(h);  // given straight back
+        recSetCursor(h->bytes);
+        continue;
+      }
+      hits.push_back({scan.matched, head, static_cast<long>(h->bytes - gRecPools.buffer), h});
+    }
+    hits.push_back({-1, "", static_cast<long>(recGetCursor() - gRecPools.buffer), recNewHandle()});
+    return hits;
+  };
+  const std::vector<Hit> plain = scanAll(false);
+  EXPECT_EQ(scanAll(true), plain);
+  std::vector<std::string> heads;
+  for (const Hit& h : plain) heads.push_back(h.head);
+  EXPECT_EQ(heads, (std::vector<std::string>{"き", "きのこ", "きのこ", ""}));
 }
 
 TEST_F(JdcTest, ScanWalksEveryRecord) {

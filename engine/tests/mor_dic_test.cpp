@@ -364,6 +364,56 @@ TEST_F(MorDicTest, KeptDecodingsReadAsFreshOnes) {
   EXPECT_GT(slots, 0);  // verbs with case slots were among them
 }
 
+// The cells' nodes and category words of a text's lattice, every cell
+// expanded, and where the record buffer ends, as text.
+std::string latticeDump(const std::string& text) {
+  recResetAll();
+  if (morBuildLattice(text.c_str(), 0, 0, nullptr, 0) != 0) return "no lattice";
+  std::string s;
+  for (int i = 0; i < morCellCount(); ++i) {
+    LatticeCell* cell = morCell(i);
+    morExpandCell(cell, 0);
+    s += '|';
+    for (LatticeNode* n = cell->head.next; n != &cell->head; n = n->next) {
+      s += std::to_string(n->cls) + ':' + std::to_string(n->length) + ':' + std::to_string(n->infType) + ':' +
+           std::to_string(n->formBits) + ':' + std::to_string(n->dicSlot) + ':' + std::to_string(n->priority);
+      if (n->word) {
+        s += std::string(":") + (n->word->head ? n->word->head : "null");
+        if (n->word->record) s += '@' + std::to_string(n->word->record->bytes - gRecPools.buffer);
+      }
+      s += ' ';
+    }
+    for (const WordNode* w = cell->categoryWords; w; w = w->categoryLink) s += std::string("cat:") + w->head + ' ';
+  }
+  return s + "| cursor " + std::to_string(recGetCursor() - gRecPools.buffer);
+}
+
+int forwardedLookup(const unsigned char* text, int length, MorDicScan* scan, MorDicHit* hit) {
+  return morDictionaryHooks()->lookup(text, length, scan, hit);
+}
+
+// Hits the dictionary look-up passes over before reading them (no ending
+// fits, a one-kana spelling, a category word while not expanding) leave the
+// lattice and the record buffer as reading and dropping them does: the same
+// look-up behind another hook is asked nothing in advance.
+TEST_F(MorDicTest, HitsPassedOverUnreadLeaveTheLatticeAsDropped) {
+  MorDicHooks forwarded = *morDictionaryHooks();
+  forwarded.lookup = forwardedLookup;
+  std::vector<std::string> texts = {"田中さんは東京に行った。", "きのう検索できないと言った。", "てきとうに来てください。"};
+  for (const SentenceCase& c : kSentences) texts.push_back(c.text);
+  for (int expand : {1, 0}) {
+    morSetExpandFlag(expand);
+    for (const std::string& t : texts) {
+      morSetDicHooks(nullptr);
+      const std::string own = latticeDump(t);
+      morSetDicHooks(&forwarded);
+      EXPECT_EQ(latticeDump(t), own) << t << " expand " << expand;
+    }
+  }
+  morSetDicHooks(nullptr);
+  morSetExpandFlag(1);
+}
+
 TEST_F(MorDicTest, EqualReadingsShareOneNode) {
   std::string text = "はしを渡る";
   ASSERT_EQ(morBuildLattice(text.c_str(), static_cast<int>(text.size()), static_cast<int>(text.size()), nullptr, 0), 0);

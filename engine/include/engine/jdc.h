@@ -8,6 +8,8 @@
 #include "engine/rec.h"
 #include "platform/fs.h"
 
+struct RecKept;
+
 constexpr int kJdcHeaderSize = 1024;
 constexpr int kJdcDataOrigin = 1024;
 constexpr int kJdcValueNameSize = 32764;  // allocated length of the value-name record
@@ -90,6 +92,17 @@ struct JdcPrefixScan {
   const void* entry;    // the kept look-up of the current key, while entryStamp holds
   unsigned entryStamp;
   unsigned char key[kIdxMaxKey + 2];
+  // Optional, set by the caller: asked about a record of the kept look-ups
+  // whose decoding is kept, before the record is read (matched as it would
+  // be after the hit). True passes the record over with no read and no
+  // handle, for a caller that would give it straight back.
+  bool (*passOver)(const RecKept* kept, int matched, void* ctx) = nullptr;
+  void* passOverCtx = nullptr;
+  // Optional, set by the caller: pass over, the same way and without asking
+  // passOver, the records of a one-hiragana prefix of the text whose head
+  // word is not that character and whose kept decoding is of at most 64K
+  // bytes.
+  bool passOverOtherSpellings = false;
 };
 // Next record whose key is a prefix of the text: prefixes from the shortest
 // to the whole text, then again with the text's printable ASCII in full width
@@ -100,6 +113,11 @@ RecHandle* jdcLookupLongest(DicContext* context, const unsigned char* text, int 
 // begins with them. length + 1 when it read the whole text (a longer text
 // may give more).
 int jdcScanExamined(const JdcPrefixScan* scan, int length);
+
+// Asks the processor for what the first look-ups of a prefix scan of the
+// text, and of the text from its second character, read in the dictionary's
+// kept look-ups, so that the reads overlap other work. Changes nothing.
+void jdcPrefetchLookups(const DicContext* context, const unsigned char* text, int length);
 
 // Header of an open stream: at least 84 bytes and magic "QLIDX" or "QLVAL";
 // the rest of the 1024 bytes is zero-filled. *got receives the bytes read.

@@ -163,6 +163,11 @@ struct MorDicHit {
 struct MorDicScan {
   int started;      // 0 before the first call of a scan
   long cursor[6];   // the look-up's own position
+  // Optional: asked about a hit (word and pending null) before its word is
+  // read, where the look-up knows it without reading; nonzero passes the hit
+  // over, for one the caller would give straight back. A look-up may ignore it.
+  int (*passOver)(const MorDicHit* hit, void* ctx) = nullptr;
+  void* passOverCtx = nullptr;
 };
 struct MorDicHooks {
   // Next record whose key is a prefix of text; 1 with a hit, 0 at the end.

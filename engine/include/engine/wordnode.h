@@ -113,6 +113,13 @@ struct RecKept {
 // A kept decoding found by its dictionary (one held in memory) and record
 // offset, or null; valid while recKeptEpoch() returns the same.
 const RecKept* recKeptFind(const DicContext* context, int offset);
+// The record's kept decoding (made now if need be) or null: its blobLength
+// is what recDecodedLength returns, its blob what recKeptWord returns.
+const RecKept* recKeptOf(RecHandle* record);
+// What recToWordNode does with the record's kept decoding (recKeptOf) in an
+// 8-aligned buffer that it fits with room to spare: the copy, its pointers
+// moved, without finding the decoding again.
+unsigned char* recCopyKept(RecHandle* record, const RecKept* kept, unsigned char* buffer, WordNode** out);
 unsigned recKeptEpoch();
 // The kept copy of the record's bytes (*length of them).
 inline const unsigned char* recKeptBytes(const RecKept* kept, int* length) {
