@@ -9,7 +9,9 @@
 #include "engine/gen_clause.h"
 #include "engine/gen_determiners.h"
 #include "engine/gen_np.h"
+#include "engine/hdl.h"
 #include "engine/mem.h"
+#include "engine/prs_prep.h"
 #include "engine/prs.h"
 #include "engine/sem.h"
 #include "engine/wordnode.h"
@@ -283,9 +285,16 @@ void determinerNumber(NpState& s, const GenDeterminer* d) {
 
 // The number an adjective or determiner group gives its noun: "many files";
 // before an uncountable noun the group's words take their mass forms instead.
-void numberFromGroup(NpState& s, GenNode* g) {
+void numberFromGroup(NpState& s, GenNode* g, bool quantity = false) {
   if (s.phrase->number == 2) return;
   const GenDeterminer* d = genGroupDeterminer(g);
+  // A quantity word counts the noun: いくつかのファイル "some files",
+  // ほとんどのファイル "most files".
+  if (quantity) {
+    GenNode* w = genNpFirstChild(g);
+    while (w && (w->kind == GEN_ADJECTIVE_GROUP || w->kind == GEN_PRONOUN_GROUP)) w = genNpFirstChild(w);
+    if (const GenDeterminer* q = w ? genFindQuantifier(w->text) : nullptr) d = q;
+  }
   int plural = genGroupIsPlural(g) == 2;
   if (!plural && !(d && d->plural)) return;
   if (massHead(s)) {
@@ -298,6 +307,8 @@ void numberFromGroup(NpState& s, GenNode* g) {
 
 void relativeClause(NpState& s, PrsNode* H, int c, int topLevel) {
   const WordEnglish* hi = genNpHeadItem(H);
+  constexpr int kTypeNoAdjective = 20;  // inflection type of an adjective of the の type
+  const bool quantity = genNodeClass(H) == 34 && H->phrase.word && H->phrase.word->type == kTypeNoAdjective;
   PrsFrame* frame = genChosenFrame(H);
   if (c == 'S' || (c == 'K' && hi && hi->info && hi->info->countability == 1)) {
     GenNode* tail = nullptr;
@@ -306,7 +317,7 @@ void relativeClause(NpState& s, PrsNode* H, int c, int topLevel) {
     if (g->marker == GENM_POST) genInsertAfter(s.p, g);
     else if (c == 'S') genInsertBefore(s.D, g);
     else genInsertAfter(s.E, g);
-    numberFromGroup(s, g);
+    numberFromGroup(s, g, quantity);
     return;
   }
   if (frame && frame->prepositionalMark) {
@@ -337,7 +348,7 @@ void relativeClause(NpState& s, PrsNode* H, int c, int topLevel) {
         else genInsertAfter(s.E, k);
         if (tail) genInsertAfter(s.p, tail);
         // 全部のファイル "all files", 多くのファイル "many files".
-        numberFromGroup(s, k);
+        numberFromGroup(s, k, quantity);
         return;
       }
     }
@@ -442,6 +453,165 @@ void numeralGroup(NpState& s, PrsNode* H, const WordEnglish* item) {
   g->number = static_cast<short>(value == 1 ? 1 : 2);
   genInsertAfter(s.D, g);
   if (value != 1 && !massHead(s)) makePlural(s);
+}
+
+// The source text of a node's content (its particles left out), or "".
+const char* contentSource(const PrsNode* H) {
+  int len = prsContentLength(&H->phrase);
+  const char* t = len > 0 ? hdlSourceText(H->phrase.start, len) : nullptr;
+  return t ? t : "";
+}
+
+// The length of the number that opens a source text: digits (ASCII or full
+// width) or kanji numerals, or 数 ("several"); 0 when there is none.
+int sourceNumberLength(const char* t) {
+  static const char* const kKanji[] = {"〇", "一", "二", "三", "四", "五", "六", "七", "八", "九", "十", "百", "千", "万", "数"};
+  int i = 0;
+  for (;;) {
+    const auto b = static_cast<unsigned char>(t[i]);
+    if (b >= '0' && b <= '9') {
+      ++i;
+      continue;
+    }
+    if (b == 0x82 && static_cast<unsigned char>(t[i + 1]) >= 0x4F && static_cast<unsigned char>(t[i + 1]) <= 0x58) {
+      i += 2;
+      continue;
+    }
+    bool kanji = false;
+    for (const char* k : kKanji)
+      if (std::strncmp(t + i, k, 2) == 0) kanji = true;
+    if (!kanji) return i;
+    i += 2;
+  }
+}
+
+// Counters that only count what the noun after them names, so the English
+// says the number before that noun: 3件のエラー "three errors", 5台のサーバ
+// "five servers"; 回 counts events (3回の試行 "three attempts"). A counter
+// of people (人, 名) counts only a noun that names people: 3人の名前 stays
+// "the name of the three people". Counters that measure (行, 文字, バイト,
+// 秒 ...) keep their unit.
+enum CounterKind { kNoCounter, kCountsThings, kCountsPeople };
+CounterKind counterOf(const char* text) {
+  static const char* const kThings[] = {"件", "個", "台", "枚", "本", "匹", "頭", "羽", "冊", "つ", "通", "回", "ヶ所", "箇所", "か所"};
+  static const char* const kPeople[] = {"人", "名"};
+  for (const char* c : kThings)
+    if (std::strcmp(text, c) == 0) return kCountsThings;
+  for (const char* c : kPeople)
+    if (std::strcmp(text, c) == 0) return kCountsPeople;
+  return kNoCounter;
+}
+
+// The English number word of a counted quantity: its first word when that
+// is a cardinal ("3 cases", "three people") spelled out up to ten, or
+// "several" (数件). NULL when there is none.
+const char* countedNumber(const char* english) {
+  static const char* const kWords[] = {"one", "two", "three", "four", "five", "six", "seven", "eight", "nine", "ten"};
+  if (!english) return nullptr;
+  // 約3件 "about 3 cases": "about three".
+  if (std::strncmp(english, "about ", 6) == 0) {
+    const char* number = countedNumber(english + 6);
+    if (!number || std::strcmp(number, "several") == 0) return nullptr;
+    auto* text = static_cast<char*>(memWorkAlloc(static_cast<int>(std::strlen(number) + 7)));
+    std::strcpy(text, "about ");
+    std::strcat(text, number);
+    return text;
+  }
+  std::size_t n = std::strcspn(english, " ");
+  if (n == 0 || n >= 16) return nullptr;
+  char first[16];
+  std::memcpy(first, english, n);
+  first[n] = 0;
+  if (std::strcmp(first, "several") == 0) return "several";
+  int v = cardinalValue(first);
+  if (v < 1) return nullptr;
+  if (v <= 10) return kWords[v - 1];
+  return genSaveText(first);
+}
+
+// A number with a counting word before the noun (3件のエラー, 三人の学生):
+// its English number, or NULL.
+const char* counterNumeral(const NpState& s, const PrsNode* H) {
+  if (!genIsNounClass(H) || H->partText || genNpValid(genNpLastDependent(H))) return nullptr;
+  if (!s.head || s.head->kind != GEN_WORD_NOUN) return nullptr;
+  const char* src = contentSource(H);
+  if (std::strncmp(src, "約", 2) == 0) src += 2;
+  int n = sourceNumberLength(src);
+  if (n == 0) return nullptr;
+  CounterKind kind = counterOf(src + n);
+  if (kind == kNoCounter || (kind == kCountsPeople && !frameCategoryCompatible(s.node, SEM_HUM))) return nullptr;
+  const WordEnglish* hi = genNpHeadItem(H);
+  if (const char* number = countedNumber(hi && hi->info ? hi->info->text : nullptr)) return number;
+  // A dictionary word may name the count otherwise (二人 "pair"): the
+  // number is the source's.
+  static const char* const kDigits[] = {"1", "2", "3", "4", "5", "6", "7", "8", "9"};
+  static const char* const kKanji[] = {"一", "二", "三", "四", "五", "六", "七", "八", "九"};
+  if (n == 1 && src[0] >= '1' && src[0] <= '9') return countedNumber(kDigits[src[0] - '1']);
+  for (int i = 0; i < 9 && n == 2; ++i)
+    if (std::strncmp(src, kKanji[i], 2) == 0) return countedNumber(kDigits[i]);
+  return nullptr;
+}
+
+// The counted number stands where the article would; the noun is plural
+// unless it counts one.
+void countedGroup(NpState& s, PrsNode* H, const char* number) {
+  GenNode* g = genNewNode();
+  g->kind = GEN_PRONOUN_GROUP;
+  g->source = H;
+  bool several = std::strcmp(number, "several") == 0;
+  GenNode* w = genNpWord(several ? static_cast<short>(GEN_WORD_DETERMINER) : static_cast<short>(GEN_WORD_NOUN), number);
+  w->source = H;
+  w->number = 1;
+  if (!several) {
+    w->letter = 'A';
+    w->marker = GENM_NUMERAL;
+  }
+  genAppendChild(w, g);
+  bool one = std::strcmp(number, "one") == 0;
+  g->number = static_cast<short>(one ? 1 : 2);
+  g->articleClass = 3;
+  genInsertAfter(s.D, g);
+  s.v = 3;
+  if (!one && !massHead(s)) makePlural(s);
+}
+
+// A bound on a number before the noun (1つ以上のファイル, 3人以下の学生):
+// "one or more files", "three or fewer students". The number is the bound
+// noun's only dependent; the noun is plural whatever the number.
+bool boundedNumber(NpState& s, PrsNode* H) {
+  if (!genIsNounClass(H) || H->partText || !s.head || s.head->kind != GEN_WORD_NOUN) return false;
+  const char* src = contentSource(H);
+  const char* bound = std::strcmp(src, "以上") == 0 ? "or more" : std::strcmp(src, "以下") == 0 ? "or fewer" : nullptr;
+  PrsNode* O = genNpLastDependent(H);
+  if (!bound || !genNpValid(O) || !onlyDependent(H, O) || O->attached) return false;
+  const char* number = nullptr;
+  // A numeral keeps the English the number passes gave it ("10", "three").
+  if (const WordEnglish* item = numeralItem(O)) number = item->info->text;
+  else number = counterNumeral(s, O);
+  if (!number || std::strcmp(number, "several") == 0) return false;
+  std::size_t n = std::strlen(number) + std::strlen(bound) + 2;
+  auto* text = static_cast<char*>(memWorkAlloc(static_cast<int>(n)));
+  std::strcpy(text, number);
+  std::strcat(text, " ");
+  std::strcat(text, bound);
+  countedGroup(s, H, text);
+  makePlural(s);
+  O->attached = 1;
+  return true;
+}
+
+// A measure before a mass noun (100バイトのデータ, 3リットルの水) says how much
+// of it there is: "100 bytes of data", not "data of 100 bytes". The measure
+// is a number and a one-word unit (node flag 0x4000000).
+bool measureOfMass(NpState& s, PrsNode* H) {
+  if (!genIsNounClass(H) || H->partText || !(H->phrase.flags & PF_LOCT) || !(H->nodeFlags & 0x4000000)) return false;
+  if (genNpValid(genNpLastDependent(H)) || !massHead(s)) return false;
+  const WordEnglish* hi = genNpHeadItem(H);
+  const char* text = hi && hi->info ? hi->info->text : nullptr;
+  if (!text || !std::strchr(text, ' ') || !countedNumber(text)) return false;
+  genInsertAfter(s.D, genQuantityGroup(H, nullptr));
+  s.v = 3;
+  return true;
 }
 
 // The ordinal a noun names ("second", "the third", "5th"), without its
@@ -587,6 +757,11 @@ void dependent(NpState& s, PrsNode* H, int topLevel) {
       numeralGroup(s, H, item);
       return;
     }
+    if (const char* number = H->caseParticle == 265 ? counterNumeral(s, H) : nullptr) {
+      countedGroup(s, H, number);
+      return;
+    }
+    if (H->caseParticle == 265 && (boundedNumber(s, H) || measureOfMass(s, H))) return;
     if (ordinalDependent(s, H)) return;
   }
   if (H->caseParticle == 265) {

@@ -133,10 +133,49 @@ TEST_F(NounPhraseTest, QuantityBeforeTheNoun) {
     });
   };
   EXPECT_EQ(numeral("三つの本", "三つの", "本"), "three books");
-  // A numeral with its unit stays as the numeric expression rendered it.
-  EXPECT_EQ(numeral("三人の学生", "三人の", "学生"), "three people students");
-  // The same dependent read as a unit of its own (UNI) is an of-phrase.
-  EXPECT_EQ(translate("三冊の本", [&](Nodes& n) { return phrase(n, "本", {"三冊の"}); }), "a book of 3 books");
+  // A counter that only counts gives its number alone, in a NUM reading or
+  // read as a unit of its own (UNI).
+  EXPECT_EQ(numeral("三人の学生", "三人の", "学生"), "three students");
+  EXPECT_EQ(translate("三冊の本", [&](Nodes& n) { return phrase(n, "本", {"三冊の"}); }), "three books");
+}
+
+// Numbers with a counter before the noun: a counter that only counts (件,
+// 台, 冊, 匹, 本 ... and 人 for people) gives the number before the plural
+// noun; a counter that measures (時間, リットル) keeps its unit; 以上 and 以下 after
+// the number bound it.
+TEST_F(NounPhraseTest, CountedNouns) {
+  runCases({
+      {"3人の学生", "学生", {"3人の"}, "three students"},
+      {"1人の学生", "学生", {"1人の"}, "one student"},
+      {"数人の学生", "学生", {"数人の"}, "several students"},
+      {"5台の車", "車", {"5台の"}, "five cars"},
+      {"2匹の犬", "犬", {"2匹の"}, "two dogs"},
+      {"12冊の本", "本", {"12冊の"}, "12 books"},
+      {"2本のペン", "ペン", {"2本の"}, "two pens"},
+      {"二人の先生", "先生", {"二人の"}, "two teachers"},
+  });
+  auto phraseOf = [&](const char* text, const char* head, const char* dep) {
+    return translate(text, [&](Nodes& n) { return phrase(n, head, {dep}); });
+  };
+  // People counted are not the noun's number when the noun names no person.
+  EXPECT_EQ(phraseOf("3人の名前", "名前", "3人の").find("three names"), std::string::npos);
+  // A measure stays a measure: not "three meetings"; before a mass noun it
+  // says how much of it there is.
+  EXPECT_NE(phraseOf("3時間の会議", "会議", "3時間の").find("hours"), std::string::npos);
+  EXPECT_EQ(phraseOf("3リットルの水", "水", "3リットルの"), "3 liters of water");
+  auto bounded = [&](const char* text, const char* number, const char* bound, const char* head) {
+    return translate(text, [&](Nodes& n) {
+      PrsNode* b = n(bound);
+      modify(b, n(number));
+      PrsNode* h = n(head);
+      choose(h);
+      modify(h, b);
+      return top({h});
+    });
+  };
+  EXPECT_EQ(bounded("2つ以上の本", "2つ", "以上の", "本"), "two or more books");
+  EXPECT_EQ(bounded("3人以上の学生", "3人", "以上の", "学生"), "three or more students");
+  EXPECT_EQ(bounded("5冊以下の本", "5冊", "以下の", "本"), "five or fewer books");
 }
 
 TEST_F(NounPhraseTest, PercentQuantity) {

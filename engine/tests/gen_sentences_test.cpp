@@ -552,6 +552,13 @@ TEST_F(SentencesTest, QuantityBeforeTheNoun) {
       // keeps it.
       {"別の本を読む。", "I read a separate book ."},
       {"少数の本を読む。", "I read few books ."},
+      // A quantity word counts the noun after it.
+      {"いくつかの本を読む。", "I read some books ."},
+      {"ほとんどの本を読む。", "I read most books ."},
+      // A counter that only counts gives the number alone; 以上 bounds it.
+      {"3冊の本を読む。", "I read three books ."},
+      {"3人の学生が来る。", "three students come ."},
+      {"2冊以上の本を読む。", "I read two or more books ."},
       // "every" of ごと counts by itself.
       {"全ての本ごとに読む。", "I read it in every book ."},
   };

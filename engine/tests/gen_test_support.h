@@ -191,7 +191,11 @@ class GenFixture : public ::testing::Test {
         u8"$1 be/E_V several/E_A\n"
         // A second verbal noun to join with 削除する, and the noun 削除.
         u8"変更する へんこうする 動詞/サ変１ +へんこうする : @が:名詞 @を:名詞 = $1 change/E_V $2\n"
-        u8"削除 さくじょ 名詞 +さくじょ : feat=ACT = deletion/E_N/UC\n";
+        u8"削除 さくじょ 名詞 +さくじょ : feat=ACT = deletion/E_N/UC\n"
+        u8"幾つかの いくつかの 形容詞/形容動詞の型 +いくつかの : @が:名詞 = $1 be/E_V some/E_A ; "
+        u8"$1 be/E_V several/E_A ; $1 be/E_V \"a few\"/E_A\n"
+        u8"以上 いじょう 名詞 : = \"not less than\"/E_N ; \"more than\"/E_N\n"
+        u8"以下 いか 名詞 : = \"not exceeding\"/E_N ; below/E_N\n";
     compileSource(*base + reinterpret_cast<const char*>(kTestWords), root() + "/sys/viruz2");
     compileSource("", root() + "/sys/jesys");
     // A word-form dictionary with the irregular words the tests print.

@@ -45,7 +45,7 @@ inline bool genIsPluralDeterminer(const char* text) {
 // countable noun ("some files").
 inline constexpr GenDeterminer kGenQuantifiers[] = {
     {"all", 2},  {"each", 0},    {"every", 0}, {"both", 3},     {"many", 1},
-    {"some", 2}, {"several", 1}, {"a few", 3}, {"multiple", 2}, {"a number of", 1},
+    {"some", 2}, {"several", 1}, {"a few", 3}, {"multiple", 2}, {"a number of", 1}, {"most", 2},
 };
 
 // The quantifier whose text is exactly `text`, or NULL.

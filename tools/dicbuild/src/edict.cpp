@@ -1,6 +1,7 @@
 #include "dicbuild/edict.h"
 
 #include <algorithm>
+#include <cstring>
 #include <cctype>
 #include <fstream>
 #include <map>
@@ -434,7 +435,24 @@ TagMapping mapEdictTag(const std::string& tag, const std::string& headSjis) {
 std::string cleanGloss(const std::string& gloss) {
   std::string out;
   int depth = 0;
-  for (char c : gloss) {
+  for (size_t i = 0; i < gloss.size(); ++i) {
+    const char c = gloss[i];
+    // An article in parentheses before a word is part of it: "(a) few" is
+    // "a few" (which counts) and not "few" (which says there are not many).
+    if (c == '(' && depth == 0) {
+      bool kept = false;
+      for (const char* a : {"(a) ", "(an) ", "(the) "}) {
+        const size_t n = std::strlen(a);
+        if (gloss.compare(i, n, a) == 0 && i + n < gloss.size() && std::isalpha(static_cast<unsigned char>(gloss[i + n]))) {
+          out.append(a + 1, n - 3);
+          out += ' ';
+          i += n - 1;
+          kept = true;
+          break;
+        }
+      }
+      if (kept) continue;
+    }
     if (c == '(' || c == '{' || c == '[') ++depth;
     else if ((c == ')' || c == '}' || c == ']') && depth > 0) --depth;
     else if (depth == 0) out += c;
@@ -585,6 +603,8 @@ bool glossToSense(const std::string& gloss, const std::string& pos, bool transit
   } else if (pos == "代名詞") {
     t.words.push_back(word(g, vn::EPronoun));
   } else {
+    // A numeral names a number: the analysis reads its category as one.
+    if (pos == "数詞") out.attr.feat.push_back("数");
     t.words.push_back(word(g, vn::ENoPos));
   }
   out.translations.push_back(t);
@@ -869,6 +889,26 @@ void EdictImporter::addRaw(const Raw& r) {
       if (it->senses.empty() || it->senses.back() != &s) it->senses.push_back(&s);
     }
   }
+  // A line that is first a numeral reads as the numeral: its noun senses
+  // (一つ: for one thing, 三つ: three years of age) name what a text seldom
+  // means where the number fits, and they would take the noun slots that
+  // the number fills.
+  if (!r.senses.empty() && std::find(r.senses[0].pos.begin(), r.senses[0].pos.end(), "num") != r.senses[0].pos.end()) {
+    groups.erase(std::remove_if(groups.begin(), groups.end(), [](const Group& g) { return g.m.pos == vn::Noun; }),
+                 groups.end());
+  }
+  // A numeral of a power of ten past the trillions (京 10^16, 正 10^40) is
+  // read inside numbers by the number grammar; the character alone is another
+  // word (正: true, 極: pole).
+  auto largeNumeral = [](const Group& g) {
+    if (g.m.pos != "数詞" || g.senses.empty() || g.senses[0]->glosses.empty()) return false;
+    const std::string gl = cleanGloss(g.senses[0]->glosses[0]);
+    return gl.size() >= 5 && gl.rfind("10^", 0) == 0 && allDigits(gl.substr(3)) && std::stoi(gl.substr(3, 4)) > 12;
+  };
+  if (std::any_of(groups.begin(), groups.end(), largeNumeral)) {
+    skip("numeral of a power of ten past the trillions");
+    groups.erase(std::remove_if(groups.begin(), groups.end(), largeNumeral), groups.end());
+  }
   auto place = [&](Entry e, bool fieldLead, bool fieldFirst) {
     // Merge into an earlier entry of the same head word and type.
     std::string key = e.head + '\t' + e.pos + '\t' + e.infl;
@@ -999,6 +1039,15 @@ void EdictImporter::addRaw(const Raw& r) {
     const bool withNo = g.m.infl == "形容動詞の型";
     if (withNo && (!adjNoSense || !wn_)) continue;  // without WordNet no gloss is known as an adjective
     Entry e;
+    bool digitHead = g.m.pos == "数詞" && !r.heads[0].empty();
+    for (size_t i = 0; digitHead && i < r.heads[0].size();) {
+      const std::string& h = r.heads[0];
+      if (std::isdigit(static_cast<unsigned char>(h[i]))) ++i;
+      else if (h.compare(i, 2, "\xEF\xBC") == 0 && i + 2 < h.size() && static_cast<unsigned char>(h[i + 2]) >= 0x90 &&
+               static_cast<unsigned char>(h[i + 2]) <= 0x99)
+        i += 3;
+      else digitHead = false;
+    }
     e.head = sj(r.heads[0]);
     if (!e.head.empty()) e.head += g.m.suffix;
     if (!r.readings.empty()) e.reading = sj(r.readings[0]);
@@ -1149,6 +1198,9 @@ void EdictImporter::addRaw(const Raw& r) {
         Sense one;
         if (!glossToSense(text, e.pos, vt, vi, wn_, lex_, forms_, one, objectOptional)) continue;
         if (pn) asPronoun(one);
+        // A number written in digits alone is mostly a label (バージョン 2,
+        // ビット0), not a count: it stays a plain noun.
+        if (digitHead) one.attr.feat.clear();
         if (!have) {
           sense = one;
           have = true;

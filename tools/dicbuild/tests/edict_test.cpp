@@ -412,6 +412,54 @@ TEST(EdictImport, SuruVerbsTakeTheVerbOfTheirNounGloss) {
   EXPECT_EQ(im.find("設定する", "動詞")->senses.size(), 2u);
 }
 
+// Numerals and quantity words: a numeral in words names a number (category 数), a
+// numeral's line gives no noun beside it, a power of ten past the trillions
+// is left to the number grammar, and an article in parentheses stays with
+// its word ("(a) few" is "a few", not "few").
+TEST(EdictImport, NumeralsAndQuantityWords) {
+  Fixture f;
+  Imported im = importText(f, reinterpret_cast<const char*>(
+                                  u8"一つ [ひとつ] /(num) (1) one/(n) (2) for one thing/(n) (3) only/(P)/\n"
+                                  u8"三つ [みっつ] /(num) (1) three/(n) (2) three years of age/(P)/\n"
+                                  u8"兆 [ちょう] /(num) 10^12/trillion/(P)/\n"
+                                  u8"正 [せい] /(num) 10^40/ten thousand undecillion/\n"
+                                  u8"少し [すこし] /(adv) (a) little/\n"
+                                  u8"２ [に] /(num) two/\n"));
+  for (const char* head : {"一つ", "三つ", "兆"}) {
+    SCOPED_TRACE(u8(head));
+    const Entry* e = im.find(head, "数詞");
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->senses[0].attr.feat, std::vector<std::string>{"数"});
+    EXPECT_EQ(im.find(head, "名詞"), nullptr);
+  }
+  EXPECT_EQ(firstItems(im, "一つ", "数詞"), u8("one:英無品詞"));
+  // A number in digits is mostly a label (version 2): no category.
+  ASSERT_NE(im.find("２", "数詞"), nullptr);
+  EXPECT_TRUE(im.find("２", "数詞")->senses[0].attr.feat.empty());
+  EXPECT_EQ(im.find("正", "数詞"), nullptr);
+  EXPECT_EQ(im.report.skipped.at("numeral of a power of ten past the trillions"), 1);
+  EXPECT_EQ(firstItems(im, "少し", "副詞"), u8("a little:英副詞"));
+  struct Case {
+    const char* gloss;
+    const char* pos;
+    const char* items;
+  };
+  const Case cases[] = {
+      {"(a) few", "副詞", "a few:英副詞"},
+      {"(the) first", "副詞", "the first:英副詞"},
+      {"(a) few", "数詞", "a few:英無品詞"},
+      // Other notes in parentheses go, as before.
+      {"few (in number)", "副詞", "few:英副詞"},
+      {"(usu.) rarely", "副詞", "rarely:英副詞"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.gloss);
+    Sense s;
+    ASSERT_TRUE(glossToSense(c.gloss, c.pos, false, true, &f.wn, &f.lex, &f.forms, s));
+    EXPECT_EQ(items(s.translations[0]), u8(c.items));
+  }
+}
+
 // A gloss whose verb is only the first word of a phrase (joint ownership ->
 // joint, spring forth -> spring) gives way to one whose verb is the whole
 // (sharing -> share, occurrence -> occur); a suru verb whose English verb
