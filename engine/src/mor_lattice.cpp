@@ -3,6 +3,7 @@
 // their inflected forms, numeric expressions, unknown-word rules, parts).
 #include <cstring>
 #include <initializer_list>
+#include <vector>
 
 #include "engine/inf.h"
 #include "engine/mem.h"
@@ -572,6 +573,60 @@ MorDicHooks morSetDicHooks(const MorDicHooks* hooks) {
 const MorDicHooks& morDicHooks() { return gLat.hooks; }
 int morLatticeStatus() { return gLat.status; }
 
+namespace {
+
+// The lattice's text widened for the numeric recogniser once, so that each
+// cell's window is a stretch of it: two bytes a cell and the byte offset of
+// each cell in the text the cells spell (line breaks left out).
+struct NumericText {
+  const LatticeHeader* lattice = nullptr;  // the lattice it was made for; reset by morBuildLattice
+  bool exact = false;  // each cell widens to one character of its own
+  bool nul = false;    // some cell is a NUL byte
+  std::vector<char> wide;
+  std::vector<int> offset;
+};
+NumericText gNumText;
+
+// Widens the cells of the current lattice. A cell of a lone lead byte
+// followed by a trail byte (a line break came between them) would join it
+// in the recogniser's reading: such a lattice keeps the window copies.
+void widenLattice() {
+  NumericText& w = gNumText;
+  w.lattice = gMorLattice;
+  w.exact = true;
+  w.nul = false;
+  const int n = static_cast<int>(gMorLattice->cellCount);
+  w.wide.resize(static_cast<size_t>(n) * 2);
+  w.offset.resize(static_cast<size_t>(n) + 1);
+  const LatticeCell* cells = gMorLattice->cells;
+  int at = 0;
+  for (int i = 0; i < n; ++i) {
+    const LatticeCell& c = cells[i];
+    w.offset[i] = at;
+    unsigned code = 0x81A6;
+    if (c.inText && !(c.flags & (CF_BOS | CF_EOS))) {
+      at += static_cast<int>(c.byteLength);
+      if (c.byteLength == 2) {
+        code = c.ch;
+      } else {
+        const auto b = static_cast<unsigned char>(c.ch);
+        code = numWidenByte(b);
+        if (b == 0) w.nul = true;
+        if (sjisIsLead(b) && i + 1 < n && cells[i + 1].inText && !(cells[i + 1].flags & CF_EOS)) {
+          const LatticeCell& d = cells[i + 1];
+          const auto first = static_cast<unsigned char>(d.byteLength == 2 ? d.ch >> 8 : d.ch);
+          if (sjisIsTrailByte(first)) w.exact = false;
+        }
+      }
+    }
+    w.wide[i * 2] = static_cast<char>(code >> 8);
+    w.wide[i * 2 + 1] = static_cast<char>(code & 0xFF);
+  }
+  w.offset[n] = at;
+}
+
+}  // namespace
+
 LatticeCell* morCell(int index) {
   if (!gMorLattice || index < 0 || index >= static_cast<int>(gMorLattice->cellCount)) return nullptr;
   return &gMorLattice->cells[index];
@@ -616,6 +671,7 @@ int morBuildLattice(const char* text, int length, int left, void* block, int siz
   });
   header->arenaMark = memMark();
   gMorLattice = header;
+  gNumText.lattice = nullptr;
   return 0;
 }
 
@@ -856,22 +912,43 @@ void morNumericNodes(LatticeCell* cell) {
   // An expression is never longer than this many characters; the recogniser
   // sees no more of the text, so that each cell costs the same.
   constexpr int kNumericWindow = 48;
-  char text[kNumericWindow * 2 + 2];
-  int bytes = 0;
-  int cells = 0;
-  for (LatticeCell* c = cell; c->inText && cells < kNumericWindow; ++c) {
-    if (c != cell && isBoundaryOrPart(c)) break;
-    if (c->byteLength == 2) text[bytes++] = static_cast<char>(c->ch >> 8);
-    text[bytes++] = static_cast<char>(c->ch);
-    ++cells;
+  const bool inLattice = gMorLattice && cell >= gMorLattice->cells &&
+                         cell < gMorLattice->cells + gMorLattice->cellCount;
+  if (inLattice && gNumText.lattice != gMorLattice) widenLattice();
+  const bool wide = inLattice && gNumText.exact;
+  int cells = 1;
+  bool nul = false;  // a NUL byte ends the text the recogniser reads
+  if (wide && !gNumText.nul) {
+    for (const LatticeCell* c = cell + 1; cells < kNumericWindow && c->inText && !isBoundaryOrPart(c); ++c) ++cells;
+  } else {
+    for (const LatticeCell* c = cell + 1; cells < kNumericWindow && c->inText && !isBoundaryOrPart(c); ++c) {
+      if (c->byteLength == 1 && c->ch == 0) {
+        nul = true;
+        break;
+      }
+      ++cells;
+    }
   }
-  text[bytes] = 0;
   if (!gLat.numLookupSet) {
     gLat.numLookupSet = 1;
     numSetLookup(morNumDictLookup);
   }
   static NumExpression found[8];
-  int count = numCellExpressions(text, found, 8);
+  int count;
+  if (wide && !nul) {
+    const size_t at = static_cast<size_t>(cell - gMorLattice->cells);
+    count = numWideCellExpressions(gNumText.wide.data() + at * 2, gNumText.offset.data() + at, cells, found, 8);
+  } else {
+    char text[kNumericWindow * 2 + 2];
+    int bytes = 0;
+    for (int k = 0; k < cells; ++k) {
+      const LatticeCell* c = cell + k;
+      if (c->byteLength == 2) text[bytes++] = static_cast<char>(c->ch >> 8);
+      text[bytes++] = static_cast<char>(c->ch);
+    }
+    text[bytes] = 0;
+    count = numCellExpressions(text, found, 8);
+  }
   if (count <= 0) return;
   for (int i = 0; i < count; ++i) {
     const NumExpression& e = found[i];

@@ -114,14 +114,13 @@ int candUnknownDegree(const LatticeNode* n) {
   return c;
 }
 
-inline void addCandLink(Ctx& ctx, LatticeNode* node, int value, uint32_t bits) {
+inline void addCandLink(Ctx& ctx, LatticeNode* node, uint32_t bits) {
   if (!ctx.cand && !(ctx.cand = newCand(ctx))) return;
   auto* l = static_cast<CandLink*>(memAllocKeep(sizeof(CandLink)));
   if (!l) return;
   l->next = nullptr;
   l->node = node;
   l->cand = nullptr;
-  l->value = static_cast<uint16_t>(value > 0 ? value - 1 : 0);
   l->bits = bits;
   if (ctx.cand->lastLink) ctx.cand->lastLink->next = l;
   else ctx.cand->firstLink = l;
@@ -173,7 +172,7 @@ int extendPhrase(Ctx& ctx, LatticeNode* prev, LatticeCell* cell, uint32_t carrie
       if (ok) {
         if (cell->flags & CF_EOS) {
           if (!isOneCellVerb(prev)) {
-            addCandLink(ctx, nullptr, value, bits);
+            addCandLink(ctx, nullptr, bits);
             result |= 2;
           }
         } else if (isFunc(node)) {
@@ -200,7 +199,7 @@ int extendPhrase(Ctx& ctx, LatticeNode* prev, LatticeCell* cell, uint32_t carrie
               for (; u; u = u->next) {
                 int r = phraseCands(cell, u);
                 if (r) {
-                  addCandLink(ctx, u, value, bits);
+                  addCandLink(ctx, u, bits);
                   result |= r;
                 }
               }
@@ -212,7 +211,7 @@ int extendPhrase(Ctx& ctx, LatticeNode* prev, LatticeCell* cell, uint32_t carrie
           if (!isOneCellVerb(prev)) {
             int r = node->candsBuilt ? node->candsResult : phraseCands(cell, node);
             if (r) {
-              addCandLink(ctx, node, value, bits);
+              addCandLink(ctx, node, bits);
               result |= r;
             }
           }
@@ -404,7 +403,6 @@ bool scoreShared(PhraseCand* c, const EntryTemplate& tpl, const ScoreTerms& term
   c->entries = t->entries;
   if (bestEntry) {
     *own = *bestEntry;
-    own->value = link->value;
     own->bits = link->bits;
     bestEntry = own;
   }
@@ -768,10 +766,20 @@ const char* const kNormSymbols[][2] = {
     {"｛", "{"}, {"｝", "}"}, {"＋", "+"}, {"－", "-"}, {"＝", "="}, {"＜", "<"}, {"＞", ">"},
     {"￥", "\\"}, {"＄", "$"}, {"％", "%"}, {"＃", "#"}, {"＆", "&"}, {"＊", "*"}, {"＠", "@"},
 };
+
+// Lead bytes of the symbols above: characters under any other lead byte
+// (kana, kanji) are not looked for in the table.
+struct SymbolLeads {
+  bool lead[256] = {};
+  SymbolLeads() {
+    for (const auto& s : kNormSymbols) lead[static_cast<unsigned char>(s[0][0])] = true;
+  }
+};
 }  // namespace
 
 const char* morNormalizeText(const char* text, int length) {
   static char buffer[1024];
+  static const SymbolLeads leads;
   int n = 0;
   if (!text) {
     buffer[0] = 0;
@@ -786,7 +794,7 @@ const char* morNormalizeText(const char* text, int length) {
       if (sjisIsFullDigit(c)) one = static_cast<char>('0' + (c - 0x824F));
       else if (c >= 0x8260 && c <= 0x8279) one = static_cast<char>('A' + (c - 0x8260));
       else if (c >= 0x8281 && c <= 0x829A) one = static_cast<char>('a' + (c - 0x8281));
-      else
+      else if (leads.lead[b])
         for (const auto& s : kNormSymbols)
           if (static_cast<unsigned char>(s[0][0]) == b && s[0][1] == text[i + 1]) one = s[1][0];
       if (one) buffer[n++] = one;

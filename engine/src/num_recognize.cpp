@@ -82,9 +82,14 @@ bool gReady = false;
 NumDictLookupFn gLookup = nullptr;
 
 // ---------------------------------------------------------------- state
-char gText[kMaxTextBytes + 2];
+char gTextBuffer[kMaxTextBytes + 2];
+int gSourceBuffer[kMaxChars + 1];
+// The widened text, two bytes a character: loadText's copy, or a caller's
+// text already widened.
+const char* gText = gTextBuffer;
 int gChars = 0;
-int gSourceOffset[kMaxChars + 1];   // byte offset in the caller's text of each character
+const int* gSourceOffset = gSourceBuffer;   // byte offset in the caller's text of each character
+int gSourceBase = 0;                         // the offset of the first character
 
 struct Entry {
     NumMatch m;
@@ -1015,6 +1020,14 @@ const unsigned short kFullWidth[94] = {
     0x8289, 0x828A, 0x828B, 0x828C, 0x828D, 0x828E, 0x828F, 0x8290, 0x8291, 0x8292, 0x8293, 0x8294,
     0x8295, 0x8296, 0x8297, 0x8298, 0x8299, 0x829A, 0x816F, 0x8162, 0x8170, 0x8160};
 
+// A single byte that is no lead byte: ASCII widened, a blank or tab as the
+// full-width space, any other as a mark no keyword uses.
+unsigned short widenByte(unsigned char b) {
+    if (b >= 0x21 && b <= 0x7E) return kFullWidth[b - 0x21];
+    if (b == ' ' || b == '\t') return 0x8140;
+    return 0x81A6;
+}
+
 // Copies the caller's text as two bytes per character: ASCII widened, any
 // other single byte (and a cut double-byte character) as a mark no keyword uses.
 void loadText(const char* text) {
@@ -1035,21 +1048,20 @@ void loadText(const char* text) {
             } else {
                 code = 0x81A6;
             }
-        } else if (b >= 0x21 && b <= 0x7E) {
-            code = kFullWidth[b - 0x21];
-        } else if (b == ' ' || b == '\t') {
-            code = 0x8140;
         } else {
-            code = 0x81A6;
+            code = widenByte(b);
         }
-        gSourceOffset[chars] = src;
-        gText[chars * 2] = (char)(code >> 8);
-        gText[chars * 2 + 1] = (char)(code & 0xFF);
+        gSourceBuffer[chars] = src;
+        gTextBuffer[chars * 2] = (char)(code >> 8);
+        gTextBuffer[chars * 2 + 1] = (char)(code & 0xFF);
         chars++;
         src += step;
     }
-    gSourceOffset[chars] = src;
-    gText[chars * 2] = '\0';
+    gSourceBuffer[chars] = src;
+    gTextBuffer[chars * 2] = '\0';
+    gText = gTextBuffer;
+    gSourceOffset = gSourceBuffer;
+    gSourceBase = 0;
     gChars = chars;
 }
 
@@ -1154,12 +1166,7 @@ namespace {
 // numRecognize for a caller to whom an error and no result are alike: the
 // grammars run only when a result can begin at the first character, and
 // where it returns 0 numRecognize may have returned an error.
-int recognizeLenient(const char* text) {
-    ensureReady();
-    gFinalCount = 0;
-    gFinalCursor = 0;
-    gPoolUsed = 0;
-    loadText(text ? text : "");
+int recognizeLenient() {
     if (gChars == 0) return 0;
     // Both grammars take a run of digits.
     const int c0 = charCode(0);
@@ -1191,7 +1198,7 @@ int copyExpressions(int n, NumExpression* out, int max) {
         if (!*english) continue;
         NumExpression& e = out[copied++];
         e.length = length;
-        e.bytes = gSourceOffset[length];
+        e.bytes = gSourceOffset[length] - gSourceBase;
         e.code = item.code;
         e.value = item.value;
         e.category = numCategoryCode(item.code, item.value);
@@ -1208,7 +1215,28 @@ int numExpressionsAt(const char* text, NumExpression* out, int max) {
 }
 
 int numCellExpressions(const char* text, NumExpression* out, int max) {
-    return copyExpressions(recognizeLenient(text), out, max);
+    ensureReady();
+    gFinalCount = 0;
+    gFinalCursor = 0;
+    gPoolUsed = 0;
+    loadText(text ? text : "");
+    return copyExpressions(recognizeLenient(), out, max);
+}
+
+unsigned numWidenByte(unsigned char b) { return widenByte(b); }
+
+int numWideCellExpressions(const char* wide, const int* offsets, int chars, NumExpression* out, int max) {
+    ensureReady();
+    gFinalCount = 0;
+    gFinalCursor = 0;
+    gPoolUsed = 0;
+    if (!wide || !offsets || chars < 0) chars = 0;
+    if (chars > kMaxChars) chars = kMaxChars;
+    gText = chars > 0 ? wide : gTextBuffer;
+    gSourceOffset = chars > 0 ? offsets : gSourceBuffer;
+    gSourceBase = chars > 0 ? offsets[0] : 0;
+    gChars = chars;
+    return copyExpressions(recognizeLenient(), out, max);
 }
 
 int numListExpressions(const char* text, char* out, int outSize, bool all) {

@@ -482,4 +482,21 @@ TEST_F(PhraseTest, NormalisedTextAndClassNames) {
   EXPECT_EQ(morSymbolCode("", 0), -1);
 }
 
+// Every full-width symbol has its ASCII form; characters under other lead
+// bytes keep theirs, also where their second byte is that of a symbol
+// (ァ and 　, ド and ”).
+TEST_F(PhraseTest, NormalisedSymbolsAndOtherCharacters) {
+  struct Case {
+    const char* text;
+    const char* normalised;
+  } const cases[] = {
+      {"，．：；？！＾￣＿―‐／｜", ",.:;?!^~_--/|"},
+      {"‘’”（）［］｛｝＋－＝＜＞", "`'\"()[]{}+-=<>"},
+      {"￥＄％＃＆＊＠", "\\$%#&*@"},
+      {"ァド　かな漢字", "ァド かな漢字"},
+      {"ｱｲ　Ｘ", "ｱｲ X"},
+  };
+  for (const Case& c : cases) EXPECT_STREQ(morNormalizeText(c.text, -1), c.normalised) << c.normalised;
+}
+
 }  // namespace

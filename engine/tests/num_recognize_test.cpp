@@ -418,6 +418,77 @@ TEST(NumCellExpressions, FindWhatTheFullRecognitionFinds) {
     EXPECT_EQ(numCellExpressions(counters.c_str(), cell, 4), 0);
 }
 
+// The recogniser's widening of a whole text, as a caller that widens once
+// for many windows keeps it: two bytes a character and each one's offset.
+void widenText(const std::string& text, std::vector<char>* wide, std::vector<int>* offsets) {
+    wide->clear();
+    offsets->clear();
+    const unsigned char* s = (const unsigned char*)text.c_str();
+    size_t i = 0;
+    while (i < text.size()) {
+        offsets->push_back((int)i);
+        const unsigned char b = s[i];
+        const bool lead = (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+        unsigned code;
+        if (lead && i + 1 < text.size() && s[i + 1] >= 0x40 && s[i + 1] != 0x7F && s[i + 1] <= 0xFC) {
+            code = (unsigned)(b << 8 | s[i + 1]);
+            i += 2;
+        } else {
+            code = numWidenByte(b);
+            i += 1;
+        }
+        wide->push_back((char)(code >> 8));
+        wide->push_back((char)(code & 0xFF));
+    }
+    offsets->push_back((int)i);
+}
+
+// A window of a text widened once must give what the window's own bytes
+// give: the same results and byte lengths, whatever stands before the
+// window (its offsets do not start at 0) and after it (never read).
+TEST(NumCellExpressions, WidenedWindowGivesWhatItsBytesGive) {
+    static const char* const kPieces[] = {
+        "１", "2", "35", "０", "．", ".", " ", "　", "-", "一", "十", "百", "万", "人", "円", "年", "月",
+        "日", "時", "分", "％", "%", "キロ", "kg", "km", "ｱ", "ｷﾛ", "A", "約", "第", "午後", "平成",
+        "来年", "水曜日", "前", "ほど", "青葉", "若葉町", "港", "丸善", "さん", "株式会社", "東京", "都",
+        "市", "区", "町", "大字", "字", "丁目", "番", "号", "は", "の", "。", "（", "x", "\t"};
+    const int pieceCount = (int)(sizeof kPieces / sizeof kPieces[0]);
+    std::mt19937 rng(4051);
+    static NumExpression bytes[16], widened[16];
+    std::vector<char> wide;
+    std::vector<int> offsets;
+    int found = 0;
+    for (NumDictLookupFn hook : {(NumDictLookupFn) nullptr, placesLookup}) {
+        numSetLookup(hook);
+        for (int round = 0; round < 6000; round++) {
+            auto pieces = [&](int most) {
+                std::string t;
+                for (int n = (int)(rng() % (unsigned)(most + 1)); n > 0; n--) t += kPieces[rng() % pieceCount];
+                return t;
+            };
+            const std::string before = pieces(3), window = pieces(6), after = pieces(4);
+            widenText(before + window + after, &wide, &offsets);
+            std::vector<char> w0;
+            std::vector<int> o0;
+            widenText(before, &w0, &o0);
+            std::vector<char> w1;
+            std::vector<int> o1;
+            widenText(window, &w1, &o1);
+            const int at = (int)o0.size() - 1, chars = (int)o1.size() - 1;
+            const int want = numCellExpressions(window.c_str(), bytes, 16);
+            const std::string wanted = describe(bytes, want < 0 ? 0 : want);
+            const int got = numWideCellExpressions(wide.data() + at * 2, offsets.data() + at, chars, widened, 16);
+            EXPECT_EQ(got, want) << before << "|" << window << "|" << after;
+            EXPECT_EQ(describe(widened, got < 0 ? 0 : got), wanted) << before << "|" << window << "|" << after;
+            found += want > 0;
+        }
+    }
+    numSetLookup(nullptr);
+    EXPECT_GT(found, 1000);
+    // No characters: nothing, whatever the pointers.
+    EXPECT_EQ(numWideCellExpressions(nullptr, nullptr, 0, widened, 16), 0);
+}
+
 TEST(NumListing, OneLinePerExpression) {
     char out[1024];
     int n = numListExpressions("今日は3人で2350円を払った", out, sizeof out, false);

@@ -48,7 +48,6 @@ struct CandLink {
   CandLink* next;
   LatticeNode* node;
   PhraseCand* cand;
-  uint16_t value;          // connection value less 1
   uint32_t bits;           // connecting form bits
 };
 

@@ -118,6 +118,14 @@ int numExpressionsAt(const char* text, NumExpression* out, int max);
 // text's first character, and gives what numExpressionsAt gives, except that
 // where numExpressionsAt reports NUM_ERR_POOL it may give 0.
 int numCellExpressions(const char* text, NumExpression* out, int max);
+// numCellExpressions on a text already widened: chars characters of two
+// bytes each (as the recogniser widens a text: ASCII to its full-width form,
+// a blank or tab to the full-width space, any other single byte to 0x81A6),
+// where offsets[k] - offsets[0] is the byte offset in the original text of
+// character k (k from 0 to chars). Neither needs to outlive the call.
+int numWideCellExpressions(const char* wide, const int* offsets, int chars, NumExpression* out, int max);
+// The widened code of a single byte that makes no double-byte character.
+unsigned numWidenByte(unsigned char b);
 
 // Printable listing of the expressions found in a text: scanning from each
 // character, one line "<Japanese>\t<English>\t<category>\n" for the best
