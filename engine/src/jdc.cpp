@@ -475,7 +475,7 @@ void keyCachePrefetch(const DicContext* c, const unsigned char* text, int length
 // The next record of a kept key: *counter is 0 before the first call, then
 // 2 + the next position in the list. A record whose kept decoding s's
 // passOver rejects is passed over unread (s null: none is).
-RecHandle* keyCacheNext(DicContext* c, const KeyEntry* e, int* counter, const JdcPrefixScan* s = nullptr) {
+RecHandle* keyCacheNext(DicContext* c, const KeyEntry* e, int* counter, JdcPrefixScan* s = nullptr) {
   uint32_t at = *counter >= 2 ? static_cast<uint32_t>(*counter - 2) : 0;
   // Kept decodings dropped since: what the records knew of them goes.
   if (gKeys.keptEpoch != recKeptEpoch()) {
@@ -527,6 +527,10 @@ RecHandle* keyCacheNext(DicContext* c, const KeyEntry* e, int* counter, const Jd
     if (read < 0) continue;
     if (RecHandle* h = recMakeHandle(c, offset, nullptr)) {
       if (r.kept) recKeptNote(h, r.kept);
+      if (s) {
+        s->kept = r.kept;
+        s->keptEpoch = gKeys.keptEpoch;
+      }
       *counter = static_cast<int>(at) + 3;
       // The next record of the key is usually asked for next: the rest of
       // its copy too.
@@ -1037,6 +1041,7 @@ RecHandle* jdcLookupLongest(DicContext* c, const unsigned char* text, int length
     s->fullWidth = s->counter = s->keyLength = s->done = 0;
     s->prefixEnd = charLength(text[0]);
   }
+  s->kept = nullptr;
   if (s->done) return nullptr;
   const bool kept = keyCacheable(c);
   // A small dictionary's prefix filter stays in the processor's cache, the

@@ -85,15 +85,23 @@ bool keptFitsAt(int known, const unsigned char* at, int avail) {
   return ((known + (kMemAlign - 1)) & ~(kMemAlign - 1)) <= avail;
 }
 
+// The record's kept decoding as a decoding at `at` uses it: only with some
+// room left in the arena (avail) and `at` aligned. known: the one the scan
+// found for it, if any, and its epoch.
+const RecKept* keptAt(RecHandle* r, const unsigned char* at, int avail, const RecKept* known = nullptr,
+                      unsigned epoch = 0) {
+  if (avail <= 0 || (reinterpret_cast<uintptr_t>(at) & 7) != 0) return nullptr;
+  return known ? recKeptOfKnown(r, known, epoch) : recKeptOf(r);
+}
+
 // Decodes the record at the arena's free end (at) and moves the arena over
-// the decoded bytes. False when they do not fit (the handle then goes back,
-// unless the arena itself refused).
-bool decodeIntoArena(RecHandle* r, unsigned char* at, WordNode** w) {
+// the decoded bytes; kept is keptAt's answer for it there. False when they
+// do not fit (the handle then goes back, unless the arena itself refused).
+bool decodeIntoArena(RecHandle* r, unsigned char* at, WordNode** w, const RecKept* kept) {
   const int avail = memAvail();
   // A kept decoding that goes straight into the arena (some room left, `at`
   // aligned, the decoding shorter than the room) is copied into the memory
   // taken for it.
-  const RecKept* kept = avail > 0 && (reinterpret_cast<uintptr_t>(at) & 7) == 0 ? recKeptOf(r) : nullptr;
   const int known = kept && static_cast<int>(kept->blobLength) < avail ? static_cast<int>(kept->blobLength) : -1;
   if (known >= 0) {
     if (known > 65536) {
@@ -119,16 +127,23 @@ bool decodeIntoArena(RecHandle* r, unsigned char* at, WordNode** w) {
   return memAllocKeep(static_cast<unsigned>(used)) == at;
 }
 
-// The kept decoding of the record when decodeIntoArena would surely take it
-// whole at `at`: read in place, it tells whether the word makes a node
-// before anything is copied (a good part of the words found make none).
-const WordNode* keptFitting(RecHandle* r, const unsigned char* at) {
-  const int avail = memAvail();
-  if (avail <= 0 || (reinterpret_cast<uintptr_t>(at) & 7) != 0) return nullptr;
-  const RecKept* kept = recKeptOf(r);
+// The kept decoding (keptAt's answer at `at`) when decodeIntoArena would
+// surely take it whole at `at`: read in place, it tells whether the word
+// makes a node before anything is copied (a good part of the words found
+// make none).
+const WordNode* keptFitting(const RecKept* kept, const unsigned char* at, int avail) {
   if (!kept || !keptFitsAt(static_cast<int>(kept->blobLength), at, avail)) return nullptr;
   return static_cast<const WordNode*>(recKeptBlob(kept));
 }
+
+// The kept decoding of the pending hit lookup gave last, for pendingWord:
+// valid while recKeptEpoch() returns epoch.
+struct PendingKept {
+  const RecHandle* record = nullptr;
+  const RecKept* kept = nullptr;
+  unsigned epoch = 0;
+};
+PendingKept gPendingKept;
 
 // A hit of the current scan for `w`: decoded in the arena (`word`), or kept
 // and still to be decoded from `pending`.
@@ -192,15 +207,18 @@ int lookup(const unsigned char* text, int length, MorDicScan* scan, MorDicHit* h
     if (!r) return 0;
     // Decoded at the arena's free end; the arena then moves over it.
     auto* at = static_cast<unsigned char*>(memMark());
-    if (const WordNode* kept = keptFitting(r, at)) {
+    const int avail = memAvail();
+    const RecKept* keptRecord = keptAt(r, at, avail, gScan.inner.kept, gScan.inner.keptEpoch);
+    if (const WordNode* kept = keptFitting(keptRecord, at, avail)) {
       if (kanaSpellingOfOne(text, gScan.matched, kept)) {
         releaseRecord(r);
         continue;
       }
+      gPendingKept = PendingKept{r, keptRecord, recKeptEpoch()};
       return setHit(hit, kept, nullptr, r);
     }
     WordNode* w = nullptr;
-    if (!decodeIntoArena(r, at, &w)) return 0;
+    if (!decodeIntoArena(r, at, &w, keptRecord)) return 0;
     if (!w->head || kanaSpellingOfOne(text, gScan.matched, w)) {
       memRelease(at);
       releaseRecord(r);
@@ -215,12 +233,23 @@ void pendingWord(MorDicHit* hit, int keep) {
   hit->pending = nullptr;
   hit->word = nullptr;
   if (!r) return;
+  const PendingKept pending = gPendingKept;
+  gPendingKept = PendingKept{};
   if (!keep) {
     releaseRecord(r);
     return;
   }
+  auto* at = static_cast<unsigned char*>(memMark());
+  const int avail = memAvail();
+  // The decoding lookup found for the hit, unless kept decodings were
+  // dropped since.
+  const RecKept* kept = pending.record == r && pending.kept && pending.epoch == recKeptEpoch() &&
+                                pending.kept->context == r->context && pending.kept->offset == r->offset &&
+                                avail > 0 && (reinterpret_cast<uintptr_t>(at) & 7) == 0
+                            ? pending.kept
+                            : keptAt(r, at, avail);
   WordNode* w = nullptr;
-  if (decodeIntoArena(r, static_cast<unsigned char*>(memMark()), &w)) hit->word = w;
+  if (decodeIntoArena(r, at, &w, kept)) hit->word = w;
 }
 
 void chainWord(WordNode* tail, WordNode* word) {

@@ -596,6 +596,16 @@ void recKeptNote(const RecHandle* h, const RecKept* kept) {
 
 const RecKept* recKeptOf(RecHandle* h) { return h && keepable(h) ? decodedFor(h) : nullptr; }
 
+const RecKept* recKeptOfKnown(RecHandle* h, const RecKept* known, unsigned epoch) {
+  // What decodedFor finds for a record read from a dictionary held in
+  // memory: the kept decoding of its dictionary and offset, of its length.
+  if (known && h && epoch == gDecoded.epoch && gDecoded.generation == gRecGeneration && !gDecoded.table.empty() &&
+      known->context == h->context && known->offset == h->offset && known->recordLength == h->usedLen &&
+      keepable(h) && fromImage(h))
+    return known;
+  return recKeptOf(h);
+}
+
 const WordNode* recKeptWord(RecHandle* h) {
   if (!h || !keepable(h)) return nullptr;
   const Decoded* d = decodedFor(h);

@@ -442,6 +442,51 @@ TEST_F(JdcTest, RecordsPassedOverUnreadLeaveTheBufferAsGivenBack) {
   EXPECT_EQ(heads, (std::vector<std::string>{"き", "きのこ", "きのこ", ""}));
 }
 
+// A scan of kept records names the kept decoding of each record it gives,
+// the one recKeptOf finds for it; recKeptOfKnown takes a named decoding only
+// for its own record.
+TEST_F(JdcTest, ScanNamesTheKeptDecodingOfEachRecord) {
+  ASSERT_NE(create(JDC_KIND_SYSTEM), nullptr);
+  appendRecord(ctx.get(), "き");
+  appendRecord(ctx.get(), "着", {"き"}, std::string(300, 'p'));  // longer than one read block
+  appendRecord(ctx.get(), "きの");
+  appendRecord(ctx.get(), "きのこ");
+  appendRecord(ctx.get(), "きのこ", {}, "y");
+  ASSERT_NE(reopen("r"), nullptr);
+  const auto* text = reinterpret_cast<const unsigned char*>("きのこ汁");
+  const int length = static_cast<int>(std::strlen("きのこ汁"));
+  recResetAll();
+  int decoded = 0;
+  {
+    JdcPrefixScan scan{};
+    while (RecHandle* h = jdcLookupLongest(ctx.get(), text, length, &scan)) {
+      EXPECT_EQ(scan.kept, nullptr);  // nothing decoded yet
+      ASSERT_NE(recKeptWord(h), nullptr);
+      ++decoded;
+    }
+  }
+  EXPECT_EQ(decoded, 5);
+  recResetAll();
+  JdcPrefixScan scan{};
+  const RecKept* previous = nullptr;
+  int named = 0;
+  while (RecHandle* h = jdcLookupLongest(ctx.get(), text, length, &scan)) {
+    const RecKept* kept = scan.kept;
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(recKeptOfKnown(h, kept, scan.keptEpoch), kept);
+    EXPECT_EQ(recKeptOf(h), kept);
+    if (previous) {
+      EXPECT_NE(previous, kept);
+      EXPECT_EQ(recKeptOfKnown(h, previous, scan.keptEpoch), kept);  // another record's
+    }
+    EXPECT_EQ(recKeptOfKnown(h, kept, scan.keptEpoch + 1), kept);  // not trusted, found again
+    previous = kept;
+    ++named;
+  }
+  EXPECT_EQ(named, 5);
+  EXPECT_EQ(scan.kept, nullptr);  // the scan is over
+}
+
 TEST_F(JdcTest, ScanWalksEveryRecord) {
   ASSERT_NE(create(), nullptr);
   int a = appendRecord(ctx.get(), "one");

@@ -103,6 +103,11 @@ struct JdcPrefixScan {
   // word is not that character and whose kept decoding is of at most 64K
   // bytes.
   bool passOverOtherSpellings = false;
+  // Set by the scan: the kept decoding of the record it gave last, when the
+  // kept look-ups knew it (null: not known), and the kept decodings' epoch
+  // it belongs to (see recKeptOfKnown).
+  const RecKept* kept = nullptr;
+  unsigned keptEpoch = 0;
 };
 // Next record whose key is a prefix of the text: prefixes from the shortest
 // to the whole text, then again with the text's printable ASCII in full width

@@ -116,6 +116,10 @@ const RecKept* recKeptFind(const DicContext* context, int offset);
 // The record's kept decoding (made now if need be) or null: its blobLength
 // is what recDecodedLength returns, its blob what recKeptWord returns.
 const RecKept* recKeptOf(RecHandle* record);
+// recKeptOf for a record whose kept decoding the caller already found
+// (`known`, of the kept decodings' epoch `epoch`): known itself while it is
+// still the record's, else as recKeptOf.
+const RecKept* recKeptOfKnown(RecHandle* record, const RecKept* known, unsigned epoch);
 // What recToWordNode does with the record's kept decoding (recKeptOf) in an
 // 8-aligned buffer that it fits with room to spare: the copy, its pointers
 // moved, without finding the decoding again.
