@@ -493,6 +493,21 @@ int addToken(TokenList& list, int start, int end, const NumItem& item) {
     return 0;
 }
 
+// The place of a first character among the grammar's keyword first
+// characters (where it is, or would be, in the sorted list).
+int firstCodeAt(const Grammar& g, uint16_t first) {
+    int lo = 0, hi = (int)g.firstCode.size();
+    while (lo < hi) {
+        int mid = (lo + hi) / 2;
+        if (g.firstCode[mid] < first) {
+            lo = mid + 1;
+        } else {
+            hi = mid;
+        }
+    }
+    return lo;
+}
+
 // Every keyword that is a prefix of the text at pos, shortest first and in
 // table order among equal keywords. Within the group of the first character
 // the keywords are in byte order, where a prefix comes before what extends
@@ -504,15 +519,7 @@ int matchKeywords(const Grammar& g, int pos, TokenList& list) {
     const int left = (gChars - pos) * 2;
     const uint16_t first = (uint16_t)((key[0] << 8) | key[1]);
     if (!((g.firstBits[first >> 6] >> (first & 63)) & 1)) return 0;
-    int lo = 0, hi = (int)g.firstCode.size();
-    while (lo < hi) {
-        int mid = (lo + hi) / 2;
-        if (g.firstCode[mid] < first) {
-            lo = mid + 1;
-        } else {
-            hi = mid;
-        }
-    }
+    const int lo = firstCodeAt(g, first);
     if (lo >= (int)g.firstCode.size() || g.firstCode[lo] != first) return 0;
     for (int k = g.firstStart[lo]; k < g.firstStart[lo + 1]; k++) {
         const unsigned char* t = (const unsigned char*)g.keywords[g.byFirst[k]].text;
@@ -953,15 +960,7 @@ bool keywordLeads(const Grammar& g, const CodeSet& leads) {
     const int left = gChars * 2;
     const uint16_t first = (uint16_t)((key[0] << 8) | key[1]);
     if (!inFirstSet(g.firstBits, first)) return false;
-    int lo = 0, hi = (int)g.firstCode.size();
-    while (lo < hi) {
-        int mid = (lo + hi) / 2;
-        if (g.firstCode[mid] < first) {
-            lo = mid + 1;
-        } else {
-            hi = mid;
-        }
-    }
+    const int lo = firstCodeAt(g, first);
     for (int k = g.firstStart[lo]; k < g.firstStart[lo + 1]; k++) {
         const NumKeyword& kw = g.keywords[g.byFirst[k]];
         const unsigned char* t = (const unsigned char*)kw.text;
