@@ -97,6 +97,21 @@ struct MatchState {
 
 MatchState gMatch;
 
+// The ranges a match starts with depend only on the first cell's character
+// and the second cell's (when it is a double-byte one): they are kept here
+// by those two, so that a character pair seen before costs no search.
+struct RangeMemo {
+  static constexpr int kBits = 12;
+  struct Entry {
+    uint32_t key;  // (first << 16 | second) + 1; 0 for an empty entry
+    uint16_t pos, end, next, nextEnd;
+  };
+  Entry entries[1 << kBits] = {};
+  static unsigned slot(uint32_t key) { return (key * 2654435761u) >> (32 - kBits); }
+};
+
+RangeMemo gRanges;
+
 // Number of cells the whole text matches from first on; 0 when it does not
 // match, -1 when neither it nor any text that sorts after it can match (it
 // differs from the cells in a character that sorts after the cell's, or is
@@ -140,35 +155,49 @@ const FuncWordRec* morMatchRules(const LatticeCell* first, int window, int* stat
   const FuncWordIndex& idx = funcIndex();
   if (*state == 0) {
     if (!first) return nullptr;
-    gMatch.list = listIndex(first->ch);
-    gMatch.pos = idx.listStart[gMatch.list];
-    gMatch.end = idx.listStart[gMatch.list + 1];
-    if (gMatch.list == kOtherList) {
-      // The list of everything else mixes first characters; within it the
-      // records are sorted by their bytes, so those that begin with the
-      // cell's character lie together: only they are tried.
-      const unsigned ch = first->ch;
-      const unsigned* lo = std::lower_bound(idx.leads + gMatch.pos, idx.leads + gMatch.end, ch);
-      const unsigned* hi = std::upper_bound(lo, idx.leads + gMatch.end, ch);
-      gMatch.pos = static_cast<int>(lo - idx.leads);
-      gMatch.end = static_cast<int>(hi - idx.leads);
+    const unsigned pairSecond = window >= 2 && first[1].inText && first[1].ch >= 0x100 ? first[1].ch : 0;
+    const uint32_t key = (static_cast<uint32_t>(first->ch) << 16 | pairSecond) + 1;
+    RangeMemo::Entry& memo = gRanges.entries[RangeMemo::slot(key)];
+    if (key != 0 && memo.key == key) {
+      gMatch.list = listIndex(first->ch);
+      gMatch.pos = memo.pos;
+      gMatch.end = memo.end;
+      gMatch.next = memo.next;
+      gMatch.nextEnd = memo.nextEnd;
+    } else {
+      gMatch.list = listIndex(first->ch);
+      gMatch.pos = idx.listStart[gMatch.list];
+      gMatch.end = idx.listStart[gMatch.list + 1];
+      if (gMatch.list == kOtherList) {
+        // The list of everything else mixes first characters; within it the
+        // records are sorted by their bytes, so those that begin with the
+        // cell's character lie together: only they are tried.
+        const unsigned ch = first->ch;
+        const unsigned* lo = std::lower_bound(idx.leads + gMatch.pos, idx.leads + gMatch.end, ch);
+        const unsigned* hi = std::upper_bound(lo, idx.leads + gMatch.end, ch);
+        gMatch.pos = static_cast<int>(lo - idx.leads);
+        gMatch.end = static_cast<int>(hi - idx.leads);
+      }
+      // All the records tried begin with the cell's character. Those of one
+      // character come first and match; of the others only those whose second
+      // character is the next cell's can match, and they lie together.
+      const unsigned* lo = idx.seconds + gMatch.pos;
+      const unsigned* hi = idx.seconds + gMatch.end;
+      const unsigned* single = std::upper_bound(lo, hi, 0u);
+      const unsigned second = window >= 2 && first[1].inText ? first[1].ch : 0;
+      const unsigned* from = single;
+      const unsigned* to = single;
+      if (second >= 0x100) {
+        from = std::lower_bound(single, hi, second);
+        to = std::upper_bound(from, hi, second);
+      }
+      gMatch.end = static_cast<int>(single - idx.seconds);
+      gMatch.next = static_cast<int>(from - idx.seconds);
+      gMatch.nextEnd = static_cast<int>(to - idx.seconds);
+      if (key != 0)
+        memo = {key, static_cast<uint16_t>(gMatch.pos), static_cast<uint16_t>(gMatch.end),
+                static_cast<uint16_t>(gMatch.next), static_cast<uint16_t>(gMatch.nextEnd)};
     }
-    // All the records tried begin with the cell's character. Those of one
-    // character come first and match; of the others only those whose second
-    // character is the next cell's can match, and they lie together.
-    const unsigned* lo = idx.seconds + gMatch.pos;
-    const unsigned* hi = idx.seconds + gMatch.end;
-    const unsigned* single = std::upper_bound(lo, hi, 0u);
-    const unsigned second = window >= 2 && first[1].inText ? first[1].ch : 0;
-    const unsigned* from = single;
-    const unsigned* to = single;
-    if (second >= 0x100) {
-      from = std::lower_bound(single, hi, second);
-      to = std::upper_bound(from, hi, second);
-    }
-    gMatch.end = static_cast<int>(single - idx.seconds);
-    gMatch.next = static_cast<int>(from - idx.seconds);
-    gMatch.nextEnd = static_cast<int>(to - idx.seconds);
   }
   if (gMatch.list < 0 || !first) return nullptr;
   // The records of the ranges are in byte order: once one sorts after the

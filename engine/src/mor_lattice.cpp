@@ -20,6 +20,7 @@ constexpr int kWindow = 16;
 
 struct MorLatticeState {
   const PosRemapRow* remap = nullptr;
+  int remapLow = 1, remapHigh = 0;  // range of the classes the remap table holds
   int expandFlag = 1;
   int16_t serial = 0;
   int status = 0;
@@ -62,6 +63,21 @@ const SuffixRule kSuffixRules[] = {
     {"ん", 33, 8, 0x20, 0, 1},
 };
 constexpr int kSuffixRuleCount = sizeof kSuffixRules / sizeof kSuffixRules[0];
+
+uint16_t charAt(const char* text);
+
+// First character of each suffix rule's ending (0 for the separator): a rule
+// is tried only at a cell that holds it.
+struct SuffixLeads {
+  uint16_t ch[kSuffixRuleCount];
+  int separator = kSuffixRuleCount;  // index of the separator row
+  SuffixLeads() {
+    for (int i = kSuffixRuleCount - 1; i >= 0; --i) {
+      ch[i] = kSuffixRules[i].ending ? charAt(kSuffixRules[i].ending) : 0;
+      if (!kSuffixRules[i].ending) separator = i;
+    }
+  }
+};
 
 uint16_t charAt(const char* text) {
   const auto* b = reinterpret_cast<const unsigned char*>(text);
@@ -695,13 +711,15 @@ void morExpandCell(LatticeCell* cell, int numbers) {
 LatticeNode* morAddNode(LatticeCell* cell, int unknownDegree, int length, int cls, uint32_t flags, WordNode* word,
                         uint32_t attr, int infType, uint32_t formBits, int priority) {
   if (!cell || length <= 0) return nullptr;
-  for (const PosRemapRow* r = gLat.remap; r && r->cls; ++r) {
-    if (r->cls == cls) {
-      cls = r->newClass;
-      flags |= LN_PACKED_CLASSES;
-      attr = static_cast<uint32_t>(r->leftClass & 0xFF) << 24 | static_cast<uint32_t>(r->rightClass & 0xFF) << 16 |
-             r->code;
-      break;
+  if (cls >= gLat.remapLow && cls <= gLat.remapHigh) {
+    for (const PosRemapRow* r = gLat.remap; r->cls; ++r) {
+      if (r->cls == cls) {
+        cls = r->newClass;
+        flags |= LN_PACKED_CLASSES;
+        attr = static_cast<uint32_t>(r->leftClass & 0xFF) << 24 | static_cast<uint32_t>(r->rightClass & 0xFF) << 16 |
+               r->code;
+        break;
+      }
     }
   }
   if (formBits == INF_STEM) --priority;
@@ -756,7 +774,15 @@ int morMarkChars(const int16_t* positions) {
   return 0;
 }
 
-void morSetPosRemap(const PosRemapRow* table) { gLat.remap = table; }
+void morSetPosRemap(const PosRemapRow* table) {
+  gLat.remap = table;
+  gLat.remapLow = 1;
+  gLat.remapHigh = 0;
+  for (const PosRemapRow* r = table; r && r->cls; ++r) {
+    if (gLat.remapLow > gLat.remapHigh || r->cls < gLat.remapLow) gLat.remapLow = r->cls;
+    if (r->cls > gLat.remapHigh) gLat.remapHigh = r->cls;
+  }
+}
 
 int morSetExpandFlag(int value) {
   int old = gLat.expandFlag;
@@ -829,9 +855,11 @@ int morForceSpan(int position, int length, int cls) {
   return 0;
 }
 
-LatticeNode* morUnknownRuleNodes(LatticeCell* cell) {
-  if (!cell) return nullptr;
-  if (cell->unknownRulesBuilt) return cell->unknownFirst;
+namespace {
+
+// The unknown-word nodes of a cell not yet built; out of line so that the
+// many calls for a built cell stay cheap.
+[[gnu::noinline]] LatticeNode* buildUnknownRuleNodes(LatticeCell* cell) {
   cell->unknownRulesBuilt = 1;
   const uint32_t kind = (cell->flags & CF_KATAKANA) ? uint32_t{CF_KATAKANA} : (cell->flags & CF_KANJI) ? uint32_t{CF_KANJI} : 0u;
   if (!kind || !cell->inText) return nullptr;
@@ -861,19 +889,29 @@ LatticeNode* morUnknownRuleNodes(LatticeCell* cell) {
   if (!haveNoun) push(L, LC_NOUN, kind == CF_KATAKANA ? 0x8800 : 0x8080, 0, 0, 0);
   LatticeCell* after = cell + L;
   if (after->inText && !isBoundaryOrPart(after) && (after->flags & CF_HIRAGANA) && !sjisIsLongVowel(after->ch)) {
+    static const SuffixLeads leads;
     const int limit = windowOf(after);
-    for (int i = 0; i < kSuffixRuleCount; ++i) {
+    const uint16_t ch = after->ch;
+    // Katakana runs take only the rows before the separator. The cell holds
+    // hiragana, never the separator's 0.
+    const int end = kind == CF_KATAKANA ? leads.separator : kSuffixRuleCount;
+    for (int i = 0; i < end; ++i) {
+      if (leads.ch[i] != ch) continue;
       const SuffixRule& r = kSuffixRules[i];
-      if (!r.ending) {
-        if (kind == CF_KATAKANA) break;
-        continue;
-      }
       bool ok;
       int m = matchText(after, limit, r.ending, &ok);
       if (ok && m > 0) push(L + m - r.back, r.cls, LN_NOT_DICT, r.infType, r.form, r.trim);
     }
   }
   return cell->unknownFirst;
+}
+
+}  // namespace
+
+LatticeNode* morUnknownRuleNodes(LatticeCell* cell) {
+  if (!cell) return nullptr;
+  if (cell->unknownRulesBuilt) return cell->unknownFirst;
+  return buildUnknownRuleNodes(cell);
 }
 
 namespace {

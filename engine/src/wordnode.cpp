@@ -629,7 +629,11 @@ unsigned char* recCopyKept(RecHandle* h, const RecKept* d, unsigned char* buffer
   std::memcpy(buffer, d->blob, d->blobLength);
   auto* node = reinterpret_cast<WordNode*>(buffer);
   const intptr_t delta = reinterpret_cast<intptr_t>(buffer) - reinterpret_cast<intptr_t>(d->blob);
-  for (uint32_t k = 0; k < d->pointerCount; ++k) movePointer(buffer + d->pointers[k], delta);
+  // The list and its length are read once: the copy's stores could
+  // otherwise alias them and make every step load them again.
+  const uint32_t* place = d->pointers;
+  const uint32_t* const last = place + d->pointerCount;
+  for (; place != last; ++place) movePointer(buffer + *place, delta);
   node->record = h;
   node->head = d->headAt >= 0 ? reinterpret_cast<const char*>(h->bytes + d->headAt) : "";
   h->cursor = h->bytes + d->cursor;

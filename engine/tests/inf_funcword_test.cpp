@@ -1,6 +1,7 @@
 // Built-in function words: look-up by code and matching at lattice cells.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <set>
 #include <string>
@@ -80,6 +81,47 @@ TEST(MorMatchRulesTest, OffersEveryRecordThatMatchesInByteOrder) {
   }
   EXPECT_LT(made, madeni);
   for (const Match& m : ms) EXPECT_EQ(m.cells, static_cast<int>(std::strlen(m.rec->text) / 2));
+}
+
+// Every record whose whole text spells the cells from the first on, in the
+// window: what the matcher must offer.
+std::multiset<const FuncWordRec*> expectedMatches(const Cells& c, int window) {
+  std::multiset<const FuncWordRec*> out;
+  for (int i = 0; i < morFuncWordCount(); ++i) {
+    const FuncWordRec* r = morFuncWordAt(i);
+    const size_t bytes = std::strlen(r->text);
+    if (bytes % 2 || static_cast<int>(bytes / 2) > std::min(window, c.size())) continue;
+    bool same = true;
+    for (size_t k = 0; same && k < bytes; k += 2)
+      same = c.first()[k / 2].ch == (static_cast<unsigned char>(r->text[k]) << 8 | static_cast<unsigned char>(r->text[k + 1]));
+    if (same) out.insert(r);
+  }
+  return out;
+}
+
+std::multiset<const FuncWordRec*> matchedRecords(const Cells& c, int window) {
+  std::multiset<const FuncWordRec*> out;
+  for (const Match& m : allMatches(c, window)) out.insert(m.rec);
+  return out;
+}
+
+// Each record's text, and the same text with its second character changed,
+// matched in turn: a first character met again with another (or no) second
+// one must still be offered exactly the records that spell the cells.
+TEST(MorMatchRulesTest, OffersExactlyTheSpellingRecordsWhateverCameBefore) {
+  for (int pass = 0; pass < 2; ++pass) {
+    for (int i = 0; i < morFuncWordCount(); ++i) {
+      const std::string text = morFuncWordAt(i)->text;
+      if (text.size() % 2) continue;
+      std::vector<std::string> variants = {text + "か", text.substr(0, 2), text.substr(0, 2) + "ん"};
+      if (text.size() >= 4) variants.push_back(text.substr(0, 2) + "の" + text.substr(4));
+      for (const std::string& v : variants)
+        for (int window : {1, 2, 16}) {
+          Cells c(v);
+          EXPECT_EQ(matchedRecords(c, window), expectedMatches(c, window)) << i << " window " << window;
+        }
+    }
+  }
 }
 
 TEST(MorMatchRulesTest, WindowLimitsTheMatchedCells) {

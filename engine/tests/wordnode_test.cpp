@@ -149,6 +149,54 @@ TEST_F(WordNodeTest, SmallBuffersNeverOverrun) {
   }
 }
 
+// A word decoded again comes from its kept copy with every pointer moved to
+// the new buffer; the number of pointers varies with the English words (two
+// each) and the sense's features, so every length of the list is covered.
+TEST_F(WordNodeTest, CopiesPointIntoTheirOwnBuffer) {
+  for (int words = 1; words <= 5; ++words) {
+    for (bool feature : {false, true}) {
+      SCOPED_TRACE(testing::Message() << words << " words, feature " << feature);
+      std::vector<RecItem> items = {V(PATTERN_NO), N(1), V(PATTERN)};
+      if (feature) items.push_back(V("CON"));
+      items.insert(items.end(), {V(YAKU_NO), N(1), V(YAKU), V(EKAKU_NO), N(static_cast<unsigned>(words))});
+      for (int k = 0; k < words; ++k)
+        for (const RecItem& i : englishWord("w" + std::to_string(k))) items.push_back(i);
+      items.insert(items.end(), {V(YAKU_END), V(PATTERN_END)});
+      RecHandle* h = record("語", 4, 20, items);
+      std::vector<unsigned char> other(buffer.size() + 64, 0);
+      for (unsigned char* at : {buffer.data(), other.data() + 24, buffer.data()}) {
+        WordNode* node = nullptr;
+        unsigned char* end = recToWordNode(h, at, 4096, &node);
+        ASSERT_NE(end, nullptr);
+        ASSERT_EQ(static_cast<void*>(node), static_cast<void*>(at));
+        auto inside = [&](const void* p) {
+          const auto* b = static_cast<const unsigned char*>(p);
+          return b >= at && b < end;
+        };
+        EXPECT_STREQ(node->head, "語");
+        ASSERT_EQ(node->senseCount, 1);
+        ASSERT_TRUE(inside(node->senses));
+        const WordSense& sense = node->senses[0];
+        EXPECT_EQ(sense.featureCount, feature ? 1 : 0);
+        if (feature) {
+          ASSERT_TRUE(inside(sense.features));
+          EXPECT_EQ(sense.features[0], valCanonical(id("CON")));
+        }
+        ASSERT_EQ(sense.translationCount, 1);
+        ASSERT_TRUE(inside(sense.translations));
+        const WordTranslation& t = sense.translations[0];
+        ASSERT_EQ(t.wordCount, words);
+        ASSERT_TRUE(inside(t.words));
+        for (int k = 0; k < words; ++k) {
+          ASSERT_TRUE(inside(t.words[k].info));
+          ASSERT_TRUE(inside(t.words[k].info->text));
+          EXPECT_EQ(std::string(t.words[k].info->text), "w" + std::to_string(k));
+        }
+      }
+    }
+  }
+}
+
 TEST(SymbolTable, FullWidthCodes) {
   EXPECT_EQ(symFullWidthCode("【"), 13);
   EXPECT_EQ(symFullWidthCode("［"), 13);
