@@ -236,10 +236,6 @@ constexpr uint8_t kRecordOtherSpelling = 1;
 // The kept decoding (valid with the kept field) is of at most 64K bytes.
 constexpr uint8_t kRecordSmallDecoding = 2;
 
-bool isOneHiragana(const unsigned char* key, int length) {
-  return length == 2 && key[0] == 0x82 && key[1] >= 0x9F && key[1] <= 0xF1;
-}
-
 // Whether a record of a one-hiragana key certainly has another head word:
 // its head text, found as decoding finds it within the record's used
 // length, is not the key. rec holds the record's first got bytes.
@@ -384,7 +380,7 @@ const KeyEntry* keyCacheFill(DicContext* c, int number, const unsigned char* key
       // Bytes past the record's used length are never part of it: a read of
       // the used length gives the record as a read of the block does.
       const int used = static_cast<int>(get16(rec + JDC_R_USED));
-      const bool other = isOneHiragana(key, length) && headIsOtherSpelling(rec, static_cast<int>(got), key);
+      const bool other = jdcKeyIsOneHiragana(key, length) && headIsOtherSpelling(rec, static_cast<int>(got), key);
       gKeys.offsets.push_back({nullptr, static_cast<int>(offset),
                                static_cast<uint8_t>(used < kRecBlockSize ? used : kRecBlockSize),
                                static_cast<uint8_t>(other ? kRecordOtherSpelling : 0), 0});

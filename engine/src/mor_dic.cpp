@@ -62,7 +62,7 @@ DicPrefixScan gScan;
 // almost every stretch of kana (検索できない would read 検索で + 着ない), so
 // it does not make a word; the word is found under its own head.
 bool kanaSpellingOfOne(const unsigned char* text, int keyLength, const WordNode* w) {
-  if (keyLength != 2 || text[0] != 0x82 || text[1] < 0x9F || text[1] > 0xF1) return false;
+  if (!jdcKeyIsOneHiragana(text, keyLength)) return false;
   const auto* h = reinterpret_cast<const unsigned char*>(w->head);
   return !(h[0] == text[0] && h[1] == text[1] && h[2] == 0);
 }
@@ -241,13 +241,8 @@ void pendingWord(MorDicHit* hit, int keep) {
   }
   auto* at = static_cast<unsigned char*>(memMark());
   const int avail = memAvail();
-  // The decoding lookup found for the hit, unless kept decodings were
-  // dropped since.
-  const RecKept* kept = pending.record == r && pending.kept && pending.epoch == recKeptEpoch() &&
-                                pending.kept->context == r->context && pending.kept->offset == r->offset &&
-                                avail > 0 && (reinterpret_cast<uintptr_t>(at) & 7) == 0
-                            ? pending.kept
-                            : keptAt(r, at, avail);
+  // The decoding lookup found for the hit, while it is still the record's.
+  const RecKept* kept = keptAt(r, at, avail, pending.record == r ? pending.kept : nullptr, pending.epoch);
   WordNode* w = nullptr;
   if (decodeIntoArena(r, at, &w, kept)) hit->word = w;
 }

@@ -64,7 +64,16 @@ const SuffixRule kSuffixRules[] = {
 };
 constexpr int kSuffixRuleCount = sizeof kSuffixRules / sizeof kSuffixRules[0];
 
-uint16_t charAt(const char* text);
+uint16_t charAt(const char* text) {
+  const auto* b = reinterpret_cast<const unsigned char*>(text);
+  if (!b[0]) return 0;
+  if (sjisIsLead(b[0]) && b[1]) return static_cast<uint16_t>(b[0] << 8 | b[1]);
+  return b[0];
+}
+int charBytes(const char* text) {
+  const auto* b = reinterpret_cast<const unsigned char*>(text);
+  return sjisIsLead(b[0]) && b[1] ? 2 : 1;
+}
 
 // First character of each suffix rule's ending (0 for the separator): a rule
 // is tried only at a cell that holds it.
@@ -78,17 +87,6 @@ struct SuffixLeads {
     }
   }
 };
-
-uint16_t charAt(const char* text) {
-  const auto* b = reinterpret_cast<const unsigned char*>(text);
-  if (!b[0]) return 0;
-  if (sjisIsLead(b[0]) && b[1]) return static_cast<uint16_t>(b[0] << 8 | b[1]);
-  return b[0];
-}
-int charBytes(const char* text) {
-  const auto* b = reinterpret_cast<const unsigned char*>(text);
-  return sjisIsLead(b[0]) && b[1] ? 2 : 1;
-}
 
 // Number of cells from cell that spell text exactly, at most limit; 0 when
 // the text does not match there. An empty text matches with 0 cells, which
@@ -227,11 +225,7 @@ int windowOf(const LatticeCell* cell) {
 inline int charAtCell(const LatticeCell* cell, int window, int at) {
   return at < window && cell[at].inText ? cell[at].ch : -1;
 }
-inline bool mayMatch(const char* text, int next) {
-  const auto* b = reinterpret_cast<const unsigned char*>(text);
-  if (!b[0]) return true;
-  return (sjisIsLead(b[0]) && b[1] ? (b[0] << 8 | b[1]) : b[0]) == next;
-}
+inline bool mayMatch(const char* text, int next) { return !*text || charAt(text) == next; }
 
 // Nodes for a stem of `cells` cells followed by the endings of table.
 template <typename Add>
@@ -597,7 +591,6 @@ namespace {
 struct NumericText {
   const LatticeHeader* lattice = nullptr;  // the lattice it was made for; reset by morBuildLattice
   bool exact = false;  // each cell widens to one character of its own
-  bool nul = false;    // some cell is a NUL byte
   std::vector<char> wide;
   std::vector<int> offset;
 };
@@ -610,7 +603,6 @@ void widenLattice() {
   NumericText& w = gNumText;
   w.lattice = gMorLattice;
   w.exact = true;
-  w.nul = false;
   const int n = static_cast<int>(gMorLattice->cellCount);
   w.wide.resize(static_cast<size_t>(n) * 2);
   w.offset.resize(static_cast<size_t>(n) + 1);
@@ -627,7 +619,6 @@ void widenLattice() {
       } else {
         const auto b = static_cast<unsigned char>(c.ch);
         code = numWidenByte(b);
-        if (b == 0) w.nul = true;
         if (sjisIsLead(b) && i + 1 < n && cells[i + 1].inText && !(cells[i + 1].flags & CF_EOS)) {
           const LatticeCell& d = cells[i + 1];
           const auto first = static_cast<unsigned char>(d.byteLength == 2 ? d.ch >> 8 : d.ch);
@@ -956,16 +947,12 @@ void morNumericNodes(LatticeCell* cell) {
   const bool wide = inLattice && gNumText.exact;
   int cells = 1;
   bool nul = false;  // a NUL byte ends the text the recogniser reads
-  if (wide && !gNumText.nul) {
-    for (const LatticeCell* c = cell + 1; cells < kNumericWindow && c->inText && !isBoundaryOrPart(c); ++c) ++cells;
-  } else {
-    for (const LatticeCell* c = cell + 1; cells < kNumericWindow && c->inText && !isBoundaryOrPart(c); ++c) {
-      if (c->byteLength == 1 && c->ch == 0) {
-        nul = true;
-        break;
-      }
-      ++cells;
+  for (const LatticeCell* c = cell + 1; cells < kNumericWindow && c->inText && !isBoundaryOrPart(c); ++c) {
+    if (c->byteLength == 1 && c->ch == 0) {
+      nul = true;
+      break;
     }
+    ++cells;
   }
   if (!gLat.numLookupSet) {
     gLat.numLookupSet = 1;

@@ -493,6 +493,9 @@ int addToken(TokenList& list, int start, int end, const NumItem& item) {
     return 0;
 }
 
+// Whether the set of first characters holds the code.
+bool inFirstSet(const uint64_t* set, int code) { return (set[code >> 6] >> (code & 63)) & 1; }
+
 // The place of a first character among the grammar's keyword first
 // characters (where it is, or would be, in the sorted list).
 int firstCodeAt(const Grammar& g, uint16_t first) {
@@ -518,7 +521,7 @@ int matchKeywords(const Grammar& g, int pos, TokenList& list) {
     const unsigned char* key = (const unsigned char*)gText + pos * 2;
     const int left = (gChars - pos) * 2;
     const uint16_t first = (uint16_t)((key[0] << 8) | key[1]);
-    if (!((g.firstBits[first >> 6] >> (first & 63)) & 1)) return 0;
+    if (!inFirstSet(g.firstBits, first)) return 0;
     const int lo = firstCodeAt(g, first);
     if (lo >= (int)g.firstCode.size() || g.firstCode[lo] != first) return 0;
     for (int k = g.firstStart[lo]; k < g.firstStart[lo + 1]; k++) {
@@ -951,7 +954,6 @@ int recognizeLoaded(bool lenient, bool name) {
     return gFinalCount;
 }
 
-bool inFirstSet(const uint64_t* set, int code) { return (set[code >> 6] >> (code & 63)) & 1; }
 
 // Whether a keyword of the grammar whose code is in leads is a prefix of the
 // text (as matchKeywords finds them).
@@ -1118,11 +1120,20 @@ int numSetLookup(NumDictLookupFn lookup) {
     return 0;
 }
 
-int numRecognize(const char* text) {
+namespace {
+
+// A recognition from nothing: tables ready, no results, an empty pool.
+void beginRun() {
     ensureReady();
     gFinalCount = 0;
     gFinalCursor = 0;
     gPoolUsed = 0;
+}
+
+}  // namespace
+
+int numRecognize(const char* text) {
+    beginRun();
     loadText(text ? text : "");
     if (gChars == 0 || !tokenMayStart()) return 0;
     return recognizeLoaded(false, true);
@@ -1214,10 +1225,7 @@ int numExpressionsAt(const char* text, NumExpression* out, int max) {
 }
 
 int numCellExpressions(const char* text, NumExpression* out, int max) {
-    ensureReady();
-    gFinalCount = 0;
-    gFinalCursor = 0;
-    gPoolUsed = 0;
+    beginRun();
     loadText(text ? text : "");
     return copyExpressions(recognizeLenient(), out, max);
 }
@@ -1225,10 +1233,7 @@ int numCellExpressions(const char* text, NumExpression* out, int max) {
 unsigned numWidenByte(unsigned char b) { return widenByte(b); }
 
 int numWideCellExpressions(const char* wide, const int* offsets, int chars, NumExpression* out, int max) {
-    ensureReady();
-    gFinalCount = 0;
-    gFinalCursor = 0;
-    gPoolUsed = 0;
+    beginRun();
     if (!wide || !offsets || chars < 0) chars = 0;
     if (chars > kMaxChars) chars = kMaxChars;
     gText = chars > 0 ? wide : gTextBuffer;

@@ -109,6 +109,12 @@ struct JdcPrefixScan {
   const RecKept* kept = nullptr;
   unsigned keptEpoch = 0;
 };
+// Whether a key is one hiragana character: such a key that only spells a
+// word written otherwise (き for 着る) makes no word of the morphology.
+inline bool jdcKeyIsOneHiragana(const unsigned char* key, int length) {
+  return length == 2 && key[0] == 0x82 && key[1] >= 0x9F && key[1] <= 0xF1;
+}
+
 // Next record whose key is a prefix of the text: prefixes from the shortest
 // to the whole text, then again with the text's printable ASCII in full width
 // (from its first such character on). NULL when the scan is over.
