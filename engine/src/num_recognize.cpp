@@ -511,35 +511,44 @@ int firstCodeAt(const Grammar& g, uint16_t first) {
     return lo;
 }
 
-// Every keyword that is a prefix of the text at pos, shortest first and in
-// table order among equal keywords. Within the group of the first character
-// the keywords are in byte order, where a prefix comes before what extends
-// it: the matches come out in that order, and the first keyword that sorts
-// after the text ends the search.
-int matchKeywords(const Grammar& g, int pos, TokenList& list) {
-    if (pos >= gChars) return 0;
-    const unsigned char* key = (const unsigned char*)gText + pos * 2;
-    const int left = (gChars - pos) * 2;
+// Calls found(keyword, bytes) for every keyword of g that is a prefix of
+// the key (left bytes of text), shortest first and in table order among
+// equal keywords; a nonzero return of found ends the walk and is returned.
+// Within the group of the first character the keywords are in byte order,
+// where a prefix comes before what extends it: the matches come out in that
+// order, and the first keyword that sorts after the text ends the walk.
+template <typename Found>
+int forKeywordPrefixes(const Grammar& g, const unsigned char* key, int left, Found&& found) {
     const uint16_t first = (uint16_t)((key[0] << 8) | key[1]);
     if (!inFirstSet(g.firstBits, first)) return 0;
     const int lo = firstCodeAt(g, first);
     if (lo >= (int)g.firstCode.size() || g.firstCode[lo] != first) return 0;
     for (int k = g.firstStart[lo]; k < g.firstStart[lo + 1]; k++) {
-        const unsigned char* t = (const unsigned char*)g.keywords[g.byFirst[k]].text;
+        const NumKeyword& kw = g.keywords[g.byFirst[k]];
+        const unsigned char* t = (const unsigned char*)kw.text;
         const int len = g.byFirstLength[k];
         const int n = len < left ? len : left;
         int d = 2;
         while (d < n && t[d] == key[d]) d++;
         if (d == len) {
-            int rc = addToken(list, pos, pos + len / 2, keywordItem(g.keywords[g.byFirst[k]]));
-            if (rc < 0) return rc;
+            if (int rc = found(kw, len)) return rc;
             continue;
         }
         // Longer than the text, or differing at d: a keyword sorting after
-        // the text there ends the search.
+        // the text there ends the walk.
         if (d >= n || t[d] > key[d]) break;
     }
     return 0;
+}
+
+// Every keyword that is a prefix of the text at pos, as a token.
+int matchKeywords(const Grammar& g, int pos, TokenList& list) {
+    if (pos >= gChars) return 0;
+    return forKeywordPrefixes(g, (const unsigned char*)gText + pos * 2, (gChars - pos) * 2,
+                              [&](const NumKeyword& kw, int len) {
+                                  const int rc = addToken(list, pos, pos + len / 2, keywordItem(kw));
+                                  return rc < 0 ? rc : 0;
+                              });
 }
 
 bool isFullDigit(int code) { return code >= 0x824F && code <= 0x8258; }
@@ -958,25 +967,8 @@ int recognizeLoaded(bool lenient, bool name) {
 // Whether a keyword of the grammar whose code is in leads is a prefix of the
 // text (as matchKeywords finds them).
 bool keywordLeads(const Grammar& g, const CodeSet& leads) {
-    const unsigned char* key = (const unsigned char*)gText;
-    const int left = gChars * 2;
-    const uint16_t first = (uint16_t)((key[0] << 8) | key[1]);
-    if (!inFirstSet(g.firstBits, first)) return false;
-    const int lo = firstCodeAt(g, first);
-    for (int k = g.firstStart[lo]; k < g.firstStart[lo + 1]; k++) {
-        const NumKeyword& kw = g.keywords[g.byFirst[k]];
-        const unsigned char* t = (const unsigned char*)kw.text;
-        const int len = g.byFirstLength[k];
-        const int n = len < left ? len : left;
-        int d = 2;
-        while (d < n && t[d] == key[d]) d++;
-        if (d == len) {
-            if (leads.has(kw.code)) return true;
-            continue;
-        }
-        if (d >= n || t[d] > key[d]) break;
-    }
-    return false;
+    return forKeywordPrefixes(g, (const unsigned char*)gText, gChars * 2,
+                              [&](const NumKeyword& kw, int) { return leads.has(kw.code) ? 1 : 0; }) != 0;
 }
 
 // Whether the quantity grammar can have a token at the text's first
