@@ -404,13 +404,15 @@ void relativeClause(NpState& s, PrsNode* H, int c, int topLevel) {
   if (pp->number == 2 || (H->adnominalWord == 2346 && H->readingMarks[0] == 0)) makePlural(s);
 }
 
+// Cardinal numbers as English words, by their value.
+const char* const kCardinalWords[] = {"zero", "one", "two", "three", "four", "five", "six",
+                                      "seven", "eight", "nine", "ten", "eleven", "twelve"};
+
 // The value of a cardinal number written as English ("two", "12"), or -1.
 int cardinalValue(const char* text) {
-  static const char* const kWords[] = {"zero", "one", "two", "three", "four", "five", "six",
-                                       "seven", "eight", "nine", "ten", "eleven", "twelve"};
   if (!text || !text[0]) return -1;
-  for (int i = 0; i < static_cast<int>(sizeof kWords / sizeof *kWords); ++i)
-    if (std::strcmp(text, kWords[i]) == 0) return i;
+  for (int i = 0; i < static_cast<int>(sizeof kCardinalWords / sizeof *kCardinalWords); ++i)
+    if (std::strcmp(text, kCardinalWords[i]) == 0) return i;
   int v = 0, n = 0;
   for (const char* t = text; *t; ++t, ++n) {
     if (*t < '0' || *t > '9' || n >= 9) return -1;
@@ -506,7 +508,6 @@ CounterKind counterOf(const char* text) {
 // is a cardinal ("3 cases", "three people") spelled out up to ten, or
 // "several" (数件). NULL when there is none.
 const char* countedNumber(const char* english) {
-  static const char* const kWords[] = {"one", "two", "three", "four", "five", "six", "seven", "eight", "nine", "ten"};
   if (!english) return nullptr;
   // 約3件 "about 3 cases": "about three".
   if (std::strncmp(english, "about ", 6) == 0) {
@@ -525,7 +526,7 @@ const char* countedNumber(const char* english) {
   if (std::strcmp(first, "several") == 0) return "several";
   int v = cardinalValue(first);
   if (v < 1) return nullptr;
-  if (v <= 10) return kWords[v - 1];
+  if (v <= 10) return kCardinalWords[v];
   return genSaveText(first);
 }
 
