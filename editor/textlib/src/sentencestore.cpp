@@ -459,6 +459,19 @@ void SentenceStore::PopStep() {
   while (undoEntries_.Count() > stepEntries_) undoEntries_.Delete(undoEntries_.Count());
 }
 
+// Sentence n gets back the lines and entry the current step saved last.
+int SentenceStore::RestoreFromStep(int n) {
+  LineString& line = scratchA_;
+  const int last = undoLines_.GetCount();
+  undoLines_.GetLine(last, &line);
+  if (int r = ReplaceLine(n, line, 1, 0); r < 0) return r;
+  undoLines_.GetLine(last - 1, &line);
+  if (int r = ReplaceLine(n, line, 0, 0); r < 0) return r;
+  RestoreEntry(n, SavedEntry(undoEntries_.Count()));
+  PopStep();
+  return 0;
+}
+
 void SentenceStore::RestoreEntry(int n, const SentenceEntry& e) {
   if (SentenceEntry* t = sentences_.At(n)) *t = e;
 }
@@ -785,16 +798,8 @@ int SentenceStore::UndoInsertion() {
       if (int r = InsertSentence(start - 1, nullptr, 0, nullptr, -1, 0, 0); r < 0) return r;
   } else {
     if (rec.end.pos - rec.start.pos < 1) return -1;
-    if (StepSaved()) {
-      LineString& line = scratchA_;
-      const int last = undoLines_.GetCount();
-      undoLines_.GetLine(last, &line);
-      if (int r = ReplaceLine(start, line, 1, 0); r < 0) return r;
-      undoLines_.GetLine(last - 1, &line);
-      if (int r = ReplaceLine(start, line, 0, 0); r < 0) return r;
-      RestoreEntry(start, SavedEntry(undoEntries_.Count()));
-      PopStep();
-    }
+    if (StepSaved())
+      if (int r = RestoreFromStep(start); r < 0) return r;
   }
   CommitLine();
   undo_ &= static_cast<std::uint16_t>(~kUndoInsertion);
@@ -810,15 +815,8 @@ int SentenceStore::UndoSplit() {
     if (int r = RemoveSentence(start, true); r < 0) return r;
   } else if (rec.end.sentence != 0) {
     if (!StepSaved()) return -1;
-    LineString& line = scratchA_;
-    const int last = undoLines_.GetCount();
-    undoLines_.GetLine(last, &line);
-    if (int r = ReplaceLine(start, line, 1, 0); r < 0) return r;
-    undoLines_.GetLine(last - 1, &line);
-    if (int r = ReplaceLine(start, line, 0, 0); r < 0) return r;
     if (int r = RemoveSentence(start + 1, true); r < 0) return r;
-    RestoreEntry(start, SavedEntry(undoEntries_.Count()));
-    PopStep();
+    if (int r = RestoreFromStep(start); r < 0) return r;
   } else {
     if (int r = RemoveSentence(start + 1, true); r < 0) return r;
   }

@@ -34,20 +34,20 @@ int Fail(WorkStore* s, std::int32_t code) {
 // Writes the strings at offset, padded to 32 bytes when pad is set.
 std::int32_t WriteAt(std::FILE* f, std::uint32_t offset, const void* a, std::uint32_t na, const void* b,
                      std::uint32_t nb, bool pad) {
-  if (na + nb == 0) return kWorkOk;
-  if (std::fseek(f, static_cast<long>(offset), SEEK_SET) != 0) return kWorkSeekFailed;
+  if (na + nb == 0) return common::kErrNone;
+  if (std::fseek(f, static_cast<long>(offset), SEEK_SET) != 0) return common::kErrFileSeek;
   static const char kZeros[32] = {};
   const std::uint32_t fill = pad ? Padded(na + nb) - (na + nb) : 0;
   if ((na && std::fwrite(a, 1, na, f) != na) || (nb && std::fwrite(b, 1, nb, f) != nb) ||
       (fill && std::fwrite(kZeros, 1, fill, f) != fill) || std::fflush(f) != 0)
-    return kWorkWriteFailed;
-  return kWorkOk;
+    return common::kErrFileWrite;
+  return common::kErrNone;
 }
 
 std::int32_t ReadAt(std::FILE* f, std::uint32_t offset, void* out, std::uint32_t n) {
-  if (n == 0) return kWorkOk;
-  if (std::fseek(f, static_cast<long>(offset), SEEK_SET) != 0) return kWorkSeekFailed;
-  return std::fread(out, 1, n, f) == n ? kWorkOk : kWorkReadFailed;
+  if (n == 0) return common::kErrNone;
+  if (std::fseek(f, static_cast<long>(offset), SEEK_SET) != 0) return common::kErrFileSeek;
+  return std::fread(out, 1, n, f) == n ? common::kErrNone : common::kErrFileRead;
 }
 
 bool GrowIndex(WorkStore* s, std::uint32_t need) {
@@ -78,8 +78,8 @@ void Compact(WorkStore* s) {
     offsets[i] = end;
     if (n == 0) continue;
     data.resize(n);
-    ok = ReadAt(s->stream, e.offset, data.data(), n) == kWorkOk &&
-         WriteAt(f, end, data.data(), n, nullptr, 0, true) == kWorkOk;
+    ok = ReadAt(s->stream, e.offset, data.data(), n) == common::kErrNone &&
+         WriteAt(f, end, data.data(), n, nullptr, 0, true) == common::kErrNone;
     end += Padded(n);
   }
   if (!ok || std::rename(tmp.c_str(), s->path.c_str()) != 0) {
@@ -146,8 +146,8 @@ int WorkStoreInsertRecord(WorkStore* s, int index, std::int16_t key, const void*
                           const void* second, std::uint32_t secondLength) {
   s->error = 0;
   if (index < -1 || index >= static_cast<int>(s->count) || firstLength > 0xFFFF || secondLength > 0xFFFF)
-    return Fail(s, kWorkBadArgument);
-  if (!GrowIndex(s, s->count + s->parked + 1)) return Fail(s, kWorkNoMemory);
+    return Fail(s, common::kErrBadArgument);
+  if (!GrowIndex(s, s->count + s->parked + 1)) return Fail(s, common::kErrNoMemory);
   if (std::int32_t r = WriteAt(s->stream, s->fileEnd, first, firstLength, second, secondLength, true)) return Fail(s, r);
   const std::uint32_t at = static_cast<std::uint32_t>(index + 1);
   std::memmove(s->index + at + 1, s->index + at, (s->count + s->parked - at) * sizeof(WorkRecordEntry));
@@ -162,7 +162,7 @@ int WorkStoreUpdateRecord(WorkStore* s, int index, const void* first, std::uint3
                           std::uint32_t secondLength) {
   s->error = 0;
   if (!ValidIndex(s, index)) return 0;
-  if (firstLength > 0xFFFF || secondLength > 0xFFFF) return Fail(s, kWorkBadArgument);
+  if (firstLength > 0xFFFF || secondLength > 0xFFFF) return Fail(s, common::kErrBadArgument);
   WorkRecordEntry& e = s->index[index];
   const std::uint32_t n = firstLength + secondLength;
   const bool moves = n > Slot(e);
@@ -183,7 +183,7 @@ int WorkStoreReadRecord(WorkStore* s, int index, std::int16_t* key, void* first,
   if (!ValidIndex(s, index)) return 0;
   const WorkRecordEntry& e = s->index[index];
   if ((first && e.firstLength > firstCapacity) || (second && e.secondLength > secondCapacity))
-    return Fail(s, kWorkBufferTooSmall);
+    return Fail(s, common::kErrBufferTooSmall);
   if (key) *key = e.key;
   if (firstLength) *firstLength = e.firstLength;
   if (secondLength) *secondLength = e.secondLength;
@@ -242,7 +242,7 @@ int WorkStoreAppendText(WorkStore* s, const char* text, int length) {
   if (length <= 0 || !text) return -1;
   const auto offset = static_cast<int>(s->pool.length);
   if (!TextBufAppend(&s->pool, text, static_cast<std::uint32_t>(length))) {
-    s->error = kWorkNoMemory;
+    s->error = common::kErrNoMemory;
     return -1;
   }
   return offset;
@@ -258,7 +258,7 @@ int WorkStoreAddParagraph(WorkStore* s, const TextBuf* text) {
       TextFree(s->paragraphs);
       s->paragraphs = nullptr;
       s->paragraphCapacity = s->paragraphCount = 0;
-      s->error = kWorkNoMemory;
+      s->error = common::kErrNoMemory;
       return -1;
     }
     s->paragraphs = grown;
@@ -297,7 +297,7 @@ int WorkStoreGetParagraph(WorkStore* s, int number, TextBuf* out) {
                                            s->pool.length)
     return 0;
   if (!TextBufAppend(out, s->pool.data + p.offset, static_cast<std::uint32_t>(p.length))) {
-    s->error = kWorkNoMemory;
+    s->error = common::kErrNoMemory;
     return 0;
   }
   return 2;
@@ -328,7 +328,7 @@ int WorkStoreReserveParagraphs(WorkStore* s, std::uint32_t bytes) {
       TextFree(s->paragraphs);
       s->paragraphs = nullptr;
       s->paragraphCapacity = s->paragraphCount = 0;
-      s->error = kWorkNoMemory;
+      s->error = common::kErrNoMemory;
       return 0;
     }
     s->paragraphs = grown;

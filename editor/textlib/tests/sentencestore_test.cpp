@@ -395,6 +395,30 @@ TEST(SentenceStore, UndoingASplitAfterADeletionKeepsTheDeletedRecords) {
   EXPECT_EQ(f.Snapshot(), before);
 }
 
+TEST(SentenceStore, UndoingADeletionAfterACompaction) {
+  StoreFixture f;
+  for (int i = 1; i <= 6; ++i) f.Add(("s" + std::to_string(i)).c_str(), "t", static_cast<std::int16_t>(i));
+  const auto before = f.Snapshot();
+  SelectionRecord rec = Sentences(2, 4);
+  SelectionPoint at;
+  ASSERT_EQ(f.store.DeleteSelection(&rec, &at), 3);
+  // Growing records of the other sentences leave dead space until the file
+  // is rewritten; the parked records go along.
+  const std::uint32_t compactions = f.work->compactions;
+  for (int round = 1; round <= 6; ++round)
+    for (int n = 1; n <= f.store.GetCount(); ++n) {
+      const std::string info = "info " + std::to_string(n == 1 ? 1 : n + 3) + std::string(static_cast<std::size_t>(round) * 64, ' ');
+      ASSERT_EQ(f.store.WorkUpdate(n, info.data(), static_cast<std::uint32_t>(info.size()), "", 0), 1);
+    }
+  EXPECT_GT(f.work->compactions, compactions);
+  for (int n = 1; n <= f.store.GetCount(); ++n) {
+    const std::string info = "info " + std::to_string(n == 1 ? 1 : n + 3);
+    f.store.WorkUpdate(n, info.data(), static_cast<std::uint32_t>(info.size()), "", 0);
+  }
+  ASSERT_EQ(f.store.Undo(&rec), 0);
+  EXPECT_EQ(f.Snapshot(), before);
+}
+
 TEST(SentenceStore, InsertedRanges) {
   StoreFixture f;
   f.Add("abc", "t", 1);
@@ -438,17 +462,23 @@ TEST(SentenceStore, AFailedAllocationLeavesEverythingAsItWas) {
          return f.store.DeleteSelection(&r, &at);
        }},
   };
+  // Three sentences, and a work index that must grow for the next record.
+  auto setup = [](StoreFixture& f) {
+    for (int i = 1; i <= 3; ++i) f.Add(("abc" + std::to_string(i)).c_str(), "tr", static_cast<std::int16_t>(i));
+    f.work->capacity = f.work->count + f.work->parked;
+  };
   WarningLog log;
   for (const Op& op : ops) {
-    for (long k = 1; k < 40; ++k) {
+    long n;
+    {
       StoreFixture f;
-      // Small gap steps do not apply here; grow the tables near their edge
-      // by filling the work index to its first capacity.
-      for (int i = 1; i <= 3; ++i) f.Add(("abc" + std::to_string(i)).c_str(), "tr", static_cast<std::int16_t>(i));
-      for (std::uint32_t i = f.work->count; i < f.work->capacity; ++i) f.store.InsertSentence(3, nullptr, 0, nullptr, 0, 0, 0);
-      while (f.store.GetCount() > 3) f.store.DeleteSentence(4);
-      WorkStoreDropParked(f.work);
-      f.work->capacity = f.work->count + f.work->parked;  // the next record needs a larger index
+      setup(f);
+      n = CountAllocations([&] { op.run(f); });
+    }
+    int failures = 0;
+    for (long k = 1; k <= n; ++k) {
+      StoreFixture f;
+      setup(f);
       const auto before = f.Snapshot();
       int r;
       {
@@ -456,10 +486,14 @@ TEST(SentenceStore, AFailedAllocationLeavesEverythingAsItWas) {
         r = op.run(f);
       }
       if (r < 0) {
+        ++failures;
         EXPECT_EQ(f.Snapshot(), before) << op.name << " failing allocation " << k;
       }
       EXPECT_TRUE(f.RecordsInStep()) << op.name << " " << k;
     }
+    // An edit that allocates nothing (the join: scratch lines and gaps have
+    // room) cannot fail this way.
+    EXPECT_EQ(failures > 0, n > 0) << op.name << ": " << n << " allocations";
   }
 }
 

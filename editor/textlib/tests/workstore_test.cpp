@@ -56,7 +56,7 @@ TEST(WorkStore, ReadTakesEachBuffersCapacity) {
   std::uint32_t n1 = 99, n2 = 99;
   std::int16_t key = 0;
   EXPECT_EQ(WorkStoreReadRecord(s, 0, &key, first, sizeof first, &n1, second, sizeof second, &n2), 0);
-  EXPECT_EQ(s->error, kWorkBufferTooSmall);
+  EXPECT_EQ(s->error, common::kErrBufferTooSmall);
   EXPECT_STREQ(first, "xxxxxxx");  // nothing copied
   EXPECT_STREQ(second, "yyy");
   EXPECT_EQ(WorkStoreReadRecord(s, 0, &key, first, sizeof first, &n1, nullptr, 0, &n2), 1);
@@ -97,7 +97,7 @@ TEST(WorkStore, IndexDoublesAt257) {
   ASSERT_EQ(WorkStoreInsertRecord(s, 255, 0, nullptr, 0, nullptr, 0), 1);
   EXPECT_EQ(s->capacity, 512u);
   EXPECT_EQ(WorkStoreInsertRecord(s, 300, 0, nullptr, 0, nullptr, 0), 0);
-  EXPECT_EQ(s->error, kWorkBadArgument);
+  EXPECT_EQ(s->error, common::kErrBadArgument);
   WorkStoreClose(s);
 }
 

@@ -16,6 +16,7 @@
 #pragma once
 #include <cstdint>
 
+#include "common/error_codes.h"
 #include "textlib/linestring.h"
 #include "textlib/textblock.h"
 #include "textlib/workstore.h"
@@ -34,7 +35,7 @@ constexpr int kMaxLineBytes = 1024;
 constexpr int kErrLineTooLong = -100;
 constexpr int kErrTooManySentences = -101;
 constexpr int kErrTooManyTags = -999;
-constexpr int kErrNoMemory = -1000;
+constexpr int kErrNoMemory = common::kErrNoMemory;
 
 // Sentence status bits the store sets.
 constexpr std::uint16_t kStatusLocked = 0x1;
@@ -220,6 +221,7 @@ class SentenceStore {
   void BeginStep();
   void PopStep();
   bool StepSaved() const { return undoLines_.GetCount() - stepLines_ >= 2; }
+  int RestoreFromStep(int n);
   void RestoreEntry(int n, const SentenceEntry& e);
   SentenceEntry SavedEntry(int k) const { return undoEntries_.Raw(k); }
   int UndoTyping();

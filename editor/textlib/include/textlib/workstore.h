@@ -12,25 +12,18 @@
 //
 // The file is "#JE%05d" (the prefix is a setting) in the "work" folder of the
 // installation folder set with WorkStoreSetFolder, or in the current folder
-// when none is set. It is deleted when the store is closed.
+// when none is set. It is deleted when the store is closed. The error field
+// holds 0 or an EngineErrorCode: -1000 memory, -1001 a bad argument, -1002 a
+// buffer too small, -2002 read, -2003 seek, -2004 write.
 #pragma once
 #include <cstdint>
 #include <cstdio>
 #include <string>
 
+#include "common/error_codes.h"
 #include "textlib/textbuf.h"
 
 namespace textlib {
-
-enum WorkStoreError : std::int32_t {
-  kWorkOk = 0,
-  kWorkNoMemory = -1000,
-  kWorkBadArgument = -1001,
-  kWorkBufferTooSmall = -1002,
-  kWorkReadFailed = -2002,
-  kWorkSeekFailed = -2003,
-  kWorkWriteFailed = -2004,
-};
 
 struct WorkRecordEntry {
   std::uint32_t offset = 0;
