@@ -401,7 +401,10 @@ int PhraseTable::ParseTaggedText(const char* text, LineString* line) {
     const int from = CharFromByte(*line, e.start), to = CharHoldingByte(*line, e.end);
     for (int p = from; p <= to && p <= line->Length(); ++p) {
       const std::uint16_t attr = line->GetAttr(p), user = line->GetUser(p);
-      if (attr & 0x800) return -1;
+      if (attr & 0x800) {
+        count_ = 0;  // deeper than two levels: nothing is taken
+        return -1;
+      }
       if (attr & 0x400) {
         line->SetAttr(p, static_cast<std::uint16_t>(attr | (kind ? 0xA800 : 0x8800)));
         line->SetUser(p, static_cast<std::uint16_t>((user & 0xFF) | (kind ? 0x100 : 0) | t * 2048));

@@ -314,7 +314,7 @@ int SentenceStore::InsertLine(int sentence, int after, const LineString& line, i
     if (sentence < 1 || sentence > GetCount()) return -1;
     if (edit_.ByteLengthFrom(1) + line.ByteLengthFrom(1) > lineBytes_ && IsLoaded(sentence, side)) return kErrLineTooLong;
     BeginStep();
-    if (int r = SaveUndo(sentence); r < 0) return r;
+    if (SaveUndo(sentence) < 0) return (undo_ & kUndoDeletion) ? -1 : LostUndo();
   }
   const int r = EditLine(sentence, side, [&] {
     if (edit_.ByteLengthFrom(1) + line.ByteLengthFrom(1) > lineBytes_) return kErrLineTooLong;
@@ -472,6 +472,16 @@ int SentenceStore::RestoreFromStep(int n) {
   return 0;
 }
 
+// The undo copies were emptied for a step that then failed: the previous
+// step cannot be undone any more.
+int SentenceStore::LostUndo() {
+  undo_ = 0;
+  undoLines_.Reset();
+  undoEntries_.Reset();
+  stepLines_ = stepEntries_ = 0;
+  return -1;
+}
+
 void SentenceStore::RestoreEntry(int n, const SentenceEntry& e) {
   if (SentenceEntry* t = sentences_.At(n)) *t = e;
 }
@@ -502,21 +512,19 @@ int SentenceStore::DeleteSelection(SelectionRecord* record, SelectionPoint* out)
   if (record->state & kSelSentences) {
     const int n = static_cast<int>(end.sentence) - static_cast<int>(start.sentence) + 1;
     if (n < 1 || start.sentence < 1 || end.sentence > static_cast<std::uint32_t>(GetCount())) return -1;
-    if (work_) WorkStoreDropParked(work_);  // the previous step's records can no longer come back
     undoLines_.Reset();
     undoEntries_.Reset();
     stepLines_ = stepEntries_ = 0;
+    for (std::uint32_t i = start.sentence; i <= end.sentence; ++i)
+      if (SaveUndo(static_cast<int>(i)) < 0) return LostUndo();
+    if (work_) WorkStoreDropParked(work_);  // the previous step's records can no longer come back
     if (start.side == end.side) {
-      for (std::uint32_t i = start.sentence; i <= end.sentence; ++i)
-        if (SaveUndo(static_cast<int>(i)) < 0) return -1;
       const int side = (record->state & kSelSource) ? 0 : 1;
       for (std::uint32_t i = start.sentence; i <= end.sentence; ++i)
         if (int r = ClearLine(static_cast<int>(i), side); r < 0) return r;
       *out = SelectionPoint{start.sentence, 1, static_cast<std::int16_t>(side)};
     } else {
       const bool whole = start.sentence == 1 && end.sentence == static_cast<std::uint32_t>(GetCount());
-      for (std::uint32_t i = start.sentence; i <= end.sentence; ++i)
-        if (SaveUndo(static_cast<int>(i)) < 0) return -1;
       if (whole) {
         // An empty sentence in front keeps the document from going empty.
         ++limit_;
@@ -548,7 +556,7 @@ int SentenceStore::DeleteSelection(SelectionRecord* record, SelectionPoint* out)
     undoLines_.Reset();
     undoEntries_.Reset();
     stepLines_ = stepEntries_ = 0;
-    if (SaveUndo(s) < 0) return -1;
+    if (SaveUndo(s) < 0) return LostUndo();
     if (DeleteRange(s, start.pos, count, start.side) < 0) return -1;
     *out = SelectionPoint{start.sentence, static_cast<std::uint16_t>(2 * start.pos), start.side};
     result = count;
@@ -583,7 +591,7 @@ int SentenceStore::SplitSentence(int n, int pos, int side) {
     if (int r = InsertSentence(n, nullptr, 0, nullptr, -1, tag, 0); r < 0) return r;
   } else {
     BeginStep();
-    if (SaveUndo(n) < 0) return -1;
+    if (SaveUndo(n) < 0) return (undo_ & kUndoDeletion) ? -1 : LostUndo();
     // The new sentence first: cutting n afterwards cannot fail.
     edit_.CopyRange(pos, edit_.Length() - pos + 1, &scratchB_);
     if (side == 1) scratchB_.ResetCharWords();
@@ -649,11 +657,12 @@ int SentenceStore::JoinSentence(int n, int side, int force) {
   undoEntries_.Reset();
   stepLines_ = stepEntries_ = 0;
   for (int s : {prev, n})
-    if (ReadLine(s, 0, &rest) < 0 || undoLines_.InsertLine(undoLines_.GetCount(), rest) < 0) return -1;
+    if (ReadLine(s, 0, &rest) < 0 || undoLines_.InsertLine(undoLines_.GetCount(), rest) < 0) return LostUndo();
   if (Bilingual())
     for (int s : {prev, n})
-      if (ReadLine(s, 1, &rest) < 0 || undoLines_.InsertLine(undoLines_.GetCount(), rest) < 0) return -1;
-  if (undoEntries_.Insert(0, *sentences_.At(prev)) < 0 || undoEntries_.Insert(1, *sentences_.At(n)) < 0) return -1;
+      if (ReadLine(s, 1, &rest) < 0 || undoLines_.InsertLine(undoLines_.GetCount(), rest) < 0) return LostUndo();
+  if (undoEntries_.Insert(0, *sentences_.At(prev)) < 0 || undoEntries_.Insert(1, *sentences_.At(n)) < 0)
+    return LostUndo();
   int result = 0;
   if (prevEmpty) {
     result = DeleteSentence(prev);

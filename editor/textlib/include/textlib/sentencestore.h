@@ -222,6 +222,7 @@ class SentenceStore {
   void PopStep();
   bool StepSaved() const { return undoLines_.GetCount() - stepLines_ >= 2; }
   int RestoreFromStep(int n);
+  int LostUndo();
   void RestoreEntry(int n, const SentenceEntry& e);
   SentenceEntry SavedEntry(int k) const { return undoEntries_.Raw(k); }
   int UndoTyping();
