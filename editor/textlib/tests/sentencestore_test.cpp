@@ -497,6 +497,23 @@ TEST(SentenceStore, AFailedAllocationLeavesEverythingAsItWas) {
   }
 }
 
+TEST(SentenceStore, AFullSentenceTableWarnsAndRefuses) {
+  StoreFixture f;
+  LineString line("s");
+  for (int i = 0; i < SentenceTable::kStep - 9; ++i) ASSERT_GE(f.store.InsertSentence(i, &line, 0, nullptr, 0, 0, 0), 0);
+  const auto before = f.Snapshot();
+  WarningLog log;
+  int r;
+  {
+    FailAllocation fail(1);  // the table's growth is the first request
+    r = f.store.InsertSentence(0, &line, 0, nullptr, 0, 0, 0);
+  }
+  EXPECT_EQ(r, -1);
+  EXPECT_EQ(log.ids, (std::vector<int>{kWarnSentenceTable}));
+  EXPECT_EQ(f.Snapshot(), before);
+  EXPECT_GE(f.store.InsertSentence(0, &line, 0, nullptr, 0, 0, 0), 0);
+}
+
 // Random edits, each undone at once: texts, marks, entries and records come
 // back exactly.
 TEST(SentenceStore, EveryUndoableEditIsUndoneExactly) {
