@@ -81,6 +81,17 @@ int udListGet(const DicEntry* e, const DicList* list, int n) {
   return at > 0 && at < kDicCellCount ? e->cells[at].value : 0;
 }
 
+void udListFree(DicEntry* e, DicList* list) {
+  int at = list->head;
+  for (int i = 0; i < list->count && at > 0 && at < kDicCellCount; ++i) {
+    int next = e->cells[at].next;
+    e->cells[at] = {0, e->cells[0].next};
+    e->cells[0].next = static_cast<int16_t>(-at);
+    at = next;
+  }
+  *list = DicList{0, 0};
+}
+
 int udNewGroup(DicEntry* e) {
   if (e->groupCount >= kDicMaxGroups) return -1;
   int g = e->groupCount++;

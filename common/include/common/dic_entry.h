@@ -16,6 +16,7 @@ int udAddString(DicEntry* entry, const char* text);      // string id, 0 when fu
 void udRemoveString(DicEntry* entry, int id);
 int udListAppend(DicEntry* entry, common::DicList* list, int value);  // 1, or 0 when no cell is left
 int udListGet(const DicEntry* entry, const common::DicList* list, int n);  // value n (0-based) or 0
+void udListFree(DicEntry* entry, common::DicList* list);  // its cells back to the free chain; list emptied
 int udNewGroup(DicEntry* entry);                         // group index, or -1 with seven groups
 int udNewPattern(DicEntry* entry, int group);            // appended to the group; 0 when full
 int udNewCaseSlot(DicEntry* entry, int pattern);
@@ -76,6 +77,43 @@ int tableAllocInList(T (&table)[N], DicList* list) {
     return 0;
   }
   return index;
+}
+
+// Links a taken entry into a list after the record at 0-based position
+// `after` (-1: first; at or past the end: last). Its new position, or -1
+// when the list is full.
+template <typename T, int N>
+int entryListInsert(T (&table)[N], DicList* list, int after, int index) {
+  if (index <= 0 || index >= N || list->count >= kDicMaxListLength) return -1;
+  if (after < 0 || list->count == 0) {
+    linkOf(&table[index]) = list->count == 0 ? 0 : list->head;
+    list->head = static_cast<int16_t>(index);
+    ++list->count;
+    return 0;
+  }
+  if (after >= list->count) after = list->count - 1;
+  int at = list->head;
+  for (int i = 0; i < after && linkOf(&table[at]) > 0; ++i) at = linkOf(&table[at]);
+  linkOf(&table[index]) = linkOf(&table[at]);
+  linkOf(&table[at]) = static_cast<int16_t>(index);
+  ++list->count;
+  return after + 1;
+}
+
+// Unlinks an entry from a list: 1, or 0 when it is not in the list.
+template <typename T, int N>
+int entryListRemove(T (&table)[N], DicList* list, int index) {
+  int16_t* link = &list->head;
+  for (int i = 0; i < list->count && *link > 0 && *link < N; ++i) {
+    if (*link == index) {
+      *link = linkOf(&table[index]);
+      --list->count;
+      if (list->count == 0) list->head = 0;
+      return 1;
+    }
+    link = &linkOf(&table[*link]);
+  }
+  return 0;
 }
 
 template <typename T, int N>
