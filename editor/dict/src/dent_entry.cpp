@@ -82,15 +82,24 @@ int checkEquivalent(DicEntry* e, int t, int p) {
     DentName epos = verb ? DN_E_V : posIs(pat.pos, DN_D) ? DN_E_D : posIs(pat.pos, DN_N) ? DN_E_N : DN_E_A;
     e->words[main].pos = static_cast<int16_t>(dentId(epos));
   }
-  if (takesSubject(pat.pos) && !(first > 0 && e->words[first].caseNo) && !seen[1]) {
+  // An equivalent that starts with the empty subject "it" or "there" ('it
+  // rains') has its subject: case 1 is neither added nor required.
+  const char* lead = first > 0 && e->words[first].word ? dicEntryString(*e, e->words[first].word) : nullptr;
+  bool dummy = lead && (std::strcmp(lead, "it") == 0 || std::strcmp(lead, "there") == 0);
+  if (takesSubject(pat.pos) && !(first > 0 && e->words[first].caseNo) && !seen[1] && !dummy) {
     // 'happy' becomes '1 be happy', 'eat 2' becomes '1 eat 2'.
     if (!verb && !prependWord(e, t, "be", 0, dentId(DN_E_V))) return 0;
     if (!prependWord(e, t, nullptr, 1, 0)) return 0;
     seen[1] = true;
   }
-  for (int c = 1; c <= slots; ++c)
-    if (!seen[c]) return dentFail(18);
-  return 1;
+  // Every case slot must be rendered, except optional ones.
+  int c = 0;
+  bool missing = false;
+  forEach(e->caseSlots, pat.caseSlots, [&](const DicCaseSlot& s) {
+    ++c;
+    if (!seen[c] && !s.optional && !(c == 1 && dummy)) missing = true;
+  });
+  return missing ? dentFail(18) : 1;
 }
 
 void forgetPattern(int p) {

@@ -8,6 +8,7 @@
 
 #include "common/dic_entry.h"
 #include "dict_entry/dent.h"
+#include "entry_compare.h"
 #include "engine/val.h"
 
 namespace denttest {
@@ -25,9 +26,6 @@ inline void loadEngineSchema() {
   std::string text = engineSchema();
   dentLoadSchema(text.data(), static_cast<int>(text.size()));
 }
-
-using EntryPtr = std::unique_ptr<DicEntry, void (*)(DicEntry*)>;
-inline EntryPtr newEntry() { return EntryPtr(udNewEntry(), udFreeEntry); }
 
 inline int value(const char* name) {
   int id = 0;

@@ -90,6 +90,10 @@ const LineCase kLines[] = {
     {"*食べる/V/UL/", "+ 1/HUM/が 2/CON/を", "= 1 eat/V/ 3", 3, 14, nullptr},
     {"*食べる/V/UL/", "+ 1/HUM/が 2/CON/を", "= 1 eat", 3, 18, nullptr},
     {"*食べる/V/UL/", "+ 1/HUM/が", "= 1 eat/V/IT=took,taken,taking/", 0, 7, nullptr},
+    // an empty subject and optional slots need no case number
+    {"*降る/V/R5/", "+ 1/NPH/が", "= it/NOPOS/ fall/V/", 3, 0, "= it/NOPOS/ fall/V/"},
+    {"*帰る/V/R5/", "+ 1/HUM/が (2/LOC/に)", "= 1 \"go home\"/V/", 3, 0, "= 1 \"go home\"/V/"},
+    {"*帰る/V/R5/", "+ 1/HUM/が 2/LOC/に", "= 1 \"go home\"/V/", 3, 18, nullptr},
     {"*食べる/V/UL/", "+ 1/HUM/が", "= 1 go/V/IT=went,gone,going,goes/", 3, 0, "= 1 go/V/IT=went,gone,going,goes/"},
     {"*食べる/V/UL/", "+ 1/HUM/が", "= 1 go/IT=went,gone,going,goes/", 3, 0, "= 1 go/V/IT=went,gone,going,goes/"},
     {"*本/N/", "+", "= child/N/IT=child,children/", 0, 7, nullptr},
