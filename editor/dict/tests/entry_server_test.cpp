@@ -145,4 +145,95 @@ TEST_F(EntryServerTest, SourceLinesOfAThousandHeadwordsReadBackIntoTheSameEntry)
   EXPECT_GT(found, 900);
 }
 
+TEST_F(EntryServerTest, DisplayFormOfInstalledEntries) {
+  struct {
+    const char* head;
+    const char* text;
+  } cases[] = {
+      {"読む",
+       "(よむ)【動:マ五】 [よむ]\r\n"
+       "　1. read [read,read,reading,reads] ～　　 物を読む\r\n"
+       "　2. read [read,read,reading,reads] ～　　 ～を読む\r\n"
+       "　3. count ～　　 ～を読む\r\n"
+       "　4. read [read,read,reading,reads] ～　　 ～を読む\r\n"
+       "　5. guess ～　　 ～を読む\r\n"
+       "　6. predict ～　　 ～を読む\r\n"},
+      {"本",
+       "(ほん)【名】 [ほん]\r\n"
+       "　1. book 数えられる　　具体物,知的生産物\r\n"
+       "　2. book 数えられる　　知的生産物\r\n"
+       "　3. volume 数えられる　　知的生産物\r\n"
+       "　4. script 数えられる　　知的生産物\r\n"
+       "　5. source 数えられる　　場所\r\n"
+       "　6. origin 数えられる　　場所\r\n"
+       "　7. base [複数形=bases] 数えられる　　人工物\r\n"
+       "　8. root 数えられる　　人工物\r\n"
+       "　9. basis　　人工物\r\n"},
+      // An adjectival noun is registered in its dictionary form: "be" left out.
+      {"静かな",
+       "(しずかな)【形動な】 [しずかな]\r\n"
+       "　1. quiet　　\r\n"
+       "　2. quiet　　\r\n"
+       "　3. silent　　\r\n"
+       "　4. slow　　\r\n"
+       "　5. unhurried　　\r\n"
+       "　6. calm　　\r\n"
+       "　7. peaceful　　\r\n"},
+      // Its stem alone matches no inflection rule of those records.
+      {"静か", "この見出し語は登録されていません\r\n"},
+  };
+  for (const auto& c : cases) {
+    int n = 0;
+    build(c.head, 0x12, &n);
+    EXPECT_GE(n, 0) << c.head;
+    EXPECT_EQ(reference(), c.text);
+  }
+}
+
+// An entry made from lines, stored in the user dictionary, read back and used.
+TEST_F(EntryServerTest, AnEntryMadeFromLinesIsStoredReadBackAndTranslated) {
+  const std::string head = "ウグ";
+  EXPECT_EQ(server_.translate("ウグが走る。").find("wug"), std::string::npos);
+  CDicEntryBuf buf;
+  buf.Clear();
+  denttest::EntryPtr made = denttest::newEntry();
+  ASSERT_EQ(readBack(made.get(), head,
+                     {"*ウグ:うぐ/N/ANI/UNIT=匹,ひき", "+ $/HUM/", "= wug/N/IT=wugs/", "= ^\"small dog\"/N/",
+                      "*ウグ/V/", "*ウグる/V/R5/"}),
+            "*ウグ/V/ (result 0, error 16)");
+  made = denttest::newEntry();
+  ASSERT_EQ(readBack(made.get(), head, {"*ウグ:うぐ/N/ANI/UNIT=匹,ひき", "+ $/HUM/", "= wug/N/IT=wugs/",
+                                        "+ 1/本/の", "= ^\"small dog\"/N/ 1"}),
+            "");
+  std::vector<uint8_t> image(common::kDicEntryImageSize);
+  common::dicEntryToImage(*made, image.data());
+  ASSERT_EQ(buf.LoadBlock(image.data(), static_cast<int>(image.size())), 0);
+  EXPECT_EQ(buf.StoreWarning(), "次の項目は辞書に登録されません: UNIT、制限語、^");
+  buf.StoreBlock(image.data());
+  ASSERT_GE(server_.SetDict(buf.GetHeadword(), image.data(), static_cast<int>(image.size())), 0);
+  std::vector<uint8_t> back(common::kDicEntryImageSize);
+  int size = static_cast<int>(back.size());
+  ASSERT_EQ(server_.GetDict(head.c_str(), &size, back.data()), 0);
+  CDicEntryBuf stored;
+  ASSERT_EQ(stored.LoadBlock(back.data(), size), 0);
+  // Equal but for what the records do not keep: UNIT strings, restriction words, '^'.
+  EXPECT_EQ(facts(*stored.GetEntry(), true), facts(*buf.GetEntry(), true));
+  EXPECT_NE(facts(*stored.GetEntry()), facts(*buf.GetEntry()));
+  EXPECT_EQ(stored.StoreWarning(), "");
+  std::string english = server_.translate("ウグが走る。");
+  EXPECT_NE(english.find("wug"), std::string::npos) << english;
+}
+
+TEST_F(EntryServerTest, APassiveTakesItsParticipleFromTheServer) {
+  denttest::EntryPtr made = denttest::newEntry();
+  ASSERT_EQ(readBack(made.get(), "盗む", {"*盗む/V/M5/", "+ 1/HUM/が 2/CON/を", "= 2 steal/V/PAS/ 1"}), "");
+  std::vector<uint8_t> image(common::kDicEntryImageSize);
+  common::dicEntryToImage(*made, image.data());
+  ASSERT_GE(server_.SetDict("盗む", image.data(), static_cast<int>(image.size())), 0);
+  int n = 0;
+  std::vector<std::string> lines = build("盗む", 0x22, &n);
+  ASSERT_EQ(n, 3);
+  EXPECT_EQ(lines[2], " ～ be stolen ");
+}
+
 }  // namespace

@@ -37,8 +37,9 @@ class ServerDict : public DictServer, public servertest::ClientBase {
                 &n);
   }
   int GetConjList(const char* kinds, const char* word, int* len, char* buffer) override {
+    // The server's method takes the word first, then the kind letters.
     std::int32_t n = *len;
-    int r = call(D::GetConjList, id, std::string(kinds), std::string(word), &n,
+    int r = call(D::GetConjList, id, std::string(word), std::string(kinds), &n,
                  ipc::DispBuffer{buffer, static_cast<std::uint32_t>(*len)});
     *len = n;
     return r;
