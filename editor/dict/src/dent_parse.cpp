@@ -197,7 +197,8 @@ class PatternParser {
         return dentFail(7);
       }
     }
-    return 1;
+    // An item starts with '$' or its case number.
+    return *own || s.ordinal ? 1 : dentFail(7);
   }
 
  private:

@@ -1,5 +1,6 @@
 // The editor's copy of the server's vocabulary, the 60 resolved names, the
 // check of the inflection rules against it, and the last error.
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -56,20 +57,20 @@ bool field(std::string_view body, int i, std::string_view* out) {
   return true;
 }
 
-// A decimal field in 16-bit range.
-bool number(std::string_view body, int i, int* out) {
+// A decimal field between lo and hi.
+bool number(std::string_view body, int i, int* out, long long lo = -32768, long long hi = 32767) {
   std::string_view f;
-  if (!field(body, i, &f) || f.empty() || f.size() > 6) return false;
-  int v = 0;
+  if (!field(body, i, &f) || f.empty() || f.size() > 12) return false;
   bool negative = f[0] == '-';
+  if (negative && f.size() == 1) return false;
+  long long v = 0;
   for (std::size_t k = negative ? 1 : 0; k < f.size(); ++k) {
     if (f[k] < '0' || f[k] > '9') return false;
     v = v * 10 + (f[k] - '0');
   }
-  if (negative && f.size() == 1) return false;
   v = negative ? -v : v;
-  if (v < -32768 || v > 32767) return false;
-  *out = v;
+  if (v < lo || v > hi) return false;
+  *out = static_cast<int>(v);
   return true;
 }
 
@@ -101,7 +102,7 @@ class SchemaReader {
       // The counts are bounded by what the text can hold: a row takes at
       // least two bytes, a name at least its terminator.
       int count = 0;
-      if (!number(body.substr(1), 0, &count) || count < 0) return;
+      if (!number(body.substr(1), 0, &count, 0, 2147483647)) return;
       int rowLimit = textLength / 2 + 1;
       switch (body[0]) {
         case 'A': if (!s_.aliases) s_.aliases = allocRows<SchemaAlias>(std::min(count, rowLimit), &s_.aliasCap); break;
@@ -209,6 +210,12 @@ void dentFreeSchema() {
 }
 
 bool dentSchemaLoaded() { return gDent.loaded; }
+
+long dentSchemaBytes() {
+  const DicSchema& s = gDent.schema;
+  return static_cast<long>(s.valueCap * sizeof(SchemaValue) + s.kindCap * sizeof(SchemaKind) +
+                           s.aliasCap * sizeof(SchemaAlias)) + s.stringCap;
+}
 bool dentRulesUsable() { return gDent.rulesUsable; }
 int dentNameId(DentName name) { return name >= 0 && name < DN_COUNT_OF_NAMES ? gDent.ids[name] : 0; }
 

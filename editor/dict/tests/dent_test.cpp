@@ -81,6 +81,7 @@ const LineCase kLines[] = {
     {"*で/JSKAK/", nullptr, "+ 1/が", 0, 8, nullptr},                    // no particle
     {"*で/JSKAK/", nullptr, "+", 2, 0, "+ 1 "},
     {"*食べる/V/UL/", nullptr, "x", 0, 11, nullptr},
+    {"*食べる/V/UL/", nullptr, "+ () が", 0, 7, nullptr},  // an item without '$' or a number
     {"*食べる/V/UL/", nullptr, "＋　１／ＨＵＭ／が", 2, 0, "+ 1/HUM/が "},  // full-width look-alikes
     // equivalents
     {"*食べる/V/UL/", "+ 1/HUM/が", "= take/V/", 3, 0, "= 1 take/V/"},

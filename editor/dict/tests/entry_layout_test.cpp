@@ -114,6 +114,19 @@ TEST_F(LayoutTest, DisplayFormEdgeCases) {
   EXPECT_EQ(layout_.LineCount(), 0);
 }
 
+TEST_F(LayoutTest, EachBuildStartsFromCaseNumberZero) {
+  // The last case laid out here is 3; codes are recorded by case number
+  // only below 3, so a number left from this build would hide the next
+  // build's group codes.
+  add("渡す", {"*渡す/V/S5/", "+ 1/HUM/が 2/HUM/に 3/CON/を", "= 1 give/V/ 3 to/P/ 2"});
+  add("本", {"*本/N/CON/", "+", "= book/N/"});
+  for (int round = 0; round < 2; ++round) {
+    ASSERT_GT(layout_.Build("渡す", 0x12), 0);
+    ASSERT_GT(layout_.Build("本", 0x12), 0);
+    EXPECT_EQ(layout_.GetLine(1)->firstCase[0][0], denttest::value("CON")) << round;
+  }
+}
+
 TEST_F(LayoutTest, NotRegisteredAndErrors) {
   EXPECT_EQ(layout_.Build("", 0x12), 0);
   EXPECT_EQ(reference(), "見出し語を入力して下さい\r\n");

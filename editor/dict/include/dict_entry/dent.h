@@ -62,6 +62,8 @@ bool dentSchemaLoaded();
 // lines give error 16, dentAddGroup error 15).
 bool dentRulesUsable();
 int dentNameId(DentName name);
+// Bytes the loaded schema's tables and string space take.
+long dentSchemaBytes();
 
 int dentLastError();
 void dentSetLastError(int code);
