@@ -102,6 +102,16 @@ int checkEquivalent(DicEntry* e, int t, int p) {
   return missing ? dentFail(18) : 1;
 }
 
+// Unlinks and releases every record of a list.
+template <typename T, int N>
+void releaseAll(DicEntry* e, T (&table)[N], DicList* list, void (*release)(DicEntry*, int)) {
+  while (list->count > 0 && list->head > 0) {
+    int at = list->head;
+    entryListRemove(table, list, at);
+    release(e, at);
+  }
+}
+
 void forgetPattern(int p) {
   if (gDent.lastPattern == p) gDent.lastPattern = 0;
 }
@@ -176,28 +186,15 @@ void dentReleaseWord(DicEntry* e, int word) {
 
 void dentReleaseEquivalent(DicEntry* e, int t) {
   if (t <= 0 || t >= kDicTranslationSlots) return;
-  DicTranslation& tr = e->translations[t];
-  while (tr.words.count > 0 && tr.words.head > 0) {
-    int w = tr.words.head;
-    entryListRemove(e->words, &tr.words, w);
-    dentReleaseWord(e, w);
-  }
+  releaseAll(e, e->words, &e->translations[t].words, dentReleaseWord);
   tableFree(e->translations, t);
 }
 
 void dentReleasePattern(DicEntry* e, int p) {
   if (p <= 0 || p >= kDicPatternSlots) return;
   DicPattern& pat = e->patterns[p];
-  while (pat.translations.count > 0 && pat.translations.head > 0) {
-    int t = pat.translations.head;
-    entryListRemove(e->translations, &pat.translations, t);
-    dentReleaseEquivalent(e, t);
-  }
-  while (pat.caseSlots.count > 0 && pat.caseSlots.head > 0) {
-    int s = pat.caseSlots.head;
-    entryListRemove(e->caseSlots, &pat.caseSlots, s);
-    dentReleaseCaseSlot(e, s);
-  }
+  releaseAll(e, e->translations, &pat.translations, dentReleaseEquivalent);
+  releaseAll(e, e->caseSlots, &pat.caseSlots, dentReleaseCaseSlot);
   udListFree(e, &pat.restrictions);
   udListFree(e, &pat.features);
   if (posIs(pat.pos, DN_N)) {
@@ -211,11 +208,7 @@ void dentReleasePattern(DicEntry* e, int p) {
 void dentReleaseGroup(DicEntry* e, int g) {
   if (g < 0 || g >= kDicMaxGroups) return;
   DicGroup& gr = e->groups[g];
-  while (gr.patterns.count > 0 && gr.patterns.head > 0) {
-    int p = gr.patterns.head;
-    entryListRemove(e->patterns, &gr.patterns, p);
-    dentReleasePattern(e, p);
-  }
+  releaseAll(e, e->patterns, &gr.patterns, dentReleasePattern);
   for (int16_t* id : {&gr.head, &gr.reading, &gr.variant}) removeString(e, id);
   udListFree(e, &gr.features);
   if (posIs(gr.pos, DN_N)) {
