@@ -9,6 +9,8 @@ struct InflectionPattern {
   int pos;              // part-of-speech value
   int type;             // inflection-type value
   int endLen;           // ending length in characters
+  const char* posName;  // codes of the two values, by which a vocabulary
+  const char* typeName; // other than the engine's table finds their ids
 };
 
 extern const InflectionPattern kInflectionPatterns[kInflectionPatternCount];

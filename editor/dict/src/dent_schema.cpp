@@ -155,15 +155,13 @@ const SchemaValue* valueRow(int id) {
   return &s.values[id];
 }
 
-// Every rule must name, in this schema, a part of speech the rules use and a
-// conjugation type, as the engine's ids do.
+// The rules hold the engine's value ids: this vocabulary must give each
+// rule's part of speech and conjugation type, by code, the same ids.
 bool rulesMatchSchema() {
-  static const DentName kPos[] = {DN_N, DN_V, DN_A, DN_D, DN_JSKAK, DN_JSTAI};
   for (const InflectionPattern& rule : kInflectionPatterns) {
-    bool posOk = false, typeOk = false;
-    for (DentName n : kPos) posOk = posOk || (rule.pos != 0 && rule.pos == dentNameId(n));
-    for (int n = DN_A1; n <= DN_Z1; ++n) typeOk = typeOk || (rule.type != 0 && rule.type == dentNameId(DentName(n)));
-    if (!posOk || !typeOk) return false;
+    int pos = 0, type = 0;
+    if (dentLookupValue(rule.posName, &pos) != gDent.ids[DN_POS] || pos != rule.pos) return false;
+    if (dentLookupValue(rule.typeName, &type) != gDent.ids[DN_IT] || type != rule.type) return false;
   }
   return true;
 }
@@ -193,7 +191,9 @@ int dentLoadSchema(const char* text, int length) {
                                         : (dentLookupValue(kNames[n], &id) ? id : 0));
     gDent.lastError = saved;
   }
-  gDent.rulesUsable = rulesMatchSchema();
+  int saved = gDent.lastError;
+  gDent.rulesUsable = gDent.ids[DN_POS] && gDent.ids[DN_IT] && rulesMatchSchema();
+  gDent.lastError = saved;
   return 0;
 }
 

@@ -73,6 +73,26 @@ TEST_F(DentFuzz, DamagedVocabularyTextsLoadWhatHoldsTogether) {
   }
 }
 
+TEST_F(DentFuzz, RulesAreUsedOnlyWhenTheVocabularyGivesTheirIds) {
+  std::string text = denttest::engineSchema();
+  load(text);
+  EXPECT_TRUE(dentRulesUsable());
+  // "V" and "D" trade codes: the rules' ids would name other values.
+  std::size_t v = text.find(" V 5 "), d = text.find(" D 8 ");
+  ASSERT_NE(v, std::string::npos);
+  ASSERT_NE(d, std::string::npos);
+  text[v + 1] = 'D';
+  text[d + 1] = 'V';
+  load(text);
+  EXPECT_FALSE(dentRulesUsable());
+  denttest::EntryPtr e = denttest::newEntry();
+  EXPECT_EQ(dentParseLine(e.get(), "*食べる/V/UL/", 0), 0);
+  EXPECT_EQ(dentLastError(), 16);
+  e->head = static_cast<int16_t>(udAddString(e.get(), "食べる"));
+  EXPECT_EQ(dentAddGroup(e.get(), 0), -1);
+  EXPECT_EQ(dentLastError(), 15);
+}
+
 TEST_F(DentFuzz, RandomLinesLeaveTheEntryValid) {
   denttest::loadEngineSchema();
   const char* pieces[] = {"*", "+", "=", " ", "/", ",", "=", ":", "|", "(", ")", "\"", "'", "@", "^", "$", "1", "2",
