@@ -110,7 +110,7 @@ int CDicEntryLayout::Build(const char* headword, int request) {
         lines_.back().pattern = static_cast<short>(p);
         patternLine_ = current_;
         if (form_ == kFormSource) append("  " + dentFormatPattern(entry_, g, k));
-        else patternLine(g, p, groupPos);
+        else patternLine(p, groupPos);
         for (int l = 0; l < kDicTranslationSlots - 1; ++l) {
           int t = dentEquivalentSlot(entry_, p, l);
           if (!t) break;
@@ -239,10 +239,9 @@ void CDicEntryLayout::attrDisplay(int pos, const DicList& features, int w1, int 
   }
 }
 
-void CDicEntryLayout::patternLine(int g, int p, const std::string& groupPos) {
+void CDicEntryLayout::patternLine(int p, const std::string& groupPos) {
   const DicPattern& pat = entry_->patterns[p];
   negation_ = firstCaseDropped_ = false;
-  (void)g;
   forEach(entry_->caseSlots, pat.caseSlots, [&](const DicCaseSlot& s) { caseSlot(s, groupPos); });
   if (groupPos == "V") append(headword_);
   appendCodeLabels(pat.restrictions, "", ",", "", kTableGeneral);

@@ -59,6 +59,12 @@ TEST_F(LayoutTest, SourceFormReadsBack) {
             "  + $/HUM/\n"
             "    = 'a \"b\"'/N/IT=bs/DE=\"by b\"/C/AN/\n"
             "    = @^c/N/UC/\n");
+  // The lines read back into the entry they came from, quotes and marks too.
+  std::vector<std::string> source;
+  for (int i = 1; i <= layout_.LineCount(); ++i) source.push_back(layout_.GetLineText(i));
+  denttest::EntryPtr again = denttest::newEntry();
+  ASSERT_NO_FATAL_FAILURE(denttest::readLines(again.get(), source));
+  EXPECT_EQ(denttest::facts(*again), denttest::facts(*theEntryBuf.GetEntry()));
 }
 
 TEST_F(LayoutTest, DisplayFormWithTwoGroupsNumberedInOneRun) {

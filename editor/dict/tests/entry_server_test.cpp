@@ -143,6 +143,7 @@ TEST_F(EntryServerTest, SourceLinesOfAThousandHeadwordsReadBackIntoTheSameEntry)
   plat::sjisToUtf8(firstFailures, shown, true);
   EXPECT_EQ(failed, 0) << shown;
   EXPECT_GT(found, 900);
+  RecordProperty("found", found);
 }
 
 TEST_F(EntryServerTest, DisplayFormOfInstalledEntries) {

@@ -62,7 +62,7 @@ class CDicEntryLayout {
   void groupLine(int g);
   void attrSource(int pos, const common::DicList& features, int w1, int w2, int personTense, int sex, int nounType);
   void attrDisplay(int pos, const common::DicList& features, int w1, int w2, int personTense);
-  void patternLine(int g, int p, const std::string& groupPos);
+  void patternLine(int p, const std::string& groupPos);
   void caseSlot(const common::DicCaseSlot& s, const std::string& groupPos);
   int equivalent(int t);
   int item(const common::DicEnglishWord& w, int previous);
