@@ -233,6 +233,8 @@ int dentCommitGroup(DicEntry* e) {
     dentFail(2);
     return -1;
   }
+  // Only a group a '*' line filled: never a blank one after a refused line.
+  if (!e->groups[e->groupCount].head) return -1;
   int g = e->groupCount++;
   if (!e->head && e->groups[g].head) e->head = static_cast<int16_t>(udAddString(e, dicEntryString(*e, e->groups[g].head)));
   return g;

@@ -207,6 +207,10 @@ TEST_F(DentTest, GroupLinesFillTheRecordAfterTheLastGroup) {
   // Another headword is refused without an error; "OO" is kept for none.
   EXPECT_EQ(dentParseLine(e_.get(), "*飲む/V/M5/", 0), kDentLineOtherHeadword);
   EXPECT_EQ(dentLastError(), 0);
+  EXPECT_EQ(dentCommitGroup(e_.get()), -1);  // nothing was filled
+  EXPECT_EQ(dentParseLine(e_.get(), "*食べる/V/K5/", 0), 0);
+  EXPECT_EQ(dentCommitGroup(e_.get()), -1);
+  EXPECT_EQ(e_->groupCount, 1);
   ASSERT_EQ(group("*食べる/N/"), 1);
   EXPECT_EQ(e_->groups[1].type, value("OO"));
   // Full-width letters stay as they are in a '*' line.
