@@ -12,7 +12,7 @@
 #include "common/error_codes.h"
 #include "engine/cf_particle.h"
 #include "engine/lrn.h"
-#include "engine/pat.h"
+#include "common/pat.h"
 #include "engine/val.h"
 #include "platform/fs.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/pat.h"
+#include "common/pat.h"
 #include "engine/rec.h"
 #include "engine/val.h"
 #include "test_support.h"

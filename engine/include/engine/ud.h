@@ -4,14 +4,11 @@
 #pragma once
 #include <cstdint>
 
+#include "common/dic_entry.h"
 #include "common/dic_entry_image.h"
 
 struct DicContext;
 using common::DicEntry;
-
-DicEntry* udNewEntry();  // cleared entry, or NULL when memory runs out
-void udFreeEntry(DicEntry* entry);
-void udResetEntry(DicEntry* entry);
 
 // 1 when at least one group was filled, else 0. slot -1 reads every
 // dictionary from the search start (groups merge by part of speech); a slot
@@ -41,15 +38,3 @@ int udEncodeGroup(DicContext* context, const DicEntry* entry, int group, unsigne
 // (udSetEntry's results; -1002 for a short image, -1001 for a damaged one).
 int udGetImage(int slot, const char* head, uint8_t* image, int size);
 int udSetImage(int slot, const char* head, const uint8_t* image, int size);
-
-// Pool and list helpers (also used by tests that build entries).
-int udAddString(DicEntry* entry, const char* text);      // string id, 0 when full
-void udRemoveString(DicEntry* entry, int id);
-int udListAppend(DicEntry* entry, common::DicList* list, int value);  // 1, or 0 when no cell is left
-int udListGet(const DicEntry* entry, const common::DicList* list, int n);  // value n (0-based) or 0
-int udNewGroup(DicEntry* entry);                         // group index, or -1 with seven groups
-int udNewPattern(DicEntry* entry, int group);            // appended to the group; 0 when full
-int udNewCaseSlot(DicEntry* entry, int pattern);
-int udNewTranslation(DicEntry* entry, int pattern);
-int udNewEnglishWord(DicEntry* entry, int translation);
-int udNewDetail(DicEntry* entry, int word);              // the word's detail (made on first need)

@@ -8,7 +8,6 @@ struct DicContext;
 constexpr int kValueCount = 1256;
 constexpr int kValueKindCount = 48;
 constexpr int kValueAliasCount = 18;
-constexpr int kInflectionPatternCount = 48;
 
 // Value ids the engine refers to.
 constexpr int VAL_NO_SPEC = 0;
@@ -63,17 +62,9 @@ struct ValuePair {
   const ValueDef* def;
 };
 
-struct InflectionPattern {
-  const char* ending;   // "？" matches any one double-byte character
-  int pos;              // part-of-speech value
-  int type;             // inflection-type value
-  int endLen;           // ending length in characters
-};
-
 extern const ValueDef kValueDefs[kValueCount];
 extern const ValueKind kValueKinds[kValueKindCount];
 extern const ValueAlias kValueAliases[kValueAliasCount];
-extern const InflectionPattern kInflectionPatterns[kInflectionPatternCount];
 
 // Tag bits of a value-stream item (bits 6-7 of its last byte).
 constexpr int VAL_TAG_VALUE = 64;

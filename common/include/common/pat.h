@@ -2,7 +2,18 @@
 // characters of it the stored stem leaves out.
 #pragma once
 
-struct InflectionPattern;
+constexpr int kInflectionPatternCount = 48;
+
+struct InflectionPattern {
+  const char* ending;   // "？" matches any one double-byte character
+  int pos;              // part-of-speech value
+  int type;             // inflection-type value
+  int endLen;           // ending length in characters
+  const char* posName;  // codes of the two values, by which a vocabulary
+  const char* typeName; // other than the engine's table finds their ids
+};
+
+extern const InflectionPattern kInflectionPatterns[kInflectionPatternCount];
 
 struct PatternMatcher {
   const InflectionPattern* row;  // next row to test; NULL when the rows are exhausted
