@@ -25,6 +25,7 @@
 #include "platform/ipc/automation.h"
 #include "platform/ipc/runtime.h"
 #include "platform/ui/window.h"
+#include "lying_object.h"
 #include "quillsrv_env.h"
 #include "server_client.h"
 #include "test_env.h"
@@ -194,45 +195,7 @@ TEST_F(QuillsrvFake, AKilledServerGivesDisconnectedAtOnceAndAQuietEnd) {
 
 // ---- an object that lies --------------------------------------------------
 
-// Answers every call with `status`, every length with `len` and every buffer
-// filled with 'X' to its capacity; records the dispatch ids and capacities.
-struct LyingObject {
-  ipc::ObjectServer server;
-  std::mutex mu;
-  std::vector<std::pair<int, std::uint32_t>> calls;  // dispid, first buffer's capacity
-  std::atomic<int> status{0};
-  std::atomic<int> len{100000};
-  // GetTranData and GetInfo: -1002 for a buffer under this many bytes.
-  std::atomic<std::uint32_t> needs{0};
-
-  LyingObject() {
-    server.setHandler([this](const ipc::CallContext& ctx, ipc::DispParams& p) -> std::int32_t {
-      std::uint32_t cap = 0;
-      bool first = true;
-      for (std::size_t i = 0; i < p.count(); ++i)
-        if (p.type(i) == ipc::ArgType::Buffer) {
-          if (first) cap = p.BufferCapacity(i);
-          first = false;
-          std::memset(p.Buffer(i), 'X', p.BufferCapacity(i));
-        }
-      for (std::size_t i = 0; i < p.count(); ++i)
-        if (p.type(i) == ipc::ArgType::LongRef) p.LongRef(i) = len.load();
-      {
-        std::lock_guard<std::mutex> g(mu);
-        calls.push_back({ctx.dispid, cap});
-      }
-      if (needs.load() && cap < needs.load()) return common::kErrBufferTooSmall;
-      return status.load();
-    });
-    server.setInvoker(ipc::ownThreadInvoker());
-  }
-  std::vector<std::pair<int, std::uint32_t>> taken() {
-    std::lock_guard<std::mutex> g(mu);
-    auto c = calls;
-    calls.clear();
-    return c;
-  }
-};
+using editortest::LyingObject;
 
 TEST_F(QuillsrvFake, LengthsBeyondTheCapacityCopyNothing) {
   ASSERT_TRUE(ipc::unregisterServer(common::kProgIdServerJE));
