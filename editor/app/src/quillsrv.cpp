@@ -402,24 +402,31 @@ std::uint32_t firstTry(std::uint32_t cap) { return std::min<std::uint32_t>(cap, 
 
 }  // namespace
 
+// GetInfo and GetTranData: a first try of at most 1,024 bytes; when the
+// result is larger (-1002), once more with the caller's whole room. *used
+// is the capacity of the call that answered.
+LONG Quillsrv::fetchInTwo(int dispid, LONG* len, std::uint8_t* marks, std::uint32_t* used) {
+  const LONG asked = *len;
+  const std::uint32_t cap = capacityOf(len);
+  LONG r = 0;
+  for (std::uint32_t room : {firstTry(cap), cap}) {
+    *used = room;
+    *len = asked;
+    std::memset(transfer_.get(), 0, room);
+    Call c(clientId_, len, DispBuffer{transfer_.get(), room});
+    if (marks) c.args.push_back(ipc::dispArg(DispBuffer{reinterpret_cast<char*>(marks), kMarksBytes}));
+    r = run(dispid, c);
+    if (r != kTooSmall || room == cap) break;
+  }
+  return r;
+}
+
 LONG Quillsrv::GetInfo(LONG* len, std::uint8_t* info, std::uint8_t* marks) {
   if (!len) return common::kErrBadArgument;
   std::uint8_t mk[kMarksBytes] = {};
   if (marks) std::memcpy(mk, marks, 2);  // only the count goes in
-  const LONG asked = *len;
-  const std::uint32_t cap = capacityOf(len);
-  std::uint32_t used = firstTry(cap);
-  std::memset(transfer_.get(), 0, used);
-  LONG r = invoke(QS_ID(GetInfo), clientId_, len, DispBuffer{transfer_.get(), used},
-                  DispBuffer{reinterpret_cast<char*>(mk), kMarksBytes});
-  if (r == kTooSmall && cap > used) {
-    // The block is larger than the first try: once more with the whole room.
-    *len = asked;
-    used = cap;
-    std::memset(transfer_.get(), 0, used);
-    r = invoke(QS_ID(GetInfo), clientId_, len, DispBuffer{transfer_.get(), used},
-               DispBuffer{reinterpret_cast<char*>(mk), kMarksBytes});
-  }
+  std::uint32_t used = 0;
+  LONG r = fetchInTwo(QS_ID(GetInfo), len, mk, &used);
   r = copyResult(r, false, *len, used, transfer_.get(), info);
   if (r >= 0 && marks) {
     int size = common::getLE16(mk) * 6 + 2;
@@ -430,18 +437,9 @@ LONG Quillsrv::GetInfo(LONG* len, std::uint8_t* info, std::uint8_t* marks) {
 
 LONG Quillsrv::GetTranData(LONG* len, char* out) {
   if (!len) return common::kErrBadArgument;
-  const LONG asked = *len;
-  const std::uint32_t cap = capacityOf(len);
-  std::uint32_t used = firstTry(cap);
-  std::memset(transfer_.get(), 0, used);
-  LONG r = invoke(QS_ID(GetTranData), clientId_, len, DispBuffer{transfer_.get(), used});
-  if (r == kTooSmall && cap > used) {
-    // The server keeps a finished result until a buffer large enough takes it.
-    *len = asked;
-    used = cap;
-    std::memset(transfer_.get(), 0, used);
-    r = invoke(QS_ID(GetTranData), clientId_, len, DispBuffer{transfer_.get(), used});
-  }
+  // The server keeps a finished result until a buffer large enough takes it.
+  std::uint32_t used = 0;
+  LONG r = fetchInTwo(QS_ID(GetTranData), len, nullptr, &used);
   return copyResult(r, true, *len, used, transfer_.get(), out);
 }
 

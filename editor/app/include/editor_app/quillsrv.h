@@ -171,6 +171,7 @@ class Quillsrv {
   LONG run(int dispid, Call& call);
   LONG bufferCall(int dispid, bool text, LONG* len, void* out, LONG* value, Call& call);
   LONG dictKey(int dispid, char* key, LONG* len, char* out);
+  LONG fetchInTwo(int dispid, LONG* len, std::uint8_t* marks, std::uint32_t* used);
 
   std::unique_ptr<ipc::CDispatchDriver> driver_;
   LONG clientId_ = 0;
