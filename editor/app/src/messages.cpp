@@ -171,6 +171,19 @@ int YesNoCancelResult(int answer) {
   return 2;
 }
 
+int ShowMessageById(MessageKind kind, unsigned id, MsgArgs args) {
+  std::string text = MessageText(id, args);
+  switch (kind) {
+    case MessageKind::Status: g_presenter->ShowStatus(text); return 0;
+    case MessageKind::Stop: return g_presenter->ShowBox(text, MB_OK | MB_ICONSTOP);
+    case MessageKind::Warning: return g_presenter->ShowBox(text, MB_OK | MB_ICONEXCLAMATION);
+    case MessageKind::Info: return g_presenter->ShowBox(text, MB_OK | MB_ICONINFORMATION);
+    case MessageKind::YesNo: return g_presenter->ShowBox(text, MB_YESNO | MB_ICONQUESTION) == IDYES ? 1 : 0;
+    case MessageKind::YesNoCancel: return YesNoCancelResult(g_presenter->ShowBox(text, MB_YESNOCANCEL | MB_ICONQUESTION));
+  }
+  return 0;
+}
+
 namespace detail {
 int ShowBoxText(const std::string& text, unsigned style) { return g_presenter->ShowBox(text, style); }
 void ShowStatusString(const std::string& text) { g_presenter->ShowStatus(text); }

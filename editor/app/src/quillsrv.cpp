@@ -348,7 +348,7 @@ LONG Quillsrv::GetConjList(const char* kinds, const char* word, LONG* len, char*
   return bufferCall(QS_ID(GetConjList), false, len, out, nullptr, c);
 }
 LONG Quillsrv::GetDictCode(LONG* len, char* out) {
-  Call c;
+  Call c(clientId_);
   return bufferCall(QS_ID(GetDictCode), true, len, out, nullptr, c);
 }
 

@@ -17,7 +17,6 @@ namespace editortest {
 // Answers every call with `status`, every length with `len` and every buffer
 // filled with 'X' to its capacity; records the dispatch ids and capacities.
 struct LyingObject {
-  ipc::ObjectServer server;
   std::mutex mu;
   std::vector<std::pair<int, std::uint32_t>> calls;  // dispid, first buffer's capacity
   std::atomic<int> status{0};
@@ -26,6 +25,7 @@ struct LyingObject {
   std::atomic<std::uint32_t> needs{0};
   // When set, the status of a call by its dispatch id (instead of `status`).
   std::function<int(int dispid)> answer;
+  ipc::ObjectServer server;  // last: it stops serving before the rest goes
 
   LyingObject() {
     server.setHandler([this](const ipc::CallContext& ctx, ipc::DispParams& p) -> std::int32_t {

@@ -245,6 +245,30 @@ TEST(MessageBoxes, AnswersOfEveryKindAndTheCloseBox) {
   EXPECT_EQ(out.statuses.back(), "7 文目");
 }
 
+TEST(MessageBoxes, TheHookByNumberAndKind) {
+  RecordingPresenter out;
+  out.answer = IDNO;
+  struct Case {
+    MessageKind kind;
+    unsigned style;
+    int result;
+  } cases[] = {
+      {MessageKind::Stop, MB_OK | MB_ICONSTOP, IDNO},
+      {MessageKind::Warning, MB_OK | MB_ICONEXCLAMATION, IDNO},
+      {MessageKind::Info, MB_OK | MB_ICONINFORMATION, IDNO},
+      {MessageKind::YesNo, MB_YESNO | MB_ICONQUESTION, 0},
+      {MessageKind::YesNoCancel, MB_YESNOCANCEL | MB_ICONQUESTION, 0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ShowMessageById(c.kind, 40031, {12L}), c.result);
+    EXPECT_EQ(out.boxes.back().style, c.style);
+    EXPECT_EQ(out.boxes.back().text, "12 文目へはこれ以上文字が挿入できません。");
+  }
+  EXPECT_EQ(ShowMessageById(MessageKind::Status, 40033, {}), 0);
+  EXPECT_EQ(out.statuses, std::vector<std::string>{"文字属性が変更されました。"});
+  EXPECT_EQ(out.boxes.size(), 5u);
+}
+
 TEST(MessageBoxes, TheUnattendedDefaultNeverAnswersYes) {
   EXPECT_EQ(UnattendedAnswer(MB_YESNOCANCEL | MB_ICONQUESTION), IDCANCEL);
   EXPECT_EQ(UnattendedAnswer(MB_YESNO | MB_ICONQUESTION), IDNO);

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <functional>
 #include <cstring>
 #include <mutex>
 #include <string>
@@ -191,6 +192,112 @@ TEST_F(QuillsrvFake, AKilledServerGivesDisconnectedAtOnceAndAQuietEnd) {
     EXPECT_EQ(q.Version(&len, out), common::kErrTranPartFailed);
   }
   EXPECT_TRUE(boxes_.boxes.empty());
+}
+
+TEST_F(QuillsrvFake, EveryWrapperReachesItsMethodWithItsArguments) {
+  // The server refuses a call whose arguments do not match its method with
+  // a dispatch fault, which a wrapper would answer with -112.
+  Quillsrv q(editortest::optionsIn(""));
+  ASSERT_EQ(q.Init("/tmp/welm-inst", 10000), 0);
+  std::vector<char> buf(40000);
+  char key[kDictKeyBytes] = "k";
+  std::uint8_t info[64] = {}, marks[kMarksBytes] = {}, image[64] = {};
+  LONG v = 0, v2 = 0, len = 0;
+  std::int16_t sh = 0;
+  auto room = [&]() -> LONG* {
+    len = 1024;
+    return &len;
+  };
+  char* b = buf.data();
+  const std::vector<std::pair<const char*, std::function<LONG()>>> calls = {
+      {"Lock", [&] { return q.Lock(); }},
+      {"UnLock", [&] { return q.UnLock(); }},
+      {"SetTemplate", [&] { return q.SetTemplate("", ""); }},
+      {"TranslateSimple", [&] { return q.TranslateSimple(0, "犬が走る。", room(), b, marks, 0); }},
+      {"Translate", [&] { return q.Translate(0, 0, "犬が走る。", &v, room(), b, marks); }},
+      {"SetTran", [&] { return q.SetTran(0); }},
+      {"SetInfo", [&] { return q.SetInfo("犬が走る。", "A dog runs.", 0, info, marks, marks); }},
+      {"GetInfo", [&] { return q.GetInfo(room(), reinterpret_cast<std::uint8_t*>(b), marks); }},
+      {"GetEquiv", [&] { return q.GetEquiv(1, 0, &v, room(), b); }},
+      {"GetWord", [&] { return q.GetWord(0, &v, room(), b); }},
+      {"SetWord", [&] { return q.SetWord(0, 0); }},
+      {"GetHinShi", [&] { return q.GetHinShi(0, &v, room(), b); }},
+      {"SetHinShi", [&] { return q.SetHinShi(0, 0); }},
+      {"GetInfl", [&] { return q.GetInfl(0, &v, room(), b); }},
+      {"SetInfl", [&] { return q.SetInfl(0, 0); }},
+      {"GetTrnTxt", [&] { return q.GetTrnTxt(room(), b); }},
+      {"CanLearn", [&] { return q.CanLearn(&v); }},
+      {"SetLearn", [&] { return q.SetLearn(0); }},
+      {"SetDictName", [&] { return q.SetDictName("\tS", 1); }},
+      {"DelLearn", [&] { return q.DelLearn(""); }},
+      {"LearnDicReady", [&] { return q.LearnDicReady(&v); }},
+      {"SearchUnreg", [&] { return q.SearchUnreg("x", &v, &v2); }},
+      {"ClearCache", [&] { return q.ClearCache(); }},
+      {"StartPart", [&] { return q.StartPart("abc"); }},
+      {"TranPart", [&] { return q.TranPart(0, 2); }},
+      {"GetPart", [&] { return q.GetPart(0, room(), b); }},
+      {"ChangePart", [&] { return q.ChangePart(0, "x"); }},
+      {"GetEquivPart", [&] { return q.GetEquivPart(0, 1, 0, &v, room(), b); }},
+      {"GetWordPart", [&] { return q.GetWordPart(0, 0, &v, room(), b); }},
+      {"SetWordPart", [&] { return q.SetWordPart(0, 0, 0); }},
+      {"GetHinShiPart", [&] { return q.GetHinShiPart(0, 0, &v, room(), b); }},
+      {"SetHinShiPart", [&] { return q.SetHinShiPart(0, 0, 0); }},
+      {"SetInflPart", [&] { return q.SetInflPart(0, 0, 0); }},
+      {"AddPart", [&] { return q.AddPart(0, 1, &v); }},
+      {"GetInflPart", [&] { return q.GetInflPart(0, 0, &v, room(), b); }},
+      {"DeletePart", [&] { return q.DeletePart(0); }},
+      {"IgnorePart", [&] { return q.IgnorePart(0); }},
+      {"UsePart", [&] { return q.UsePart(0); }},
+      {"EndPart", [&] { return q.EndPart(); }},
+      {"InitBlock", [&] { return q.InitBlock("x", &sh, 0); }},
+      {"TranBlock", [&] { return q.TranBlock(0, room(), b); }},
+      {"GetEquivBlock", [&] { return q.GetEquivBlock(1, 0, &v, room(), b); }},
+      {"GetWordBlock", [&] { return q.GetWordBlock(0, &v, room(), b); }},
+      {"SetWordBlock", [&] { return q.SetWordBlock(0, 0); }},
+      {"GetTextBlock", [&] { return q.GetTextBlock(room(), b); }},
+      {"GetHinShiBlock", [&] { return q.GetHinShiBlock(0, &v, room(), b); }},
+      {"SetHinShiBlock", [&] { return q.SetHinShiBlock(0, 0); }},
+      {"TermBlock", [&] { return q.TermBlock(); }},
+      {"DelDict", [&] { return q.DelDict("犬"); }},
+      {"ReferDict", [&] {
+         len = 40000;
+         return q.ReferDict("犬", &len, reinterpret_cast<std::uint8_t*>(b));
+       }},
+      {"GetDict", [&] {
+         len = 40000;
+         return q.GetDict("犬", &len, reinterpret_cast<std::uint8_t*>(b));
+       }},
+      {"GetDictTop", [&] { return q.GetDictTop(key, room(), b); }},
+      {"GetDictNext", [&] { return q.GetDictNext(key, room(), b); }},
+      {"TranslateHTML", [&] { return q.TranslateHTML("", "", "", 0); }},
+      {"SetMode", [&] { return q.SetMode("0"); }},
+      {"Version", [&] { return q.Version(room(), b); }},
+      {"GetUserDicFD", [&] { return q.GetUserDicFD(&v); }},
+      {"GetSegAndOrg", [&] { return q.GetSegAndOrg("x", &v, room(), b); }},
+      {"GetSegKeys", [&] { return q.GetSegKeys(0, "x", &v, room(), b); }},
+      {"GetConjList", [&] { return q.GetConjList("V", "run", room(), b); }},
+      {"GetDictCode", [&] { return q.GetDictCode(room(), b); }},
+      {"SetDict", [&] { return q.SetDict("犬", image, sizeof image); }},
+      {"TranStop", [&] { return q.TranStop(); }},
+      {"GetTranData", [&] { return q.GetTranData(room(), b); }},
+      {"IsBusy", [&] { return q.IsBusy(); }},
+      {"GetDicKind", [&] { return q.GetDicKind("/x/sys"); }},
+      {"SeparateSentence", [&] {
+         std::strcpy(b, "犬が走る。猫が寝る。");
+         len = static_cast<LONG>(std::strlen(b) + 1);
+         return q.SeparateSentence(b, 1024, &len);
+       }},
+      {"ChgSysFt", [&] { return q.ChgSysFt("x"); }},
+      {"SetClientWnd", [&] { return q.SetClientWnd(0, &v); }},
+      {"EdtToText", [&] { return q.EdtToText("a", "b"); }},
+      {"End", [&] { return q.End(); }},
+      {"Init", [&] { return q.Init("/tmp/welm-inst", 10000); }},
+  };
+  EXPECT_EQ(calls.size(), 72u);  // every method but Error
+  for (const auto& [name, call] : calls) {
+    EXPECT_NE(call(), common::kErrTranPartFailed) << name;
+    ASSERT_TRUE(q.IsConnected()) << name;
+  }
 }
 
 // ---- an object that lies --------------------------------------------------

@@ -178,6 +178,13 @@ int AskYesNoCancel(unsigned id, const A&... a) {
   return YesNoCancelResult(detail::ShowBoxText(MessageText(id, {MsgArg(a)...}), MB_YESNOCANCEL | MB_ICONQUESTION));
 }
 
+// The one route for a numbered message of the parts below the application
+// (the text model, the editor control): they report by string number and
+// kind through a hook that the application connects to this. Returns what
+// the function of that kind returns (0 for the status bar).
+enum class MessageKind { Status, Stop, Warning, Info, YesNo, YesNoCancel };
+int ShowMessageById(MessageKind kind, unsigned id, MsgArgs args);
+
 // ---- by format ---------------------------------------------------------------
 
 template <class... A>
