@@ -7,6 +7,7 @@
 
 #include <unistd.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "editor_app/quillsrv.h"
 #include "editor_app/settings.h"
 #include "lying_object.h"
+#include "settings_double.h"
 #include "engine/jdc.h"
 #include "message_double.h"
 #include "platform/fs.h"
@@ -187,6 +189,49 @@ TEST(SettingsScriptedServer, ARefusedBasicDictionaryEndsTheAttempt) {
   EXPECT_EQ(boxes.boxes.back().style, MB_OK | MB_ICONEXCLAMATION);
   EXPECT_EQ(s.m_dictionaries, (std::vector<CDicItem>{kBasic, {"/u/u", kDicUser}, kEnd}));
   EXPECT_EQ(s.m_hasWriteDictionary, 0);
+}
+
+TEST_F(SettingsRealServer, TheStartUpOrderConnectsTranslatesAndAppliesTheSettings) {
+  editortest::RecordingLinks links;
+  links.module = inst_ + "/bin/vexa1je3";
+  ASSERT_TRUE(plat::makeDirs(inst_ + "/bin"));
+  ASSERT_TRUE(Profile::Write("MODE", {ProfileValue::Int("YakuSyugo", 3), ProfileValue::Int("YakuMokuteki", 0)}));
+  CEditorSettings t;
+  t.SetLinks(&links);
+  t.SetServer(q_.get());
+  ASSERT_EQ(t.LoadInstallPaths(), 1);
+  EXPECT_EQ(t.m_root, inst_ + "/");
+  t.LoadMainWindowPlacement();
+  t.LoadBarSettings();
+  t.ApplyBarSettings(0);
+  t.LoadSpell();
+  t.ApplySpell(0);
+  t.LoadFontColor();
+  t.ApplyFontColor(0);
+  t.LoadMode();
+  t.LoadDictionaries();
+  ASSERT_EQ(t.ApplyDictionaries(1, 0), 1);
+  t.ApplyMode(0);
+  t.LoadBrowserPaths();
+  t.LoadPalette();
+  t.LoadWebOptions();
+  t.ApplyWebOptions(0);
+  t.LoadCacheOptions();
+  t.LoadCorpus();
+  t.ApplyCorpus(0);
+  EXPECT_TRUE(boxes_.boxes.empty()) << boxes_.texts()[0];
+  EXPECT_EQ(t.ModeSpecString(), "10310:,I,you,it,he,she,we,they:0:,it,you,them,us,me,him,her,that");
+  // The default list went to the profile and to the server, which created
+  // the write dictionary.
+  EXPECT_EQ(Profile::GetString("DICT", "PATH0", ""), inst_ + "/dic/user");
+  EXPECT_EQ(t.m_hasWriteDictionary, 1);
+  EXPECT_EQ(t.QueryDictionaryKind(inst_ + "/dic/user.jdc"), kDicWrite);
+  char out[1024];
+  LONG len = sizeof out;
+  ASSERT_EQ(q_->TranslateSimple(0, "猫が寝る。", &len, out, nullptr, 0), 0);
+  EXPECT_GT(std::strlen(out), 3u);
+  EXPECT_EQ(links.calls.front(), "ShowToolBar 32 30 39 36 128");
+  EXPECT_EQ(links.calls.back(), "CorpusOpen " + inst_ + "/dic/user");
 }
 
 TEST_F(SettingsRealServer, KindsOfDictionaryFiles) {
