@@ -1,9 +1,9 @@
 #include "editor_app/quillsrv.h"
 
 #include <algorithm>
-#include <optional>
 #include <csignal>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "common/dispid.h"
@@ -129,6 +129,7 @@ namespace {
 LONG copyResult(LONG status, bool text, LONG n, std::uint32_t cap, const char* area, void* out) {
   if (status < 0) return status;
   if (n < 0 || static_cast<std::uint32_t>(n) > cap) return kTooSmall;
+  if (!out) return cap > 0 ? common::kErrBadArgument : status;
   if (n > 0) std::memcpy(out, area, static_cast<std::size_t>(n));
   if (text && cap > 0) static_cast<char*>(out)[std::min<std::uint32_t>(static_cast<std::uint32_t>(n), cap - 1)] = 0;
   return status;
