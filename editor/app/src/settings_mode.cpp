@@ -92,8 +92,9 @@ void CEditorSettings::ApplyMode(int save) {
                             ProfileValue::Text("sMokuteki", m_sMokuteki), ProfileValue::Int("iMokuteki", u(m_iMokuteki)),
                             ProfileValue::Int("UseLearn", u(m_useLearn))});
   if (!server_) return;
+  // Statuses of 0 or more are success on the server's interface.
   LONG r = server_->SetMode(ModeSpecString().c_str());
-  if (r != 0) showStatus(r);
+  if (r < 0) showStatus(r);
 }
 
 // ---- the dictionary list ---------------------------------------------------------------
@@ -167,7 +168,7 @@ int CEditorSettings::ApplyDictionaries(int save, int apply) {
     std::string spec;
     BuildDictionarySpec(&spec, withLearning, save);
     LONG status = server_->SetDictName(spec.c_str(), apply);
-    if (status == 0) {
+    if (status >= 0) {
       if (dropped) {
         MessageBoxInfo(kMsgDictionariesChanged);
         // Only a list the user saves is written: opening a document that
