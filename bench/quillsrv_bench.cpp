@@ -14,6 +14,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <time.h>
+
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -165,11 +168,68 @@ void BM_RawGetInfo(benchmark::State& state) {
   state.counters["block_bytes"] = len;
 }
 
+// Microseconds of the monotonic clock.
+double nowUs() {
+  timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<double>(ts.tv_sec) * 1e6 + static_cast<double>(ts.tv_nsec) / 1e3;
+}
+
+// Both ways in alternating blocks of 100 calls, so that the load of a shared
+// machine falls on both alike: counters quillsrv_us and raw_us per call and
+// their ratio. Arg 0: fake or real server; Arg 1: 0 TranslateSimple, 1 GetInfo.
+void BM_Interleaved(benchmark::State& state) {
+  Env& e = env(state.range(0) != 0);
+  const bool info = state.range(1) != 0;
+  constexpr int kBlock = 100;
+  char out[1024];
+  std::vector<std::uint8_t> block(10240);
+  std::uint8_t qmarks[200] = {};
+  std::vector<char> buf(1024), marks(200);
+  auto viaQuillsrv = [&] {
+    LONG len = info ? 10240 : 1024;
+    return info ? e.q->GetInfo(&len, block.data(), qmarks) : e.q->TranslateSimple(0, kSentence, &len, out, nullptr, 0);
+  };
+  auto viaRaw = [&] {
+    std::int32_t len = info ? 10240 : 1024;
+    std::fill(buf.begin(), buf.end(), 0);
+    if (info)
+      return e.raw.InvokeHelper(dispid(ServerDispid::GetInfo), e.rawId, &len, ipc::DispBuffer{buf.data(), 1024},
+                                ipc::DispBuffer{marks.data(), 200});
+    return e.raw.InvokeHelper(dispid(ServerDispid::TranslateSimple), e.rawId, 0, kSentence, &len,
+                              ipc::DispBuffer{buf.data(), 1024}, ipc::DispBuffer{marks.data(), 200}, 0);
+  };
+  // Each client translates once, so that GetInfo has a translation.
+  LONG len = 1024;
+  e.q->TranslateSimple(0, kSentence, &len, out, nullptr, 0);
+  std::int32_t rlen = 1024;
+  e.raw.InvokeHelper(dispid(ServerDispid::TranslateSimple), e.rawId, 0, kSentence, &rlen,
+                     ipc::DispBuffer{buf.data(), 1024}, ipc::DispBuffer{marks.data(), 200}, 0);
+  double q = 0, r = 0;
+  long calls = 0;
+  for (auto _ : state) {
+    double t0 = nowUs();
+    for (int i = 0; i < kBlock; ++i)
+      if (viaQuillsrv() < 0) state.SkipWithError("Quillsrv");
+    double t1 = nowUs();
+    for (int i = 0; i < kBlock; ++i)
+      if (viaRaw() < 0) state.SkipWithError("raw");
+    double t2 = nowUs();
+    q += t1 - t0;
+    r += t2 - t1;
+    calls += kBlock;
+  }
+  state.counters["quillsrv_us"] = q / static_cast<double>(calls);
+  state.counters["raw_us"] = r / static_cast<double>(calls);
+  state.counters["ratio"] = r > 0 ? q / r : 0;
+}
+
 // Arg 0: the fake server; Arg 1: the real engine.
 BENCHMARK(BM_QuillsrvTranslateSimple)->Arg(0)->Arg(1)->UseRealTime();
 BENCHMARK(BM_RawTranslateSimple)->Arg(0)->Arg(1)->UseRealTime();
 BENCHMARK(BM_QuillsrvGetInfo)->Arg(0)->Arg(1)->UseRealTime();
 BENCHMARK(BM_RawGetInfo)->Arg(0)->Arg(1)->UseRealTime();
+BENCHMARK(BM_Interleaved)->Args({0, 0})->Args({1, 0})->Args({0, 1})->Args({1, 1})->Iterations(30)->UseRealTime();
 
 // The unattended message output stays quiet in a benchmark.
 struct QuietBoxes : editor::MessagePresenter {
