@@ -208,15 +208,15 @@ void BM_Interleaved(benchmark::State& state) {
   double q = 0, r = 0;
   long calls = 0;
   for (auto _ : state) {
-    double t0 = nowUs();
-    for (int i = 0; i < kBlock; ++i)
-      if (viaQuillsrv() < 0) state.SkipWithError("Quillsrv");
-    double t1 = nowUs();
-    for (int i = 0; i < kBlock; ++i)
-      if (viaRaw() < 0) state.SkipWithError("raw");
-    double t2 = nowUs();
-    q += t1 - t0;
-    r += t2 - t1;
+    // Which way goes first alternates too.
+    bool quillsrvFirst = calls % (2 * kBlock) == 0;
+    for (int way = 0; way < 2; ++way) {
+      bool viaQ = (way == 0) == quillsrvFirst;
+      double t0 = nowUs();
+      for (int i = 0; i < kBlock; ++i)
+        if ((viaQ ? viaQuillsrv() : viaRaw()) < 0) state.SkipWithError(viaQ ? "Quillsrv" : "raw");
+      (viaQ ? q : r) += nowUs() - t0;
+    }
     calls += kBlock;
   }
   state.counters["quillsrv_us"] = q / static_cast<double>(calls);
