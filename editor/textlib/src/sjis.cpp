@@ -191,6 +191,9 @@ int SjisFindByte(const char* s, unsigned char c) {
 }
 
 CharCode ToFullWidthCode(unsigned char b) {
+  // The tilde widens to the overline here, which the dictionaries' keys fold
+  // back to 0x7E; the table's wave dash (0x8160) folds to the hyphen.
+  if (b == 0x7E) return 0x8150;
   if (b >= 0x20 && b <= 0x7E) return Pair(kFullAscii + (b - 0x20) * 2);
   if (IsHalfWidthKana(b)) return HalfKanaFullCode(b);
   return b;
