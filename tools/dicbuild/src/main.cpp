@@ -3,6 +3,7 @@
 //   dicbuild import-edict EDICT WORDNETDIR OUT.src   EDICT to source, with a report
 //   dicbuild gendic WORDNETDIR OUTDIR              the word-form dictionary
 //   dicbuild compile [--user|--readonly] SRC... OUTBASE   sources to OUTBASE.jdc/.idx
+//   dicbuild refdic [--label TEXT] [--suffix S] EDICT WORDNETDIR OUTDIR   waei and eiwa reference dictionaries
 #include <sys/stat.h>
 #include <time.h>
 
@@ -19,6 +20,7 @@
 #include "dicbuild/english.h"
 #include "dicbuild/gendic.h"
 #include "dicbuild/record.h"
+#include "dicbuild/refbuild.h"
 #include "dicbuild/source.h"
 #include "dicbuild/wordnet.h"
 #include "engine/jdc.h"
@@ -35,7 +37,8 @@ const char* const kUsage =
     "usage: dicbuild check SRC...\n"
     "       dicbuild import-edict [--lexfiles FILE] EDICT WORDNETDIR OUT.src\n"
     "       dicbuild gendic [--articles FILE] WORDNETDIR OUTDIR\n"
-    "       dicbuild compile [--user|--readonly] SRC... OUTBASE\n";
+    "       dicbuild compile [--user|--readonly] SRC... OUTBASE\n"
+    "       dicbuild refdic [--label TEXT] [--suffix S] EDICT WORDNETDIR OUTDIR\n";
 
 const char* const kLicence =
     "The Japanese-English entries of the dictionary built from this source come\n"
@@ -240,6 +243,51 @@ int compile(int argc, char** argv) {
   return 0;
 }
 
+double secondsSince(const timespec& t0) {
+  timespec t1{};
+  clock_gettime(CLOCK_MONOTONIC, &t1);
+  return static_cast<double>(t1.tv_sec - t0.tv_sec) + static_cast<double>(t1.tv_nsec - t0.tv_nsec) / 1e9;
+}
+
+// The reference dictionaries OUTDIR/waeiS and OUTDIR/eiwaS. Their titles name
+// the source (LABEL, default EDICT) and its licence.
+int refdic(int argc, char** argv) {
+  std::string label = "EDICT", suffix;
+  std::vector<std::string> args;
+  for (int i = 2; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--label") == 0 && i + 1 < argc) label = argv[++i];
+    else if (std::strcmp(argv[i], "--suffix") == 0 && i + 1 < argc) suffix = argv[++i];
+    else args.push_back(argv[i]);
+  }
+  if (args.size() != 3) {
+    std::fputs(kUsage, stderr);
+    return 2;
+  }
+  timespec t0{};
+  clock_gettime(CLOCK_MONOTONIC, &t0);
+  std::string err;
+  std::vector<std::string> lines;
+  WordNetSenses wn;
+  if (!readEdictLines(args[0], lines, err) || !wn.load(args[1], err)) {
+    std::fprintf(stderr, "dicbuild: %s\n", err.c_str());
+    return 1;
+  }
+  RefBuildOptions opt;
+  opt.waeiTitle = "和英 " + label + " (CC BY-SA 3.0)";
+  opt.eiwaTitle = "英和 " + label + " (CC BY-SA 3.0)";
+  opt.stamp = static_cast<std::uint32_t>(buildTimeNow());
+  RefBuildReport waei, eiwa;
+  std::string waeiBase = args[2] + "/waei" + suffix, eiwaBase = args[2] + "/eiwa" + suffix;
+  if (!buildReferenceDictionaries(lines, wn, waeiBase, eiwaBase, opt, waei, eiwa, err)) {
+    std::fprintf(stderr, "dicbuild: %s\ndicbuild: %s and %s not built; the previous files are kept\n", err.c_str(),
+                 waeiBase.c_str(), eiwaBase.c_str());
+    return 1;
+  }
+  std::printf("%s%s", waei.text(waeiBase).c_str(), eiwa.text(eiwaBase).c_str());
+  std::printf("written: %s.wex/.wed, %s.ewx/.ewd (%.1f s)\n", waeiBase.c_str(), eiwaBase.c_str(), secondsSince(t0));
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -252,6 +300,7 @@ int main(int argc, char** argv) {
   if (cmd == "import-edict") return importEdict(argc, argv);
   if (cmd == "gendic") return gendic(argc, argv);
   if (cmd == "compile") return compile(argc, argv);
+  if (cmd == "refdic") return refdic(argc, argv);
   std::fputs(kUsage, stderr);
   return 2;
 }
