@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 #include "common/error_codes.h"
 #include "platform/fs.h"
@@ -341,9 +342,14 @@ int CRefDic::Open(const std::string& base, int mode) {
   Close();
   mode_ = mode;
   const char* indexMode = mode == kCreate ? "w+" : mode == kUpdate ? "r+" : "r";
-  int r = CRecordFile::Open(base + indexExt_, indexMode);
+  // Existing files are found whatever the case of their extension.
+  auto existing = [&](const char* ext) {
+    std::optional<std::string> p = mode == kCreate ? std::nullopt : plat::resolveCase(base + ext);
+    return p ? *p : base + ext;
+  };
+  int r = CRecordFile::Open(existing(indexExt_), indexMode);
   if (r != 0) return last_ = r;
-  dataPath_ = plat::toOsPath(base + dataExt_);
+  dataPath_ = plat::toOsPath(existing(dataExt_));
   if (mode == kCreate) {
     dataWork_ = plat::tempNameFor(dataPath_);
     data_ = std::fopen(dataWork_.c_str(), "w+b");

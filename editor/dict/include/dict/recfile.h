@@ -157,6 +157,10 @@ class CRecordFile {
   std::uint32_t RecordCount() const { return recordCount_; }
   std::uint32_t BlockCount() const { return dir_.entries.Count(); }
   std::uint32_t BlockSize() const { return blockSize_; }
+  // Bytes held in memory: directory, key pool and the one block.
+  std::size_t MemoryBytes() const {
+    return sizeof *this + dir_.table.capacity() + dir_.pool.capacity() + block_.buf.capacity();
+  }
   void SetAppField(std::uint16_t v) { appField_ = v; }
   std::uint16_t AppField() const { return appField_; }
 

@@ -129,6 +129,7 @@ class CRefDic : public CRecordFile {
                  std::uint32_t stamp);
   int AddRecord(const std::string& key, int count, const std::string& plainRecord);
 
+  std::size_t MemoryBytes() const { return CRecordFile::MemoryBytes() + key_.capacity() + rec_.capacity(); }
   const std::string& Title() const { return title_; }
   int Major() const { return major_; }
   int Minor() const { return minor_; }
