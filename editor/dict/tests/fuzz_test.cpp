@@ -3,6 +3,8 @@
 // a crash, a hang or an allocation the file does not justify.
 #include <random>
 
+#include "dict/examdic.h"
+#include "dict/refdic.h"
 #include "dict_test_util.h"
 
 namespace {
@@ -66,6 +68,50 @@ TEST(RecordFileFuzz, DamagedFilesGiveCodes) {
     }
     dicttest::writeAll(bad, s);
     exercise(bad);
+  }
+}
+
+// Damaged data files of reference and example dictionaries: records whose
+// lengths, offsets and texts point anywhere give no entry, never a crash.
+TEST(DictDataFuzz, DamagedRecordsGiveNoEntry) {
+  dicttest::TempDir t;
+  const std::string ref = t.file("waei"), exam = t.file("corpus");
+  {
+    dict::CWaeiDic w;
+    ASSERT_EQ(w.Open(ref, dict::CRefDic::kCreate), 0);
+    for (int i = 0; i < 30; ++i)
+      ASSERT_EQ(w.AddRecord("k" + std::to_string(i), 1,
+                            dict::refBuildRecord({{10, "k" + std::to_string(i)}, {15, "よみ"}, {30, "gloss"}})),
+                0);
+    ASSERT_EQ(w.Close(), 0);
+    dict::CExamDic e;
+    ASSERT_EQ(e.Create(exam, false, 1), 0);
+    for (int i = 0; i < 30; ++i) ASSERT_GT(e.AddRecord("例文", "an example", "note", {"k" + std::to_string(i), "x"}, {"y"}), 0);
+    ASSERT_EQ(e.Close(), 0);
+  }
+  const std::string refData = dicttest::readAll(ref + ".wed"), examData = dicttest::readAll(exam + ".cdt");
+  std::mt19937 rng(6103);
+  for (int round = 0; round < 1500; ++round) {
+    std::string r = refData, x = examData;
+    for (int i = 0; i < 1 + static_cast<int>(rng() % 6); ++i) {
+      r[256 + rng() % (r.size() - 256)] = static_cast<char>(rng());
+      x[256 + rng() % (x.size() - 256)] = static_cast<char>(rng());
+    }
+    if (round % 5 == 0) {
+      r.resize(256 + rng() % (r.size() - 256));
+      x.resize(256 + rng() % (x.size() - 256));
+    }
+    dicttest::writeAll(ref + ".wed", r);
+    dicttest::writeAll(exam + ".cdt", x);
+    dict::CWaeiDic w;
+    ASSERT_EQ(w.Open(ref, dict::CRefDic::kRead), 0);
+    for (int k = w.First(); k == 1; k = w.Next()) {
+      if (auto e = w.ReadRecord()) e->GetJoinedForms();
+    }
+    dict::CExamDic e;
+    ASSERT_EQ(e.OpenRead(exam, false), 0);
+    for (const dict::ExamHit& h : e.Search({"x", "y"})) e.ReadRecordAt(h);
+    for (const dict::ExamHit& h : e.ListAll()) e.ReadRecordAt(h);
   }
 }
 

@@ -4,6 +4,8 @@
 //   dicbuild gendic WORDNETDIR OUTDIR              the word-form dictionary
 //   dicbuild compile [--user|--readonly] SRC... OUTBASE   sources to OUTBASE.jdc/.idx
 //   dicbuild refdic [--label TEXT] [--suffix S] EDICT WORDNETDIR OUTDIR   waei and eiwa reference dictionaries
+//   dicbuild eseg WORDNETDIR OUTBASE               the key index OUTBASE.skx/.skd
+//   dicbuild corpus EDICT INSTALLDIR ESEGBASE OUTBASE   the system examples OUTBASE.cbx/.cdt
 #include <sys/stat.h>
 #include <time.h>
 
@@ -38,7 +40,9 @@ const char* const kUsage =
     "       dicbuild import-edict [--lexfiles FILE] EDICT WORDNETDIR OUT.src\n"
     "       dicbuild gendic [--articles FILE] WORDNETDIR OUTDIR\n"
     "       dicbuild compile [--user|--readonly] SRC... OUTBASE\n"
-    "       dicbuild refdic [--label TEXT] [--suffix S] EDICT WORDNETDIR OUTDIR\n";
+    "       dicbuild refdic [--label TEXT] [--suffix S] EDICT WORDNETDIR OUTDIR\n"
+    "       dicbuild eseg WORDNETDIR OUTBASE\n"
+    "       dicbuild corpus EDICT INSTALLDIR ESEGBASE OUTBASE\n";
 
 const char* const kLicence =
     "The Japanese-English entries of the dictionary built from this source come\n"
@@ -288,6 +292,42 @@ int refdic(int argc, char** argv) {
   return 0;
 }
 
+int eseg(int argc, char** argv) {
+  if (argc != 4) {
+    std::fputs(kUsage, stderr);
+    return 2;
+  }
+  timespec t0{};
+  clock_gettime(CLOCK_MONOTONIC, &t0);
+  EsegReport rep;
+  std::string err;
+  if (!buildEseg(argv[2], argv[3], rep, err)) {
+    std::fprintf(stderr, "dicbuild: %s\ndicbuild: %s not built; the previous files are kept\n", err.c_str(), argv[3]);
+    return 1;
+  }
+  std::printf("%swritten: %s.skx/.skd (%.1f s)\n", rep.text().c_str(), argv[3], secondsSince(t0));
+  return 0;
+}
+
+int corpus(int argc, char** argv) {
+  if (argc != 6) {
+    std::fputs(kUsage, stderr);
+    return 2;
+  }
+  timespec t0{};
+  clock_gettime(CLOCK_MONOTONIC, &t0);
+  std::vector<std::string> lines;
+  std::string err;
+  CorpusReport rep;
+  if (!readEdictLines(argv[2], lines, err) ||
+      !buildCorpus(lines, argv[3], argv[4], argv[5], static_cast<std::uint32_t>(buildTimeNow()), rep, err)) {
+    std::fprintf(stderr, "dicbuild: %s\ndicbuild: %s not built; the previous files are kept\n", err.c_str(), argv[5]);
+    return 1;
+  }
+  std::printf("%swritten: %s.cbx/.cdt (%.1f s)\n", rep.text().c_str(), argv[5], secondsSince(t0));
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -301,6 +341,8 @@ int main(int argc, char** argv) {
   if (cmd == "gendic") return gendic(argc, argv);
   if (cmd == "compile") return compile(argc, argv);
   if (cmd == "refdic") return refdic(argc, argv);
+  if (cmd == "eseg") return eseg(argc, argv);
+  if (cmd == "corpus") return corpus(argc, argv);
   std::fputs(kUsage, stderr);
   return 2;
 }
