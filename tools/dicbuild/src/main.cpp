@@ -53,6 +53,12 @@ const char* const kLicence =
     "https://www.edrdg.org/edrdg/licence.html . The built files are a derived work\n"
     "and are distributed under the same licence.\n"
     "\n"
+    "Built from EDICT in this folder: the system dictionary jesys.jdc and jesys.idx;\n"
+    "the reference dictionaries waei.wex, waei.wed, eiwa.ewx and eiwa.ewd; from\n"
+    "EDICT's computing terms (compdic) waeicomp.wex, waeicomp.wed, eiwacomp.ewx and\n"
+    "eiwacomp.ewd; the system examples corpus.cbx and corpus.cdt (EDICT's\n"
+    "expressions).\n"
+    "\n"
     "Semantic categories, countability and English word forms come from WordNet 3.0,\n"
     "Princeton University, under the WordNet licence (https://wordnet.princeton.edu/license-and-commercial-use).\n";
 

@@ -245,6 +245,7 @@ struct JaWord {
   std::string ident;  // spelling and reading, to list a word once
   bool common = false;
   int gloss = 0, sense = 0;
+  int glosses = 0;  // glosses of that sense: the fewer, the closer the word
   long line = 0;
 };
 
@@ -343,6 +344,7 @@ bool buildReferenceDictionaries(const std::vector<std::string>& lines, const Wor
         w.common = e.common;
         w.gloss = static_cast<int>(gi);
         w.sense = static_cast<int>(si);
+        w.glosses = static_cast<int>(s.glosses.size());
         w.line = static_cast<long>(ln);
         inverted[h.head][h.pos].push_back(std::move(w));
       }
@@ -375,6 +377,7 @@ bool buildReferenceDictionaries(const std::vector<std::string>& lines, const Wor
         if (a.common != b.common) return a.common;
         if (a.gloss != b.gloss) return a.gloss < b.gloss;
         if (a.sense != b.sense) return a.sense < b.sense;
+        if (a.glosses != b.glosses) return a.glosses < b.glosses;
         return a.line < b.line;
       });
       std::string display = head, key = head;
