@@ -194,11 +194,18 @@ std::vector<std::string> splitKeys(const char* buf, int used) {
 
 bool buildCorpus(const std::vector<std::string>& lines, const std::string& installDir, const std::string& esegBase,
                  const std::string& base, std::uint32_t stamp, CorpusReport& rep, std::string& err) {
+  dicCloseAll();
   if (dicOpenSystem(installDir.c_str()) < 0 || dicApplySpec("S") < 0) {
     err = installDir + "/sys: the system dictionaries cannot be opened";
     return false;
   }
   morSetDicHooks(morDictionaryHooks());
+  struct Closer {
+    ~Closer() {
+      morSetDicHooks(nullptr);
+      dicCloseAll();
+    }
+  } closer;
   std::string skx = esegBase + ".skx", skd = esegBase + ".skd";
   if (dict::keySetIndexFiles(skx.c_str(), skd.c_str()) != 1 || dict::keyOpen() != 1) {
     err = esegBase + ": the key index cannot be opened";

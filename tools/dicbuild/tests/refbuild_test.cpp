@@ -8,8 +8,12 @@
 #include <functional>
 
 #include "dict/refdic.h"
+#include "dict/examdic.h"
 #include "dicbuild/refbuild.h"
+#include "test_dic.h"
 #include "test_util.h"
+#include "wordnet_fixture.h"
+#include <cstring>
 
 namespace {
 
@@ -173,6 +177,88 @@ TEST_F(RefBuild, FailedBuildKeepsTheOldFiles) {
   EXPECT_FALSE(err.empty());
   EXPECT_EQ(test::readFile(dir_ + "/waei.wed"), before);
   EXPECT_NE(std::system(("ls " + dir_ + " | grep -q part").c_str()), 0);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace dicbuild;
+
+class ExamBuild : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/exambuild.XXXXXX";
+    dir_ = mkdtemp(tmpl);
+    test::MiniWordNet wn;
+    wn.nounExc += "saws saw\n";
+    wn.verbExc += "saw see\nseen see\n";
+    wn.indexNoun += "saw n 3 0 3 0 00000000\ncat n 8 0 8 0 00000000\n";
+    wn.indexVerb += "see v 24 0 24 0 00000000\nsaw v 2 0 2 0 00000000\nsit v 10 0 10 0 00000000\n";
+    wn.verbExc += "sat sit\n";
+    wn.writeTo(dir_);
+    test::writeFile(dir_ + "/index.adv", "");
+    std::string err;
+    ASSERT_TRUE(buildEseg(dir_, dir_ + "/eseg", rep_, err)) << err;
+    std::string skx = dir_ + "/eseg.skx", skd = dir_ + "/eseg.skd";
+    ASSERT_EQ(dict::keySetIndexFiles(skx.c_str(), skd.c_str()), 1);
+  }
+  void TearDown() override { std::system(("rm -rf " + dir_).c_str()); }
+  std::string keys(const char* text) {
+    char buf[512];
+    int count = 0, len = sizeof buf;
+    if (dict::keyExtractEnglish(text, &count, &len, buf) < 0) return "<error>";
+    std::string s;
+    for (int i = 0, at = 0; i < count; ++i) {
+      s += std::string(i ? " " : "") + (buf + at);
+      at += static_cast<int>(std::strlen(buf + at)) + 1;
+    }
+    return s;
+  }
+  std::string dir_;
+  EsegReport rep_;
+};
+
+TEST_F(ExamBuild, WordFormsReachTheirBaseForms) {
+  struct Case {
+    const char *text, *keys;
+  } cases[] = {
+      {"The cats sat.", "cat sit"},       {"The mice went", "mouse go"},     {"books ran swimming", "book run swim"},
+      {"I saw it", "i see it"},           {"data", "data"},                  {"better teeth", "good tooth"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(keys(c.text), c.keys) << c.text;
+  EXPECT_GT(rep_.forms, 20);
+  EXPECT_GE(rep_.keptAsLemma, 1);  // data stays data
+}
+
+TEST_F(ExamBuild, CorpusFromExpressions) {
+  std::string install = dir_ + "/install";
+  ASSERT_NO_FATAL_FAILURE(testdic::makeInstall(install));
+  std::vector<std::string> lines = utf8Lines({
+      "犬が走る [いぬがはしる] /(exp) the dog runs/a dog is running/",
+      "猫 [ねこ] /(n) cat/",
+      "猫を借りる [ねこをかりる] /(exp,id) to borrow a cat/",
+  });
+  CorpusReport rep;
+  std::string err;
+  ASSERT_TRUE(buildCorpus(lines, install, dir_ + "/eseg", dir_ + "/corpus", 7, rep, err)) << err;
+  EXPECT_EQ(rep.examples, 2);
+  dict::CExamDic d;
+  ASSERT_EQ(d.OpenRead(dir_ + "/corpus", false), 0);
+  EXPECT_EQ(d.CreationTime(), 7u);
+  auto hits = d.Search({"犬", "走る"});
+  ASSERT_EQ(hits.size(), 1u);
+  auto e = d.ReadRecordAt(hits[0]);
+  ASSERT_TRUE(e);
+  EXPECT_STREQ(e->english, "the dog runs");
+  ASSERT_TRUE(e->note);
+  EXPECT_STREQ(e->note, "いぬがはしる");
+  EXPECT_EQ(d.Search({"dog", "run"}).size(), 1u);
+  EXPECT_EQ(d.Search({"猫", "borrow", "cat"}).size(), 1u);
+  // Same input, same bytes.
+  std::string first = test::readFile(dir_ + "/corpus.cdt") + test::readFile(dir_ + "/corpus.cbx");
+  ASSERT_TRUE(buildCorpus(lines, install, dir_ + "/eseg", dir_ + "/corpus", 7, rep, err)) << err;
+  EXPECT_EQ(test::readFile(dir_ + "/corpus.cdt") + test::readFile(dir_ + "/corpus.cbx"), first);
 }
 
 }  // namespace
