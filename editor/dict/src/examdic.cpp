@@ -12,22 +12,15 @@
 #include <unordered_set>
 
 #include "common/error_codes.h"
+#include "common/wire.h"
 #include "platform/fs.h"
 
 namespace dict {
 
 namespace {
 
-void putBE32(std::uint8_t* p, std::uint32_t v) {
-  p[0] = static_cast<std::uint8_t>(v >> 24);
-  p[1] = static_cast<std::uint8_t>(v >> 16);
-  p[2] = static_cast<std::uint8_t>(v >> 8);
-  p[3] = static_cast<std::uint8_t>(v);
-}
-std::uint32_t getBE32(const std::uint8_t* p) {
-  return static_cast<std::uint32_t>(p[0]) << 24 | static_cast<std::uint32_t>(p[1]) << 16 |
-         static_cast<std::uint32_t>(p[2]) << 8 | p[3];
-}
+using common::getBE32;
+using common::putBE32;
 bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r' || c == '\n'; }
 
 constexpr int kExamHeaderSize = 256;
@@ -93,25 +86,15 @@ int CExamDic::OpenData(const std::string& base, bool user, const char* mode) {
   return 0;
 }
 
-int CExamDic::OpenRead(const std::string& base, bool user) {
+int CExamDic::OpenExisting(const std::string& base, bool user, bool update) {
   Close();
   std::string idx = base + ".cbx";
   if (auto p = plat::resolveCase(idx)) idx = *p;
-  int r = CRecordFile::Open(idx, "r");
+  // In update mode the index's lock (held to Close) keeps other writers of the pair out.
+  int r = CRecordFile::Open(idx, update ? "r+" : "r");
   if (r != 0) return r;
-  writable_ = false;
-  return OpenData(base, user, "rb");
-}
-
-int CExamDic::OpenUpdate(const std::string& base, bool user) {
-  Close();
-  std::string idx = base + ".cbx";
-  if (auto p = plat::resolveCase(idx)) idx = *p;
-  // The index's lock (held to Close) keeps other writers of the pair out.
-  int r = CRecordFile::Open(idx, "r+");
-  if (r != 0) return r;
-  writable_ = true;
-  return OpenData(base, user, "r+b");
+  writable_ = update;
+  return OpenData(base, user, update ? "r+b" : "rb");
 }
 
 int CExamDic::Create(const std::string& base, bool user, std::uint32_t stamp) {

@@ -740,6 +740,14 @@ int CRecordFile::AddDirEntry(std::uint32_t at, std::uint32_t fileOffset, const c
     }
     put32(dir_.table.data(), static_cast<std::uint32_t>(grown));
   }
+  std::uint32_t keyOffset = 0;
+  if (int r = AppendPoolKey(key, keyLength, &keyOffset); r != 0) return r;
+  dir_.entries.InsertAt(at, {static_cast<std::int32_t>(fileOffset), static_cast<std::int32_t>(blockSize_), keyOffset,
+                             keyLength});
+  return 0;
+}
+
+int CRecordFile::AppendPoolKey(const char* key, std::uint32_t keyLength, std::uint32_t* offset) {
   std::uint32_t slot = round4(keyLength);
   if (std::size_t{dir_.poolUsed} + slot > dir_.pool.size()) {
     std::size_t need = std::size_t{dir_.poolUsed} + slot;
@@ -750,9 +758,8 @@ int CRecordFile::AddDirEntry(std::uint32_t at, std::uint32_t fileOffset, const c
     }
   }
   std::memcpy(dir_.pool.data() + dir_.poolUsed, key, keyLength);
-  RecEntry e{static_cast<std::int32_t>(fileOffset), static_cast<std::int32_t>(blockSize_), dir_.poolUsed, keyLength};
+  *offset = dir_.poolUsed;
   dir_.poolUsed += slot;
-  dir_.entries.InsertAt(at, e);
   return 0;
 }
 
@@ -761,19 +768,8 @@ int CRecordFile::SetDirKey(std::uint32_t at, const char* key, std::uint32_t keyL
   if (round4(keyLength) <= round4(e.keyLength)) {
     std::memset(dir_.pool.data() + e.keyOffset, 0, round4(e.keyLength));
     std::memcpy(dir_.pool.data() + e.keyOffset, key, keyLength);
-  } else {
-    std::uint32_t slot = round4(keyLength);
-    if (std::size_t{dir_.poolUsed} + slot > dir_.pool.size()) {
-      std::size_t need = std::size_t{dir_.poolUsed} + slot;
-      try {
-        dir_.pool.resize(need + need / 2, 0);
-      } catch (const std::bad_alloc&) {
-        return common::kErrBufferTooSmall;
-      }
-    }
-    std::memcpy(dir_.pool.data() + dir_.poolUsed, key, keyLength);
-    e.keyOffset = dir_.poolUsed;
-    dir_.poolUsed += slot;
+  } else if (int r = AppendPoolKey(key, keyLength, &e.keyOffset); r != 0) {
+    return r;
   }
   e.keyLength = keyLength;
   dir_.entries.Set(at, e);

@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "common/error_codes.h"
+#include "common/wire.h"
 #include "platform/fs.h"
 #include "textlib/sjis.h"
 #include "textlib/width.h"
@@ -312,16 +313,8 @@ const std::string& RefDicEntry::GetJoinedForms() {
 // ---- CRefDic ----
 
 namespace {
-void putBE32(std::uint8_t* p, std::uint32_t v) {
-  p[0] = static_cast<std::uint8_t>(v >> 24);
-  p[1] = static_cast<std::uint8_t>(v >> 16);
-  p[2] = static_cast<std::uint8_t>(v >> 8);
-  p[3] = static_cast<std::uint8_t>(v);
-}
-std::uint32_t getBE32(const std::uint8_t* p) {
-  return static_cast<std::uint32_t>(p[0]) << 24 | static_cast<std::uint32_t>(p[1]) << 16 |
-         static_cast<std::uint32_t>(p[2]) << 8 | p[3];
-}
+using common::getBE32;
+using common::putBE32;
 bool validType(int t) {
   switch (t) {
     case 10: case 15: case 20: case 30: case 40: case 50:

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <set>
 #include <sstream>
 
@@ -18,6 +19,7 @@
 #include "engine/mor_dic.h"
 #include "engine/mor_lattice.h"
 #include "engine/seg.h"
+#include "platform/fs.h"
 
 namespace dicbuild {
 
@@ -40,15 +42,6 @@ bool renameAll(const std::vector<std::pair<std::string, std::string>>& files, st
 
 void unlinkAll(const std::vector<std::pair<std::string, std::string>>& files) {
   for (const auto& f : files) ::unlink(f.first.c_str());
-}
-
-bool readText(const std::string& path, std::string& out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream s;
-  s << in.rdbuf();
-  out = s.str();
-  return true;
 }
 
 }  // namespace
@@ -82,9 +75,9 @@ bool buildEseg(const std::string& wordnetDir, const std::string& base, EsegRepor
   };
   const char* exc[4] = {"noun.exc", "verb.exc", "adj.exc", "adv.exc"};
   for (int p = 0; p < 4; ++p) {
-    std::string text;
-    if (!readText(wordnetDir + "/" + exc[p], text)) continue;
-    std::istringstream in(text);
+    std::optional<std::string> text = plat::readFile(wordnetDir + "/" + exc[p]);
+    if (!text) continue;
+    std::istringstream in(*text);
     std::string line;
     while (std::getline(in, line)) {
       std::istringstream f(line);

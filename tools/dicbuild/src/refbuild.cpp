@@ -8,11 +8,13 @@
 #include <cctype>
 #include <cstdio>
 #include <fstream>
+#include <optional>
 #include <set>
 #include <sstream>
 
 #include "dict/refdic.h"
 #include "dicbuild/textconv.h"
+#include "platform/fs.h"
 
 namespace dicbuild {
 
@@ -74,14 +76,12 @@ void WordNetSenses::addIndex(int pos, const std::string& text) {
 bool WordNetSenses::load(const std::string& dir, std::string& err) {
   const char* files[4] = {"index.noun", "index.verb", "index.adj", "index.adv"};
   for (int p = 0; p < 4; ++p) {
-    std::ifstream in(dir + "/" + files[p], std::ios::binary);
-    if (!in) {
+    std::optional<std::string> text = plat::readFile(dir + "/" + files[p]);
+    if (!text) {
       err = dir + "/" + files[p] + ": cannot be read";
       return false;
     }
-    std::ostringstream s;
-    s << in.rdbuf();
-    addIndex(p, s.str());
+    addIndex(p, *text);
   }
   return true;
 }

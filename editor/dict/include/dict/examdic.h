@@ -50,10 +50,10 @@ class CExamDic : public CRecordFile {
   ~CExamDic() override { Close(); }
   int CompareKey(const char* a, const char* b) override;
 
-  int OpenRead(const std::string& base, bool user);
+  int OpenRead(const std::string& base, bool user) { return OpenExisting(base, user, false); }
   // `stamp`: the header's creation time (0: now).
   int Create(const std::string& base, bool user, std::uint32_t stamp = 0);
-  int OpenUpdate(const std::string& base, bool user);
+  int OpenUpdate(const std::string& base, bool user) { return OpenExisting(base, user, true); }
   int Close();
   // Keys and extra keys: lists of keys (texts without NUL). The number of
   // keys indexed, or -1001 (no key), -1000, -2004, a record-file code.
@@ -71,6 +71,7 @@ class CExamDic : public CRecordFile {
   std::size_t MemoryBytes() const { return CRecordFile::MemoryBytes() + rec_.capacity(); }
 
  private:
+  int OpenExisting(const std::string& base, bool user, bool update);
   int OpenData(const std::string& base, bool user, const char* mode);
   // Calls f(hit) for each live record of key, in index order.
   template <class F>

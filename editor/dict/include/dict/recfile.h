@@ -178,6 +178,8 @@ class CRecordFile {
   int Split(std::uint32_t position, const char* key, int keyLength, int valueLength, int valueOffset);
   int AddDirEntry(std::uint32_t at, std::uint32_t fileOffset, const char* key, std::uint32_t keyLength);
   int SetDirKey(std::uint32_t at, const char* key, std::uint32_t keyLength);
+  // Copies a key into a new slot of the directory's key pool.
+  int AppendPoolKey(const char* key, std::uint32_t keyLength, std::uint32_t* offset);
   void RebuildBlock(std::vector<std::uint8_t>& buf, const std::vector<std::pair<RecEntry, std::string>>& recs) const;
   std::vector<std::pair<RecEntry, std::string>> BlockRecords() const;
   int WriteHeader();
