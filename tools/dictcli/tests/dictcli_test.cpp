@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "dict/examdic.h"
 #include "dict/lookup.h"
 #include "platform/fs.h"
 #include "platform/sjis.h"
@@ -118,6 +119,62 @@ TEST(DictCli, CommonEnglishWordsListTheirJapaneseEarly) {
   std::printf("common English words with the expected Japanese among the first five: %d of 40 (%.0f%%); misses:%s\n",
               found, share * 100, plat::toUtf8(misses).c_str());
   EXPECT_GE(share, 0.9) << misses;
+}
+
+}  // namespace
+
+namespace {
+
+// Walks a built file from its first key: keys never go backwards under the
+// file's own comparison, every headword's count byte covers its records, and
+// the walk meets as many records as the header counts.
+template <class Dic>
+void walkReference(const std::string& base) {
+  Dic d;
+  ASSERT_EQ(d.Open(base, dict::CRefDic::kRead), 0) << base;
+  std::string prev;
+  long records = 0, inHead = 0, expect = 0;
+  for (int r = d.First(); r == 1; r = d.Next()) {
+    ASSERT_EQ(d.ReadKey(), 0);
+    const std::string& k = d.KeyBuffer();
+    std::string text(k.c_str());
+    int c = records == 0 ? -1 : d.CompareKey(prev.c_str(), text.c_str());
+    ASSERT_LE(c, 0) << base << ": " << prev << " / " << text;
+    if (c != 0) {
+      if (records > 0) {
+        ASSERT_EQ(inHead, expect) << base << ": " << prev;
+      }
+      expect = static_cast<unsigned char>(k[text.size() + 1]);
+      inHead = 0;
+    }
+    ++inHead;
+    ++records;
+    prev = text;
+  }
+  EXPECT_EQ(inHead, expect);
+  EXPECT_EQ(records, static_cast<long>(d.RecordCount())) << base;
+}
+
+TEST(BuiltFiles, WalksMeetKeysInOrderWithConsistentCounts) {
+  if (!haveDictionaries()) GTEST_SKIP() << "scripts/setup has not built the dictionaries";
+  walkReference<dict::CWaeiDic>(install() + "/sys/waei");
+  walkReference<dict::CEiwaDic>(install() + "/sys/eiwa");
+  walkReference<dict::CWaeiDic>(install() + "/sys/waeicomp");
+  walkReference<dict::CEiwaDic>(install() + "/sys/eiwacomp");
+  // The system examples: keys in byte order, every live record readable.
+  dict::CExamDic corpus;
+  ASSERT_EQ(corpus.OpenRead(install() + "/sys/corpus", false), 0);
+  std::string prev;
+  long keys = 0;
+  char buf[512];
+  for (int r = corpus.First(); r == 1; r = corpus.Next(), ++keys) {
+    int n = sizeof buf;
+    ASSERT_EQ(corpus.GetKey(&n, buf), 1);
+    ASSERT_LE(prev.compare(buf), 0);
+    prev = buf;
+  }
+  EXPECT_EQ(keys, static_cast<long>(corpus.RecordCount()));
+  for (const dict::ExamHit& h : corpus.ListAll()) ASSERT_TRUE(corpus.ReadRecordAt(h));
 }
 
 }  // namespace
