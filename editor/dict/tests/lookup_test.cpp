@@ -3,12 +3,12 @@
 // notices, registration and deletion, example collections and the word
 // history. The server's segment keys come from a table here; the real
 // server's are tested in lookup_server_test.cpp.
+#include <algorithm>
 #include <map>
 
 #include "dict/lookup.h"
 #include "dict_test_util.h"
 #include "platform/fs.h"
-#include <algorithm>
 
 namespace {
 
@@ -18,7 +18,9 @@ class TableServices : public dict::CDicServices {
  public:
   std::map<std::string, std::vector<std::string>> keys;
   std::vector<std::string> boxes;
+  int failWith = 0;  // a code every call returns
   int GetSegKeys(int, const char* text, std::int32_t* count, std::int32_t* length, char* buffer) override {
+    if (failWith) return failWith;
     std::string out;
     auto it = keys.find(text);
     *count = 0;
@@ -207,6 +209,47 @@ TEST_F(Install, RegisterAndDeleteUserExamples) {
   v = texts(l.ExampleList());
   EXPECT_EQ(v[0], "『例文ユーザ辞書』 (Total = 1, Page 1/1)");
   EXPECT_EQ(l.Examples().DeleteUserExample(7), -1001);
+}
+
+TEST_F(Install, RegistrationNotices) {
+  services_.keys["犬が走る。"] = {"犬", "走る"};
+  std::string sys = t_.file("sys/corpus"), user = t_.file("dic/user"), key = t_.file("sys/eseg"), ref = t_.file("sys");
+  std::string noKey = t_.file("sys/none"), longWord(300, 'x');
+  struct Case {
+    const char* keyIndex;  // the key index base given to Open
+    int serverFails;       // what GetSegKeys returns
+    std::string english;
+    bool breakUser;  // the user dictionary cannot be opened for update
+    int result;
+    const char* notice;  // the last information box, or none
+  } cases[] = {
+      {key.c_str(), 0, "A dog runs.", false, 0, nullptr},
+      {"", 0, "A dog runs.", false, -1, "例文辞書が開けません。"},
+      {key.c_str(), -1000, "A dog runs.", false, -1000, "原文からのキー抽出時にエラーがありました。\n登録に失敗しました。"},
+      {noKey.c_str(), 0, "A dog runs.", false, 0, "訳文からのキー抽出時にエラーがありました。\n原文キーのみで登録します。"},
+      {key.c_str(), 0, longWord, false, 0,
+       "訳文からのキー抽出時に単語文字数が制限(256バイト)をオーバーしました。\nオーバーした分は切り捨てられます。"},
+      {key.c_str(), 0, "A dog runs.", true, -2000, "例文登録にエラーがありました。"},
+  };
+  for (const Case& c : cases) {
+    std::system(("rm -rf " + user + ".cbx " + user + ".cdu").c_str());
+    CDicLookup l(&services_);
+    l.Open(sys.c_str(), user.c_str(), c.keyIndex, ref.c_str());
+    services_.boxes.clear();
+    services_.failWith = c.serverFails;
+    if (c.breakUser) {
+      std::remove((user + ".cbx").c_str());
+      ASSERT_TRUE(plat::makeDirs(user + ".cbx"));
+    }
+    EXPECT_EQ(l.Examples().RegisterExample("犬が走る。", c.english.c_str(), nullptr, ""), c.result) << c.english;
+    if (c.notice) {
+      ASSERT_FALSE(services_.boxes.empty()) << c.notice;
+      EXPECT_EQ(services_.boxes.back(), c.notice);
+    } else {
+      EXPECT_TRUE(services_.boxes.empty());
+    }
+    services_.failWith = 0;
+  }
 }
 
 TEST_F(Install, Collections) {
