@@ -312,7 +312,9 @@ void CExamDicSet::CloseSystem() {
 int CExamDicSet::OpenUser(const std::string& base) {
   userBase_ = base;
   int r = user_.OpenRead(base, true);
-  if (r == common::kErrFileOpen) {
+  // A missing pair is made anew; examples whose index alone is lost are
+  // kept rather than written over.
+  if (r == common::kErrFileOpen && !plat::fileExists(base + ".cdu")) {
     r = user_.Create(base, true);
     int c = user_.Close();
     if (r == 0) r = c;

@@ -127,6 +127,15 @@ TEST_F(ExamFixture, DeletedUserExampleIsGoneButItsBytesStay) {
   EXPECT_EQ(dicttest::readAll(user_ + ".cdu"), before);
 }
 
+TEST_F(ExamFixture, ExamplesWhoseIndexIsLostAreNotWrittenOver) {
+  ASSERT_EQ(set_.Register("a", "b", nullptr, {"k1"}, {}), 0);
+  set_.CloseUser();
+  std::string data = dicttest::readAll(user_ + ".cdu");
+  std::remove((user_ + ".cbx").c_str());
+  EXPECT_EQ(set_.OpenUser(user_), common::kErrFileOpen);
+  EXPECT_EQ(dicttest::readAll(user_ + ".cdu"), data);
+}
+
 TEST_F(ExamFixture, NoKeyIsRefused) {
   EXPECT_EQ(set_.Register("a", "b", nullptr, {}, {"x"}), common::kErrBadArgument);
   EXPECT_EQ(set_.ListUser({}), 0);
