@@ -489,11 +489,10 @@ int CRecordFile::ReadDirectory(std::uint64_t fileSize) {
   return 0;
 }
 
-int CRecordFile::CheckBlock(std::uint64_t) const {
+// The block in memory holds together: its entries and keys lie inside it and
+// every key ends with a NUL.
+int CRecordFile::CheckBlock() const {
   const std::uint8_t* p = block_.buf.data();
-  if (swapped_) {
-    // swapped in LoadBlock already
-  }
   std::uint32_t keyStart = get32(p), n = get32(p + 8);
   if (keyStart > blockSize_ || std::uint64_t{n} * kRecEntrySize + kRecBlockHead > keyStart) return common::kErrOther;
   for (std::uint32_t i = 0; i < n; ++i) {
@@ -530,16 +529,15 @@ int CRecordFile::LoadBlock(std::uint32_t d) {
   if (io_.Seek(off) != 0) return common::kErrFileRead;
   if (io_.Read(block_.buf.data(), blockSize_) != static_cast<long>(blockSize_)) return common::kErrFileRead;
   if (swapped_) {
-    std::uint32_t n = get32(block_.buf.data() + 8);
     std::uint8_t* p = block_.buf.data();
     for (int at = 0; at < kRecBlockHead; at += 4) swap32(p + at);
-    n = get32(p + 8);
+    std::uint32_t n = get32(p + 8);
     for (std::uint64_t at = kRecBlockHead; at < std::uint64_t{kRecBlockHead} + std::uint64_t{n} * kRecEntrySize &&
                                            at + 4 <= blockSize_;
          at += 4)
       swap32(p + at);
   }
-  r = CheckBlock(0);
+  r = CheckBlock();
   if (r != 0) {
     block_.Reset();
     return r;

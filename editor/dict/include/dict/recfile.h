@@ -172,7 +172,7 @@ class CRecordFile {
   int LoadBlock(std::uint32_t d);  // d: 1-based directory index
   int FlushBlock();
   int ReadDirectory(std::uint64_t fileSize);
-  int CheckBlock(std::uint64_t fileSize) const;
+  int CheckBlock() const;
   int WriteAt(std::uint64_t pos, const void* p, std::size_t n);
   int InsertHere(const char* key, int keyLength, int valueLength, int valueOffset);
   int Split(std::uint32_t position, const char* key, int keyLength, int valueLength, int valueOffset);
