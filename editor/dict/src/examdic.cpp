@@ -1,8 +1,6 @@
 // Example dictionaries and the key index (see examdic.h).
 #include "dict/examdic.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -67,18 +65,12 @@ int CExamDic::CompareKey(const char* a, const char* b) {
 
 int CExamDic::OpenData(const std::string& base, bool user, const char* mode) {
   user_ = user;
-  std::string path = base + (user ? ".cdu" : ".cdt");
-  if (auto p = plat::resolveCase(path)) path = *p;
-  dataPath_ = plat::toOsPath(path);
-  data_ = std::fopen(dataPath_.c_str(), mode);
-  if (!data_) {
+  if (data_.OpenExisting(base + (user ? ".cdu" : ".cdt"), std::strcmp(mode, "rb") != 0) != 0) {
     CRecordFile::Close();
     return common::kErrFileOpen;
   }
-  struct stat st {};
-  dataSize_ = fstat(fileno(data_), &st) == 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
   std::uint8_t h[kExamHeaderSize] = {};
-  if (std::fread(h, 1, sizeof h, data_) == sizeof h) {
+  if (data_.ReadAt(0, h, sizeof h)) {
     version_ = h[4];
     second_ = h[5];
     created_ = getBE32(h + 128);
@@ -104,11 +96,7 @@ int CExamDic::Create(const std::string& base, bool user, std::uint32_t stamp) {
   if (r != 0) return r;
   user_ = user;
   writable_ = true;
-  dataPath_ = plat::toOsPath(base + (user ? ".cdu" : ".cdt"));
-  dataWork_ = plat::tempNameFor(dataPath_);
-  data_ = std::fopen(dataWork_.c_str(), "w+b");
-  if (!data_) {
-    dataWork_.clear();
+  if (data_.Create(base + (user ? ".cdu" : ".cdt")) != 0) {
     CRecordFile::Close();
     return common::kErrFileOpen;
   }
@@ -117,24 +105,12 @@ int CExamDic::Create(const std::string& base, bool user, std::uint32_t stamp) {
   putBE32(h + 128, created_);
   version_ = 1;
   second_ = 0;
-  if (std::fwrite(h, 1, sizeof h, data_) != sizeof h) return common::kErrFileWrite;
-  dataSize_ = kExamHeaderSize;
-  return 0;
+  return data_.WriteAt(0, h, sizeof h) ? 0 : common::kErrFileWrite;
 }
 
 int CExamDic::Close() {
-  int r = 0;
-  if (data_) {
-    // The appended records reach the disk before the index that points at them.
-    if (writable_ && (std::fflush(data_) != 0 || fsync(fileno(data_)) != 0)) r = common::kErrFileWrite;
-    if (std::fclose(data_) != 0 && r == 0) r = common::kErrFileClose;
-    data_ = nullptr;
-    if (!dataWork_.empty()) {
-      if (r == 0 && std::rename(dataWork_.c_str(), dataPath_.c_str()) != 0) r = common::kErrFileRename;
-      if (r != 0) ::unlink(dataWork_.c_str());
-      dataWork_.clear();
-    }
-  }
+  // The appended records reach the disk before the index that points at them.
+  int r = data_.Close(writable_);
   int ri = CRecordFile::Close();
   writable_ = false;
   return r != 0 ? r : ri;
@@ -142,7 +118,7 @@ int CExamDic::Close() {
 
 int CExamDic::AddRecord(const std::string& japanese, const std::string& english, const char* note,
                         const std::vector<std::string>& keys, const std::vector<std::string>& extraKeys) {
-  if (!data_ || !writable_) return common::kErrFileWrite;
+  if (!data_.IsOpen() || !writable_) return common::kErrFileWrite;
   std::string noteText;
   if (note) {
     const char* p = note;
@@ -176,12 +152,10 @@ int CExamDic::AddRecord(const std::string& japanese, const std::string& english,
   putBE32(rec.data() + 16, enAt);
   putBE32(rec.data() + 20, noteAt);
   if (!user_) refScramble(rec.data() + 4, rec.size() - 4);
-  if (dataSize_ + rec.size() > 0x7FFFFFFF) return common::kErrFileWrite;
-  if (std::fseek(data_, static_cast<long>(dataSize_), SEEK_SET) != 0 ||
-      std::fwrite(rec.data(), 1, rec.size(), data_) != rec.size() || std::fflush(data_) != 0)
+  std::uint64_t at = 0;
+  if (data_.Size() + rec.size() > 0x7FFFFFFF || !data_.Append(rec.data(), rec.size(), &at))
     return common::kErrFileWrite;
-  std::int32_t offset = static_cast<std::int32_t>(dataSize_);
-  dataSize_ += rec.size();
+  std::int32_t offset = static_cast<std::int32_t>(at);
   for (const std::string& k : table) {
     if (CRecordFile::Find(k.c_str()) < 0) return common::kErrFileRead;
     int r = Insert(k.c_str(), static_cast<int>(k.size()) + 1, static_cast<int>(rec.size()), offset);
@@ -241,12 +215,11 @@ std::vector<ExamHit> CExamDic::ListAll() {
 }
 
 std::unique_ptr<ExamEntry> CExamDic::ReadRecordAt(const ExamHit& hit) {
-  if (!data_ || hit.offset < kExamHeaderSize || hit.length < static_cast<std::int32_t>(kRecHead + 4) ||
-      static_cast<std::uint64_t>(hit.offset) + static_cast<std::uint64_t>(hit.length) > dataSize_)
+  if (!data_.IsOpen() || hit.offset < kExamHeaderSize || hit.length < static_cast<std::int32_t>(kRecHead + 4) ||
+      static_cast<std::uint64_t>(hit.offset) + static_cast<std::uint64_t>(hit.length) > data_.Size())
     return nullptr;
   rec_.resize(static_cast<std::size_t>(hit.length));
-  if (std::fseek(data_, hit.offset, SEEK_SET) != 0 || std::fread(rec_.data(), 1, rec_.size(), data_) != rec_.size())
-    return nullptr;
+  if (!data_.ReadAt(static_cast<std::uint64_t>(hit.offset), rec_.data(), rec_.size())) return nullptr;
   if (!user_) refUnscramble(rec_.data() + 4, rec_.size() - 4);
   const std::uint32_t n = static_cast<std::uint32_t>(rec_.size());
   // A text of the record: inside it and NUL-terminated there.

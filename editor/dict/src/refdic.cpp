@@ -2,8 +2,6 @@
 // file and record parsing.
 #include "dict/refdic.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -326,10 +324,7 @@ bool validType(int t) {
 }
 }  // namespace
 
-CRefDic::~CRefDic() {
-  if (data_) std::fclose(data_);
-  if (!dataWork_.empty()) ::unlink(dataWork_.c_str());
-}
+CRefDic::~CRefDic() = default;
 
 int CRefDic::Open(const std::string& base, int mode) {
   Close();
@@ -342,20 +337,13 @@ int CRefDic::Open(const std::string& base, int mode) {
   };
   int r = CRecordFile::Open(existing(indexExt_), indexMode);
   if (r != 0) return last_ = r;
-  dataPath_ = plat::toOsPath(existing(dataExt_));
   if (mode == kCreate) {
-    dataWork_ = plat::tempNameFor(dataPath_);
-    data_ = std::fopen(dataWork_.c_str(), "w+b");
-    if (!data_) return last_ = common::kErrFileOpen;
-    dataSize_ = 256;
+    if (data_.Create(base + dataExt_) != 0) return last_ = common::kErrFileOpen;
     return last_ = WriteHeader();
   }
-  data_ = std::fopen(dataPath_.c_str(), mode == kUpdate ? "r+b" : "rb");
-  if (!data_) return last_ = common::kErrFileOpen;
-  struct stat st {};
-  dataSize_ = fstat(fileno(data_), &st) == 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
+  if (data_.OpenExisting(base + dataExt_, mode == kUpdate) != 0) return last_ = common::kErrFileOpen;
   std::uint8_t h[256];
-  if (std::fread(h, 1, sizeof h, data_) != sizeof h) return last_ = common::kErrFileRead;
+  if (!data_.ReadAt(0, h, sizeof h)) return last_ = common::kErrFileRead;
   if (std::memcmp(h, "WXREFDIC", 8) != 0) return last_ = common::kErrFileFormat;
   major_ = h[12];
   minor_ = h[13];
@@ -386,39 +374,27 @@ int CRefDic::WriteHeader() {
   putBE32(h + 24, h24_);
   putBE32(h + 28, h28_);
   std::memcpy(h + 32, title_.data(), std::min<std::size_t>(title_.size(), 63));
-  if (std::fseek(data_, 0, SEEK_SET) != 0 || std::fwrite(h, 1, sizeof h, data_) != sizeof h)
-    return common::kErrFileWrite;
-  return 0;
+  return data_.WriteAt(0, h, sizeof h) ? 0 : common::kErrFileWrite;
 }
 
 int CRefDic::Close() {
   int r = 0;
-  if (data_) {
-    if (mode_ != kRead) {
-      r = WriteHeader();
-      if (std::fflush(data_) != 0 || fsync(fileno(data_)) != 0) r = common::kErrFileWrite;
-    }
-    if (std::fclose(data_) != 0 && r == 0) r = common::kErrFileClose;
-    data_ = nullptr;
-    if (!dataWork_.empty()) {
-      if (r == 0 && std::rename(dataWork_.c_str(), dataPath_.c_str()) != 0) r = common::kErrFileRename;
-      if (r != 0) ::unlink(dataWork_.c_str());
-      dataWork_.clear();
-    }
+  if (data_.IsOpen()) {
+    if (mode_ != kRead) r = WriteHeader();
+    int c = r == 0 ? data_.Close(mode_ != kRead) : (data_.Abandon(), 0);
+    if (r == 0) r = c;
   }
   int ri = CRecordFile::Close();
   return r != 0 ? r : ri;
 }
 
 int CRefDic::AddRecord(const std::string& key, int count, const std::string& plainRecord) {
-  if (mode_ == kRead || !data_) return last_ = common::kErrFileWrite;
+  if (mode_ == kRead || !data_.IsOpen()) return last_ = common::kErrFileWrite;
   std::vector<std::uint8_t> rec(plainRecord.begin(), plainRecord.end());
   refScramble(rec.data(), rec.size());
-  if (std::fseek(data_, static_cast<long>(dataSize_), SEEK_SET) != 0 ||
-      std::fwrite(rec.data(), 1, rec.size(), data_) != rec.size())
+  std::uint64_t at = 0;
+  if (data_.Size() + rec.size() > 0x7FFFFFFF || !data_.Append(rec.data(), rec.size(), &at))
     return last_ = common::kErrFileWrite;
-  std::uint64_t at = dataSize_;
-  dataSize_ += rec.size();
   std::string k = key;
   k.push_back('\0');
   k.push_back(static_cast<char>(std::clamp(count, 0, 255)));
@@ -461,14 +437,14 @@ int CRefDic::ReadKey() {
 int CRefDic::ReadValue() {
   int len = 0, off = 0;
   if (GetValue(&len, &off) != 1 || off < 0) return last_ = common::kErrEntryNotFound;
-  if (len < 2 || static_cast<std::uint64_t>(off) + static_cast<std::uint64_t>(len) > dataSize_)
+  if (len < 2 || static_cast<std::uint64_t>(off) + static_cast<std::uint64_t>(len) > data_.Size())
     return last_ = common::kErrWordFormDictRead;
   try {
     rec_.resize(static_cast<std::size_t>(len));
   } catch (const std::bad_alloc&) {
     return last_ = common::kErrNoMemory;
   }
-  if (std::fseek(data_, off, SEEK_SET) != 0 || std::fread(rec_.data(), 1, rec_.size(), data_) != rec_.size())
+  if (!data_.ReadAt(static_cast<std::uint64_t>(off), rec_.data(), rec_.size()))
     return last_ = common::kErrWordFormDictRead;
   refUnscramble(rec_.data(), rec_.size());
   return last_ = 0;

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "dict/datafile.h"
 #include "dict/recfile.h"
 #include "dict/refdic.h"
 
@@ -77,9 +78,7 @@ class CExamDic : public CRecordFile {
   template <class F>
   int ForEachMatch(const std::string& key, F f);
   std::vector<std::uint8_t> rec_;
-  std::FILE* data_ = nullptr;
-  std::string dataPath_, dataWork_;
-  std::uint64_t dataSize_ = 0;
+  DicDataFile data_;
   bool user_ = false, writable_ = false;
   int version_ = 0, second_ = 0;
   std::uint32_t created_ = 0;

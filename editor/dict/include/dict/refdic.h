@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "dict/datafile.h"
 #include "dict/recfile.h"
 
 namespace dict {
@@ -150,9 +151,7 @@ class CRefDic : public CRecordFile {
   const char* dataExt_;
   std::string key_;
   std::vector<std::uint8_t> rec_;
-  std::FILE* data_ = nullptr;
-  std::string dataPath_, dataWork_;
-  std::uint64_t dataSize_ = 0;
+  DicDataFile data_;
   int mode_ = kRead;
   int last_ = 0;
   // header
