@@ -31,4 +31,17 @@ inline void putLE32(std::uint8_t* p, std::int32_t v) {
   p[3] = static_cast<std::uint8_t>(u >> 24);
 }
 
+// Big-endian fields, for the file layouts that store them so.
+inline std::uint32_t getBE32(const std::uint8_t* p) {
+  return static_cast<std::uint32_t>(p[0]) << 24 | static_cast<std::uint32_t>(p[1]) << 16 |
+         static_cast<std::uint32_t>(p[2]) << 8 | p[3];
+}
+
+inline void putBE32(std::uint8_t* p, std::uint32_t v) {
+  p[0] = static_cast<std::uint8_t>(v >> 24);
+  p[1] = static_cast<std::uint8_t>(v >> 16);
+  p[2] = static_cast<std::uint8_t>(v >> 8);
+  p[3] = static_cast<std::uint8_t>(v);
+}
+
 }  // namespace common

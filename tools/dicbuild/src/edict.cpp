@@ -15,13 +15,8 @@
 
 namespace dicbuild {
 
-struct EdictImporter::Raw {
-  std::vector<std::string> heads, readings;  // UTF-8
-  bool common = false;
-  struct RawSense {
-    std::vector<std::string> pos, misc, glosses;
-  };
-  std::vector<RawSense> senses;
+struct EdictImporter::Raw : EdictLine {
+  using RawSense = EdictLine::Sense;
 };
 
 namespace {
@@ -687,40 +682,53 @@ void EdictImporter::addLine(const std::string& eucLine) {
     return;
   }
   ++rep_.entriesRead;
-  if (slash == std::string::npos) {
+  auto r = std::make_unique<Raw>();
+  if (!parseEdictLine(line, *r)) {
     ++rep_.skipped["malformed line"];
     return;
   }
-  auto r = std::make_unique<Raw>();
+  if (!opt_.preferredField.empty())
+    for (const Raw::RawSense& s : r->senses)
+      if (std::find(s.misc.begin(), s.misc.end(), opt_.preferredField) != s.misc.end())
+      {
+        std::set<std::string> words;
+        for (const std::string& gl : s.glosses) {
+          const std::string c = lower(cleanGloss(gl));
+          if (c.empty()) continue;
+          words.insert(c);
+          words.insert(c.substr(c.rfind(' ') + 1));
+        }
+        for (const std::string& w : words) ++fieldWords_[w];
+      }
+  (r->common ? rawCommon_ : rawOther_).push_back(std::move(r));
+}
+
+bool parseEdictLine(const std::string& line, EdictLine& out) {
+  size_t slash = line.find(" /");
+  if (slash == std::string::npos) return false;
   std::string headPart = trim(line.substr(0, slash));
   std::string body = line.substr(slash + 2);
   std::string readPart;
   size_t lb = headPart.find(" [");
   if (lb != std::string::npos) {
     size_t rb = headPart.find(']', lb);
-    if (rb == std::string::npos) {
-      ++rep_.skipped["malformed line"];
-      return;
-    }
+    if (rb == std::string::npos) return false;
     readPart = headPart.substr(lb + 2, rb - lb - 2);
     headPart = trim(headPart.substr(0, lb));
   }
   for (const std::string& h : split(headPart, ';'))
-    if (!stripNotes(h).empty()) r->heads.push_back(stripNotes(h));
+    if (!stripNotes(h).empty()) out.heads.push_back(stripNotes(h));
   if (!readPart.empty())
     for (const std::string& h : split(readPart, ';'))
-      if (!stripNotes(h).empty()) r->readings.push_back(stripNotes(h));
-  if (r->heads.empty()) {
-    ++rep_.skipped["malformed line"];
-    return;
-  }
-  Raw::RawSense* cur = nullptr;
+      if (!stripNotes(h).empty()) out.readings.push_back(stripNotes(h));
+  if (out.heads.empty()) return false;
+  EdictLine::Sense* cur = nullptr;
   std::vector<std::string> lastPos;
   for (std::string seg : split(body, '/')) {
     seg = trim(seg);
     if (seg.empty()) continue;
     if (seg == "(P)") {
-      r->common = true;
+      out.common = true;
       continue;
     }
     if (seg.rfind("EntL", 0) == 0) continue;
@@ -747,27 +755,14 @@ void EdictImporter::addLine(const std::string& eucLine) {
       lastPos = pos;
     }
     if (newSense || !cur) {
-      r->senses.emplace_back();
-      cur = &r->senses.back();
+      out.senses.emplace_back();
+      cur = &out.senses.back();
       cur->pos = pos.empty() ? lastPos : pos;
     }
     for (const std::string& m : misc) cur->misc.push_back(m);
     if (!seg.empty()) cur->glosses.push_back(seg);
   }
-  if (!opt_.preferredField.empty())
-    for (const Raw::RawSense& s : r->senses)
-      if (std::find(s.misc.begin(), s.misc.end(), opt_.preferredField) != s.misc.end())
-      {
-        std::set<std::string> words;
-        for (const std::string& gl : s.glosses) {
-          const std::string c = lower(cleanGloss(gl));
-          if (c.empty()) continue;
-          words.insert(c);
-          words.insert(c.substr(c.rfind(' ') + 1));
-        }
-        for (const std::string& w : words) ++fieldWords_[w];
-      }
-  (r->common ? rawCommon_ : rawOther_).push_back(std::move(r));
+  return true;
 }
 
 bool EdictImporter::addFile(const std::string& path, std::string& err) {

@@ -3,6 +3,9 @@
 //   dicbuild import-edict EDICT WORDNETDIR OUT.src   EDICT to source, with a report
 //   dicbuild gendic WORDNETDIR OUTDIR              the word-form dictionary
 //   dicbuild compile [--user|--readonly] SRC... OUTBASE   sources to OUTBASE.jdc/.idx
+//   dicbuild refdic [--label TEXT] [--suffix S] EDICT WORDNETDIR OUTDIR   waei and eiwa reference dictionaries
+//   dicbuild eseg WORDNETDIR OUTBASE               the key index OUTBASE.skx/.skd
+//   dicbuild corpus EDICT INSTALLDIR ESEGBASE OUTBASE   the system examples OUTBASE.cbx/.cdt
 #include <sys/stat.h>
 #include <time.h>
 
@@ -19,6 +22,7 @@
 #include "dicbuild/english.h"
 #include "dicbuild/gendic.h"
 #include "dicbuild/record.h"
+#include "dicbuild/refbuild.h"
 #include "dicbuild/source.h"
 #include "dicbuild/wordnet.h"
 #include "engine/jdc.h"
@@ -35,7 +39,10 @@ const char* const kUsage =
     "usage: dicbuild check SRC...\n"
     "       dicbuild import-edict [--lexfiles FILE] EDICT WORDNETDIR OUT.src\n"
     "       dicbuild gendic [--articles FILE] WORDNETDIR OUTDIR\n"
-    "       dicbuild compile [--user|--readonly] SRC... OUTBASE\n";
+    "       dicbuild compile [--user|--readonly] SRC... OUTBASE\n"
+    "       dicbuild refdic [--label TEXT] [--suffix S] EDICT WORDNETDIR OUTDIR\n"
+    "       dicbuild eseg WORDNETDIR OUTBASE\n"
+    "       dicbuild corpus EDICT INSTALLDIR ESEGBASE OUTBASE\n";
 
 const char* const kLicence =
     "The Japanese-English entries of the dictionary built from this source come\n"
@@ -45,6 +52,12 @@ const char* const kLicence =
     "https://creativecommons.org/licenses/by-sa/4.0/ and\n"
     "https://www.edrdg.org/edrdg/licence.html . The built files are a derived work\n"
     "and are distributed under the same licence.\n"
+    "\n"
+    "Built from EDICT in this folder: the system dictionary jesys.jdc and jesys.idx;\n"
+    "the reference dictionaries waei.wex, waei.wed, eiwa.ewx and eiwa.ewd; from\n"
+    "EDICT's computing terms (compdic) waeicomp.wex, waeicomp.wed, eiwacomp.ewx and\n"
+    "eiwacomp.ewd; the system examples corpus.cbx and corpus.cdt (EDICT's\n"
+    "expressions).\n"
     "\n"
     "Semantic categories, countability and English word forms come from WordNet 3.0,\n"
     "Princeton University, under the WordNet licence (https://wordnet.princeton.edu/license-and-commercial-use).\n";
@@ -240,6 +253,87 @@ int compile(int argc, char** argv) {
   return 0;
 }
 
+double secondsSince(const timespec& t0) {
+  timespec t1{};
+  clock_gettime(CLOCK_MONOTONIC, &t1);
+  return static_cast<double>(t1.tv_sec - t0.tv_sec) + static_cast<double>(t1.tv_nsec - t0.tv_nsec) / 1e9;
+}
+
+// The reference dictionaries OUTDIR/waeiS and OUTDIR/eiwaS. Their titles name
+// the source (LABEL, default EDICT) and its licence.
+int refdic(int argc, char** argv) {
+  std::string label = "EDICT", suffix;
+  std::vector<std::string> args;
+  for (int i = 2; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--label") == 0 && i + 1 < argc) label = argv[++i];
+    else if (std::strcmp(argv[i], "--suffix") == 0 && i + 1 < argc) suffix = argv[++i];
+    else args.push_back(argv[i]);
+  }
+  if (args.size() != 3) {
+    std::fputs(kUsage, stderr);
+    return 2;
+  }
+  timespec t0{};
+  clock_gettime(CLOCK_MONOTONIC, &t0);
+  std::string err;
+  std::vector<std::string> lines;
+  WordNetSenses wn;
+  if (!readEdictLines(args[0], lines, err) || !wn.load(args[1], err)) {
+    std::fprintf(stderr, "dicbuild: %s\n", err.c_str());
+    return 1;
+  }
+  RefBuildOptions opt;
+  opt.waeiTitle = "和英 " + label + " (CC BY-SA 3.0)";
+  opt.eiwaTitle = "英和 " + label + " (CC BY-SA 3.0)";
+  opt.stamp = static_cast<std::uint32_t>(buildTimeNow());
+  RefBuildReport waei, eiwa;
+  std::string waeiBase = args[2] + "/waei" + suffix, eiwaBase = args[2] + "/eiwa" + suffix;
+  if (!buildReferenceDictionaries(lines, wn, waeiBase, eiwaBase, opt, waei, eiwa, err)) {
+    std::fprintf(stderr, "dicbuild: %s\ndicbuild: %s and %s not built; the previous files are kept\n", err.c_str(),
+                 waeiBase.c_str(), eiwaBase.c_str());
+    return 1;
+  }
+  std::printf("%s%s", waei.text(waeiBase).c_str(), eiwa.text(eiwaBase).c_str());
+  std::printf("written: %s.wex/.wed, %s.ewx/.ewd (%.1f s)\n", waeiBase.c_str(), eiwaBase.c_str(), secondsSince(t0));
+  return 0;
+}
+
+int eseg(int argc, char** argv) {
+  if (argc != 4) {
+    std::fputs(kUsage, stderr);
+    return 2;
+  }
+  timespec t0{};
+  clock_gettime(CLOCK_MONOTONIC, &t0);
+  EsegReport rep;
+  std::string err;
+  if (!buildEseg(argv[2], argv[3], rep, err)) {
+    std::fprintf(stderr, "dicbuild: %s\ndicbuild: %s not built; the previous files are kept\n", err.c_str(), argv[3]);
+    return 1;
+  }
+  std::printf("%swritten: %s.skx/.skd (%.1f s)\n", rep.text().c_str(), argv[3], secondsSince(t0));
+  return 0;
+}
+
+int corpus(int argc, char** argv) {
+  if (argc != 6) {
+    std::fputs(kUsage, stderr);
+    return 2;
+  }
+  timespec t0{};
+  clock_gettime(CLOCK_MONOTONIC, &t0);
+  std::vector<std::string> lines;
+  std::string err;
+  CorpusReport rep;
+  if (!readEdictLines(argv[2], lines, err) ||
+      !buildCorpus(lines, argv[3], argv[4], argv[5], static_cast<std::uint32_t>(buildTimeNow()), rep, err)) {
+    std::fprintf(stderr, "dicbuild: %s\ndicbuild: %s not built; the previous files are kept\n", err.c_str(), argv[5]);
+    return 1;
+  }
+  std::printf("%swritten: %s.cbx/.cdt (%.1f s)\n", rep.text().c_str(), argv[5], secondsSince(t0));
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -252,6 +346,9 @@ int main(int argc, char** argv) {
   if (cmd == "import-edict") return importEdict(argc, argv);
   if (cmd == "gendic") return gendic(argc, argv);
   if (cmd == "compile") return compile(argc, argv);
+  if (cmd == "refdic") return refdic(argc, argv);
+  if (cmd == "eseg") return eseg(argc, argv);
+  if (cmd == "corpus") return corpus(argc, argv);
   std::fputs(kUsage, stderr);
   return 2;
 }

@@ -40,6 +40,19 @@ struct ImportOptions {
   std::string preferredField = "comp";
 };
 
+// One EDICT line: spellings, readings, whether it is marked (P), and its
+// senses with their part-of-speech and other tags (all UTF-8).
+struct EdictLine {
+  std::vector<std::string> heads, readings;
+  bool common = false;
+  struct Sense {
+    std::vector<std::string> pos, misc, glosses;
+  };
+  std::vector<Sense> senses;
+};
+// Parses a line (UTF-8, no newline); false for a malformed one.
+bool parseEdictLine(const std::string& line, EdictLine& out);
+
 class EdictImporter {
  public:
   // Any of the three may be null: no categories, countability or forms then.
