@@ -214,16 +214,25 @@ int cmdDict(int argc, char** argv) {
     std::string key = in(argv[2]);
     long only = argc > 3 ? std::strtol(argv[3], nullptr, 10) : -1;
     int counter = 0, count = 0;
+    std::vector<int> doomed;
     while (RecHandle* h = jdcFindKey(&d.ctx, reinterpret_cast<const unsigned char*>(key.data()),
                                      static_cast<int>(key.size()), &counter)) {
       if (del) {
-        if ((only < 0 || h->offset == only) && jdcDelete(&d.ctx, h) == 0) ++count;
+        if (only < 0 || h->offset == only) doomed.push_back(h->offset);
       } else {
         printRecord(h);
         ++count;
       }
       recSetCursor(h->bytes);
       recFree(h);
+    }
+    // All the key's records go as one change: a stop leaves all or none.
+    if (del && !doomed.empty()) {
+      if (jdcChangeCommit(&d.ctx, doomed) < 0) {
+        std::fputs("engcli: delete failed\n", stderr);
+        return 1;
+      }
+      count = static_cast<int>(doomed.size());
     }
     if (del) std::printf("deleted %d\n", count);
     else if (count == 0) std::puts("not found");
