@@ -138,7 +138,9 @@ void dicCloseSlots() {
 int dicCreate(const char* base, int recreate) {
   if (!base || !*base) return -1;
   int kind = jdcGetKind(base);
-  if (kind == -1 || (kind == JDC_KIND_USER && recreate)) {
+  // Files of another kind (the word-form dictionary's index, a damaged
+  // record file) are never replaced by an empty user dictionary.
+  if ((kind == -1 && !jdcPairExists(base)) || (kind == JDC_KIND_USER && recreate)) {
     if (pairNotRegular(base)) return -1;
     static DicContext scratch;
     scratch = DicContext();
@@ -423,12 +425,13 @@ int dicAddUser(const char* path, int recreate) {
   char base[kDicPathMax];
   dicStripExt(path, base, sizeof base);
   if (!*base || pairNotRegular(base)) return -1;
-  if (recreate) {
+  int kind = jdcGetKind(base);
+  if (kind == JDC_KIND_SYSTEM || kind == JDC_KIND_READONLY) return -1;
+  // Only a user dictionary is made anew; other files stay as they are.
+  if (recreate && kind == JDC_KIND_USER) {
     plat::removeFile(std::string(base) + ".jdc");
     plat::removeFile(std::string(base) + ".idx");
   }
-  int kind = jdcGetKind(base);
-  if (kind == JDC_KIND_SYSTEM || kind == JDC_KIND_READONLY) return -1;
   int slot = recreate ? -1 : dicOpenFile(base);
   if (slot < 0) {
     if (dicCreate(base, recreate) == -1) return -1;

@@ -784,6 +784,10 @@ int jdcReadFileHeader(const char* path, unsigned char* buffer) {
   return jdcReadHeader(f, buffer);
 }
 
+bool jdcPairExists(const char* basePath) {
+  return plat::fileExists(pathWithExt(basePath, ".jdc")) || plat::fileExists(pathWithExt(basePath, ".idx"));
+}
+
 int jdcGetKind(const char* basePath) {
   unsigned char header[kJdcHeaderSize];
   if (jdcReadFileHeader(pathWithExt(basePath, ".jdc").c_str(), header) < 0) return -1;

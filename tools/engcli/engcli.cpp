@@ -166,7 +166,19 @@ int cmdDict(int argc, char** argv) {
   if (sub == "create") {
     int kind = argc > 2 ? std::atoi(argv[2]) : JDC_KIND_USER;
     if (kind < 0 || kind > 2) return usage();
-    if (!jdcOpen(&d.ctx, in(path).c_str(), "w", 0, kind, 1)) {
+    const std::string base = in(path);
+    // A dictionary of that kind is opened instead; any other file of the
+    // pair's names is left alone.
+    if (jdcGetKind(base.c_str()) == kind) {
+      if (!d.open(path, kind == JDC_KIND_USER ? "u" : "r")) return 1;
+      std::fprintf(stderr, "engcli: dictionary %s exists\n", path);
+      return 0;
+    }
+    if (jdcPairExists(base.c_str())) {
+      std::fprintf(stderr, "engcli: %s: a file of the pair exists and is not a dictionary of kind %d\n", path, kind);
+      return 1;
+    }
+    if (!jdcOpen(&d.ctx, base.c_str(), "w", 0, kind, 1)) {
       std::fprintf(stderr, "engcli: cannot create dictionary %s\n", path);
       return 1;
     }

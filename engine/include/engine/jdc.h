@@ -75,6 +75,9 @@ struct DicContext {
 DicContext* jdcOpen(DicContext* context, const char* basePath, const char* modes, int slot,
                     int kind, int writeThrough);
 int jdcClose(DicContext* context);
+// Whether either file of the pair exists, whatever it holds: a new pair is
+// made only where neither does, so that no other file is replaced.
+bool jdcPairExists(const char* basePath);
 RecHandle* jdcFindKey(DicContext* context, const unsigned char* key, int length, int* counter);
 // 0, or -1 when the record is refused or cannot be written. The record's data
 // offset goes to *offset when given.

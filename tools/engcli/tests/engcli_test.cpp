@@ -94,6 +94,34 @@ TEST_F(EngcliTest, DictionaryRoundTrip) {
   EXPECT_NE(dump.out.find("32768 deleted head=abc"), std::string::npos);
 }
 
+// create makes a pair only where neither file exists: a word-form index of
+// the same name stays as it was, and an existing dictionary of the kind is
+// opened, its records kept.
+TEST_F(EngcliTest, CreateNeverReplacesAnExistingFile) {
+  std::string base = dir + "/P";
+  const std::string foreign = std::string("\0\0\0\0~~~~", 8) + std::string(8, '\0');
+  engclitest::writeFile(base + ".idx", foreign);
+  Result r = run({"dict", "create", base});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(engclitest::readFile(base + ".idx"), foreign);
+  EXPECT_FALSE(std::filesystem::exists(base + ".jdc"));
+  // A record file that is not one: also left alone.
+  std::string junk = dir + "/J";
+  engclitest::writeFile(junk + ".jdc", "not a dictionary");
+  EXPECT_EQ(run({"dict", "create", junk}).status, 1);
+  EXPECT_EQ(engclitest::readFile(junk + ".jdc"), "not a dictionary");
+  EXPECT_FALSE(std::filesystem::exists(junk + ".idx"));
+  // A user dictionary created twice keeps its records; as another kind it is refused.
+  std::string user = dir + "/U";
+  ASSERT_EQ(run({"dict", "create", user}).status, 0);
+  ASSERT_EQ(run({"dict", "add", user, "abc"}).status, 0);
+  std::string before = engclitest::readFile(user + ".jdc");
+  EXPECT_EQ(run({"dict", "create", user}).status, 0);
+  EXPECT_EQ(run({"dict", "create", user, "2"}).status, 1);
+  EXPECT_EQ(engclitest::readFile(user + ".jdc"), before);
+  EXPECT_EQ(run({"dict", "find", user, "abc"}).status, 0);
+}
+
 TEST_F(EngcliTest, ErrorsAreReported) {
   EXPECT_EQ(run({}).status, 2);
   EXPECT_EQ(run({"frobnicate"}).status, 2);
