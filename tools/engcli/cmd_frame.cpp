@@ -41,13 +41,14 @@ bool readSentences(const std::string& path, std::vector<std::string>* lines) {
   if (!data) return false;
   std::string text = *data;
   if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.erase(0, 3);
-  std::string sjis;
-  if (plat::utf8ToSjis(text, sjis).ok) text = sjis;
+  const bool utf8 = plat::isUtf8(text);
   std::size_t from = 0;
   while (from < text.size()) {
     std::size_t nl = text.find('\n', from);
     std::string line = text.substr(from, nl == std::string::npos ? std::string::npos : nl - from);
     if (!line.empty() && line.back() == '\r') line.pop_back();
+    // Line by line: a character without a Shift-JIS form costs only itself.
+    if (utf8) line = engcli::toSjis(line, (path + " line " + std::to_string(lines->size() + 1)).c_str());
     lines->push_back(line);
     if (nl == std::string::npos) break;
     from = nl + 1;

@@ -155,6 +155,35 @@ TEST_F(EngcliTranslateTest, OneLineOfEnglishPerSentence) {
   EXPECT_NE(t.out.find("working: "), std::string::npos) << t.out;
 }
 
+// A character with no Shift-JIS form (an emoji, a JIS X 0213 kanji) costs
+// only itself: the rest of the UTF-8 input converts, standard error says so.
+TEST_F(EngcliTranslateTest, CharacterWithoutAShiftJisFormIsReplacedAlone) {
+  write(dir + "/plain.txt", u8(u8"私は本を読む。\n犬が走る。\n"));
+  write(dir + "/odd.txt", u8(u8"私は本を読む。\n犬が走る。\U0001F436\n"));
+  write(dir + "/kanji.txt", u8(u8"私は本を読む。\n犬が走る。\u9B6D\n"));  // 魭: JIS X 0213 only
+  Result plain = run({"translate", "--install", install, "-f", dir + "/plain.txt"});
+  ASSERT_EQ(plain.status, 0);
+  std::vector<std::string> want = lines(plain.out);
+  ASSERT_EQ(want.size(), 2u) << plain.out;
+  for (const char* name : {"/odd.txt", "/kanji.txt"}) {
+    SCOPED_TRACE(name);
+    Result r = run({"translate", "--install", install, "-f", dir + name});
+    EXPECT_EQ(r.status, 0);
+    std::vector<std::string> got = lines(r.out);
+    ASSERT_EQ(got.size(), 2u) << r.out;
+    EXPECT_EQ(got[0], want[0]);
+    EXPECT_NE(got[1].find("dog"), std::string::npos) << got[1];
+    EXPECT_NE(r.err.find("line 2: a character with no Shift-JIS form"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("line 1"), std::string::npos) << r.err;
+  }
+  // An argument likewise.
+  Result arg = run({"translate", "--install", install, u8(u8"私は本を読む。\U0001F436")});
+  EXPECT_EQ(arg.status, 0);
+  EXPECT_NE(arg.out.find("I read a book"), std::string::npos) << arg.out;
+  EXPECT_NE(arg.err.find("argument: a character with no Shift-JIS form"), std::string::npos) << arg.err;
+  EXPECT_EQ(plain.err, "");
+}
+
 TEST_F(EngcliTranslateTest, FileInShiftJisOrUtf8) {
   std::string longLine(1004, 'a');
   write(dir + "/u8.txt", u8(u8"私は本を読む。\r\n\n") + longLine + u8(u8"\n新聞。\n"));
