@@ -223,6 +223,32 @@ std::optional<std::string> readFile(const std::string& path) {
   return data;
 }
 
+std::optional<std::string> readFileWithin(const std::string& path, std::uint64_t limit, std::string* why) {
+  auto refuse = [&](const std::string& reason) -> std::optional<std::string> {
+    if (why) *why = reason;
+    return std::nullopt;
+  };
+  // Checked before opening: opening a FIFO would wait for a writer.
+  if (!fileExists(path)) return refuse("cannot be opened");
+  if (!isRegularFile(path)) return refuse("is not a regular file");
+  File f;
+  struct stat st {};
+  if (!f.open(path, File::Read) || ::fstat(f.fd(), &st) != 0) return refuse("cannot be opened");
+  if (!S_ISREG(st.st_mode)) return refuse("is not a regular file");
+  if (static_cast<std::uint64_t>(st.st_size) > limit) return refuse("is larger than " + std::to_string(limit) + " bytes");
+  std::string data;
+  char buf[65536];
+  for (;;) {
+    long n = f.read(buf, sizeof buf);
+    if (n < 0) return refuse("cannot be read");
+    if (n == 0) break;
+    // A file that grows while it is read is held to the same bound.
+    if (data.size() + static_cast<size_t>(n) > limit) return refuse("is larger than " + std::to_string(limit) + " bytes");
+    data.append(buf, static_cast<size_t>(n));
+  }
+  return data;
+}
+
 bool writeFileAtomic(const std::string& path, std::string_view data, unsigned mode) {
   std::string target = resolveCase(path).value_or(path);
   for (int attempt = 0; attempt < 8; ++attempt) {

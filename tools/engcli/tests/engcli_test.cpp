@@ -1,5 +1,7 @@
 #include "engcli_test_support.h"
 
+#include <sys/stat.h>
+
 namespace {
 
 using engclitest::u8;
@@ -182,6 +184,22 @@ TEST_F(EngcliTranslateTest, CharacterWithoutAShiftJisFormIsReplacedAlone) {
   EXPECT_NE(arg.out.find("I read a book"), std::string::npos) << arg.out;
   EXPECT_NE(arg.err.find("argument: a character with no Shift-JIS form"), std::string::npos) << arg.err;
   EXPECT_EQ(plain.err, "");
+}
+
+// translate -f reads only a regular file within its bound: /dev/zero, a
+// FIFO and a larger file are refused at once with a message.
+TEST_F(EngcliTranslateTest, FileThatIsNotARegularFileOrTooLargeIsRefused) {
+  std::string fifo = dir + "/fifo", big = dir + "/big.txt";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  write(big, "");
+  ASSERT_EQ(truncate(big.c_str(), (256LL << 20) + 1), 0);  // sparse: no disk used
+  for (const std::string& path : {std::string("/dev/zero"), fifo, big}) {
+    SCOPED_TRACE(path);
+    Result r = engclitest::runProgram("/usr/bin/timeout", {"60", exe, "translate", "--install", install, "-f", path});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find(path == big ? "is larger than" : "is not a regular file"), std::string::npos) << r.err;
+  }
 }
 
 TEST_F(EngcliTranslateTest, FileInShiftJisOrUtf8) {

@@ -40,6 +40,10 @@ std::vector<std::string> listDir(const std::string& dir);
 std::string tempNameFor(const std::string& path);
 
 std::optional<std::string> readFile(const std::string& path);
+// A whole file from outside, bounded: only a regular file of at most `limit`
+// bytes is read. Anything else (a device such as /dev/zero, a FIFO, a folder,
+// a larger file) gives nullopt, with the reason in *why when given.
+std::optional<std::string> readFileWithin(const std::string& path, std::uint64_t limit, std::string* why = nullptr);
 // Replace `path` atomically: write a temporary file, fsync, rename, fsync folder.
 bool writeFileAtomic(const std::string& path, std::string_view data, unsigned mode = 0644);
 
