@@ -834,7 +834,10 @@ DicContext* jdcOpen(DicContext* c, const char* basePath, const char* modes, int 
     bool ok = false;
     if (*m == 'r') ok = c->stream.open(jdcPath, plat::File::Read);
     else if (*m == 'u') ok = c->stream.open(jdcPath, plat::File::ReadWrite);
-    else if (*m == 'w') ok = c->stream.open(fresh = plat::tempNameFor(jdcPath), plat::File::Create);
+    else if (*m == 'w') {
+      plat::removeStaleTemps(jdcPath);
+      ok = c->stream.open(fresh = plat::tempNameFor(jdcPath), plat::File::Create);
+    }
     if (ok) letter = *m;
   }
   if (!letter) return nullptr;

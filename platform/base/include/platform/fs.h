@@ -38,6 +38,9 @@ std::vector<std::string> listDir(const std::string& dir);
 
 // A fresh name next to `path` for a temporary file ("<path>.tmp.<pid>.<n>").
 std::string tempNameFor(const std::string& path);
+// Removes the temporary files of `path` that writers killed part-way left
+// behind: those whose process is gone. Every atomic writer calls it first.
+void removeStaleTemps(const std::string& path);
 
 std::optional<std::string> readFile(const std::string& path);
 // A whole file from outside, bounded: only a regular file of at most `limit`
