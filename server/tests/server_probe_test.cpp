@@ -126,6 +126,22 @@ TEST_F(ProbeTest, KeyAnalysisThenAnotherClientSavesTheFirstOnesState) {
   EXPECT_EQ(again, enB);
 }
 
+// A text of one word, a particle or a bracket alone has English: the word's
+// own, or the source text, never nothing with a success status.
+TEST_F(ProbeTest, LoneWordsGiveEnglish) {
+  Client a;
+  ASSERT_NO_FATAL_FAILURE(attach(a));
+  const std::pair<const char*, const char*> cases[] = {{"本", "Book"}, {"一", "One"}, {"は", "は"}, {"「", "「"}};
+  for (const auto& [text, english] : cases) {
+    SCOPED_TRACE(text);
+    std::string en;
+    EXPECT_EQ(a.translateText(text, &en, 0, 0, 1024), 0);
+    EXPECT_EQ(en, english);
+    EXPECT_EQ(a.trnTxt(&en), 0);
+    EXPECT_EQ(en, english);
+  }
+}
+
 // ---- numbers at the ends of their range ----------------------------------
 
 TEST_F(ProbeTest, NumbersAtTheEndsOfTheirRangeAreRefusedOrClamped) {
