@@ -20,6 +20,7 @@
 #include "platform/fs.h"
 #include "platform/ipc/automation.h"
 #include "platform/ui/window.h"
+#include "real_server.h"
 #include "server_client.h"
 #include "test_dic.h"
 #include "test_env.h"
@@ -32,13 +33,7 @@ using D = ServerDispid;
 
 constexpr int kNotify = 32788;
 
-struct Client : servertest::ClientBase {
-  int init(const std::string& folder, HWND wnd = 0, int timeOut = 60000) {
-    std::int32_t w = static_cast<std::int32_t>(wnd);
-    int r = call(D::Init, folder, timeOut, &w);
-    if (r >= 0) id = w;
-    return r;
-  }
+struct Client : servertest::RealClient {
   int segKeys(const std::string& entry, std::vector<std::string>* keys) {
     std::vector<char> buf(1024, 0);
     std::int32_t count = 0, size = 1024;
@@ -60,25 +55,7 @@ std::string longSentence() {
   return s + "を見た。";
 }
 
-class ProbeTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    install_ = folders_.root() + "/install";
-    ASSERT_NO_FATAL_FAILURE(testdic::makeInstall(install_));
-    testenv::Child c;
-    ASSERT_TRUE(c.start(testenv::program("vexa1je3.srv"), {}));
-    ASSERT_EQ(c.wait(10000), 0);
-  }
-  void attach(Client& c, HWND wnd = 0, int timeOut = 60000) {
-    std::string err;
-    ASSERT_TRUE(c.d.CreateDispatch(kProgIdServerJE, &err)) << err;
-    ASSERT_EQ(c.init(install_, wnd, timeOut), 0);
-    ASSERT_EQ(c.call(D::SetDictName, c.id, "S", 0), 0);
-  }
-
-  testenv::PrivateFolders folders_;
-  std::string install_;
-};
+using ProbeTest = servertest::RealServerFixture;
 
 // ---- a key analysis after a translation -------------------------------------
 
