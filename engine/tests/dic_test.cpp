@@ -136,10 +136,11 @@ TEST_F(DicSetTest, CreatingNeverReplacesFilesOfAnotherKind) {
     // The installed system files, copied.
     for (const char* n : {"gendic.idx", "gendic.dic", "viruz2.idx", "viruz2.jdc"})
       ASSERT_TRUE(plat::writeFileAtomic(path(n), plat::readFile(sys + "/" + n).value_or(""))) << n;
-    names.insert(names.end(), {"viruz2.idx", "viruz2.jdc"});
   } else {
     makeGendic(dir.path());
+    makeDict(path("viruz2"), JDC_KIND_SYSTEM, {"犬"});
   }
+  names.insert(names.end(), {"viruz2.idx", "viruz2.jdc"});
   ASSERT_TRUE(plat::writeFileAtomic(path("junk.jdc"), "not a record file"));
   names.push_back("junk.jdc");
   std::vector<std::string> before;
