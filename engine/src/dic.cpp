@@ -1,6 +1,7 @@
 // Dictionary slots, look-ups across them, and the dictionary set.
 #include "engine/dic.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -137,7 +138,9 @@ void dicCloseSlots() {
 int dicCreate(const char* base, int recreate) {
   if (!base || !*base) return -1;
   int kind = jdcGetKind(base);
-  if (kind == -1 || (kind == JDC_KIND_USER && recreate)) {
+  // Files of another kind (the word-form dictionary's index, a damaged
+  // record file) are never replaced by an empty user dictionary.
+  if ((kind == -1 && !jdcPairExists(base)) || (kind == JDC_KIND_USER && recreate)) {
     if (pairNotRegular(base)) return -1;
     static DicContext scratch;
     scratch = DicContext();
@@ -238,10 +241,11 @@ RecHandle* dicLookupLongest(const unsigned char* text, int length, DicPrefixScan
   return nullptr;
 }
 
-void dicDeleteHeadword(int slot, const char* head) {
-  if (slot < 0 || slot >= kDicUserSlots || !head) return;
-  DicContext* c = slots().table[slot];
-  if (!c) return;
+namespace {
+
+// Data offsets of every record of the head word in the context.
+std::vector<int> headwordRecords(DicContext* c, const char* head) {
+  std::vector<int> offsets;
   int length = static_cast<int>(std::strlen(head));
   bool endings[8] = {};
   PatternMatcher m;
@@ -250,8 +254,6 @@ void dicDeleteHeadword(int slot, const char* head) {
     if (patGetEnding(&m) >= 0 && patGetEnding(&m) < 8) endings[patGetEnding(&m)] = true;
   for (int j = 0; j < 8; ++j) {
     if (!endings[j] || length - 2 * j < 0) continue;
-    // Collect first: deleting changes the index the iteration walks.
-    std::vector<RecHandle*> doomed;
     int counter = 0;
     while (RecHandle* h = jdcFindKey(c, reinterpret_cast<const unsigned char*>(head), length - 2 * j, &counter)) {
       PatternMatcher p;
@@ -259,14 +261,40 @@ void dicDeleteHeadword(int slot, const char* head) {
       patSetPos(&p, globalPos(h));
       patSetType(&p, globalType(h));
       patSetEnding(&p, j);
-      if (patMatch(head, length, &p)) doomed.push_back(h);
-      else recFree(h);
-    }
-    for (RecHandle* h : doomed) {
-      jdcDelete(c, h);
+      if (patMatch(head, length, &p) && std::find(offsets.begin(), offsets.end(), h->offset) == offsets.end())
+        offsets.push_back(h->offset);
       recFree(h);
     }
   }
+  return offsets;
+}
+
+}  // namespace
+
+void dicDeleteHeadword(int slot, const char* head) {
+  std::vector<std::vector<unsigned char>> none;
+  dicReplaceHeadword(slot, head, none);
+}
+
+int dicReplaceHeadword(int slot, const char* head, std::vector<std::vector<unsigned char>>& records) {
+  if (slot < 0 || slot >= kDicUserSlots || !head) return -1;
+  DicContext* c = slots().table[slot];
+  if (!c) return -1;
+  // The old records are collected first: deleting changes the index the
+  // search walks, and the new records must not be among them.
+  std::vector<int> old = headwordRecords(c, head);
+  if (records.empty() && old.empty()) return 0;
+  // The new records go in before the old go dead, as one change: a stop
+  // part-way leaves the old entry or the new one, never neither.
+  if (!records.empty()) {
+    if (jdcChangeBegin(c, old) < 0) return -1;
+    for (std::vector<unsigned char>& rec : records)
+      if (jdcAppend(c, rec.data(), static_cast<int>(rec.size())) < 0) {
+        jdcChangeAbort(c);
+        return -1;
+      }
+  }
+  return jdcChangeCommit(c, old);
 }
 
 int dicAppendRecord(int slot, const char* head, unsigned char* record, int used) {
@@ -397,12 +425,13 @@ int dicAddUser(const char* path, int recreate) {
   char base[kDicPathMax];
   dicStripExt(path, base, sizeof base);
   if (!*base || pairNotRegular(base)) return -1;
-  if (recreate) {
+  int kind = jdcGetKind(base);
+  if (kind == JDC_KIND_SYSTEM || kind == JDC_KIND_READONLY) return -1;
+  // Only a user dictionary is made anew; other files stay as they are.
+  if (recreate && kind == JDC_KIND_USER) {
     plat::removeFile(std::string(base) + ".jdc");
     plat::removeFile(std::string(base) + ".idx");
   }
-  int kind = jdcGetKind(base);
-  if (kind == JDC_KIND_SYSTEM || kind == JDC_KIND_READONLY) return -1;
   int slot = recreate ? -1 : dicOpenFile(base);
   if (slot < 0) {
     if (dicCreate(base, recreate) == -1) return -1;

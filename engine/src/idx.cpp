@@ -338,6 +338,7 @@ int idxOpen(IdxTable* t, const char* basePath, const char* modes, int sizeHint, 
     } else if (*m == 'u') {
       opened = t->stream.open(fileOf(t), plat::File::ReadWrite);
     } else if (*m == 'w') {
+      plat::removeStaleTemps(fileOf(t));
       fresh = plat::tempNameFor(fileOf(t));
       opened = t->stream.open(fresh, plat::File::Create);
       created = opened;

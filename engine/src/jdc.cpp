@@ -1,10 +1,12 @@
 #include "engine/jdc.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -603,6 +605,60 @@ bool mayBePrefix(const DicContext* c, const unsigned char* key, int length) {
   return (c->prefixBits[(h & c->prefixMask) >> 6] >> (h & 63)) & 1;
 }
 
+// A change of several records (a replacement, or the deletion of every
+// record of a head word) is announced in a journal beside the pair before
+// its first write: "A <end> <offsets>" while the new records are appended
+// (a stop undoes them: every record from data offset <end> on goes dead),
+// then "D <offsets>" while the old ones are marked dead (a stop finishes
+// that). The next open for writing applies it and removes the journal.
+struct Journal {
+  char phase = 0;
+  int64_t end = -1;
+  std::vector<int64_t> doomed;
+};
+
+std::string journalPath(const DicContext* c) { return pathWithExt(c->index.path, ".jnl"); }
+
+bool writeJournal(const DicContext* c, const Journal& j) {
+  std::string text = "QLJNL ";
+  text += j.phase;
+  char number[24];
+  auto put = [&](int64_t v) {
+    std::snprintf(number, sizeof number, " %lld", static_cast<long long>(v));
+    text.append(number);
+  };
+  if (j.phase == 'A') put(j.end);
+  for (int64_t o : j.doomed) put(o);
+  text += '\n';
+  if (!plat::writeFileAtomic(journalPath(c), text)) return false;
+  dicWriteStep("journal");
+  return true;
+}
+
+void removeJournal(const DicContext* c) {
+  if (plat::removeFile(journalPath(c))) dicWriteStep("journal");
+}
+
+// false when there is no journal or it is not one of ours.
+bool readJournal(const DicContext* c, Journal* j) {
+  std::optional<std::string> text = plat::readFile(journalPath(c));
+  if (!text || text->size() > (1u << 20) || text->compare(0, 6, "QLJNL ") != 0 || text->size() < 7) return false;
+  j->phase = (*text)[6];
+  if (j->phase != 'A' && j->phase != 'D') return false;
+  const char* p = text->c_str() + 7;
+  bool first = true;
+  while (*p == ' ') {
+    char* after = nullptr;
+    long long v = std::strtoll(p + 1, &after, 10);
+    if (after == p + 1 || v < 0) return false;
+    if (first && j->phase == 'A') j->end = v;
+    else j->doomed.push_back(v);
+    first = false;
+    p = after;
+  }
+  return *p == '\n' && (j->phase == 'D' || j->end >= 0);
+}
+
 // A writer stopped part-way (killed) leaves at most its last operation
 // unfinished, because every operation writes in the same order: value
 // names, the record (or its dead mark), the header, then the index. What it can leave: a record whose bytes end early (its
@@ -650,9 +706,22 @@ int jdcRecover(DicContext* c) {
     pos += alloc;
   }
   int result = 0;
+  Journal journal;
+  const bool pending = readJournal(c, &journal);
   if (chained) {
     recTouchGeneration();
     if (cut >= 0 && !c->stream.truncate(static_cast<uint64_t>(c->dataOrigin + cut))) result = -1;
+    // A change cut part-way: its new records go (phase A) or its old ones (D).
+    for (Walked& r : records) {
+      if (!pending || !r.live || r.offset == c->valueNameOffset) continue;
+      bool doomed = journal.phase == 'A' ? r.offset >= journal.end
+                                         : std::find(journal.doomed.begin(), journal.doomed.end(), r.offset) !=
+                                               journal.doomed.end();
+      if (!doomed) continue;
+      static const unsigned char dead = 0;
+      if (jdcWriteAt(c, r.offset + JDC_R_STREAM, &dead, 1) < 0) result = -1;
+      else r.live = false;
+    }
     int live = 0;
     IdxTable* index = &c->index;
     for (const Walked& r : records) {
@@ -681,6 +750,7 @@ int jdcRecover(DicContext* c) {
       put32(c->header + JDC_H_COUNT, static_cast<uint32_t>(live));
       writeHeaderNow(c);
     }
+    if (pending && result == 0) removeJournal(c);
   }
   dicImageFree(&image);
   return result;
@@ -712,6 +782,10 @@ int jdcReadFileHeader(const char* path, unsigned char* buffer) {
   plat::File f;
   if (!f.open(path, plat::File::Read)) return -1;
   return jdcReadHeader(f, buffer);
+}
+
+bool jdcPairExists(const char* basePath) {
+  return plat::fileExists(pathWithExt(basePath, ".jdc")) || plat::fileExists(pathWithExt(basePath, ".idx"));
 }
 
 int jdcGetKind(const char* basePath) {
@@ -760,7 +834,10 @@ DicContext* jdcOpen(DicContext* c, const char* basePath, const char* modes, int 
     bool ok = false;
     if (*m == 'r') ok = c->stream.open(jdcPath, plat::File::Read);
     else if (*m == 'u') ok = c->stream.open(jdcPath, plat::File::ReadWrite);
-    else if (*m == 'w') ok = c->stream.open(fresh = plat::tempNameFor(jdcPath), plat::File::Create);
+    else if (*m == 'w') {
+      plat::removeStaleTemps(jdcPath);
+      ok = c->stream.open(fresh = plat::tempNameFor(jdcPath), plat::File::Create);
+    }
     if (ok) letter = *m;
   }
   if (!letter) return nullptr;
@@ -884,15 +961,17 @@ int jdcAppend(DicContext* c, unsigned char* rec, int n, int* offsetOut) {
   return result;
 }
 
-int jdcDelete(DicContext* c, RecHandle* h) {
-  if (!c->open || c->readOnly || !h) return -1;
+int jdcDelete(DicContext* c, RecHandle* h) { return h ? jdcDeleteAt(c, h->offset) : -1; }
+
+int jdcDeleteAt(DicContext* c, int offset) {
+  if (!c->open || c->readOnly || offset <= 0) return -1;
   unsigned char rec[kRecBlockSize] = {};
-  long got = jdcReadAt(c, h->offset, rec, sizeof rec);
+  long got = jdcReadAt(c, offset, rec, sizeof rec);
   if (got < kRecHeadSize || rec[JDC_R_STREAM] == 0) return -1;
   // Dead first: an index entry that outlives a crash leads to a dead record, which readers skip.
   static const unsigned char dead = 0;
   recTouchGeneration();
-  if (jdcWriteAt(c, static_cast<int64_t>(h->offset) + JDC_R_STREAM, &dead, 1) < 0) return -1;
+  if (jdcWriteAt(c, static_cast<int64_t>(offset) + JDC_R_STREAM, &dead, 1) < 0) return -1;
   dicWriteStep("dead");
   --c->recordCount;
   put32(c->header + JDC_H_COUNT, static_cast<uint32_t>(c->recordCount));
@@ -905,11 +984,43 @@ int jdcDelete(DicContext* c, RecHandle* h) {
   int limit = static_cast<int>(got);
   if (used < limit) limit = used;
   // A look-up in progress (deleting what it finds) keeps its place.
-  int io = indexOffset(c, h->offset);
+  int io = indexOffset(c, offset);
   IdxProbe saved = c->index.probe;
   forEachKey(rec, limit, [&](const char* key) { idxRemove(&c->index, key, io); });
   c->index.probe = saved;
   return 0;
+}
+
+int jdcChangeBegin(DicContext* c, const std::vector<int>& doomed) {
+  if (!c->open || c->readOnly) return -1;
+  auto end = c->stream.size();
+  if (!end || *end < static_cast<uint64_t>(c->dataOrigin)) return -1;
+  Journal j;
+  j.phase = 'A';
+  j.end = static_cast<int64_t>(*end) - c->dataOrigin;
+  j.doomed.assign(doomed.begin(), doomed.end());
+  return writeJournal(c, j) ? 0 : -1;
+}
+
+int jdcChangeCommit(DicContext* c, const std::vector<int>& doomed) {
+  if (!c->open || c->readOnly) return -1;
+  if (!doomed.empty()) {
+    Journal j;
+    j.phase = 'D';
+    j.doomed.assign(doomed.begin(), doomed.end());
+    if (!writeJournal(c, j)) return -1;
+    int result = 0;
+    for (int offset : doomed)
+      if (jdcDeleteAt(c, offset) < 0) result = -1;
+    if (result < 0) return -1;  // the journal stays: the next open for writing finishes
+  }
+  removeJournal(c);
+  return 0;
+}
+
+int jdcChangeAbort(DicContext* c) {
+  if (!c->open || c->readOnly) return -1;
+  return jdcRecover(c);
 }
 
 RecHandle* jdcFindKey(DicContext* c, const unsigned char* key, int length, int* counter) {

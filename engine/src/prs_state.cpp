@@ -264,6 +264,12 @@ void prsRestoreState(const AnalysisState* state, int mode) {
   }
 }
 
+void prsForgetAnalyses() {
+  gSearch.stored = 0;
+  gSearch.best = nullptr;
+  gSearch.passesRun = 0;
+}
+
 PrsNode* prsGetAnalysis(int n) {
   if (n < 0 || n >= gSearch.stored || !gSearch.best) return nullptr;
   gSearch.currentAnalysis = n;

@@ -30,6 +30,27 @@ void onWorkReleased() {
 }
 
 
+// Whether some word of the block has text.
+bool hasContent(const TrnResult* r) {
+  for (int i = 0; i < r->wordCount; ++i)
+    if (r->words[i].text && r->words[i].text[0]) return true;
+  return false;
+}
+
+// The source text as the one word under a sentence root.
+GenNode* sourceTree(const char* text, int length) {
+  char* copy = static_cast<char*>(memWorkAlloc(length + 1));
+  std::memcpy(copy, text, static_cast<size_t>(length));
+  copy[length] = 0;
+  GenNode* root = genNewNode();
+  root->kind = GEN_ROOT;
+  GenNode* w = genNewNode();
+  w->kind = GEN_WORD_NONE;
+  w->text = copy;
+  genAppendChild(w, root);
+  return root;
+}
+
 int gBoundaryCount = 0;
 
 bool isLead(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || b >= 0xE0; }
@@ -253,6 +274,19 @@ int runRange(int start, int length, TrnResult** parts, int partCount, int mode, 
     tree = interimTree(chain);
   }
   TrnResult* result = outBuildResult(tree, 0);
+  // A generation that says nothing (a lone noun, numeral, particle or
+  // bracket) would give empty English with success: the phrases' own words
+  // stand in, and failing those the source text itself.
+  if (result && gStages.analyze && !hasContent(result)) {
+    outFreeResult(result);
+    tree = interimTree(chain);
+    result = outBuildResult(tree, 0);
+    if (result && !hasContent(result)) {
+      outFreeResult(result);
+      tree = sourceTree(gTrnInput.sourceCopy + start, length);
+      result = outBuildResult(tree, 0);
+    }
+  }
   if (!result) {
     memSetFailHandler(nullptr);
     return -1003;

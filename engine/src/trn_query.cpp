@@ -903,7 +903,12 @@ int trnInit() {
   outSetAnalysisGetter(prsGetAnalysis);
   trnSetAnalysisState(nullptr);
   trnResetLists();
-  // The listed node lives in working memory: a list never outlives it.
-  trnSetWorkReleasedHook(trnResetLists);
+  // The listed node and the stored analyses live in working memory: they
+  // never outlive it (a key analysis releases it between a translation and
+  // its queries).
+  trnSetWorkReleasedHook([] {
+    trnResetLists();
+    prsForgetAnalyses();
+  });
   return 0;
 }

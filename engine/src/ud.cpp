@@ -458,10 +458,7 @@ int udSetEntry(int slot, const char* head, DicEntry* e) {
     records.push_back(std::move(rec));
   }
   dicResetRecords();
-  dicDeleteHeadword(slot, head);
-  for (std::vector<unsigned char>& rec : records)
-    if (dicAppendRecord(slot, head, rec.data(), static_cast<int>(rec.size())) < 0) return kErrEntryWrite;
-  return 1;
+  return dicReplaceHeadword(slot, head, records) < 0 ? kErrEntryWrite : 1;
 }
 
 int udDeleteEntry(int slot, const char* head, DicEntry*) {

@@ -123,6 +123,43 @@ TEST_F(DicSetTest, DictSpecItemsApplyInOrderUntilOneFails) {
   EXPECT_EQ(dicFreeUserSlot(), 0);  // every slot of the lists was closed again
 }
 
+// A W item names where the registration dictionary is made when there is
+// none. Files of another kind under that name (the word-form dictionary's
+// gendic.idx, a system dictionary, a damaged record file) are refused and
+// stay byte for byte as they were.
+TEST_F(DicSetTest, CreatingNeverReplacesFilesOfAnotherKind) {
+  std::vector<std::string> names = {"gendic.idx", "gendic.dic"};
+  const char* bin = std::getenv("WELM_TEST_BIN");
+  const std::string sys = bin ? std::string(bin) + "/../install/sys" : "";
+  const bool real = !sys.empty() && plat::isRegularFile(sys + "/gendic.idx") && plat::isRegularFile(sys + "/viruz2.jdc");
+  if (real) {
+    // The installed system files, copied.
+    for (const char* n : {"gendic.idx", "gendic.dic", "viruz2.idx", "viruz2.jdc"})
+      ASSERT_TRUE(plat::writeFileAtomic(path(n), plat::readFile(sys + "/" + n).value_or(""))) << n;
+  } else {
+    makeGendic(dir.path());
+    makeDict(path("viruz2"), JDC_KIND_SYSTEM, {"犬"});
+  }
+  names.insert(names.end(), {"viruz2.idx", "viruz2.jdc"});
+  ASSERT_TRUE(plat::writeFileAtomic(path("junk.jdc"), "not a record file"));
+  names.push_back("junk.jdc");
+  std::vector<std::string> before;
+  for (const std::string& n : names) before.push_back(plat::readFile(path(n)).value_or("missing"));
+  const std::vector<std::string> items = {"W" + path("gendic"), "W" + path("junk"), "S\tW" + path("viruz2")};
+  for (const std::string& item : items) {
+    SCOPED_TRACE(item);
+    EXPECT_LT(dicApplySpec(item), 0);
+    EXPECT_LT(gDicSet.registrationSlot, 0);
+    dicCloseList();
+  }
+  EXPECT_EQ(dicCreate(path("gendic").c_str(), 0), -1);
+  EXPECT_EQ(dicCreate(path("junk").c_str(), 0), -1);
+  for (std::size_t i = 0; i < names.size(); ++i)
+    EXPECT_EQ(plat::readFile(path(names[i])).value_or("missing"), before[i]) << names[i] << " changed";
+  EXPECT_FALSE(plat::fileExists(path("gendic.jdc")));
+  EXPECT_FALSE(plat::fileExists(path("junk.idx")));
+}
+
 TEST_F(DicSetTest, NamesAndRanks) {
   char shortName[12];
   EXPECT_STREQ(dicShortName(shortName, "ＡＢＣＤＥＦ"), "ＡＢＣＤ");

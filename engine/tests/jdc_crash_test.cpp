@@ -140,16 +140,6 @@ TEST(CrashConsistencyTest, KilledWriterLeavesReadablePair) {
 // operation must be either whole or invisible, with every earlier record
 // reachable through all its keys.
 
-std::string readFile(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-}
-
-void writeFile(const std::string& path, const std::string& bytes) {
-  std::ofstream f(path, std::ios::binary | std::ios::trunc);
-  f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
 struct PairCopy {
   std::string step;
   std::string jdc, idx;

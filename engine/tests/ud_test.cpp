@@ -369,3 +369,94 @@ TEST(UdMerge, GroupsMergeAcrossDictionariesAndSplitByTypeInOne) {
   EXPECT_STREQ(dicEntryString(*one, one->details[word.detail].v[0]), "volumes");  // taken whole as the plural
   dicCloseAll();
 }
+
+// ---- stops part-way -----------------------------------------------------------
+
+namespace {
+
+// The files of the dictionary pair (and the journal of a change in progress)
+// after each write of an operation, as a writer killed there leaves them.
+struct Stop {
+  std::string step, jdc, idx, journal;
+  bool hasJournal = false;
+};
+std::vector<Stop>* gStops = nullptr;
+std::string gStopBase;
+
+Stop snapshot(const char* step) {
+  Stop s{step, readFile(gStopBase + ".jdc"), readFile(gStopBase + ".idx"), "", false};
+  s.hasJournal = std::filesystem::exists(gStopBase + ".jnl");
+  if (s.hasJournal) s.journal = readFile(gStopBase + ".jnl");
+  return s;
+}
+void recordStop(const char* step) { gStops->push_back(snapshot(step)); }
+
+// A noun entry of the head word with one group per English word.
+EntryPtr nounEntry(const char* head, std::initializer_list<const char*> words) {
+  EntryPtr e = newEntry();
+  for (const char* w : words) {
+    int g = group(e.get(), head, "ねこ", "N", "OO");
+    english(e.get(), udNewPattern(e.get(), g), w, "E_N");
+  }
+  return e;
+}
+
+}  // namespace
+
+class UdStopTest : public UdTest {
+ protected:
+  // Runs the operation with a snapshot after every write, then reopens each
+  // snapshot for writing (which mends a cut change) and gives what the head
+  // word reads as there: its description, or "" when it is gone.
+  template <class F>
+  std::vector<std::pair<std::string, std::string>> entryAtEveryStop(const char* head, F operation) {
+    std::vector<Stop> stops;
+    gStopBase = dir.file("user");
+    stops.push_back(snapshot("before"));
+    gStops = &stops;
+    gDicWriteHook = recordStop;
+    operation();
+    gDicWriteHook = nullptr;
+    dicCloseAll();
+    std::vector<std::pair<std::string, std::string>> seen;
+    for (std::size_t i = 0; i < stops.size(); ++i) {
+      std::string copy = dir.file("stop" + std::to_string(i));
+      writeFile(copy + ".jdc", stops[i].jdc);
+      writeFile(copy + ".idx", stops[i].idx);
+      if (stops[i].hasJournal) writeFile(copy + ".jnl", stops[i].journal);
+      EXPECT_EQ(dicApplySpec("W" + copy), 0) << stops[i].step;
+      EntryPtr out = newEntry();
+      int found = udGetEntry(gDicSet.registrationSlot, head, out.get());
+      seen.push_back({std::to_string(i) + " " + stops[i].step, found == 1 ? describe(*out) : ""});
+      EXPECT_FALSE(std::filesystem::exists(copy + ".jnl")) << "the journal outlives its mending";
+      dicCloseAll();
+    }
+    return seen;
+  }
+};
+
+TEST_F(UdStopTest, ReplacingAnEntryLeavesTheOldOrTheNewAtEveryStop) {
+  EntryPtr old = nounEntry("猫", {"cat", "kitty"});
+  ASSERT_EQ(udSetEntry(slot, "猫", old.get()), 1);
+  EntryPtr fresh = nounEntry("猫", {"puss", "tabby", "moggy"});
+  auto seen = entryAtEveryStop("猫", [&] { EXPECT_EQ(udSetEntry(slot, "猫", fresh.get()), 1); });
+  ASSERT_GT(seen.size(), 7u);
+  // The entries as they read back (groups of one part of speech merge).
+  const std::string was = seen.front().second, now = seen.back().second;
+  EXPECT_NE(was.find("kitty"), std::string::npos);
+  EXPECT_NE(now.find("moggy"), std::string::npos);
+  EXPECT_EQ(now.find("kitty"), std::string::npos);
+  for (const auto& [stop, entry] : seen) EXPECT_TRUE(entry == was || entry == now) << stop << "\n" << entry;
+}
+
+TEST_F(UdStopTest, DeletingEveryRecordOfAHeadWordEndsAllOrNone) {
+  EntryPtr old = nounEntry("猫", {"cat", "kitty", "puss"});
+  ASSERT_EQ(udSetEntry(slot, "猫", old.get()), 1);
+  ASSERT_EQ(records("猫"), 3);
+  auto seen = entryAtEveryStop("猫", [&] { EXPECT_EQ(udDeleteEntry(slot, "猫", nullptr), 1); });
+  ASSERT_GT(seen.size(), 3u);
+  const std::string was = seen.front().second;
+  EXPECT_NE(was.find("puss"), std::string::npos);
+  for (const auto& [stop, entry] : seen) EXPECT_TRUE(entry == was || entry.empty()) << stop << "\n" << entry;
+  EXPECT_EQ(seen.back().second, "");
+}

@@ -43,7 +43,7 @@ int RunServer(int argc, char** argv) {
     object.onLastRelease = [] { PostQuitMessage(0); };
     object.setFirstClientWait(kFirstClientWaitMs);
     if (!object.registerActive(common::kProgIdServerJE)) {
-      std::fprintf(stderr, "vexa1je3.srv: another server object is running\n");
+      std::fprintf(stderr, "vexa1je3.srv: %s\n", object.error().c_str());
       return 1;
     }
     MSG msg;

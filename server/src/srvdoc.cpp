@@ -198,7 +198,9 @@ int CBrindosrvDoc::Init(const ipc::CallContext& ctx, const std::string& folder, 
   s.savedBlock.assign(kSavedBlockBytes, 0);
   s.connection = ctx.connection;
   s.shape = textlib::NewServerShapeState();
-  // A time-out of 0 or less would end every translation at once.
+  // A time-out of 0 or less would end every translation at once; one near
+  // the top of the range is clamped so that the busy deadline cannot wrap.
+  timeOut = std::min(timeOut, kMaxTimeOutMs);
   if (timeOut > 0 && timeOut != state_.timeOut.load()) state_.timeOut = timeOut;
   *wndId = s.id;
   if (first) {

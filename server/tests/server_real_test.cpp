@@ -19,6 +19,7 @@
 #include "platform/ipc/sock.h"
 #include "platform/registry.h"
 #include "platform/ui/window.h"
+#include "real_server.h"
 #include "test_dic.h"
 #include "server_client.h"
 #include "test_env.h"
@@ -50,13 +51,7 @@ bool waitCommand(HWND wnd, Command* got = nullptr, int timeoutMs = 20000) {
   return servertest::waitForCommand(wnd, got, timeoutMs);
 }
 
-struct Client : servertest::ClientBase {
-  int init(const std::string& folder, HWND wnd = 0, int timeOut = 60000) {
-    std::int32_t w = static_cast<std::int32_t>(wnd);
-    int r = call(D::Init, folder, timeOut, &w);
-    if (r >= 0) id = w;
-    return r;
-  }
+struct Client : servertest::RealClient {
   int translate(const std::string& text, std::string* english, int notify = 0, int mode = 0) {
     return translateText(text, english, notify, mode, 1024);
   }
@@ -99,25 +94,8 @@ std::vector<std::string> lines(const std::string& out) {
   return v;
 }
 
-class RealServerTest : public ::testing::Test {
+class RealServerTest : public servertest::RealServerFixture {
  protected:
-  void SetUp() override {
-    install_ = folders_.root() + "/install";
-    ASSERT_NO_FATAL_FAILURE(testdic::makeInstall(install_));
-    testenv::Child c;
-    ASSERT_TRUE(c.start(testenv::program("vexa1je3.srv"), {}));
-    ASSERT_EQ(c.wait(10000), 0);
-  }
-  void connect(Client& c) {
-    std::string err;
-    ASSERT_TRUE(c.d.CreateDispatch(kProgIdServerJE, &err)) << err;
-  }
-  // Connects the client, registers it and gives it the system dictionaries.
-  void attach(Client& c, HWND wnd = 0, int timeOut = 60000) {
-    ASSERT_NO_FATAL_FAILURE(connect(c));
-    ASSERT_EQ(c.init(install_, wnd, timeOut), 0);
-    ASSERT_EQ(c.call(D::SetDictName, c.id, "S", 0), 0);
-  }
   // A search under this level runs far past any small time-out.
   void slowParser() { plat::regSetString(plat::RegRoot::CurrentUser, kServerKey, "ParserLevel", "100000"); }
   // The English engcli gives for each sentence over the same dictionaries.
@@ -131,9 +109,6 @@ class RealServerTest : public ::testing::Test {
     EXPECT_EQ(c.wait(10000), 0) << out;
     return lines(out);
   }
-
-  testenv::PrivateFolders folders_;
-  std::string install_;
 };
 
 // ---- the gate ------------------------------------------------------------------

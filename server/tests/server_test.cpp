@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 #include <initializer_list>
 #include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -17,6 +19,7 @@
 #include "platform/ipc/automation.h"
 #include "platform/ipc/runtime.h"
 #include "platform/ipc/sock.h"
+#include "platform/paths.h"
 #include "platform/process.h"
 #include "platform/ui/window.h"
 #include "test_dic.h"
@@ -118,6 +121,45 @@ TEST_F(ServerTest, AutomationStartsServeWithoutWindowAndEndWithTheLastClient) {
     }
     EXPECT_EQ(srv.wait(10000), 0) << sw;
   }
+}
+
+// A runtime folder the server must not use is refused with what is wrong
+// with it, not as if another server were running.
+TEST_F(ServerTest, RefusedRuntimeFolderIsReportedWithWhatIsWrong) {
+  const std::string rt = plat::runtimeDir();
+  ASSERT_FALSE(rt.empty());
+  auto run = [&](std::string* out) {
+    std::string cmd = "'" + testenv::program(kFakeServer) + "' /Automation 2>&1";
+    std::FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return -1;
+    char buf[512];
+    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) out->append(buf, n);
+    int st = pclose(p);
+    return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+  };
+  std::string out;
+  ASSERT_EQ(::chmod(rt.c_str(), 0755), 0);
+  EXPECT_EQ(run(&out), 1);
+  EXPECT_NE(out.find("runtime folder " + rt + " is open to group or others"), std::string::npos) << out;
+  ASSERT_EQ(::chmod(rt.c_str(), 0700), 0);
+  if (::geteuid() == 0) {  // only root can give the folder away
+    out.clear();
+    ASSERT_EQ(::chown(rt.c_str(), 65534, 65534), 0);
+    EXPECT_EQ(run(&out), 1);
+    EXPECT_NE(out.find("runtime folder " + rt + " belongs to another user"), std::string::npos) << out;
+    ASSERT_EQ(::chown(rt.c_str(), 0, 0), 0);
+  }
+  EXPECT_EQ(out.find("another server object is running"), std::string::npos) << out;
+  // With the folder right again the server starts.
+  out.clear();
+  testenv::Child srv;
+  ASSERT_TRUE(srv.start(testenv::program(kFakeServer), {"/Automation"}));
+  std::shared_ptr<ipc::DispConnection> conn;
+  for (int i = 0; i < 500 && !conn; ++i) {
+    conn = ipc::GetActiveObject(kProgIdServerJE, 100);
+    if (!conn) usleep(10000);
+  }
+  EXPECT_TRUE(conn);
 }
 
 TEST_F(ServerTest, CreateDispatchStartsTheRegisteredServer) {

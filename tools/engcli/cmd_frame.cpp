@@ -34,20 +34,28 @@ int usageTranslate() {
   return 2;
 }
 
+// The largest sentence file translate reads.
+constexpr std::uint64_t kInputFileLimit = 256u << 20;
+
 // The lines of a file, Shift-JIS or UTF-8 (a file that reads as UTF-8 is
 // taken as UTF-8), as Shift-JIS without their line ends.
 bool readSentences(const std::string& path, std::vector<std::string>* lines) {
-  std::optional<std::string> data = plat::readFile(path);
-  if (!data) return false;
+  std::string why;
+  std::optional<std::string> data = plat::readFileWithin(path, kInputFileLimit, &why);
+  if (!data) {
+    std::fprintf(stderr, "translate: %s %s\n", path.c_str(), why.c_str());
+    return false;
+  }
   std::string text = *data;
   if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.erase(0, 3);
-  std::string sjis;
-  if (plat::utf8ToSjis(text, sjis).ok) text = sjis;
+  const bool utf8 = plat::isUtf8(text);
   std::size_t from = 0;
   while (from < text.size()) {
     std::size_t nl = text.find('\n', from);
     std::string line = text.substr(from, nl == std::string::npos ? std::string::npos : nl - from);
     if (!line.empty() && line.back() == '\r') line.pop_back();
+    // Line by line: a character without a Shift-JIS form costs only itself.
+    if (utf8) line = engcli::toSjis(line, (path + " line " + std::to_string(lines->size() + 1)).c_str());
     lines->push_back(line);
     if (nl == std::string::npos) break;
     from = nl + 1;
@@ -129,10 +137,7 @@ int cmdTranslate(int argc, char** argv) {
   if (!trace) {
     std::vector<std::string> sentences;
     if (file) {
-      if (!readSentences(file, &sentences)) {
-        std::fprintf(stderr, "translate: cannot read %s\n", file);
-        return 1;
-      }
+      if (!readSentences(file, &sentences)) return 1;
     } else {
       for (; i < argc; ++i) sentences.push_back(raw ? argv[i] : engcli::toSjis(argv[i]));
     }

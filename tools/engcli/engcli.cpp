@@ -166,7 +166,19 @@ int cmdDict(int argc, char** argv) {
   if (sub == "create") {
     int kind = argc > 2 ? std::atoi(argv[2]) : JDC_KIND_USER;
     if (kind < 0 || kind > 2) return usage();
-    if (!jdcOpen(&d.ctx, in(path).c_str(), "w", 0, kind, 1)) {
+    const std::string base = in(path);
+    // A dictionary of that kind is opened instead; any other file of the
+    // pair's names is left alone.
+    if (jdcGetKind(base.c_str()) == kind) {
+      if (!d.open(path, kind == JDC_KIND_USER ? "u" : "r")) return 1;
+      std::fprintf(stderr, "engcli: dictionary %s exists\n", path);
+      return 0;
+    }
+    if (jdcPairExists(base.c_str())) {
+      std::fprintf(stderr, "engcli: %s: a file of the pair exists and is not a dictionary of kind %d\n", path, kind);
+      return 1;
+    }
+    if (!jdcOpen(&d.ctx, base.c_str(), "w", 0, kind, 1)) {
       std::fprintf(stderr, "engcli: cannot create dictionary %s\n", path);
       return 1;
     }
@@ -214,16 +226,25 @@ int cmdDict(int argc, char** argv) {
     std::string key = in(argv[2]);
     long only = argc > 3 ? std::strtol(argv[3], nullptr, 10) : -1;
     int counter = 0, count = 0;
+    std::vector<int> doomed;
     while (RecHandle* h = jdcFindKey(&d.ctx, reinterpret_cast<const unsigned char*>(key.data()),
                                      static_cast<int>(key.size()), &counter)) {
       if (del) {
-        if ((only < 0 || h->offset == only) && jdcDelete(&d.ctx, h) == 0) ++count;
+        if (only < 0 || h->offset == only) doomed.push_back(h->offset);
       } else {
         printRecord(h);
         ++count;
       }
       recSetCursor(h->bytes);
       recFree(h);
+    }
+    // All the key's records go as one change: a stop leaves all or none.
+    if (del && !doomed.empty()) {
+      if (jdcChangeCommit(&d.ctx, doomed) < 0) {
+        std::fputs("engcli: delete failed\n", stderr);
+        return 1;
+      }
+      count = static_cast<int>(doomed.size());
     }
     if (del) std::printf("deleted %d\n", count);
     else if (count == 0) std::puts("not found");

@@ -12,9 +12,13 @@
 
 namespace engcli {
 
-std::string toSjis(const std::string& utf8) {
+std::string toSjis(const std::string& utf8, const char* where) {
+  // Text that is not UTF-8 is taken as Shift-JIS already.
+  if (!plat::isUtf8(utf8)) return utf8;
   std::string sjis;
-  if (!plat::utf8ToSjis(utf8, sjis).ok) return utf8;
+  if (!plat::utf8ToSjis(utf8, sjis, true).ok)
+    std::fprintf(stderr, "engcli: %s: a character with no Shift-JIS form was replaced by \"?\"\n",
+                 where ? where : "argument");
   return sjis;
 }
 

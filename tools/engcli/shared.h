@@ -7,7 +7,10 @@ namespace engcli {
 
 // Command-line text (UTF-8) as Shift-JIS; bytes that are not UTF-8 are taken
 // as they are.
-std::string toSjis(const std::string& utf8);
+// UTF-8 text as Shift-JIS; a character without a Shift-JIS form becomes the
+// platform's replacement and standard error says so (of `where`). Text that
+// is not UTF-8 is returned as it is.
+std::string toSjis(const std::string& utf8, const char* where = nullptr);
 
 // The installation folder: OPTION (--install), else WELM_INSTALL, else
 // build/install beside the program's folder (build/bin) when it holds the

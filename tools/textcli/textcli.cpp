@@ -6,9 +6,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <unistd.h>
 
+#include "platform/fs.h"
 #include "platform/sjis.h"
 #include "textlib/encoding.h"
 #include "textlib/htmlblock.h"
@@ -79,7 +81,23 @@ void Drain(Segmenter* seg, Paragraph* para, int& number, bool html) {
   if (html && para->markup.length && seg->lastChunk) std::printf("tail markup: %s\n", Visible(para->markup.data).c_str());
 }
 
+// The files textcli takes: regular files up to the import's bound. Anything
+// else (a device such as /dev/zero, a FIFO) is refused before it is read.
+bool Readable(const std::string& path) {
+  std::string why;
+  if (plat::isRegularFile(path)) {
+    auto size = plat::fileSize(path);
+    if (size && *size <= kSegInputLimit) return true;
+    why = "is larger than " + std::to_string(kSegInputLimit) + " bytes";
+  } else {
+    why = plat::fileExists(path) ? "is not a regular file" : "cannot be opened";
+  }
+  std::fprintf(stderr, "textcli: %s %s\n", path.c_str(), why.c_str());
+  return false;
+}
+
 int Segment(const std::string& path) {
+  if (!Readable(path)) return 1;
   std::string input = path;
   std::string tmp;
   if (HasSuffix(path, ".eml")) {
@@ -111,13 +129,21 @@ int Segment(const std::string& path) {
   int number = 0;
   bool reported = false;
   std::size_t n;
+  int status = 0;
   while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) {
-    if (!SegmentFeed(seg, chunk, static_cast<std::uint32_t>(n))) continue;
+    int fed = SegmentFeed(seg, chunk, static_cast<std::uint32_t>(n));
+    if (fed < 0) {
+      // The file grew past the bound while it was read.
+      std::fprintf(stderr, "textcli: %s is larger than %u bytes\n", path.c_str(), kSegInputLimit);
+      status = 1;
+    }
+    if (!fed) continue;
     if (!reported) {
       std::printf("encoding %c html %d\n", seg->encoding ? seg->encoding : '0', SegmentIsHtml(seg));
       reported = true;
     }
     Drain(seg, para, number, SegmentIsHtml(seg));
+    if (fed < 0) break;
   }
   SegmentFeed(seg, nullptr, 0);
   if (!reported) std::printf("encoding %c html %d\n", seg->encoding ? seg->encoding : '0', SegmentIsHtml(seg));
@@ -126,28 +152,17 @@ int Segment(const std::string& path) {
   ParagraphFree(para);
   SegmenterFree(seg);
   if (!tmp.empty()) unlink(tmp.c_str());
-  return 0;
-}
-
-std::string ReadAll(const std::string& path, bool* ok) {
-  std::string data;
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  *ok = f != nullptr;
-  if (!f) return data;
-  char buf[8192];
-  std::size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) data.append(buf, n);
-  std::fclose(f);
-  return data;
+  return status;
 }
 
 int Convert(const std::string& path, bool detectOnly) {
-  bool ok = false;
-  std::string data = ReadAll(path, &ok);
-  if (!ok) {
-    std::fprintf(stderr, "textcli: cannot open %s\n", path.c_str());
+  std::string why;
+  std::optional<std::string> read = plat::readFileWithin(path, kSegInputLimit, &why);
+  if (!read) {
+    std::fprintf(stderr, "textcli: %s %s\n", path.c_str(), why.c_str());
     return 1;
   }
+  std::string& data = *read;
   int enc = DetectJapaneseEncoding(data.data(), static_cast<std::uint32_t>(data.size()));
   if (detectOnly) {
     std::string z(data.c_str());

@@ -1,5 +1,6 @@
 #include "textlib/segment.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -73,6 +74,7 @@ void SegmentOptionsInit(SegmentOptions* o) {
   o->widenKana = 1;
   o->level = 3;
   o->detect = 0;
+  o->inputLimit = kSegInputLimit;
 }
 
 Segmenter* SegmenterNew(const SegmentOptions* o) {
@@ -166,8 +168,17 @@ int SegmentRefill(Segmenter* s) {
 }
 
 int SegmentFeed(Segmenter* s, const char* chunk, std::uint32_t length) {
-  if (chunk) TextBufAppend(&s->input, chunk, length);
-  else s->lastChunk = 1;
+  const std::uint32_t limit = s->options ? s->options->inputLimit : 0;
+  if (chunk && (s->overLimit || (limit && length > limit - std::min<std::uint64_t>(s->fed, limit)))) {
+    s->overLimit = 1;
+    chunk = nullptr;
+  }
+  if (chunk) {
+    TextBufAppend(&s->input, chunk, length);
+    s->fed += length;
+  } else {
+    s->lastChunk = 1;
+  }
   bool detect = s->options && s->options->detect;
   if (detect && !s->decided && s->input.length < 4000 && !s->lastChunk) return 0;
   if (!s->decided) {
@@ -186,7 +197,7 @@ int SegmentFeed(Segmenter* s, const char* chunk, std::uint32_t length) {
   }
   SegmentProcessChunk(s);
   if (!s->output.data) TextBufReserve(&s->output, 1);
-  return 1;
+  return s->overLimit ? -1 : 1;
 }
 
 namespace {

@@ -60,6 +60,21 @@ TEST(SegmentDefaults, Options) {
   EXPECT_EQ(o.widenKana, 1);
   EXPECT_EQ(o.level, 3);
   EXPECT_EQ(o.detect, 0);
+  EXPECT_EQ(o.inputLimit, kSegInputLimit);
+}
+
+// An import past its bound ends where the bound is: what came before reads
+// as usual, the chunk that would pass it is refused and so is all after it.
+TEST(SegmentLimit, ChunkPastTheBoundIsRefusedAndTheInputEnds) {
+  Seg g;
+  g.opt.inputLimit = 20;
+  EXPECT_EQ(SegmentFeed(g.s, "first line\n\n", 12), 1);
+  EXPECT_EQ(SegmentFeed(g.s, "second one\n", 11), -1);
+  EXPECT_EQ(SegmentFeed(g.s, "x", 1), -1);
+  g.Drain();
+  ASSERT_EQ(g.paragraphs.size(), 1u);
+  EXPECT_NE(g.paragraphs[0].find("first line"), std::string::npos) << g.paragraphs[0];
+  EXPECT_EQ(g.s->fed, 12u);
 }
 
 TEST(SegmentClean, LineEndsAndControls) {

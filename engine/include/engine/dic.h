@@ -48,6 +48,9 @@ struct DicPrefixScan {
 RecHandle* dicLookupLongest(const unsigned char* text, int length, DicPrefixScan* scan);
 
 void dicDeleteHeadword(int slot, const char* head);
+// Puts the records in place of every record of the head word (none: deletes
+// them) as one change that a stop part-way leaves whole or undone. 0 or -1.
+int dicReplaceHeadword(int slot, const char* head, std::vector<std::vector<unsigned char>>& records);
 int dicAppendRecord(int slot, const char* head, unsigned char* record, int used);  // 0 or -1
 void dicResetRecords();
 char* strCopyN(char* destination, const char* source, int n);

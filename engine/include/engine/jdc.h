@@ -3,6 +3,7 @@
 // record dead in place. Every record's keys are in the companion index.
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "engine/idx.h"
 #include "engine/rec.h"
@@ -74,11 +75,25 @@ struct DicContext {
 DicContext* jdcOpen(DicContext* context, const char* basePath, const char* modes, int slot,
                     int kind, int writeThrough);
 int jdcClose(DicContext* context);
+// Whether either file of the pair exists, whatever it holds: a new pair is
+// made only where neither does, so that no other file is replaced.
+bool jdcPairExists(const char* basePath);
 RecHandle* jdcFindKey(DicContext* context, const unsigned char* key, int length, int* counter);
 // 0, or -1 when the record is refused or cannot be written. The record's data
 // offset goes to *offset when given.
 int jdcAppend(DicContext* context, unsigned char* record, int usedLength, int* offset = nullptr);
 int jdcDelete(DicContext* context, RecHandle* handle);
+// The record at a data offset: 0, or -1 when it is not a live record or the
+// write fails.
+int jdcDeleteAt(DicContext* context, int offset);
+// A change of several records that a stop part-way never leaves half done:
+// jdcChangeBegin before the new records are appended (undone when the change
+// is cut before its commit), jdcChangeCommit to delete the old records (a
+// deletion alone needs only the commit; finished when it is cut). The next
+// open for writing applies a cut change; jdcChangeAbort applies it now.
+int jdcChangeBegin(DicContext* context, const std::vector<int>& doomed);
+int jdcChangeCommit(DicContext* context, const std::vector<int>& doomed);
+int jdcChangeAbort(DicContext* context);
 
 // State of a prefix scan, owned by the caller. `matched` is 0 for a new scan
 // and holds the matched prefix length (bytes of the text) after each hit.

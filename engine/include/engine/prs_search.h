@@ -168,6 +168,8 @@ struct AnalysisState {
 int prsSaveState(AnalysisState* state);
 void prsRestoreState(const AnalysisState* state, int mode);
 PrsNode* prsGetAnalysis(int n);
+// Forgets the stored analyses: their nodes went with the working memory.
+void prsForgetAnalyses();
 int prsBestCost(int n);
 void prsMarkFillers(PrsNode* node);
 void prsClearAttached(PrsNode* node);

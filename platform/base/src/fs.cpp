@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -209,6 +212,23 @@ std::string tempNameFor(const std::string& path) {
   return path + ".tmp." + std::to_string(::getpid()) + "." + std::to_string(counter.fetch_add(1));
 }
 
+void removeStaleTemps(const std::string& path) {
+  const std::string dir = pathDir(path), prefix = pathName(path) + ".tmp.";
+  for (const std::string& name : listDir(dir.empty() ? "." : dir)) {
+    if (name.compare(0, prefix.size(), prefix) != 0) continue;
+    // "<pid>.<n>" and nothing else.
+    const char* p = name.c_str() + prefix.size();
+    char* end = nullptr;
+    long pid = std::strtol(p, &end, 10);
+    if (end == p || *end != '.' || pid <= 0 || pid == ::getpid()) continue;
+    const char* n = end + 1;
+    if (!*n || std::strspn(n, "0123456789") != std::strlen(n)) continue;
+    // Alive (or not ours to ask about): its writer may still be at work.
+    if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
+    ::unlink(toOsPath(dir.empty() ? name : dir + "/" + name).c_str());
+  }
+}
+
 std::optional<std::string> readFile(const std::string& path) {
   File f;
   if (!f.open(path, File::Read)) return std::nullopt;
@@ -223,8 +243,35 @@ std::optional<std::string> readFile(const std::string& path) {
   return data;
 }
 
+std::optional<std::string> readFileWithin(const std::string& path, std::uint64_t limit, std::string* why) {
+  auto refuse = [&](const std::string& reason) -> std::optional<std::string> {
+    if (why) *why = reason;
+    return std::nullopt;
+  };
+  // Checked before opening: opening a FIFO would wait for a writer.
+  if (!fileExists(path)) return refuse("cannot be opened");
+  if (!isRegularFile(path)) return refuse("is not a regular file");
+  File f;
+  struct stat st {};
+  if (!f.open(path, File::Read) || ::fstat(f.fd(), &st) != 0) return refuse("cannot be opened");
+  if (!S_ISREG(st.st_mode)) return refuse("is not a regular file");
+  if (static_cast<std::uint64_t>(st.st_size) > limit) return refuse("is larger than " + std::to_string(limit) + " bytes");
+  std::string data;
+  char buf[65536];
+  for (;;) {
+    long n = f.read(buf, sizeof buf);
+    if (n < 0) return refuse("cannot be read");
+    if (n == 0) break;
+    // A file that grows while it is read is held to the same bound.
+    if (data.size() + static_cast<size_t>(n) > limit) return refuse("is larger than " + std::to_string(limit) + " bytes");
+    data.append(buf, static_cast<size_t>(n));
+  }
+  return data;
+}
+
 bool writeFileAtomic(const std::string& path, std::string_view data, unsigned mode) {
   std::string target = resolveCase(path).value_or(path);
+  removeStaleTemps(target);
   for (int attempt = 0; attempt < 8; ++attempt) {
     std::string tmp = tempNameFor(target);
     std::string osTmp = toOsPath(tmp);

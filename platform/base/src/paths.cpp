@@ -41,6 +41,10 @@ std::string userDir() {
   return dir;
 }
 
+namespace {
+thread_local std::string tRuntimeRefusal;
+}  // namespace
+
 std::string runtimeDir() {
   std::string base = envPath("XDG_RUNTIME_DIR");
   std::string dir = base.empty() ? "/tmp/welm-" + std::to_string(::getuid()) : pathJoin(base, "welm");
@@ -59,10 +63,14 @@ std::string runtimeDir() {
   if (why) {
     setLastError(EACCES);
     debugLog("runtime folder %s %s; refused", dir.c_str(), why);
+    tRuntimeRefusal = "runtime folder " + dir + " " + why;
     return "";
   }
+  tRuntimeRefusal.clear();
   return dir;
 }
+
+std::string runtimeDirRefusal() { return tRuntimeRefusal; }
 
 std::string selfExePath() {
   char buf[PATH_MAX];

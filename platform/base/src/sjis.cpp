@@ -105,6 +105,16 @@ ConvResult utf8ToSjis(std::string_view utf8, std::string& sjis, bool replace) {
   return convert(cv, utf8, sjis, replace, "?", true);
 }
 
+bool isUtf8(std::string_view text) {
+  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+  for (size_t at = 0, n = text.size(); at < n;) {
+    size_t l = utf8SeqLen(p + at, n - at);
+    if (l == 0) return false;
+    at += l;
+  }
+  return true;
+}
+
 std::string toUtf8(std::string_view sjis) {
   std::string out;
   sjisToUtf8(sjis, out, true);

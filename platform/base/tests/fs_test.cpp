@@ -70,6 +70,22 @@ class FsTest : public test::TempEnv {
   std::string work_;
 };
 
+// Reads from outside are bounded: a regular file up to the limit, nothing else.
+TEST_F(FsTest, ReadFileWithinTakesOnlyRegularFilesUpToTheLimit) {
+  touch("ten", "0123456789");
+  std::string why;
+  EXPECT_EQ(readFileWithin(p("ten"), 10, &why), "0123456789");
+  EXPECT_EQ(readFileWithin(p("ten"), 9, &why), std::nullopt);
+  EXPECT_EQ(why, "is larger than 9 bytes");
+  ASSERT_EQ(::mkfifo(toOsPath(p("fifo")).c_str(), 0600), 0);
+  for (const std::string& path : {std::string("/dev/zero"), p("fifo"), work_}) {
+    EXPECT_EQ(readFileWithin(path, 1 << 20, &why), std::nullopt) << path;
+    EXPECT_EQ(why, "is not a regular file") << path;
+  }
+  EXPECT_EQ(readFileWithin(p("missing"), 10, &why), std::nullopt);
+  EXPECT_EQ(why, "cannot be opened");
+}
+
 TEST_F(FsTest, ResolveCaseFindsOtherCase) {
   touch("JESYS.JDC", "upper");
   EXPECT_EQ(resolveCase(p("jesys.jdc")), p("JESYS.JDC"));

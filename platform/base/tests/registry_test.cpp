@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <thread>
 
 #include "platform/fs.h"
@@ -267,6 +270,27 @@ TEST_F(RegistryTest, TwoProcessesLoseNoWrites) {
   EXPECT_EQ(regGetDword(CU, "Software\\Welm\\Stress", "B"), static_cast<unsigned>(n - 1));
   // Only the store and its lock file remain.
   EXPECT_EQ(listDir(home_), (std::vector<std::string>{"user.reg", "user.reg.lock"}));
+}
+
+// A writer killed between its temporary file and the rename leaves the
+// temporary behind: the next write removes those of processes that are gone
+// and leaves those of live ones (still at work) alone.
+TEST_F(RegistryTest, StaleTemporariesOfDeadWritersAreRemoved) {
+  pid_t dead = ::fork();
+  if (dead == 0) ::_exit(0);
+  ASSERT_GT(dead, 0);
+  ASSERT_EQ(::waitpid(dead, nullptr, 0), dead);
+  const std::string stale = "user.reg.tmp." + std::to_string(dead) + ".7";
+  const std::string live = "user.reg.tmp." + std::to_string(::getppid()) + ".0";
+  for (const std::string& name : {stale, live, std::string("user.reg.tmp.x.1")}) {
+    std::ofstream(home_ + "/" + name) << "half";
+  }
+  ASSERT_EQ(regSetString(CU, "Software\\Welm\\T", "v", "1"), REG_OK);
+  std::vector<std::string> names = listDir(home_);
+  EXPECT_EQ(std::count(names.begin(), names.end(), stale), 0);
+  EXPECT_EQ(std::count(names.begin(), names.end(), live), 1);
+  EXPECT_EQ(std::count(names.begin(), names.end(), "user.reg.tmp.x.1"), 1);  // not one of ours
+  EXPECT_EQ(regGetString(CU, "Software\\Welm\\T", "v"), "1");
 }
 
 // Threads of one process exclude each other through the same lock file.

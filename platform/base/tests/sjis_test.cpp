@@ -104,5 +104,21 @@ TEST(Sjis, LeadByteRanges) {
   EXPECT_FALSE(isSjisLead(0xFD));
 }
 
+// Well-formed UTF-8, also with characters Shift-JIS cannot hold; Shift-JIS
+// kanji, cut sequences, overlongs and surrogates are not.
+TEST(Sjis, IsUtf8) {
+  const std::pair<std::string, bool> cases[] = {
+      {"", true},
+      {"plain", true},
+      {"\xE7\x8C\xAB\xF0\x9F\x90\xB6", true},  // 猫 and an emoji
+      {"\x94\x4C", false},                       // 猫 in Shift-JIS
+      {"\xE7\x8C", false},                       // cut
+      {"\xC0\xAF", false},                       // overlong
+      {"\xED\xA0\x80", false},                  // surrogate
+      {"\xF4\x90\x80\x80", false},             // above U+10FFFF
+  };
+  for (const auto& [text, want] : cases) EXPECT_EQ(isUtf8(text), want) << text;
+}
+
 }  // namespace
 }  // namespace plat

@@ -510,14 +510,30 @@ ObjectServer::ObjectServer() = default;
 ObjectServer::~ObjectServer() { revoke(); }
 
 bool ObjectServer::registerActive(std::string_view progId) {
-  if (impl_) return false;
+  if (impl_) {
+    error_ = "this object is already registered";
+    return false;
+  }
+  error_.clear();
+  if (!validProgId(progId)) {
+    error_ = "\"" + std::string(progId) + "\" is not a valid ProgID";
+    return false;
+  }
   std::string path = objectPath(progId);
-  if (path.empty()) return false;
+  if (path.empty()) {
+    error_ = runtimeSubRefusal();
+    return false;
+  }
   int lockFd = -1;
   int lfd = listenUnix(path, &lockFd);
-  if (lfd < 0) return false;
+  if (lfd < 0) {
+    error_ = errno == EADDRINUSE ? "another object of " + std::string(progId) + " is running"
+                                 : path + ": " + std::strerror(errno);
+    return false;
+  }
   int wfd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
   if (wfd < 0) {
+    error_ = std::string("cannot make its wake-up event: ") + std::strerror(errno);
     ::close(lfd);
     ::close(lockFd);
     return false;

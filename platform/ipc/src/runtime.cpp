@@ -10,17 +10,32 @@
 
 namespace ipc {
 
+namespace {
+thread_local std::string tSubRefusal;
+}  // namespace
+
 std::string runtimeSub(const char* name) {
   std::string base = plat::runtimeDir();
-  if (base.empty()) return {};
-  std::string dir = base + "/" + name;
-  if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) return {};
-  struct stat st;
-  if (::lstat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != geteuid() ||
-      (st.st_mode & 0077) != 0)
+  if (base.empty()) {
+    tSubRefusal = plat::runtimeDirRefusal();
     return {};
+  }
+  std::string dir = base + "/" + name;
+  const char* why = nullptr;
+  struct stat st;
+  if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) why = "cannot be created";
+  else if (::lstat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) why = "is not a folder (or is a symbolic link)";
+  else if (st.st_uid != geteuid()) why = "belongs to another user";
+  else if ((st.st_mode & 0077) != 0) why = "is open to group or others";
+  if (why) {
+    tSubRefusal = "runtime folder " + dir + " " + why;
+    return {};
+  }
+  tSubRefusal.clear();
   return dir;
 }
+
+std::string runtimeSubRefusal() { return tSubRefusal; }
 
 bool validProgId(std::string_view id) {
   if (id.empty() || id.size() > 80 || id[0] == '.') return false;

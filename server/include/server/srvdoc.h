@@ -26,6 +26,9 @@ constexpr std::size_t kExchangeBytes = 65536;
 constexpr std::size_t kSavedBlockBytes = 10240;
 constexpr int kDefaultTimeOutMs = 10000;
 constexpr int kBusyGraceMs = 4000;  // a result nobody fetches blocks this long past the time-out
+// The longest time-out: the busy deadline (time-out + grace) must stay a
+// positive 32-bit count of milliseconds.
+constexpr int kMaxTimeOutMs = 0x7FFFFFFF - kBusyGraceMs;
 
 struct ServerState {
   std::atomic<int> busy{0};

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <climits>
 #include <cstring>
 #include <string>
 
@@ -982,6 +983,8 @@ int engGetEquiv(int kind, int position, HdlEquivRecord* record) {
   gEng.equiv.lastPosition = -1;
   gEng.equiv.handle = -1;
   if (!validHandle(gEng.current)) return common::kErrNotTranslated;
+  // Kind 0 asks for a source position, every other kind for an English one.
+  kind = kind == 0 ? 0 : 1;
   HdlEquivRecord r{};
   int code = hdlGetEquiv(gEng.current, kind + 1, position, &r);
   if (code < 0) {
@@ -1232,7 +1235,11 @@ int gPartEquivHandle = -1;  // handle the last GetEquivPart answered for
 
 int engGetEquivPart(int h, int kind, int position, HdlEquivRecord* record) {
   if (!validHandle(h) || !record) return -1;
-  if (kind == 0) position += gEng.handles[h].rangeStart;
+  kind = kind == 0 ? 0 : 1;
+  // A position past the text finds nothing; the sum must not wrap.
+  if (kind == 0 && position >= 0) position = position > INT_MAX - gEng.handles[h].rangeStart
+                                                  ? INT_MAX
+                                                  : position + gEng.handles[h].rangeStart;
   HdlEquivRecord r{};
   int code = hdlGetEquiv(h, kind + 1, position, &r);
   if (code < 0) return code;

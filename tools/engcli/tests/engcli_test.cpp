@@ -1,5 +1,7 @@
 #include "engcli_test_support.h"
 
+#include <sys/stat.h>
+
 namespace {
 
 using engclitest::u8;
@@ -94,6 +96,34 @@ TEST_F(EngcliTest, DictionaryRoundTrip) {
   EXPECT_NE(dump.out.find("32768 deleted head=abc"), std::string::npos);
 }
 
+// create makes a pair only where neither file exists: a word-form index of
+// the same name stays as it was, and an existing dictionary of the kind is
+// opened, its records kept.
+TEST_F(EngcliTest, CreateNeverReplacesAnExistingFile) {
+  std::string base = dir + "/P";
+  const std::string foreign = std::string("\0\0\0\0~~~~", 8) + std::string(8, '\0');
+  engclitest::writeFile(base + ".idx", foreign);
+  Result r = run({"dict", "create", base});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(engclitest::readFile(base + ".idx"), foreign);
+  EXPECT_FALSE(std::filesystem::exists(base + ".jdc"));
+  // A record file that is not one: also left alone.
+  std::string junk = dir + "/J";
+  engclitest::writeFile(junk + ".jdc", "not a dictionary");
+  EXPECT_EQ(run({"dict", "create", junk}).status, 1);
+  EXPECT_EQ(engclitest::readFile(junk + ".jdc"), "not a dictionary");
+  EXPECT_FALSE(std::filesystem::exists(junk + ".idx"));
+  // A user dictionary created twice keeps its records; as another kind it is refused.
+  std::string user = dir + "/U";
+  ASSERT_EQ(run({"dict", "create", user}).status, 0);
+  ASSERT_EQ(run({"dict", "add", user, "abc"}).status, 0);
+  std::string before = engclitest::readFile(user + ".jdc");
+  EXPECT_EQ(run({"dict", "create", user}).status, 0);
+  EXPECT_EQ(run({"dict", "create", user, "2"}).status, 1);
+  EXPECT_EQ(engclitest::readFile(user + ".jdc"), before);
+  EXPECT_EQ(run({"dict", "find", user, "abc"}).status, 0);
+}
+
 TEST_F(EngcliTest, ErrorsAreReported) {
   EXPECT_EQ(run({}).status, 2);
   EXPECT_EQ(run({"frobnicate"}).status, 2);
@@ -125,6 +155,51 @@ TEST_F(EngcliTranslateTest, OneLineOfEnglishPerSentence) {
   Result t = run({"translate", "--trace", "--install", install, u8(u8"本。")});
   EXPECT_EQ(t.status, 0);
   EXPECT_NE(t.out.find("working: "), std::string::npos) << t.out;
+}
+
+// A character with no Shift-JIS form (an emoji, a JIS X 0213 kanji) costs
+// only itself: the rest of the UTF-8 input converts, standard error says so.
+TEST_F(EngcliTranslateTest, CharacterWithoutAShiftJisFormIsReplacedAlone) {
+  write(dir + "/plain.txt", u8(u8"私は本を読む。\n犬が走る。\n"));
+  write(dir + "/odd.txt", u8(u8"私は本を読む。\n犬が走る。\U0001F436\n"));
+  write(dir + "/kanji.txt", u8(u8"私は本を読む。\n犬が走る。\u9B6D\n"));  // 魭: JIS X 0213 only
+  Result plain = run({"translate", "--install", install, "-f", dir + "/plain.txt"});
+  ASSERT_EQ(plain.status, 0);
+  std::vector<std::string> want = lines(plain.out);
+  ASSERT_EQ(want.size(), 2u) << plain.out;
+  for (const char* name : {"/odd.txt", "/kanji.txt"}) {
+    SCOPED_TRACE(name);
+    Result r = run({"translate", "--install", install, "-f", dir + name});
+    EXPECT_EQ(r.status, 0);
+    std::vector<std::string> got = lines(r.out);
+    ASSERT_EQ(got.size(), 2u) << r.out;
+    EXPECT_EQ(got[0], want[0]);
+    EXPECT_NE(got[1].find("dog"), std::string::npos) << got[1];
+    EXPECT_NE(r.err.find("line 2: a character with no Shift-JIS form"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("line 1"), std::string::npos) << r.err;
+  }
+  // An argument likewise.
+  Result arg = run({"translate", "--install", install, u8(u8"私は本を読む。\U0001F436")});
+  EXPECT_EQ(arg.status, 0);
+  EXPECT_NE(arg.out.find("I read a book"), std::string::npos) << arg.out;
+  EXPECT_NE(arg.err.find("argument: a character with no Shift-JIS form"), std::string::npos) << arg.err;
+  EXPECT_EQ(plain.err, "");
+}
+
+// translate -f reads only a regular file within its bound: /dev/zero, a
+// FIFO and a larger file are refused at once with a message.
+TEST_F(EngcliTranslateTest, FileThatIsNotARegularFileOrTooLargeIsRefused) {
+  std::string fifo = dir + "/fifo", big = dir + "/big.txt";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  write(big, "");
+  ASSERT_EQ(truncate(big.c_str(), (256LL << 20) + 1), 0);  // sparse: no disk used
+  for (const std::string& path : {std::string("/dev/zero"), fifo, big}) {
+    SCOPED_TRACE(path);
+    Result r = engclitest::runProgram("/usr/bin/timeout", {"60", exe, "translate", "--install", install, "-f", path});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find(path == big ? "is larger than" : "is not a regular file"), std::string::npos) << r.err;
+  }
 }
 
 TEST_F(EngcliTranslateTest, FileInShiftJisOrUtf8) {

@@ -4,11 +4,13 @@
 #pragma once
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -18,6 +20,10 @@ inline std::string u8(const char8_t* s) { return reinterpret_cast<const char*>(s
 
 inline void writeFile(const std::string& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
+}
+inline std::string readFile(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
 }
 
 // A new folder under the temporary directory ("" when none could be made).
@@ -31,22 +37,30 @@ inline std::string makeTempDir(const std::string& prefix) {
 struct Ran {
   int status;       // the exit status, -1 when it did not run or exit
   std::string out;  // what it printed on standard output
+  std::string err;  // and on standard error
 };
 
-// Runs exe with args, each in single quotes (none of the tests' contains
-// one), standard error discarded.
+// Runs exe with args, each in single quotes (none of the tests' contains one).
 inline Ran runProgram(const std::string& exe, const std::vector<std::string>& args) {
+  std::string errFile = (std::filesystem::temp_directory_path() / "engcli-err-XXXXXX").string();
+  int fd = mkstemp(errFile.data());
+  if (fd >= 0) close(fd);
   std::string cmd = "'" + exe + "'";
   for (const std::string& a : args) cmd += " '" + a + "'";
-  cmd += " 2>/dev/null";
-  Ran r{-1, ""};
+  cmd += fd >= 0 ? " 2>'" + errFile + "'" : " 2>/dev/null";
+  Ran r{-1, "", ""};
   FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return r;
-  char chunk[4096];
-  size_t n;
-  while ((n = std::fread(chunk, 1, sizeof chunk, p)) > 0) r.out.append(chunk, n);
-  int st = pclose(p);
-  r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+  if (p) {
+    char chunk[4096];
+    size_t n;
+    while ((n = std::fread(chunk, 1, sizeof chunk, p)) > 0) r.out.append(chunk, n);
+    int st = pclose(p);
+    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+  }
+  if (fd >= 0) {
+    r.err = readFile(errFile);
+    std::remove(errFile.c_str());
+  }
   return r;
 }
 

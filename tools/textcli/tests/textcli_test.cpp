@@ -4,6 +4,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "../../../editor/textlib/tests/test_util.h"
 
@@ -13,7 +16,8 @@ using textlib_test::TempDir;
 namespace {
 std::string RunCli(const std::string& args, int* status) {
   const char* bin = std::getenv("WELM_TEST_BIN");
-  std::string cmd = std::string(bin ? bin : ".") + "/textcli --sjis " + args + " 2>&1";
+  // Bounded, so that a read that never ends fails the test instead of hanging it.
+  std::string cmd = "timeout 60 " + std::string(bin ? bin : ".") + "/textcli --sjis " + args + " 2>&1";
   std::FILE* p = popen(cmd.c_str(), "r");
   std::string out;
   char buf[4096];
@@ -79,4 +83,29 @@ TEST(TextCli, ConvertDetectAndErrors) {
   EXPECT_NE(status, 0);
   RunCli("bogus", &status);
   EXPECT_NE(status, 0);
+}
+
+// What is not a regular file, or is larger than the import's bound, is
+// refused with a message and status 1 before it is read: /dev/zero would
+// otherwise be read until memory runs out (or, segmented, for ever).
+TEST(TextCli, RefusesDevicesFifosAndFilesPastTheBound) {
+  TempDir dir;
+  std::string fifo = dir.File("fifo", "");
+  std::remove(fifo.c_str());
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  std::string big = dir.File("big.txt", "");
+  ASSERT_EQ(truncate(big.c_str(), (256LL << 20) + 1), 0);  // sparse: no disk used
+  struct Case {
+    std::string path, message;
+  };
+  for (const Case& c : {Case{"/dev/zero", "is not a regular file"}, Case{fifo, "is not a regular file"},
+                        Case{big, "is larger than"}, Case{dir.Path("missing"), "cannot be opened"}}) {
+    for (const char* cmd : {"segment", "convert", "detect"}) {
+      SCOPED_TRACE(std::string(cmd) + " " + c.path);
+      int status = 0;
+      std::string out = RunCli(std::string(cmd) + " " + c.path, &status);
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+      EXPECT_NE(out.find(c.message), std::string::npos) << out;
+    }
+  }
 }

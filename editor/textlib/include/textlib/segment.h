@@ -17,7 +17,12 @@ struct SegmentOptions {
   std::uint8_t widenKana;
   std::uint8_t level;
   std::uint8_t detect;
+  // Most bytes one import takes (0: no bound); see SegmentFeed.
+  std::uint32_t inputLimit;
 };
+
+// The import's bound on one file's bytes, as SegmentOptionsInit sets it.
+constexpr std::uint32_t kSegInputLimit = 256u << 20;
 
 void SegmentOptionsInit(SegmentOptions* o);
 
@@ -53,6 +58,8 @@ struct Segmenter {
   std::uint8_t isHtml = 0;
   std::uint8_t kanjiMode = 0;
   std::uint8_t lineOpen = 0;  // the last paragraph line goes on in the next read
+  std::uint8_t overLimit = 0; // the input passed the options' bound and was ended there
+  std::uint64_t fed = 0;      // bytes taken so far
 };
 
 struct Paragraph {
@@ -81,6 +88,11 @@ Paragraph* ParagraphNew(Segmenter* s);
 int ParagraphReset(Paragraph* p);
 int ParagraphFree(Paragraph* p);
 
+// Takes the next chunk of the input (NULL: the input ends). 0 while the
+// encoding is still being decided, 1 when there is output to read, -1 when
+// the chunk would take the input past the options' bound: it is dropped, the
+// input ends there (what came before it reads as usual), and the caller
+// stops feeding and reports the refusal.
 int SegmentFeed(Segmenter* s, const char* chunk, std::uint32_t length);
 int SegmentNextParagraph(Segmenter* s, Paragraph* p);
 int StripQuoteChars(const char* text, char* out, const char* quotes);

@@ -38,8 +38,15 @@ std::vector<std::string> listDir(const std::string& dir);
 
 // A fresh name next to `path` for a temporary file ("<path>.tmp.<pid>.<n>").
 std::string tempNameFor(const std::string& path);
+// Removes the temporary files of `path` that writers killed part-way left
+// behind: those whose process is gone. Every atomic writer calls it first.
+void removeStaleTemps(const std::string& path);
 
 std::optional<std::string> readFile(const std::string& path);
+// A whole file from outside, bounded: only a regular file of at most `limit`
+// bytes is read. Anything else (a device such as /dev/zero, a FIFO, a folder,
+// a larger file) gives nullopt, with the reason in *why when given.
+std::optional<std::string> readFileWithin(const std::string& path, std::uint64_t limit, std::string* why = nullptr);
 // Replace `path` atomically: write a temporary file, fsync, rename, fsync folder.
 bool writeFileAtomic(const std::string& path, std::string_view data, unsigned mode = 0644);
 

@@ -12,6 +12,9 @@ std::string userDir();
 // with mode 0700 and checked to belong to this user. Empty when the check
 // fails (an existing folder of another owner or with wider access).
 std::string runtimeDir();
+// Why the last runtimeDir() of this thread gave "" ("runtime folder <dir>
+// belongs to another user" ...); "" after one that succeeded.
+std::string runtimeDirRefusal();
 
 // The installation folder: $WELM_INSTALL, else the folder of this program.
 std::string installDir();

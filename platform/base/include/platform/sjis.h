@@ -18,6 +18,10 @@ struct ConvResult {
 ConvResult sjisToUtf8(std::string_view sjis, std::string& utf8, bool replace = false);
 ConvResult utf8ToSjis(std::string_view utf8, std::string& sjis, bool replace = false);
 
+// Whether the bytes are well-formed UTF-8 throughout (a text that is, is
+// taken as UTF-8 at the boundary; Shift-JIS text with kanji seldom is).
+bool isUtf8(std::string_view text);
+
 // Convenience forms that replace bad bytes.
 std::string toUtf8(std::string_view sjis);
 std::string toSjis(std::string_view utf8);

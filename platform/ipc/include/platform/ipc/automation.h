@@ -126,6 +126,8 @@ class ObjectServer {
   // is not valid, the runtime folder is unusable or another object of that
   // ProgID already listens.
   bool registerActive(std::string_view progId);
+  // Why the last registerActive failed, as a phrase for a message.
+  const std::string& error() const { return error_; }
   // Stop listening and close every connection.
   void revoke();
 
@@ -139,6 +141,7 @@ class ObjectServer {
   UiInvoker invoker_;
   int firstClientWaitMs_ = 0;
   std::string path_;
+  std::string error_;
   std::shared_ptr<Impl> impl_;
 };
 

@@ -9,6 +9,8 @@ namespace ipc {
 // <runtime>/<name>, created with mode 0700 and checked to be ours; empty when
 // the runtime folder is not usable.
 std::string runtimeSub(const char* name);
+// Why the last runtimeSub (or objectPath) of this thread gave "".
+std::string runtimeSubRefusal();
 
 // ProgIDs name socket files: letters, digits, '.', '_' and '-', 1 to 80 bytes.
 bool validProgId(std::string_view progId);
