@@ -21,8 +21,12 @@ namespace {
 
 constexpr unsigned kDoubleClickMs = 500;
 
+// Key states, 0x80 down and 0x01 toggled: `keys` as of the key message the
+// thread last took from its queue (GetKeyState), `async` as of the last
+// event (GetAsyncKeyState).
 struct InputState {
-  std::array<std::atomic<std::uint8_t>, 256> keys{};   // 0x80 down, 0x01 toggled
+  std::array<std::atomic<std::uint8_t>, 256> keys{};
+  std::array<std::atomic<std::uint8_t>, 256> async{};
   std::atomic<HWND> focus{0}, active{0}, capture{0};
   std::atomic<int> beeps{0};
   std::mutex m;   // the rest
@@ -70,36 +74,39 @@ void drawCaret(bool on) {
 }
 
 bool isDown(unsigned vk) { return (in().keys[vk & 0xFF].load() & 0x80) != 0; }
+bool isDownNow(unsigned vk) { return (in().async[vk & 0xFF].load() & 0x80) != 0; }
 
-void setKey(unsigned vk, bool down) {
-  auto& k = in().keys[vk & 0xFF];
+void setKey(std::array<std::atomic<std::uint8_t>, 256>& keys, unsigned vk, bool down) {
+  auto& k = keys[vk & 0xFF];
   std::uint8_t v = k.load();
   if (down && !(v & 0x80) && (vk == VK_CAPITAL || vk == VK_NUMLOCK || vk == VK_SCROLL || vk == VK_KANA)) v ^= 0x01;
   v = down ? (v | 0x80) : (v & ~0x80);
   k.store(v);
-  // The generic modifier follows either side's key.
-  if (vk == 0xA0 || vk == 0xA1) setKey(VK_SHIFT, down);
-  if (vk == 0xA2 || vk == 0xA3) setKey(VK_CONTROL, down);
+}
+
+void setButton(unsigned vk, bool down) {
+  setKey(in().keys, vk, down);
+  setKey(in().async, vk, down);
 }
 
 WPARAM mouseKeys() {
   WPARAM k = 0;
-  if (isDown(VK_LBUTTON)) k |= MK_LBUTTON;
-  if (isDown(VK_RBUTTON)) k |= MK_RBUTTON;
-  if (isDown(VK_MBUTTON)) k |= MK_MBUTTON;
-  if (isDown(VK_SHIFT)) k |= MK_SHIFT;
-  if (isDown(VK_CONTROL)) k |= MK_CONTROL;
+  if (isDownNow(VK_LBUTTON)) k |= MK_LBUTTON;
+  if (isDownNow(VK_RBUTTON)) k |= MK_RBUTTON;
+  if (isDownNow(VK_MBUTTON)) k |= MK_MBUTTON;
+  if (isDownNow(VK_SHIFT)) k |= MK_SHIFT;
+  if (isDownNow(VK_CONTROL)) k |= MK_CONTROL;
   return k;
 }
 
 void buttonState(unsigned msg) {
   switch (msg) {
-    case WM_LBUTTONDOWN: case WM_LBUTTONDBLCLK: setKey(VK_LBUTTON, true); break;
-    case WM_LBUTTONUP: setKey(VK_LBUTTON, false); break;
-    case WM_RBUTTONDOWN: case WM_RBUTTONDBLCLK: setKey(VK_RBUTTON, true); break;
-    case WM_RBUTTONUP: setKey(VK_RBUTTON, false); break;
-    case WM_MBUTTONDOWN: setKey(VK_MBUTTON, true); break;
-    case WM_MBUTTONUP: setKey(VK_MBUTTON, false); break;
+    case WM_LBUTTONDOWN: case WM_LBUTTONDBLCLK: setButton(VK_LBUTTON, true); break;
+    case WM_LBUTTONUP: setButton(VK_LBUTTON, false); break;
+    case WM_RBUTTONDOWN: case WM_RBUTTONDBLCLK: setButton(VK_RBUTTON, true); break;
+    case WM_RBUTTONUP: setButton(VK_RBUTTON, false); break;
+    case WM_MBUTTONDOWN: setButton(VK_MBUTTON, true); break;
+    case WM_MBUTTONUP: setButton(VK_MBUTTON, false); break;
   }
 }
 
@@ -194,11 +201,14 @@ HWND keyTarget() {
 }  // namespace
 
 void routeKey(unsigned vk, bool down) {
-  bool wasDown = isDown(vk);
-  setKey(vk, down);
+  // Left and right modifiers are posted as the generic key.
+  if (vk == 0xA0 || vk == 0xA1) vk = VK_SHIFT;
+  if (vk == 0xA2 || vk == 0xA3) vk = VK_CONTROL;
+  bool wasDown = isDownNow(vk);
+  setKey(in().async, vk, down);
   HWND target = keyTarget();
   if (!target) return;
-  bool sys = isDown(VK_MENU) && !isDown(VK_CONTROL);
+  bool sys = isDownNow(VK_MENU) && !isDownNow(VK_CONTROL);
   unsigned msg = down ? (sys ? WM_SYSKEYDOWN : WM_KEYDOWN) : (sys || vk == VK_MENU ? WM_SYSKEYUP : WM_KEYUP);
   LPARAM lp = 1 | (static_cast<LPARAM>(wasDown) << 30) | (static_cast<LPARAM>(!down) << 31);
   PostMessage(target, msg, vk, lp);
@@ -262,6 +272,11 @@ void routeMouse(HWND top, unsigned msg, POINT pt, WPARAM) {
   PostMessage(target, msg, mouseKeys(), MAKELPARAM(cpt.x, cpt.y));
 }
 
+void messageTaken(const MSG& m) {
+  if (m.message >= WM_KEYDOWN && m.message <= WM_SYSKEYUP && m.message != WM_CHAR && m.message != WM_SYSCHAR)
+    setKey(in().keys, static_cast<unsigned>(m.wParam), m.message == WM_KEYDOWN || m.message == WM_SYSKEYDOWN);
+}
+
 void caretBeforePaint(HWND h) {
   if (g_caret.owner != h) return;
   if (g_caret.drawn && !g_caret.suspended) invertCaret();
@@ -292,7 +307,7 @@ SHORT GetKeyState(int vk) {
   std::uint8_t v = in().keys[vk & 0xFF].load();
   return static_cast<SHORT>(((v & 0x80) ? 0x8000 : 0) | (v & 0x01));
 }
-SHORT GetAsyncKeyState(int vk) { return static_cast<SHORT>(GetKeyState(vk) & 0x8000); }
+SHORT GetAsyncKeyState(int vk) { return static_cast<SHORT>(isDownNow(static_cast<unsigned>(vk)) ? 0x8000 : 0); }
 BOOL GetKeyboardState(BYTE* state) {
   if (!state) return FALSE;
   for (int i = 0; i < 256; ++i) state[i] = in().keys[i].load();

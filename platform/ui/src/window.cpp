@@ -648,6 +648,7 @@ int GetMessage(MSG* msg, HWND hwnd, unsigned filterMin, unsigned filterMax) {
     long long wakeAt = -1;
     if (nextMessage(*q, lk, msg, hwnd, filterMin, filterMax, true, &wakeAt)) {
       t_msgTime = msg->time;
+      ui::detail::messageTaken(*msg);
       return msg->message == WM_QUIT ? 0 : 1;
     }
     waitQueue(*q, lk, wakeAt);
@@ -662,6 +663,7 @@ bool PeekMessage(MSG* msg, HWND hwnd, unsigned filterMin, unsigned filterMax, un
   MSG* out = msg ? msg : &dummy;
   bool got = nextMessage(*q, lk, out, hwnd, filterMin, filterMax, (removeFlag & PM_REMOVE) != 0, &wakeAt);
   if (got) t_msgTime = out->time;
+  if (got && (removeFlag & PM_REMOVE)) ui::detail::messageTaken(*out);
   return got;
 }
 

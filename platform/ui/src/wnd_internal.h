@@ -87,6 +87,7 @@ int scrollBarHit(Wnd& w, POINT ptWindow, int* bar);   // SB_* code or -1
 // input.cpp
 void routeMouse(HWND top, unsigned msg, POINT ptInTop, WPARAM keys);
 void routeKey(unsigned vk, bool down);
+void messageTaken(const MSG& m);   // a message leaves its queue: the key state follows it
 void caretBeforePaint(HWND h);
 void caretAfterPaint(HWND h);
 void inputForget(HWND h);
