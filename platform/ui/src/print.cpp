@@ -13,6 +13,8 @@ using namespace ui::detail;
 namespace {
 
 constexpr double kPointsPerDot = 72.0 / kPrintDpi;
+constexpr double kA4WidthPt = 210 / 25.4 * 72;
+constexpr double kA4HeightPt = 297 / 25.4 * 72;
 
 struct Job {
   std::string output;   // CreateDCA's default file
@@ -54,7 +56,7 @@ int StartDocA(HDC hdc, const DOCINFOA* di) {
   if (path.empty()) return 0;
   j->path = path;
   j->tmp = path + ".tmp" + std::to_string(getpid());
-  j->pdf = cairo_pdf_surface_create(j->tmp.c_str(), kA4WidthDots * kPointsPerDot, kA4HeightDots * kPointsPerDot);
+  j->pdf = cairo_pdf_surface_create(j->tmp.c_str(), kA4WidthPt, kA4HeightPt);
   if (cairo_surface_status(j->pdf) != CAIRO_STATUS_SUCCESS) {
     cairo_surface_destroy(j->pdf);
     j->pdf = nullptr;
