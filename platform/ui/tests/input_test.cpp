@@ -73,14 +73,6 @@ class Input : public ::testing::Test {
     ui::injectMouse(h, WM_LBUTTONUP, x, y);
     uitest::pump();
   }
-  bool pumpUntil(const std::function<bool()>& pred) {
-    for (int i = 0; i < 500; ++i) {
-      uitest::pump();
-      if (pred()) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return false;
-  }
   testenv::PrivateFolders folders_;
   HWND top_ = 0, a_ = 0, b_ = 0;
 };
@@ -246,7 +238,7 @@ TEST_F(InputOnXvfb, XTestInputReachesTheSameHandlers) {
     XCloseDisplay(d);
     GTEST_SKIP() << "the X server has no XTEST extension";
   }
-  ASSERT_TRUE(pumpUntil([&] {
+  ASSERT_TRUE(uitest::pumpUntil([&] {
     XWindowAttributes a;
     return XGetWindowAttributes(d, ui::xWindowOf(top_), &a) && a.map_state == IsViewable;
   }));
@@ -264,7 +256,7 @@ TEST_F(InputOnXvfb, XTestInputReachesTheSameHandlers) {
   XTestFakeKeyEvent(d, XKeysymToKeycode(d, XK_b), False, 0);
   XTestFakeKeyEvent(d, XKeysymToKeycode(d, XK_Shift_L), False, 0);
   XSync(d, False);
-  EXPECT_TRUE(pumpUntil([&] { return charsOf(b_).size() >= 2 && !of(a_, WM_LBUTTONUP).empty(); }));
+  EXPECT_TRUE(uitest::pumpUntil([&] { return charsOf(b_).size() >= 2 && !of(a_, WM_LBUTTONUP).empty(); }));
   auto downs = of(a_, WM_LBUTTONDOWN);
   ASSERT_EQ(downs.size(), 1u);
   EXPECT_EQ(GET_X_LPARAM(downs[0].lp), 10);

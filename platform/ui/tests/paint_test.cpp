@@ -57,9 +57,7 @@ LRESULT childProc(HWND h, unsigned msg, WPARAM wp, LPARAM lp) {
 const char* const kText = "日本語ABCｶﾅ";
 
 HFONT sceneFont() {
-  LOGFONTA lf;
-  lf.lfHeight = -16;
-  std::strcpy(lf.lfFaceName, "ＭＳ ゴシック");
+  LOGFONTA lf = uitest::logfont("ＭＳ ゴシック", -16);
   return CreateFontIndirectA(&lf);
 }
 
@@ -115,15 +113,6 @@ class Windows : public ::testing::Test {
     return top;
   }
 
-  // Pumps until pred holds (up to 5 s): X events arrive on their own thread.
-  bool pumpUntil(const std::function<bool()>& pred) {
-    for (int i = 0; i < 500; ++i) {
-      uitest::pump();
-      if (pred()) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return false;
-  }
 
   void checkScene(const Image& img) {
     ASSERT_TRUE(img.ok());
@@ -273,7 +262,7 @@ TEST_F(OnXvfb, XGetImageOfTheWindowEqualsTheHeadlessPicture) {
   Display* d = XOpenDisplay(x_.display().c_str());
   ASSERT_NE(d, nullptr);
   XImage* xi = nullptr;
-  ASSERT_TRUE(pumpUntil([&] {
+  ASSERT_TRUE(uitest::pumpUntil([&] {
     XWindowAttributes a;
     return XGetWindowAttributes(d, xw, &a) && a.map_state == IsViewable;
   }));
@@ -306,7 +295,7 @@ TEST_F(OnXvfb, TheCloseBoxGivesScCloseThenTheWindowCloses) {
   ev.xclient.data.l[0] = static_cast<long>(XInternAtom(d, "WM_DELETE_WINDOW", False));
   XSendEvent(d, ui::xWindowOf(top), False, 0, &ev);
   XFlush(d);
-  EXPECT_TRUE(pumpUntil([&] { return !IsWindow(top); }));
+  EXPECT_TRUE(uitest::pumpUntil([&] { return !IsWindow(top); }));
   auto sys = std::find(g_log.begin(), g_log.end(), WM_SYSCOMMAND);
   auto close = std::find(g_log.begin(), g_log.end(), WM_CLOSE);
   ASSERT_NE(sys, g_log.end());
