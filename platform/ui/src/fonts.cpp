@@ -5,6 +5,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <iconv.h>
@@ -309,6 +310,22 @@ std::shared_ptr<FontData> fontFor(const LOGFONTA& lfIn) {
   if (d->aveWidth <= 0) d->aveWidth = (em + 1) / 2;
   fs.fonts[key] = d;
   return d;
+}
+
+std::vector<std::string> faceNames() {
+  std::vector<std::string> names;
+  auto add = [&](const char* n) {
+    if (std::find(names.begin(), names.end(), n) == names.end()) names.emplace_back(n);
+  };
+  auto generic = [](const char* n) {
+    return std::strcmp(n, "sans-serif") == 0 || std::strcmp(n, "serif") == 0 || std::strcmp(n, "monospace") == 0;
+  };
+  for (auto& a : kAliases)
+    if (static_cast<unsigned char>(a[0][0]) >= 0x80) add(a[0]);   // the Japanese names first
+  for (auto& a : kAliases)
+    if (static_cast<unsigned char>(a[0][0]) < 0x80 && !generic(a[0])) add(a[0]);
+  for (const char* ipa : {"IPAGothic", "IPAPGothic", "IPAMincho", "IPAPMincho"}) add(ipa);
+  return names;
 }
 
 }  // namespace ui::detail

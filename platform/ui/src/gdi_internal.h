@@ -54,6 +54,8 @@ struct FontData {
 
 // The shared data of a LOGFONT's font (a replacement when the face is unknown).
 std::shared_ptr<FontData> fontFor(const LOGFONTA& lf);
+// The face names offered (Shift-JIS): the suite's aliases, then the IPA families.
+std::vector<std::string> faceNames();
 
 struct Pen : GdiObj {
   Pen() : GdiObj(ObjKind::Pen) {}

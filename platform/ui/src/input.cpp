@@ -2,6 +2,7 @@
 // of keys and mouse events (from the display or injected by tests), key to
 // character translation, scroll-bar clicks and beeps.
 #include <array>
+#include <cmath>
 #include <atomic>
 #include <map>
 #include <mutex>
@@ -12,8 +13,9 @@
 using namespace ui::detail;
 
 struct HCURSOR__ {
-  std::uintptr_t id = 0;   // a standard cursor's id, or 0 for a named one
+  std::uintptr_t id = 0;   // a standard cursor's or icon's id, or 0 for a named one
   std::string name;
+  bool icon = false;
 };
 
 namespace ui::detail {
@@ -32,8 +34,8 @@ struct InputState {
   std::mutex m;   // the rest
   POINT cursorPos;
   HCURSOR cursor = nullptr;
-  std::map<std::string, HCURSOR> named;
-  std::map<std::uintptr_t, HCURSOR> standard;
+  std::map<std::string, HCURSOR> named, namedIcons;
+  std::map<std::uintptr_t, HCURSOR> standard, standardIcons;
   // The last button press, for double clicks.
   HWND lastDownWnd = 0;
   unsigned lastDownMsg = 0;
@@ -396,25 +398,99 @@ BOOL SetCursorPos(int x, int y) {
 UINT GetDoubleClickTime() { return kDoubleClickMs; }
 DWORD GetTickCount() { return static_cast<DWORD>(clockMs()); }
 
-HCURSOR LoadCursorA(HINSTANCE, const char* name) {
+namespace {
+
+// One handle per id or name, kept for the process's life.
+HCURSOR loadShared(const char* name, bool icon) {
   if (!name) return nullptr;
   InputState& s = in();
   std::lock_guard<std::mutex> g(s.m);
   auto id = reinterpret_cast<std::uintptr_t>(name);
-  if (id < 0x10000) {
-    HCURSOR& c = s.standard[id];
-    if (!c) {
-      c = new HCURSOR__;
-      c->id = id;
-    }
-    return c;
-  }
-  HCURSOR& c = s.named[name];
+  HCURSOR& c = id < 0x10000 ? (icon ? s.standardIcons : s.standard)[id] : (icon ? s.namedIcons : s.named)[name];
   if (!c) {
     c = new HCURSOR__;
-    c->name = name;
+    if (id < 0x10000) c->id = id;
+    else c->name = name;
+    c->icon = icon;
   }
   return c;
+}
+
+}  // namespace
+
+HCURSOR LoadCursorA(HINSTANCE, const char* name) { return loadShared(name, false); }
+HICON LoadIconA(HINSTANCE, const char* name) { return loadShared(name, true); }
+
+BOOL DrawIcon(HDC hdc, int x, int y, HICON icon) {
+  if (!hdc || !icon || !hdc->cr) return FALSE;
+  cairo_t* cr = hdc->cr;
+  double ox = x + hdc->base.x + hdc->st.org.x, oy = y + hdc->base.y + hdc->st.org.y;
+  cairo_save(cr);
+  cairo_translate(cr, ox, oy);
+  cairo_set_antialias(cr, CAIRO_ANTIALIAS_GRAY);
+  auto circle = [&](COLORREF fill) {
+    cairo_arc(cr, 16, 16, 14, 0, 2 * M_PI);
+    setColor(cr, fill);
+    cairo_fill_preserve(cr);
+    setColor(cr, RGB(0, 0, 0));
+    cairo_set_line_width(cr, 1);
+    cairo_stroke(cr);
+  };
+  auto bar = [&](double x0, double y0, double w, double h) {
+    setColor(cr, RGB(255, 255, 255));
+    cairo_rectangle(cr, x0, y0, w, h);
+    cairo_fill(cr);
+  };
+  auto id = reinterpret_cast<const char*>(icon->id);
+  if (id == IDI_HAND) {
+    circle(RGB(255, 0, 0));
+    cairo_set_line_width(cr, 4);
+    setColor(cr, RGB(255, 255, 255));
+    cairo_move_to(cr, 10, 10);
+    cairo_line_to(cr, 22, 22);
+    cairo_move_to(cr, 22, 10);
+    cairo_line_to(cr, 10, 22);
+    cairo_stroke(cr);
+  } else if (id == IDI_EXCLAMATION) {
+    cairo_move_to(cr, 16, 2);
+    cairo_line_to(cr, 30, 29);
+    cairo_line_to(cr, 2, 29);
+    cairo_close_path(cr);
+    setColor(cr, RGB(255, 255, 0));
+    cairo_fill_preserve(cr);
+    setColor(cr, RGB(0, 0, 0));
+    cairo_set_line_width(cr, 1);
+    cairo_stroke(cr);
+    cairo_rectangle(cr, 14, 10, 4, 11);
+    cairo_rectangle(cr, 14, 23, 4, 3);
+    cairo_fill(cr);
+  } else if (id == IDI_QUESTION || id == IDI_ASTERISK) {
+    circle(RGB(0, 0, 255));
+    if (id == IDI_ASTERISK) {
+      bar(14, 7, 4, 4);
+      bar(14, 13, 4, 12);
+    } else {
+      setColor(cr, RGB(255, 255, 255));
+      cairo_set_line_width(cr, 3.5);
+      cairo_arc(cr, 16, 12, 5, M_PI, 2.25 * M_PI);
+      cairo_line_to(cr, 16, 19);
+      cairo_stroke(cr);
+      bar(14, 22, 4, 4);
+    }
+  } else {
+    // The application (and any program icon): a small window.
+    setColor(cr, RGB(255, 255, 255));
+    cairo_rectangle(cr, 3.5, 5.5, 25, 21);
+    cairo_fill_preserve(cr);
+    setColor(cr, RGB(0, 0, 0));
+    cairo_set_line_width(cr, 1);
+    cairo_stroke(cr);
+    setColor(cr, RGB(0, 0, 128));
+    cairo_rectangle(cr, 4, 6, 24, 5);
+    cairo_fill(cr);
+  }
+  cairo_restore(cr);
+  return TRUE;
 }
 
 HCURSOR SetCursor(HCURSOR cursor) {

@@ -3,6 +3,7 @@
 // golden picture, and bad Shift-JIS.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 #include <string>
@@ -272,6 +273,53 @@ TEST_F(Gdi, BitBltCopiesBetweenMemoryDcs) {
   EXPECT_EQ(GetPixel(b, 15, 15), kWhite);
   EXPECT_EQ(GetPixel(b, 9, 9), kWhite);
   EXPECT_EQ(GetPixel(b, 100, 100), CLR_INVALID);
+}
+
+TEST_F(Gdi, TheFaceListOffersTheJapaneseNamesAndTheIpaFamilies) {
+  std::vector<std::string> faces;
+  auto collect = [](const LOGFONTA* lf, const TEXTMETRICA* tm, DWORD type, LPARAM lp) -> int {
+    EXPECT_EQ(type, TRUETYPE_FONTTYPE);
+    EXPECT_GT(tm->tmHeight, 0);
+    reinterpret_cast<std::vector<std::string>*>(lp)->push_back(lf->lfFaceName);
+    return 1;
+  };
+  LOGFONTA all;
+  EnumFontFamiliesExA(nullptr, &all, collect, reinterpret_cast<LPARAM>(&faces), 0);
+  for (const char* f : {"ＭＳ Ｐゴシック", "ＭＳ 明朝", "IPAGothic", "IPAPMincho"})
+    EXPECT_NE(std::find(faces.begin(), faces.end(), f), faces.end()) << f;
+  EXPECT_EQ(std::find(faces.begin(), faces.end(), "sans-serif"), faces.end());
+  // One face asked for; a callback returning 0 stops the list.
+  std::vector<std::string> one;
+  LOGFONTA mincho = uitest::logfont("ＭＳ 明朝", 0);
+  EnumFontFamiliesExA(nullptr, &mincho, collect, reinterpret_cast<LPARAM>(&one), 0);
+  EXPECT_EQ(one, std::vector<std::string>{"ＭＳ 明朝"});
+  int calls = 0;
+  auto stop = [](const LOGFONTA*, const TEXTMETRICA*, DWORD, LPARAM lp) -> int {
+    ++*reinterpret_cast<int*>(lp);
+    return 0;
+  };
+  EXPECT_EQ(EnumFontFamiliesExA(nullptr, &all, stop, reinterpret_cast<LPARAM>(&calls), 0), 0);
+  EXPECT_EQ(calls, 1);
+}
+
+TEST_F(Gdi, StandardIconsDrawInTheirColours) {
+  uitest::Canvas c(5 * 32, 32);
+  struct Case {
+    const char* id;
+    COLORREF colour;   // at the icon's edge of the centre mark
+    int x, y;
+  } cases[] = {
+      {IDI_HAND, RGB(255, 0, 0), 16, 5},
+      {IDI_EXCLAMATION, RGB(255, 255, 0), 16, 27},
+      {IDI_QUESTION, RGB(0, 0, 255), 6, 16},
+      {IDI_ASTERISK, RGB(0, 0, 255), 6, 16},
+      {IDI_APPLICATION, RGB(0, 0, 128), 16, 8},
+  };
+  for (int i = 0; i < 5; ++i) EXPECT_TRUE(DrawIcon(c.dc, 32 * i, 0, LoadIconA(nullptr, cases[i].id)));
+  EXPECT_EQ(LoadIconA(nullptr, IDI_HAND), LoadIconA(nullptr, IDI_ERROR));
+  EXPECT_NE(reinterpret_cast<void*>(LoadIconA(nullptr, IDI_APPLICATION)), reinterpret_cast<void*>(LoadCursorA(nullptr, IDC_ARROW)));
+  Image img = c.image(folders_.root());
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(img.at(32 * i + cases[i].x, cases[i].y), cases[i].colour) << i;
 }
 
 }  // namespace

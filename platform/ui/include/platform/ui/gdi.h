@@ -391,6 +391,14 @@ int DrawTextA(HDC hdc, const char* s, int len, RECT* rc, UINT format);   // len 
 DWORD GetTabbedTextExtentA(HDC hdc, const char* s, int len, int tabs, const int* tabStops);
 LONG TabbedTextOutA(HDC hdc, int x, int y, const char* s, int len, int tabs, const int* tabStops, int origin);
 
+// The face list: the faces the layer's font configuration offers (the suite's
+// Japanese face names and the IPA families), each with a LOGFONT and the
+// metrics of its 16-pixel font. lf->lfFaceName empty: every face; else that
+// face only. The callback returns 0 to stop; the result is its last return.
+typedef int (*FONTENUMPROCA)(const LOGFONTA* lf, const TEXTMETRICA* tm, DWORD fontType, LPARAM lParam);
+constexpr DWORD TRUETYPE_FONTTYPE = 0x0004;
+int EnumFontFamiliesExA(HDC hdc, const LOGFONTA* lf, FONTENUMPROCA proc, LPARAM lParam, DWORD flags);
+
 // Rectangles.
 BOOL SetRect(RECT* rc, int l, int t, int r, int b);
 BOOL SetRectEmpty(RECT* rc);

@@ -358,6 +358,19 @@ inline const char* const IDC_SIZENS = MAKEINTRESOURCEA(32645);
 inline const char* const IDC_NO = MAKEINTRESOURCEA(32648);
 inline const char* const IDC_HAND = MAKEINTRESOURCEA(32649);
 HCURSOR LoadCursorA(HINSTANCE instance, const char* name);
+// Icons: the standard ones by id, drawn 32x32 in the classic shapes (a red
+// stop sign, a yellow warning triangle, blue question and information
+// circles); a program icon by name shows as a small window.
+inline const char* const IDI_APPLICATION = MAKEINTRESOURCEA(32512);
+inline const char* const IDI_HAND = MAKEINTRESOURCEA(32513);
+inline const char* const IDI_QUESTION = MAKEINTRESOURCEA(32514);
+inline const char* const IDI_EXCLAMATION = MAKEINTRESOURCEA(32515);
+inline const char* const IDI_ASTERISK = MAKEINTRESOURCEA(32516);
+inline const char* const IDI_ERROR = IDI_HAND;
+inline const char* const IDI_WARNING = IDI_EXCLAMATION;
+inline const char* const IDI_INFORMATION = IDI_ASTERISK;
+HICON LoadIconA(HINSTANCE instance, const char* name);
+BOOL DrawIcon(HDC hdc, int x, int y, HICON icon);
 HCURSOR SetCursor(HCURSOR cursor);
 HCURSOR GetCursor();
 
