@@ -7,6 +7,8 @@
 #include <map>
 #include <mutex>
 
+#include <X11/cursorfont.h>
+
 #include "gdi_internal.h"
 #include "wnd_internal.h"
 
@@ -45,6 +47,7 @@ struct InputState {
   HWND thumbWnd = 0;
   int thumbBar = 0;
   int thumbGrab = 0;
+  HWND pointerTop = 0;   // the top-level window the pointer was last over
 };
 
 InputState& in() {
@@ -224,6 +227,7 @@ void routeMouse(HWND top, unsigned msg, POINT pt, WPARAM) {
   {
     std::lock_guard<std::mutex> g(s.m);
     s.cursorPos = screen;
+    s.pointerTop = top;
   }
   buttonState(msg);
   if (s.thumbWnd) {
@@ -301,6 +305,8 @@ void inputForget(HWND h) {
   if (s.thumbWnd == h) s.thumbWnd = 0;
   if (s.lastDownWnd == h) s.lastDownWnd = 0;
   if (g_caret.owner == h) g_caret = Caret{};
+  std::lock_guard<std::mutex> g(s.m);
+  if (s.pointerTop == h) s.pointerTop = 0;
 }
 
 }  // namespace ui::detail
@@ -493,10 +499,36 @@ BOOL DrawIcon(HDC hdc, int x, int y, HICON icon) {
   return TRUE;
 }
 
+namespace {
+
+// The X font cursor that looks like a standard cursor; program cursors show as the arrow.
+unsigned xShape(HCURSOR c) {
+  switch (c ? c->id : 0) {
+    case 32513: return XC_xterm;
+    case 32514: return XC_watch;
+    case 32515: return XC_crosshair;
+    case 32644: return XC_sb_h_double_arrow;
+    case 32645: return XC_sb_v_double_arrow;
+    case 32648: return XC_X_cursor;
+    case 32649: return XC_hand2;
+  }
+  return XC_left_ptr;
+}
+
+}  // namespace
+
 HCURSOR SetCursor(HCURSOR cursor) {
-  std::lock_guard<std::mutex> g(in().m);
-  HCURSOR old = in().cursor;
-  in().cursor = cursor;
+  InputState& s = in();
+  HCURSOR old;
+  HWND top;
+  {
+    std::lock_guard<std::mutex> g(s.m);
+    old = s.cursor;
+    s.cursor = cursor;
+    top = s.pointerTop;
+  }
+  if (cursor != old && top)
+    if (auto w = wndOf(top); w && w->surface && w->surface->xwin) x11Cursor(w->surface->xwin, xShape(cursor));
   return old;
 }
 

@@ -473,8 +473,10 @@ LRESULT DefWindowProcA(HWND hwnd, unsigned msg, WPARAM wParam, LPARAM lParam) {
       if ((wParam & 0xFFF0) == SC_CLOSE) SendMessage(hwnd, WM_CLOSE, 0, 0);
       return 0;
     case WM_SETCURSOR: {
+      // A parent asked on a child's behalf leaves the choice to the child,
+      // unless its own procedure decides.
       auto w = wndOf(hwnd);
-      if (!w) return FALSE;
+      if (!w || static_cast<HWND>(wParam) != hwnd) return FALSE;
       if (w->child() && SendMessage(w->parent, WM_SETCURSOR, wParam, lParam)) return TRUE;
       if (LOWORD(lParam) == HTCLIENT) {
         SetCursor(w->cursor ? w->cursor : LoadCursorA(nullptr, IDC_ARROW));

@@ -107,6 +107,7 @@ void x11Title(unsigned long xwin, const std::string& title);
 void x11Put(unsigned long xwin, cairo_surface_t* image, const RECT& rc);
 void x11Focus(unsigned long xwin);
 void x11Bell();
+void x11Cursor(unsigned long xwin, unsigned shape);   // an X font cursor (X11/cursorfont.h)
 bool x11ScreenSize(int* w, int* h);
 
 }  // namespace ui::detail

@@ -151,6 +151,25 @@ TEST_F(InputHeadless, ClicksReachTheWindowUnderThePointerOrTheCapture) {
   EXPECT_EQ(of(b_, WM_MOUSEMOVE).size(), 1u);
 }
 
+TEST_F(InputHeadless, ThePointerTakesTheCursorOfTheWindowUnderIt) {
+  WNDCLASS ic;
+  ic.lpfnWndProc = logProc;
+  ic.lpszClassName = "UiInputIbeam";
+  ic.hCursor = LoadCursorA(nullptr, IDC_IBEAM);
+  RegisterClass(&ic);
+  make();
+  HWND text = CreateWindowExA(0, "UiInputIbeam", "", WS_CHILD | WS_VISIBLE, 10, 100, 100, 50, top_, nullptr,
+                              nullptr, nullptr);
+  ui::injectMouse(top_, WM_MOUSEMOVE, 20, 120);
+  EXPECT_EQ(GetCursor(), LoadCursorA(nullptr, IDC_IBEAM));
+  // The parent heard of it first, for the child.
+  auto asked = of(top_, WM_SETCURSOR);
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(static_cast<HWND>(asked[0].wp), text);
+  ui::injectMouse(top_, WM_MOUSEMOVE, 200, 120);   // over the top-level window itself
+  EXPECT_EQ(GetCursor(), LoadCursorA(nullptr, IDC_ARROW));
+}
+
 TEST_F(InputHeadless, DoubleClicksAndTimersFollowTheTestClock) {
   ui::useTestClock(true);
   make();
