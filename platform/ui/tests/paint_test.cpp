@@ -230,6 +230,47 @@ TEST_F(Headless, CaretAndScrollBarShowInTheSnapshot) {
   DestroyWindow(top);
 }
 
+TEST_F(Headless, ShowStatesPlacementAndTopMostWithoutActivation) {
+  HWND main = makeScene();
+  EXPECT_EQ(GetActiveWindow(), main);
+  EXPECT_EQ(GetForegroundWindow(), main);
+  ShowWindow(main, SW_SHOWMAXIMIZED);
+  EXPECT_TRUE(IsZoomed(main));
+  RECT r;
+  GetWindowRect(main, &r);
+  EXPECT_EQ(r.right - r.left, GetSystemMetrics(SM_CXSCREEN));
+  WINDOWPLACEMENT wp;
+  GetWindowPlacement(main, &wp);
+  EXPECT_EQ(wp.showCmd, static_cast<UINT>(SW_SHOWMAXIMIZED));
+  EXPECT_EQ(wp.rcNormalPosition.right, 200);
+  ShowWindow(main, SW_RESTORE);
+  GetWindowRect(main, &r);
+  EXPECT_EQ(r.right, 200);
+  // A palette-like window: top-most, shown without taking the activation.
+  HWND palette = CreateWindowExA(WS_EX_TOOLWINDOW, "UiTestTop", "palette", WS_POPUP, 300, 10, 40, 40, 0, nullptr,
+                                 nullptr, nullptr);
+  EXPECT_FALSE(IsWindowVisible(palette));
+  SetWindowPos(palette, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+  EXPECT_TRUE(IsWindowVisible(palette));
+  EXPECT_TRUE(GetWindowLongPtr(palette, GWL_EXSTYLE) & WS_EX_TOPMOST);
+  EXPECT_EQ(GetActiveWindow(), main);
+  SetForegroundWindow(palette);
+  EXPECT_EQ(GetForegroundWindow(), palette);
+  ShowWindow(palette, SW_HIDE);
+  EXPECT_FALSE(IsWindowVisible(palette));
+  // A hidden parent hides its children.
+  HWND child = GetDlgItem(main, 7);
+  EXPECT_TRUE(IsWindowVisible(child));
+  ShowWindow(main, SW_HIDE);
+  EXPECT_FALSE(IsWindowVisible(child));
+  int beeps = ui::beepCount();
+  MessageBeep(MB_OK);
+  EXPECT_EQ(ui::beepCount(), beeps + 1);
+  DestroyWindow(palette);
+  DestroyWindow(main);
+  EXPECT_FALSE(IsWindow(child));
+}
+
 TEST_F(Headless, AnotherProcessesWindowIsSnapshotThroughItsEndpoint) {
   testenv::Child peer;
   ASSERT_TRUE(peer.start(testenv::program("ui_test_peer"), {"window"}));
