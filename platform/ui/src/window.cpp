@@ -816,6 +816,16 @@ void queuePaint(HWND h, bool on) {
 
 long long clockMs() { return nowMs(); }
 
+std::vector<HWND> topLevelWindows() {
+  Registry& r = reg();
+  std::vector<HWND> out;
+  unsigned slot = ipc::claimedSlot();
+  std::lock_guard<std::mutex> g(r.m);
+  for (auto& [local, w] : r.windows)
+    if (w.wnd && !w.wnd->child()) out.push_back((slot << ipc::kLocalBits) | local);
+  return out;
+}
+
 void setTitle(HWND h, const std::string& title) {
   if (!isLocal(h)) return;
   Registry& r = reg();
@@ -841,6 +851,19 @@ std::string titleOf(HWND h) {
 }
 
 }  // namespace ui::detail
+
+int GetClassNameA(HWND hwnd, char* buf, int size) {
+  if (!buf || size <= 0 || !isLocal(hwnd)) return 0;
+  Registry& r = reg();
+  std::lock_guard<std::mutex> g(r.m);
+  auto it = r.windows.find(hwnd & kLocalMask);
+  if (it == r.windows.end()) return 0;
+  const std::string& c = it->second.className;
+  int n = std::min(static_cast<int>(c.size()), size - 1);
+  std::memcpy(buf, c.data(), n);
+  buf[n] = 0;
+  return n;
+}
 
 LONG GetMessageTime() { return static_cast<LONG>(t_msgTime); }
 

@@ -784,6 +784,19 @@ BOOL IsChild(HWND parent, HWND hwnd) {
 
 HWND GetDesktopWindow() { return 0; }
 
+HWND WindowFromPoint(POINT pt) {
+  // The active window first: it is above the others.
+  std::vector<HWND> tops = topLevelWindows();
+  HWND active = GetActiveWindow();
+  std::stable_partition(tops.begin(), tops.end(), [&](HWND h) { return h == active; });
+  for (HWND t : tops) {
+    auto w = wndOf(t);
+    if (!w || !(w->style & WS_VISIBLE) || !PtInRect(&w->rect, pt)) continue;
+    return hitTest(t, POINT{pt.x - w->rect.left, pt.y - w->rect.top}, nullptr);
+  }
+  return 0;
+}
+
 HWND ChildWindowFromPoint(HWND parent, POINT pt) {
   auto w = wndOf(parent);
   if (!w) return 0;

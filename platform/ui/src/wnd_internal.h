@@ -59,6 +59,7 @@ struct Wnd {
 std::shared_ptr<Wnd> wndOf(HWND h);   // local windows only
 void queuePaint(HWND h, bool on);     // whether the window's thread should produce WM_PAINT for it
 long long clockMs();
+std::vector<HWND> topLevelWindows();   // this process's
 // Called for every message before the window procedure; true when handled.
 bool internalMessage(HWND h, unsigned msg, WPARAM wp, LPARAM lp, LRESULT* result);
 HWND createWindowImpl(const char* className, const char* windowName, HWND parent, void* param, bool createStruct,

@@ -168,6 +168,9 @@ TEST_F(InputHeadless, ThePointerTakesTheCursorOfTheWindowUnderIt) {
   EXPECT_EQ(static_cast<HWND>(asked[0].wp), text);
   ui::injectMouse(top_, WM_MOUSEMOVE, 200, 120);   // over the top-level window itself
   EXPECT_EQ(GetCursor(), LoadCursorA(nullptr, IDC_ARROW));
+  EXPECT_EQ(WindowFromPoint(POINT{20, 120}), text);
+  EXPECT_EQ(WindowFromPoint(POINT{200, 120}), top_);
+  EXPECT_EQ(WindowFromPoint(POINT{900, 900}), 0u);
 }
 
 TEST_F(InputHeadless, DoubleClicksAndTimersFollowTheTestClock) {

@@ -232,6 +232,9 @@ TEST_F(Headless, CaretAndScrollBarShowInTheSnapshot) {
 
 TEST_F(Headless, ShowStatesPlacementAndTopMostWithoutActivation) {
   HWND main = makeScene();
+  char cls[32];
+  EXPECT_EQ(GetClassNameA(main, cls, sizeof cls), 9);
+  EXPECT_STREQ(cls, "UiTestTop");
   EXPECT_EQ(GetActiveWindow(), main);
   EXPECT_EQ(GetForegroundWindow(), main);
   ShowWindow(main, SW_SHOWMAXIMIZED);

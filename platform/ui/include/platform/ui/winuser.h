@@ -291,6 +291,7 @@ BOOL SetWindowPlacement(HWND hwnd, const WINDOWPLACEMENT* wp);
 BOOL SetWindowTextA(HWND hwnd, const char* text);
 int GetWindowTextA(HWND hwnd, char* buf, int size);
 int GetWindowTextLengthA(HWND hwnd);
+int GetClassNameA(HWND hwnd, char* buf, int size);   // as registered; this process's windows
 BOOL EnableWindow(HWND hwnd, BOOL enable);   // the previous state: TRUE when it was disabled
 BOOL IsWindowEnabled(HWND hwnd);
 int GetDlgCtrlID(HWND hwnd);
