@@ -4,7 +4,8 @@
 // Coordinates are integer pixels (on a printer, dots at 600 per inch). GDI's
 // rectangles exclude their right and bottom edge: FillRect (0, 0, 2, 2) sets
 // exactly four pixels. Text is Shift-JIS; it is drawn glyph by glyph without
-// kerning, so a run's extent is the sum of its characters' extents. A byte
+// kerning, so a run's extent is the sum of its characters' extents, and its
+// ink stays inside its measured box (extent by ascent + descent). A byte
 // that does not start a valid character (a lead byte without its trail, or a
 // lead byte at the end of the run) is drawn and measured as one replacement
 // glyph; no call reads past the length it is given.

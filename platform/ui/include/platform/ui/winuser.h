@@ -268,7 +268,9 @@ constexpr int SM_CYSMICON = 50;
 int GetSystemMetrics(int index);
 
 // Creation with styles and placement; WM_NCCREATE and WM_CREATE get a
-// CREATESTRUCTA, then WM_SIZE and WM_MOVE follow; WS_VISIBLE shows the window.
+// CREATESTRUCTA (0 from WM_NCCREATE or -1 from WM_CREATE fails the creation:
+// a procedure passes what it does not handle to DefWindowProcA), then WM_SIZE
+// and WM_MOVE follow; WS_VISIBLE shows the window.
 HWND CreateWindowExA(DWORD exStyle, const char* className, const char* windowName, DWORD style, int x, int y,
                      int w, int h, HWND parent, HMENU menuOrId, HINSTANCE instance, void* param);
 LRESULT DefWindowProcA(HWND hwnd, unsigned msg, WPARAM wParam, LPARAM lParam);
