@@ -54,7 +54,9 @@ BOOL CDialog::createFromTemplate(CWnd* owner) {
   }
   SendMessage(WM_INITDIALOG, 0, 0);
   if (OnInitDialog()) {
+    // The first tab stop gets the keyboard, else the dialog itself.
     if (CWnd* first = GetNextDlgTabItem(nullptr)) first->SetFocus();
+    else SetFocus();
   }
   return TRUE;
 }

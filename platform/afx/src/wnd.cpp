@@ -418,7 +418,8 @@ BOOL walkPreTranslateTree(HWND stop, MSG* msg) {
 
 void routeInput(MSG& msg) {
   // Keys and characters posted to no window go where the keyboard focus is.
-  if (!msg.hwnd && inputMessage(msg.message) && msg.message < WM_MOUSEFIRST) msg.hwnd = g_focus;
+  bool mouse = msg.message >= WM_MOUSEFIRST && msg.message <= WM_MOUSELAST;
+  if (!msg.hwnd && inputMessage(msg.message) && !mouse) msg.hwnd = g_focus;
 }
 
 void dispatchTaken(MSG& msg, HWND preTranslateRoot) {
@@ -465,16 +466,19 @@ void CWnd::EndModalLoop(int result) {
 }
 
 CWnd* CWnd::GetNextDlgTabItem(CWnd* ctl, BOOL previous) const {
-  std::vector<CWnd*> stops;
-  for (HWND k : m_children) {
-    CWnd* c = FromHandlePermanent(k);
-    if (c && (c->m_style & WS_TABSTOP) && (c->m_style & WS_VISIBLE) && !(c->m_style & WS_DISABLED)) stops.push_back(c);
+  // The next tab stop after ctl in the children's order, round the end.
+  std::vector<CWnd*> all;
+  for (HWND k : m_children)
+    if (CWnd* c = FromHandlePermanent(k)) all.push_back(c);
+  if (all.empty()) return nullptr;
+  auto it = std::find(all.begin(), all.end(), ctl);
+  size_t n = all.size();
+  size_t at = it == all.end() ? (previous ? 0 : n - 1) : static_cast<size_t>(it - all.begin());
+  for (size_t step = 1; step <= n; ++step) {
+    CWnd* c = all[previous ? (at + n * 2 - step) % n : (at + step) % n];
+    if ((c->m_style & WS_TABSTOP) && (c->m_style & WS_VISIBLE) && !(c->m_style & WS_DISABLED)) return c;
   }
-  if (stops.empty()) return nullptr;
-  auto it = std::find(stops.begin(), stops.end(), ctl);
-  if (it == stops.end()) return previous ? stops.back() : stops.front();
-  size_t i = static_cast<size_t>(it - stops.begin());
-  return previous ? stops[(i + stops.size() - 1) % stops.size()] : stops[(i + 1) % stops.size()];
+  return nullptr;
 }
 
 CWnd* CWnd::GetNextDlgGroupItem(CWnd* ctl, BOOL previous) const {

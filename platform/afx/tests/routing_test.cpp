@@ -129,6 +129,11 @@ class CRouteApp : public CWinApp {
   void OnDocFrameApp() { g_log.push_back("app dfa"); }
   void OnFrameApp() { g_log.push_back("app fa"); }
   void OnAppOnly() { g_log.push_back("app only"); }
+  int DoMessageBox(LPCTSTR text, UINT type, UINT helpId) override {
+    int answer = CWinApp::DoMessageBox(text, type, helpId);
+    afxtest::boxes.push_back({CString(text), helpId, answer});
+    return answer;
+  }
   DECLARE_MESSAGE_MAP()
 };
 BEGIN_MESSAGE_MAP(CRouteApp, CWinApp)
@@ -377,6 +382,8 @@ TEST_F(AppTest, RegisterAndUnregisterAreTheWholeStart) {
 }  // namespace
 
 namespace afxtest {
+
+std::vector<Box> boxes;
 
 void pump(int rounds) {
   for (int i = 0; i < rounds; ++i) {
