@@ -7,36 +7,12 @@
 
 #include "afx_test_support.h"
 #include "platform/afx/afxdlgs.h"
-#include "platform/afx/afxresource.h"
 
 namespace {
 
+// The dialogs of tests/afx_test.rc.
 constexpr UINT kForm = 200, kEmpty = 201;
 enum { kName = 1001, kNumber, kRadioA, kRadioB, kRadioC, kCheck, kCombo, kList };
-
-const afx::DialogItemRes kFormItems[] = {
-    {"EDIT", "", kName, 60, 8, 100, 12, WS_VISIBLE | WS_TABSTOP | WS_GROUP | ES_AUTOHSCROLL},
-    {"EDIT", "", kNumber, 60, 24, 40, 12, WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL},
-    {"BUTTON", "A", kRadioA, 8, 40, 40, 10, WS_VISIBLE | WS_TABSTOP | WS_GROUP | BS_AUTORADIOBUTTON},
-    {"BUTTON", "B", kRadioB, 50, 40, 40, 10, WS_VISIBLE | BS_AUTORADIOBUTTON},
-    {"BUTTON", "C", kRadioC, 92, 40, 40, 10, WS_VISIBLE | BS_AUTORADIOBUTTON},
-    {"BUTTON", "学習する", kCheck, 8, 54, 80, 10, WS_VISIBLE | WS_TABSTOP | WS_GROUP | BS_AUTOCHECKBOX},
-    {"COMBOBOX", "", kCombo, 8, 68, 80, 60, WS_VISIBLE | WS_TABSTOP | WS_GROUP | CBS_DROPDOWNLIST},
-    {"LISTBOX", "", kList, 100, 68, 80, 40, WS_VISIBLE | WS_TABSTOP},
-    {"BUTTON", "OK", IDOK, 40, 112, 50, 14, WS_VISIBLE | WS_TABSTOP | WS_GROUP | BS_DEFPUSHBUTTON},
-    {"BUTTON", "キャンセル", IDCANCEL, 100, 112, 50, 14, WS_VISIBLE | WS_TABSTOP},
-};
-const afx::DialogRes kDialogs[] = {
-    {kForm, 0, 0, 200, 130, WS_POPUP | WS_CAPTION, "設定", "MS UI Gothic", 9, kFormItems, 10},
-    {kEmpty, 0, 0, 100, 40, WS_POPUP | WS_CAPTION, "空", nullptr, 9, nullptr, 0},
-};
-const bool kRegistered = [] {
-  afx::ResourceSet set;
-  set.dialogs = kDialogs;
-  set.dialogCount = 2;
-  afx::registerResources(set);
-  return true;
-}();
 
 class CFormDlg : public CDialog {
  public:

@@ -8,52 +8,12 @@
 
 #include "afx_test_support.h"
 #include "platform/afx/afxext.h"
-#include "platform/afx/afxresource.h"
 #include "platform/registry.h"
 
 namespace {
 
 constexpr UINT kAll = 40001, kDocFrameApp = 40002, kFrameApp = 40003, kAppOnly = 40004, kNobody = 40005;
 constexpr UINT kTest = 32771, kGetEnv = 32772, kRange0 = 40100;
-
-const afx::StringRes kStrings[] = {
-    {128, "Routing\n\nRouting\n\n\nWelm.RoutingTest\nWelm.RoutingTest"},
-    {kTest, "テスト\nテスト"},
-};
-const afx::MenuItemRes kMenu[] = {
-    {0, MF_POPUP, 0, "ファイル(&F)"},
-    {1, 0, ID_FILE_NEW, "新規(&N)"},
-    {1, 0, ID_FILE_MRU_FILE1, "最近使ったファイル"},
-    {1, MF_SEPARATOR, 0, nullptr},
-    {1, 0, ID_APP_EXIT, "終了(&X)"},
-    {0, MF_POPUP, 0, "コマンド(&C)"},
-    {1, 0, kTest, "test(&T)"},
-    {1, 0, kGetEnv, "getenv(&G)"},
-    {1, 0, kAll, "all(&A)"},
-    {1, 0, ID_EDIT_COPY, "コピー(&C)"},
-};
-const afx::AccelEntryRes kAccels[] = {
-    {FVIRTKEY | FCONTROL, 'T', kTest},
-    {FVIRTKEY | FCONTROL, 'G', kGetEnv},
-};
-const UINT kButtons[] = {ID_FILE_NEW, 0, ID_EDIT_COPY, kTest, kGetEnv};
-const afx::MenuRes kMenus[] = {{128, kMenu, 10}};
-const afx::AccelRes kAccelTables[] = {{128, kAccels, 2}};
-const afx::ToolBarRes kToolBars[] = {{128, 16, 15, kButtons, 5, 0}};
-
-const bool kRegistered = [] {
-  afx::ResourceSet set;
-  set.strings = kStrings;
-  set.stringCount = 2;
-  set.menus = kMenus;
-  set.menuCount = 1;
-  set.accels = kAccelTables;
-  set.accelCount = 1;
-  set.toolbars = kToolBars;
-  set.toolbarCount = 1;
-  afx::registerResources(set);
-  return true;
-}();
 
 // Who got which command.
 std::vector<std::string> g_log;
