@@ -69,6 +69,7 @@ BOOL CFrameWnd::LoadFrame(UINT idResource, DWORD style, CWnd* parent, CCreateCon
     m_pMenu = &m_menu;
   }
   m_hAccelTable = AfxLoadAccelerators(idResource);
+  m_strTitle = title;
   return CreateEx(0, nullptr, title, style & ~WS_CHILD, CRect(0, 0, 640, 480), parent, 0, context);
 }
 
@@ -119,6 +120,8 @@ void CFrameWnd::InitialUpdateFrame(CDocument* doc, BOOL makeVisible) {
     POSITION pos = doc->GetFirstViewPosition();
     while (pos) doc->GetNextView(pos)->OnInitialUpdate();
   }
+  // The document's name goes before the program's in the title.
+  if (doc && !doc->GetTitle().IsEmpty() && !m_strTitle.IsEmpty()) SetWindowText(doc->GetTitle() + " - " + m_strTitle);
   RecalcLayout();
   if (makeVisible) {
     CWinApp* app = AfxGetApp();

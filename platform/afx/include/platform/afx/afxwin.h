@@ -535,6 +535,7 @@ class CFrameWnd : public CWnd {
   // Runs the update handlers of a popup's items through the frame's routing.
   void UpdateMenuCmdUI(CMenu* popup);
   HACCEL m_hAccelTable = nullptr;
+  CString m_strTitle;   // the program's part of the title
 
   int OnCreate(LPCREATESTRUCT cs);
   void OnClose();
