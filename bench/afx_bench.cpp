@@ -17,7 +17,7 @@
 namespace {
 
 constexpr UINT kFirst = 32800;   // 69 commands from here, the first 63 with update handlers
-UINT g_regMessage = RegisterWindowMessage("WM_AFX_BENCH");
+UINT g_regMessage = 0;   // registered in setUp, in the bench's runtime folder
 
 class CBenchDoc : public CDocument {
   DECLARE_DYNCREATE(CBenchDoc)
@@ -95,6 +95,7 @@ bool setUp() {
     std::string root = tmpl;
     setenv("WELM_HOME", (root + "/home").c_str(), 1);
     setenv("XDG_RUNTIME_DIR", root.c_str(), 1);
+    g_regMessage = RegisterWindowMessage("WM_AFX_BENCH");
     theApp.AddDocTemplate(new CSingleDocTemplate(0, RUNTIME_CLASS(CBenchDoc), RUNTIME_CLASS(CBenchFrame),
                                                  RUNTIME_CLASS(CBenchView)));
     theApp.OnFileNew();

@@ -62,7 +62,7 @@ TEST(ServerWindows, StartedByHandItShowsItsFrameAndTranslatesTheViewsText) {
   ASSERT_EQ(plat::regSetString(plat::RegRoot::CurrentUser, kServerKey, "TestFolder", install), plat::REG_OK);
   server::setEngineService(server::realEngineService());
   AfxSetDriven(TRUE);
-  AfxSetKeyState(VK_CAPITAL, false, false);
+  ASSERT_FALSE(GetKeyState(VK_CAPITAL) & 1);   // a process of its own starts with Caps Lock off
 
   const std::string sentence = "犬が走る。";
   std::string expected = engcliEnglish(folders.root(), install, sentence);

@@ -51,7 +51,8 @@ BEGIN_MESSAGE_MAP(CRouteView, CView)
   ON_COMMAND_RANGE(kRange0, kRange0 + 9, OnRange)
 END_MESSAGE_MAP()
 
-UINT g_pingMessage = RegisterWindowMessage("WM_AFX_TEST_PING");
+// Registered in SetUp, inside the test's own runtime folder.
+UINT g_pingMessage = 0;
 
 class CRouteFrame : public CFrameWnd {
   DECLARE_DYNCREATE(CRouteFrame)
@@ -110,6 +111,7 @@ class Routing : public afxtest::AfxTest {
  protected:
   void SetUp() override {
     AfxTest::SetUp();
+    g_pingMessage = RegisterWindowMessage("WM_AFX_TEST_PING");
     g_log.clear();
     theApp.m_templates.clear();
     theApp.AddDocTemplate(new CSingleDocTemplate(128, RUNTIME_CLASS(CRouteDoc), RUNTIME_CLASS(CRouteFrame),
@@ -187,15 +189,15 @@ TEST_F(Routing, AcceleratorsGiveTheirCommands) {
 }
 
 TEST_F(Routing, KeyIndicatorsFollowTheirToggles) {
-  AfxSetKeyState(VK_CAPITAL, false, false);
+  bool on = GetKeyState(VK_CAPITAL) & 1;
   idle();
   CStatusBar& sb = frame->m_wndStatusBar;
-  EXPECT_STREQ(sb.GetPaneText(2), "");
+  EXPECT_STREQ(sb.GetPaneText(2), on ? "CAP" : "");
   PostMessage(0, WM_KEYDOWN, VK_CAPITAL, 0);
   PostMessage(0, WM_KEYUP, VK_CAPITAL, 0);
   afxtest::pump();
   idle();
-  EXPECT_STREQ(sb.GetPaneText(2), "CAP");
+  EXPECT_STREQ(sb.GetPaneText(2), on ? "" : "CAP");
   EXPECT_STREQ(sb.GetPaneText(0), "レディ");
   frame->SetMessageText(kTest);
   EXPECT_STREQ(sb.GetPaneText(0), "テスト");
