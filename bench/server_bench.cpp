@@ -77,7 +77,7 @@ struct Env {
     if (!mkdtemp(tmpl)) std::abort();
     root = tmpl;
     activate();
-    pid_t pid = plat::processStart(plat::selfDir() + "/" + program, {});
+    pid_t pid = plat::processStart(plat::selfDir() + "/" + program, {"/Register"});
     int st = -1;
     // One reference held for the whole run keeps the one server process.
     ok = pid > 0 && plat::processWait(pid, 10000, &st) == 1 && st == 0 &&

@@ -18,7 +18,7 @@ namespace editortest {
 // ASSERT_NO_FATAL_FAILURE.
 inline void registerServer(const char* name) {
   testenv::Child c;
-  ASSERT_TRUE(c.start(testenv::program(name), {}));
+  ASSERT_TRUE(c.start(testenv::program(name), {"/Register"}));
   ASSERT_EQ(c.wait(10000), 0);
 }
 

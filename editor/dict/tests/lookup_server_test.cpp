@@ -64,7 +64,7 @@ class RealServer : public ::testing::Test {
     if (!plat::fileExists(install() + "/sys/corpus.cdt") || !plat::fileExists(install() + "/sys/jesys.jdc"))
       GTEST_SKIP() << "scripts/setup has not built the dictionaries";
     testenv::Child c;
-    ASSERT_TRUE(c.start(testenv::program("vexa1je3.srv"), {}));  // registers the server in this home
+    ASSERT_TRUE(c.start(testenv::program("vexa1je3.srv"), {"/Register"}));  // registers the server in this home
     ASSERT_EQ(c.wait(10000), 0);
     std::string err;
     ASSERT_TRUE(services_.attach(install(), &err)) << err;

@@ -25,6 +25,18 @@ struct ScriptString {
 // "FILE:LINE: message"; out then holds the strings read before it.
 std::string readScript(std::string_view text, const std::string& file, std::vector<ScriptString>* out);
 
+struct Resources;
+// The same, also reading the class library's sections (resources.h) into res.
+std::string readScript(std::string_view text, const std::string& file, std::vector<ScriptString>* out,
+                       Resources* res);
+
+// The quoted text starting at s[0] == '"': its bytes (UTF-8 to Shift-JIS,
+// escapes applied) into *text, what follows the quote into *rest; "" or an
+// error message.
+std::string readQuoted(std::string_view s, std::string* text, std::string_view* rest);
+// A C++ string literal of the bytes, every byte kept.
+std::string cLiteral(std::string_view bytes);
+
 // Checks ids over all strings read and sorts them; "" or "FILE:LINE: message".
 std::string finishStrings(std::vector<ScriptString>* strings);
 
