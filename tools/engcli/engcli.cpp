@@ -33,6 +33,7 @@ int usage();
 int cmdNumbers(int argc, char** argv) {
   bool all = argc > 0 && std::strcmp(argv[0], "--all") == 0;
   if (all) { --argc; ++argv; }
+  if (argc > 0 && engcli::endsOptions(argv[0])) { --argc; ++argv; }
   if (argc < 1) return usage();
   static char listing[65536];
   int n = numListExpressions(in(argv[0]).c_str(), listing, sizeof listing, all);

@@ -127,6 +127,20 @@ TEST_F(EngcliTranslateTest, OneLineOfEnglishPerSentence) {
   EXPECT_NE(t.out.find("working: "), std::string::npos) << t.out;
 }
 
+// "--" ends the options: a sentence that begins with "-" is text, not an option.
+TEST_F(EngcliTranslateTest, DoubleDashEndsTheOptions) {
+  Result r = run({"translate", "--install", install, "--", "-f", u8(u8"本。")});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(lines(r.out).size(), 2u) << r.out;
+  EXPECT_EQ(run({"translate", "--install", install, "-x"}).status, 2);
+  Result m = run({"morph", "--install", install, "--", "--sjis"});
+  EXPECT_EQ(m.status, 0);
+  EXPECT_NE(m.out.find("sjis"), std::string::npos) << m.out;
+  Result n = run({"numbers", "--", u8(u8"-5人")});
+  EXPECT_EQ(n.status, 0);
+  EXPECT_NE(n.out.find("people"), std::string::npos) << n.out;
+}
+
 TEST_F(EngcliTranslateTest, FileInShiftJisOrUtf8) {
   std::string longLine(1004, 'a');
   write(dir + "/u8.txt", u8(u8"私は本を読む。\r\n\n") + longLine + u8(u8"\n新聞。\n"));
