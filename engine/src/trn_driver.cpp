@@ -10,6 +10,7 @@
 #include "engine/mor_wordlist.h"
 #include "engine/out.h"
 #include "engine/prs.h"
+#include "engine/prs_search.h"
 #include "engine/tpl.h"
 #include "engine/trn.h"
 
@@ -272,7 +273,12 @@ int runRange(int start, int length, TrnResult** parts, int partCount, int mode, 
 
 }  // namespace
 
-void trnInstallHooks() { gWorkMemory.resetPools = onWorkReleased; }
+// Working memory past its limit ends the running search; its wholesale free
+// resets the analysis pools.
+void trnInstallHooks() {
+  gWorkMemory.resetPools = onWorkReleased;
+  gWorkMemory.exhaustBudget = prsExhaustBudget;
+}
 
 void trnSetWorkReleasedHook(void (*hook)()) { gWorkReleasedHook = hook; }
 
