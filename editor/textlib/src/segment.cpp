@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <new>
+#include <string>
 
 #include "textlib/encoding.h"
 #include "textlib/sjis.h"
@@ -165,6 +166,22 @@ int SegmentRefill(Segmenter* s) {
   return s->output.length > before ? 1 : 0;
 }
 
+namespace {
+// Whether the first length bytes are HTML, tested on their Shift-JIS form:
+// inside a JIS kanji run the two-byte codes are ASCII letters, and a '<'
+// among them followed by letters would pass for a tag.
+int IsHtmlStart(const char* bytes, std::uint32_t length, int encoding) {
+  std::string head(bytes, length);
+  head.resize(std::strlen(head.c_str()));  // the text ends at a NUL byte
+  if (encoding != kEncSjis) {
+    std::uint8_t kanjiMode = 0;
+    ConvertJapaneseEncoding(kanjiMode, head.c_str(), encoding, head.data(), kEncSjis);
+    head.resize(std::strlen(head.c_str()));
+  }
+  return IsHtmlText(head.c_str());
+}
+}  // namespace
+
 int SegmentFeed(Segmenter* s, const char* chunk, std::uint32_t length) {
   if (chunk) TextBufAppend(&s->input, chunk, length);
   else s->lastChunk = 1;
@@ -175,10 +192,7 @@ int SegmentFeed(Segmenter* s, const char* chunk, std::uint32_t length) {
     if (detect && s->input.data) {
       std::uint32_t n = s->input.length < 4000 ? s->input.length : 4000;
       s->encoding = static_cast<std::uint8_t>(DetectJapaneseEncoding(s->input.data, n));
-      const char saved = s->input.data[n];
-      s->input.data[n] = 0;  // the first 4000 bytes only
-      s->isHtml = static_cast<std::uint8_t>(IsHtmlText(s->input.data));
-      s->input.data[n] = saved;
+      s->isHtml = static_cast<std::uint8_t>(IsHtmlStart(s->input.data, n, s->encoding));
     } else {
       s->encoding = kEncSjis;
       s->isHtml = 0;

@@ -203,6 +203,34 @@ TEST(SegmentDetect, Html) {
   EXPECT_EQ(SegmentIsHtml(seg.s), 1);
 }
 
+// A 40-line text in every encoding segments alike. In ISO-2022-JP the two
+// bytes of 実 are "<B", which reads as a tag outside the conversion.
+TEST(SegmentDetect, JisTextIsNotHtml) {
+  std::string body;
+  for (int i = 0; i < 40; ++i) {
+    body += i % 5 == 4 ? "\n" : "実は、この行を実行します。\n";
+  }
+  std::vector<std::string> expected;
+  for (const char* name : {"SHIFT_JIS", "EUC-JP", "ISO-2022-JP"}) {
+    Seg seg(true);
+    std::vector<std::string> got = seg.Run(textlib_test::Iconv(body, "SHIFT_JIS", name));
+    EXPECT_EQ(SegmentIsHtml(seg.s), 0) << name;
+    EXPECT_EQ(got.size(), 8u) << name;
+    if (expected.empty()) expected = got;
+    EXPECT_EQ(got, expected) << name;
+  }
+}
+
+// A real HTML file stays HTML in every encoding.
+TEST(SegmentDetect, HtmlInEveryEncoding) {
+  const std::string page = "<html><body><p>実は、この行を実行します。</p></body></html>\n";
+  for (const char* name : {"SHIFT_JIS", "EUC-JP", "ISO-2022-JP"}) {
+    Seg seg(true);
+    seg.Run(textlib_test::Iconv(page, "SHIFT_JIS", name));
+    EXPECT_EQ(SegmentIsHtml(seg.s), 1) << name;
+  }
+}
+
 TEST(SegmentQuotes, Strip) {
   struct Case { const char* in; const char* quotes; const char* out; };
   const Case cases[] = {
