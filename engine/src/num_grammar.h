@@ -132,3 +132,4 @@ int numGenUnitForms();
 int numGenClockToPast();
 int numGenAgeMonths();
 int numGenNumberedStreet();
+int numGenAmountAcrossBlank();

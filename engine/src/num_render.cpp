@@ -508,6 +508,12 @@ int numGenAmount() {
     valueFrom(2);
     return emit();
 }
+// Amount with a unit after a blank (1 つ): c1 the number, c3 the unit.
+int numGenAmountAcrossBlank() {
+    numView.parts[1] = numView.parts[2];
+    numView.count = 2;
+    return numGenAmount();
+}
 // A sign or mark written before the number: c1 the mark, c2 the number.
 int numGenPrefixed() {
     numWordsIfUnknown(c(2), gWork1);

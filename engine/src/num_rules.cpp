@@ -157,6 +157,8 @@ const NumRule numQuantityRules[] = {
     // amounts with a unit or counter: 2350円, 5キロ, 20％, 3人, 20歳
     RULE(numGenAmount, 20000, -1, "----", U, 23, 39),
     RULE(numGenAmount, 20000, -1, "----", U, 23, 48),
+    RULE(numGenAmountAcrossBlank, 20000, -1, "----", U, 23, 320, 39),
+    RULE(nullptr, 20000, -1, "----", U, 321),
     // square and cubic units: 3平方フィート = 3 square feet, 2メートル平方 = 2 meters sq.
     RULE(numGenUnitForms, 39, -1, "----", "square %s", 49, 48),
     RULE(numGenUnitForms, 39, -1, "----", "cubic %s", 50, 48),

@@ -161,7 +161,9 @@ INSTANTIATE_TEST_SUITE_P(
         ExprCase{"5号", "No. 5", "ABS"}, ExprCase{"第5号", "the fifth issue", "ABS"},
         ExprCase{"3京", "30000000000000000", "ABS"}, ExprCase{"山田村", "Yamada-mura", "LOC"},
         ExprCase{"山田ビル", "Yamada Building", "LOC"}, ExprCase{"5番通り", "5th Street", "LOC"},
-        ExprCase{"字山田", "aza-Yamada", "LOC"}, ExprCase{"大字山田", "ooaza-Yamada", "LOC"}));
+        ExprCase{"字山田", "aza-Yamada", "LOC"}, ExprCase{"大字山田", "ooaza-Yamada", "LOC"},
+        ExprCase{"ひとつ", "1", "UNI"}, ExprCase{"ここのつ", "9", "UNI"}, ExprCase{"1 つ", "1", "UNI"},
+        ExprCase{"5 人", "5 people", "HUM"}));
 
 TEST(NumRecognize, AsciiAndFullWidthGiveTheSameResults) {
     const char* pairs[][2] = {{"3月", "３月"}, {"20%", "２０％"}, {"3,500円", "３，５００円"}, {"5-6人", "５－６人"}};
