@@ -13,6 +13,7 @@
 #include "engine/prs.h"
 #include "engine/prs_prep.h"
 #include "engine/wordnode.h"
+#include "platform/sjis.h"
 
 // ---- Shared helpers of the noun-phrase builders ----
 
@@ -87,6 +88,21 @@ bool loneParticle(const char* t) {
   return false;
 }
 
+bool isHiragana(const char* t, int i, int n) {
+  return i + 1 < n && static_cast<unsigned char>(t[i]) == 0x82 && static_cast<unsigned char>(t[i + 1]) >= 0x9F &&
+         static_cast<unsigned char>(t[i + 1]) <= 0xF1;
+}
+
+// Length of the text before its first hiragana. English has none; a copy of
+// the source (an unknown word, a symbol) is written in kanji, katakana, Latin
+// letters or symbols, and kana after it (TRUEです, URI ですか, "/ で", a lone
+// " です") are the copula, particles and auxiliaries its phrase carries.
+int beforeKana(const char* t, int n) {
+  for (int i = 0; i < n; i += plat::isSjisLead(static_cast<unsigned char>(t[i])) && i + 1 < n ? 2 : 1)
+    if (isHiragana(t, i, n)) return i;
+  return n;
+}
+
 }  // namespace
 
 const char* genNpWordText(const PrsNode* node, const EnglishWordInfo* info) {
@@ -96,7 +112,8 @@ const char* genNpWordText(const PrsNode* node, const EnglishWordInfo* info) {
   const size_t length = std::strlen(text);
   // Dictionary English: nothing to do unless it is a copy of Japanese text
   // or has blanks around it.
-  const bool plain = length < 256 && first > ' ' && first < 0x80 &&
+  const int kana = length < 256 ? beforeKana(text, static_cast<int>(length)) : static_cast<int>(length);
+  const bool plain = length < 256 && first > ' ' && first < 0x80 && kana == static_cast<int>(length) &&
                      static_cast<unsigned char>(text[length - 1]) > ' ' && !(node && (node->phrase.flags & PF_UNKNOWN));
   // A gloss of a bound form ("-ish", "...-ing") tells the reader of the
   // dictionary what the ending means; it is not a word of the English.
@@ -114,6 +131,7 @@ const char* genNpWordText(const PrsNode* node, const EnglishWordInfo* info) {
     int k = static_cast<int>(std::strlen(own));
     if (k > 0 && k < n && std::strncmp(buffer, own, static_cast<size_t>(k)) == 0) buffer[n = k] = 0;
   }
+  if (kana < n) n = kana;
   int from = 0;
   while (from < n && blankAt(buffer, from, n)) from += static_cast<unsigned char>(buffer[from]) == 0x81 ? 2 : 1;
   while (n > from) {

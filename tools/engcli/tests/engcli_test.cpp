@@ -273,6 +273,17 @@ TEST_F(EngcliTranslateTest, DoubleDashEndsTheOptions) {
   EXPECT_NE(n.out.find("people"), std::string::npos) << n.out;
 }
 
+// A question without a subject to show keeps the imperative's order, and a
+// bracket after the end mark stands apart from it.
+TEST_F(EngcliTranslateTest, QuestionWithoutSubjectAndBracketAfterIt) {
+  Result r = run({"translate", "--install", install, u8(u8"本を読みますか? (本)"), u8(u8"本を読む。(本)")});
+  EXPECT_EQ(r.status, 0);
+  std::vector<std::string> out = lines(r.out);
+  ASSERT_EQ(out.size(), 2u) << r.out;
+  EXPECT_EQ(out[0], "Read a book? (a book)");
+  EXPECT_EQ(out[1], "Read a book. (a book)");
+}
+
 TEST_F(EngcliTranslateTest, FileInShiftJisOrUtf8) {
   std::string longLine(1004, 'a');
   write(dir + "/u8.txt", u8(u8"私は本を読む。\r\n\n") + longLine + u8(u8"\n新聞。\n"));
