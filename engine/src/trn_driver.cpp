@@ -13,6 +13,7 @@
 #include "engine/prs_search.h"
 #include "engine/tpl.h"
 #include "engine/trn.h"
+#include "platform/sjis.h"
 
 TrnDriverState gTrnDriver = {0, 0, {-1}, 0, {}, 0, nullptr, {-1}, 0};
 
@@ -33,7 +34,6 @@ void onWorkReleased() {
 
 int gBoundaryCount = 0;
 
-bool isLead(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || b >= 0xE0; }
 
 void clearBoundaries() {
   gBoundaryCount = 0;
@@ -327,7 +327,7 @@ int trnTrimBlanks(const char* text, int from, int to) {
   int lastEnd = from;
   int i = from;
   while (i < to) {
-    int step = isLead(static_cast<unsigned char>(text[i])) && i + 1 < to ? 2 : 1;
+    int step = plat::isSjisLeadOrHigh(static_cast<unsigned char>(text[i])) && i + 1 < to ? 2 : 1;
     if (!isBlankAt(text, i, to)) lastEnd = i + step;
     i += step;
   }

@@ -4,6 +4,7 @@
 #include <new>
 #include <string>
 
+#include "platform/sjis.h"
 #include "textlib/encoding.h"
 #include "textlib/sjis.h"
 
@@ -12,7 +13,6 @@ namespace {
 using U8 = unsigned char;
 
 bool IsCSpace(U8 c) { return c == ' ' || (c >= 0x09 && c <= 0x0D); }
-bool IsLeadHere(U8 c) { return (c >= 0x80 && c <= 0x9F) || c >= 0xE0; }
 
 // Bytes of the input that can be cleaned now: up to the last white space
 // (all of it after the last chunk), held short of a line end whose partner
@@ -226,7 +226,7 @@ int SegmentReadLine(Segmenter* s, char* buf, bool* complete) {
     char wide[2];
     int need = 1, used = 1;
     const char* bytes = reinterpret_cast<const char*>(p + i);
-    if (IsLeadHere(c) && i + 1 < end && p[i + 1] >= 0x40) {
+    if (plat::isSjisLeadWide(c) && i + 1 < end && p[i + 1] >= 0x40) {
       need = used = 2;
     } else if (widenAscii && c >= 0x21 && c <= 0x7E && AsciiToFullWidth(c, wide)) {
       need = 2;
@@ -265,7 +265,7 @@ int MeasureIndent(const char* line, int tabWidth, bool continuation, const char*
   *lastNonBlank = nullptr;
   std::size_t j = i;
   while (p[j]) {
-    std::size_t w = (IsLeadHere(p[j]) && p[j + 1]) ? 2 : 1;
+    std::size_t w = (plat::isSjisLeadWide(p[j]) && p[j + 1]) ? 2 : 1;
     bool blank = (w == 1 && (p[j] == ' ' || p[j] == '\t')) || (w == 2 && p[j] == 0x81 && p[j + 1] == 0x40);
     if (!blank) *lastNonBlank = line + j + w - 1;
     j += w;

@@ -22,7 +22,21 @@ ConvResult utf8ToSjis(std::string_view utf8, std::string& sjis, bool replace = f
 std::string toUtf8(std::string_view sjis);
 std::string toSjis(std::string_view utf8);
 
-// Lead byte of a double-byte Shift-JIS character (0x81-0x9F, 0xE0-0xFC).
+// Lead byte of a double-byte Shift-JIS character (0x81-0x9F, 0xE0-0xFC): the
+// test wherever no other range is asked for.
 inline bool isSjisLead(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
+
+// Other ranges, each kept where a routine is given it on purpose:
+// 0x81-0x9F and every byte from 0xE0 up: the dictionary set's short names, the
+// DictSpec reader and the driver's blank trimming, where a stray 0xFD-0xFF
+// byte still takes the byte after it, as those routines always have.
+inline bool isSjisLeadOrHigh(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || c >= 0xE0; }
+// 0x80-0x9F and 0xE0-0xEF: the character step of the record files' key scan,
+// the range the dictionary keys are cut by.
+inline bool isSjisKeyLead(unsigned char c) { return (c >= 0x80 && c <= 0x9F) || (c >= 0xE0 && c <= 0xEF); }
+// 0x80-0x9F and 0xE0-0xFF: the text import's line reader, which never parts
+// such a byte from the next one, so that no line break is taken from a
+// damaged character.
+inline bool isSjisLeadWide(unsigned char c) { return (c >= 0x80 && c <= 0x9F) || c >= 0xE0; }
 
 }  // namespace plat
