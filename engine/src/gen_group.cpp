@@ -115,6 +115,13 @@ const char* genNpWordText(const PrsNode* node, const EnglishWordInfo* info) {
   const int kana = length < 256 ? beforeKana(text, static_cast<int>(length)) : static_cast<int>(length);
   const bool plain = length < 256 && first > ' ' && first < 0x80 && kana == static_cast<int>(length) &&
                      static_cast<unsigned char>(text[length - 1]) > ' ' && !(node && (node->phrase.flags & PF_UNKNOWN));
+  // A letter written alone is that letter: the dictionary's entry for it
+  // (ｙ: "Y; y") does not choose its case ("(y/N)" stays as written).
+  if (plain && length == 1 && ((first | 0x20) >= 'a' && (first | 0x20) <= 'z') && node &&
+      node->phrase.end - node->phrase.start >= 1) {
+    const char* own = hdlSourceText(node->phrase.start, 1);
+    if (own && (static_cast<unsigned char>(own[0]) | 0x20) == (first | 0x20) && own[1] == 0) return genSaveText(own);
+  }
   // A gloss of a bound form ("-ish", "...-ing") tells the reader of the
   // dictionary what the ending means; it is not a word of the English.
   if (plain && (std::strncmp(text, "...", 3) == 0 || (first == '-' && text[1] >= 'a' && text[1] <= 'z')))

@@ -622,6 +622,8 @@ TEST_F(SentencesTest, QuestionsEndingInKa) {
       {"彼は本を読みますか? (本)", "does he read a book ? ( a book )"},
       {"本を読む。(本)", "I read a book . ( a book )"},
       {"本を読む (彼は本を読みますか?)。", "I read a book ( does he read a book ? ) ."},
+      // A letter keeps the case it is written in.
+      {"本を読みますか？（y/N）", "do you read a book ? ( y / N )"},
   };
   expectEnglish(*this, cases, sizeof cases / sizeof *cases);
 }
