@@ -989,7 +989,10 @@ bool nameMayLead() {
     int end = 0;
     gMark[0] = 0;  // as the name grammar's scan starts
     if (gNameLeads.has(addressComponent(0, &end))) return true;
-    if (!gLookup) return false;
+    // The dictionaries' names are written in kanji and katakana: a text that
+    // begins with hiragana (ここ3年, あした) asks them nothing.
+    const bool hiragana = c0 >= 0x829F && c0 <= 0x82F1;
+    if (!gLookup || hiragana) return false;
     int length = 0, code = 0;
     char english[NUM_TEXT_MAX];
     for (int n = 0; n < kLookupItemsMax; n++) {
