@@ -9,7 +9,6 @@
 // source tree. The dictionaries: $WELM_INSTALL, else build/install of the
 // source tree.
 #include <benchmark/benchmark.h>
-#include <time.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -55,16 +54,10 @@ double gAnalysisSeconds = 0, gBudgetSeconds = 0;
 // the builds of all attempts and of the failed ones.
 long gAttempts = 0, gRetried = 0, gBuilds = 0, gFailedBuilds = 0;
 
-double threadSeconds() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
-
 PrsNode* countingStage(PhraseNode* chain, int mode, int parts, int tmpl, TrnMarks* marks) {
-  double start = threadSeconds();
+  double start = benchdata::threadSeconds();
   PrsNode* root = prsAnalyze(chain, mode, parts, tmpl, marks);
-  double spent = threadSeconds() - start;
+  double spent = benchdata::threadSeconds() - start;
   gAnalysisSeconds += spent;
   if (gSearch.evaluations >= gPrsParams.evalBudget) gBudgetSeconds += spent;
   gUsed.push_back(gSearch.evaluations);

@@ -8,7 +8,6 @@
 // source tree.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
-#include <time.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -79,12 +78,6 @@ void BM_TranslateCorpus(benchmark::State& state) {
 }
 BENCHMARK(BM_TranslateCorpus)->Unit(benchmark::kMillisecond);
 
-double threadSeconds() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
-
 // Whether the last search ran out of a budget: its evaluations reached the
 // limit in force, or its builds the hard budget.
 bool searchSpentBudget() {
@@ -115,9 +108,9 @@ void BM_TranslateWholeCorpus(benchmark::State& state) {
     for (const std::string& s : lines) {
       gSearch.evaluations = gSearch.builds = 0;
       gSearch.limit = gPrsParams.hardBudget;
-      double start = threadSeconds();
+      double start = benchdata::threadSeconds();
       int r = engTranslateSimple(0, s.c_str(), sizeof english, english, nullptr);
-      double spent = threadSeconds() - start;
+      double spent = benchdata::threadSeconds() - start;
       benchmark::DoNotOptimize(r);
       total += spent;
       if (searchSpentBudget()) {
