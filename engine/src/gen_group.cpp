@@ -10,6 +10,7 @@
 #include "engine/gen_np.h"
 #include "engine/hdl.h"
 #include "engine/mor.h"
+#include "engine/mor_lattice.h"
 #include "engine/prs.h"
 #include "engine/prs_prep.h"
 #include "engine/wordnode.h"
@@ -89,8 +90,8 @@ bool loneParticle(const char* t) {
 }
 
 bool isHiragana(const char* t, int i, int n) {
-  return i + 1 < n && static_cast<unsigned char>(t[i]) == 0x82 && static_cast<unsigned char>(t[i + 1]) >= 0x9F &&
-         static_cast<unsigned char>(t[i + 1]) <= 0xF1;
+  return i + 1 < n && sjisIsHiragana(static_cast<uint16_t>(static_cast<unsigned char>(t[i]) << 8 |
+                                                           static_cast<unsigned char>(t[i + 1])));
 }
 
 // Length of the text before its first hiragana. English has none; a copy of

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/mor_lattice.h"
 #include "num_grammar.h"
 #include "platform/sjis.h"
 
@@ -991,8 +992,7 @@ bool nameMayLead() {
     if (gNameLeads.has(addressComponent(0, &end))) return true;
     // The dictionaries' names are written in kanji and katakana: a text that
     // begins with hiragana (ここ3年, あした) asks them nothing.
-    const bool hiragana = c0 >= 0x829F && c0 <= 0x82F1;
-    if (!gLookup || hiragana) return false;
+    if (!gLookup || sjisIsHiragana(static_cast<uint16_t>(c0))) return false;
     int length = 0, code = 0;
     char english[NUM_TEXT_MAX];
     for (int n = 0; n < kLookupItemsMax; n++) {
