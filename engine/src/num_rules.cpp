@@ -223,6 +223,13 @@ const NumRule numQuantityRules[] = {
     RULE(numGenClockPeriod, 156, 162, "--s-", U, 155, 154),
     RULE(nullptr, 20001, -1, "----", U, 154),
     RULE(nullptr, 20001, -1, "----", U, 156),
+    // a clock time on a day: 3月5日3時 = 3:00 on March 5th, 5日10時 = 10:00 on the 5th
+    RULE(numGenPattern, 20001, 162, "--s-", "%2 on %1", 142, 154),
+    RULE(numGenPattern, 20001, 162, "--s-", "%2 on %1", 142, 156),
+    RULE(numGenPattern, 20001, 162, "--s-", "%2 on the %1", 114, 154),
+    RULE(numGenPattern, 20001, 162, "--s-", "%2 on the %1", 114, 156),
+    // minutes and seconds: 5分30秒 = 5 minutes 30 seconds
+    RULE(numGenPattern, 20002, 111, "--p-", "%1 %2", 20002, 20002),
     // minutes to or past the hour: 3時10分前 = 10 to 3, 3時10分過ぎ = 10 past 3
     RULE(numGenClockToPast, 154, 162, "--s-", "to", 23, 149, 23, 151, 157),
     RULE(numGenClockToPast, 154, 162, "--s-", "past", 23, 149, 23, 151, 158),

@@ -163,7 +163,9 @@ INSTANTIATE_TEST_SUITE_P(
         ExprCase{"山田ビル", "Yamada Building", "LOC"}, ExprCase{"5番通り", "5th Street", "LOC"},
         ExprCase{"字山田", "aza-Yamada", "LOC"}, ExprCase{"大字山田", "ooaza-Yamada", "LOC"},
         ExprCase{"ひとつ", "1", "UNI"}, ExprCase{"ここのつ", "9", "UNI"}, ExprCase{"1 つ", "1", "UNI"},
-        ExprCase{"5 人", "5 people", "HUM"}));
+        ExprCase{"5 人", "5 people", "HUM"}, ExprCase{"3月5日3時", "3:00 on March 5th", "TAT"},
+        ExprCase{"5日10時", "10:00 on the 5th", "TAT"}, ExprCase{"3月5日午後3時", "3:00 p.m. on March 5th", "TAT"},
+        ExprCase{"5分30秒", "5 minutes 30 seconds", "DUR"}, ExprCase{"2年3ヶ月", "2 years 3 months", "DUR"}));
 
 TEST(NumRecognize, AsciiAndFullWidthGiveTheSameResults) {
     const char* pairs[][2] = {{"3月", "３月"}, {"20%", "２０％"}, {"3,500円", "３，５００円"}, {"5-6人", "５－６人"}};

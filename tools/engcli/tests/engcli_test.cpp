@@ -210,7 +210,9 @@ const NumberCase kNumberCases[] = {
     {u8"関東地方", "Kanto region"},
     {u8"渋谷区", "Shibuya-ku"},
     {u8"東京都千代田区1-2-3", "1-2-3, Chiyoda-ku, Tokyo"},
-    {u8"国道1号", "National highway No. 1"}};
+    {u8"国道1号", "National highway No. 1"},
+    {u8"3月5日3時", "3:00 on March 5th"},
+    {u8"5分30秒", "5 minutes 30 seconds"}};
 
 std::string lower(const std::string& s) {
   std::string out;
