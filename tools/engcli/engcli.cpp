@@ -47,7 +47,7 @@ int cmdNumbers(int argc, char** argv) {
 
 int usage() {
   std::fputs(
-      "usage: engcli [--sjis] COMMAND ...\n"
+      "usage: engcli [--sjis] COMMAND ...    (\"--\" ends a command's options: a TEXT may begin with \"-\")\n"
       "  schema                       the vocabulary schema (GetDictCode text)\n"
       "  hash KEY [SIZE]              index hash, first slot and tag of a key\n"
       "  dict create PATH [KIND]      new record file and index (kind 0 system, 1 user, 2 read-only)\n"
