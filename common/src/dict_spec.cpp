@@ -19,7 +19,7 @@ std::string_view cutAtCharBoundary(std::string_view s, std::size_t max) {
   if (s.size() <= max) return s;
   std::size_t i = 0;
   while (i < max) {
-    const std::size_t step = plat::isSjisLeadOrHigh(static_cast<unsigned char>(s[i])) ? 2 : 1;
+    const std::size_t step = plat::isSjisLead(static_cast<unsigned char>(s[i])) ? 2 : 1;
     if (i + step > max) break;
     i += step;
   }

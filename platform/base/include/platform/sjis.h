@@ -28,8 +28,8 @@ inline bool isSjisLead(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c 
 
 // Other ranges, each kept where a routine is given it on purpose:
 // 0x81-0x9F and every byte from 0xE0 up: the dictionary set's short names, the
-// DictSpec reader and the driver's blank trimming, where a stray 0xFD-0xFF
-// byte still takes the byte after it, as those routines always have.
+// input preparation's kanji-digit walk and the driver's blank trimming, which
+// are given this range: a stray 0xFD-0xFF byte takes the byte after it.
 inline bool isSjisLeadOrHigh(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || c >= 0xE0; }
 // 0x80-0x9F and 0xE0-0xEF: the character step of the record files' key scan,
 // the range the dictionary keys are cut by.
