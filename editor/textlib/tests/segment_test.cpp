@@ -173,6 +173,17 @@ TEST(SegmentParagraphs, BrokenShiftJisDoesNotSwallowLines) {
   EXPECT_EQ(ps[0], "0ab\x88\n0next\x88\n");
 }
 
+// The line reader takes 0x80 and 0xFD-0xFF, as all of 0x80-0x9F and
+// 0xE0-0xFF, with the byte after them, yet swallows no line end.
+TEST(SegmentParagraphs, LeadBytesOfTheLineReader) {
+  for (const char* b : {"\x80", "\xFD", "\xFE", "\xFF"}) {
+    Seg seg;
+    auto ps = seg.Run(std::string("a") + b + "\nb" + b + "A\n");
+    ASSERT_EQ(ps.size(), 1u) << std::hex << (static_cast<unsigned char>(b[0]) + 0);
+    EXPECT_EQ(ps[0], std::string("0a") + b + "\n0b" + b + "A\n") << std::hex << (static_cast<unsigned char>(b[0]) + 0);
+  }
+}
+
 TEST(SegmentDetect, WaitsForEnoughBytesThenConverts) {
   const std::string utf8 = "\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e\xe3\x81\xae\xe6\x96\x87\xe3\x80\x82\n";
   std::string body;
