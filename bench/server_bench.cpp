@@ -87,14 +87,7 @@ struct Env {
     std::string cmd = "rm -rf '" + root + "'";
     if (std::system(cmd.c_str()) != 0) {}
   }
-  void activate() {
-    std::string home = root + "/home", run = root + "/run";
-    mkdir(home.c_str(), 0700);
-    mkdir(run.c_str(), 0700);
-    setenv("WELM_HOME", home.c_str(), 1);
-    setenv("XDG_CONFIG_HOME", home.c_str(), 1);
-    setenv("XDG_RUNTIME_DIR", run.c_str(), 1);
-  }
+  void activate() { benchdata::useFolders(root); }
   std::string root;
   bool ok = false;
   ipc::CDispatchDriver anchor;

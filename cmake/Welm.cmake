@@ -28,3 +28,25 @@ function(welm_test name)
     "endforeach()\n")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${props}")
 endfunction()
+
+# welm_resources(TARGET FILE...)
+# Compiles the resource scripts with welmrc at build time into a source of
+# TARGET that defines `welmres::<TARGET>_strings` (a welmrc::StringTable;
+# characters other than letters and digits in TARGET become '_'). A script
+# with a syntax error fails the build with FILE:LINE.
+function(welm_resources target)
+  set(scripts)
+  foreach(f ${ARGN})
+    get_filename_component(abs ${f} ABSOLUTE)
+    list(APPEND scripts ${abs})
+  endforeach()
+  string(MAKE_C_IDENTIFIER "${target}_strings" symbol)
+  set(out ${CMAKE_CURRENT_BINARY_DIR}/${target}_resources.cpp)
+  add_custom_command(OUTPUT ${out}
+    COMMAND welmrc -o ${out} -s ${symbol} ${scripts}
+    DEPENDS welmrc ${scripts}
+    COMMENT "welmrc ${target}"
+    VERBATIM)
+  target_sources(${target} PRIVATE ${out})
+  target_link_libraries(${target} PUBLIC welmrc_runtime)
+endfunction()
