@@ -77,7 +77,7 @@ std::string WriteSmall(const std::string& path) {
   DocFileSetDocInfo(d, 1, 0, 2);
   EXPECT_EQ(DocFileFinish(d), 1);
   DocFileDelete(d);
-  return ReadAll(path);
+  return ReadFile(path);
 }
 
 TEST(DocFile, HeaderAndRecordLayoutAreTheFormatsBytes) {
@@ -279,7 +279,7 @@ TEST(DocFile, AFailedWriteAtAnyPointKeepsTheOldDocument) {
     ++failures;
     EXPECT_EQ(error, common::kErrFileWrite) << nth;
     EXPECT_EQ(TextLastError(), common::kErrFileWrite) << nth;
-    EXPECT_EQ(ReadAll(path), old) << nth;
+    EXPECT_EQ(ReadFile(path), old) << nth;
     EXPECT_FALSE(std::filesystem::exists(path + kDocSaveSuffix)) << nth;
   }
   EXPECT_GE(failures, 6);  // header, blocks, three records, header again, flush, sync
@@ -299,7 +299,7 @@ TEST(DocFile, AStaleTemporaryIsReplacedAndAnUnfinishedSaveLeavesNone) {
   EXPECT_TRUE(std::filesystem::exists(path + kDocSaveSuffix));
   DocFileDelete(d);  // abandoned
   EXPECT_FALSE(std::filesystem::exists(path + kDocSaveSuffix));
-  EXPECT_EQ(ReadAll(path), good);
+  EXPECT_EQ(ReadFile(path), good);
   d = DocFileNew();
   EXPECT_EQ(DocFileCreate(d, dir.Path("no/such/folder.jdp").c_str()), 0);
   EXPECT_EQ(d->error, common::kErrFileOpen);

@@ -71,7 +71,7 @@ TEST(Document, SavedOpenedInAFreshControlAndSavedAgainGivesTheSameBytes) {
     EXPECT_EQ(h.LastStatus(), kMsgSaved);
     EXPECT_EQ(h.wait, 0);
     EXPECT_EQ(h.beeps, 0);
-    first = ReadAll(a);
+    first = ReadFile(a);
   }
   TestHost g(2);
   EXPECT_EQ(ReadTranslationFile(g, a.c_str(), 0, 0), 5);
@@ -111,7 +111,7 @@ TEST(Document, SavedOpenedInAFreshControlAndSavedAgainGivesTheSameBytes) {
   EXPECT_EQ(g.phrases.RestoreTags(4, &line, 0), 0);
   EXPECT_STREQ(line.ToSjis(), "<A HREF=\"x.htm\">リンク</A>を押す。");
   ASSERT_EQ(SaveDocument(g, b.c_str(), 1, 5), 0);
-  EXPECT_EQ(ReadAll(b), first);
+  EXPECT_EQ(ReadFile(b), first);
 }
 
 TEST(Document, JdkLocksTheTranslatedSentencesAndStoresNoInformation) {
@@ -140,7 +140,7 @@ TEST(Document, EdgeCasesOfSavingAndReading) {
   TestHost h(1);
   // An empty document: count 0, offset 0; reading it inserts nothing.
   ASSERT_EQ(SaveDocument(h, a.c_str(), 0, 0), 0);
-  const std::string empty = ReadAll(a);
+  const std::string empty = ReadFile(a);
   EXPECT_EQ(empty.substr(64, 4), std::string(4, '\0'));
   EXPECT_EQ(empty.substr(68, 4), std::string(4, '\0'));
   EXPECT_EQ(empty.substr(72, 2), std::string(2, '\0'));
@@ -180,7 +180,7 @@ TEST(Document, MessagesOfRefusalsAndBlocks) {
   ASSERT_NO_FATAL_FAILURE(Fill(h));
   ASSERT_EQ(SaveDocument(h, a.c_str(), 0, 9999), 0);
   // The other editor's kind: -2002, its message through the error code.
-  std::string b = ReadAll(a);
+  std::string b = ReadFile(a);
   b[5] = 1;
   WriteAll(folder.dir.Path("ej.jdp"), b);
   {
@@ -232,7 +232,7 @@ TEST(Document, ASaveFailingAtEachWriteKeepsTheOldDocument) {
   TestHost h(1);
   ASSERT_NO_FATAL_FAILURE(Fill(h));
   ASSERT_EQ(SaveDocument(h, a.c_str(), 0, 2), 0);
-  const std::string old = ReadAll(a);
+  const std::string old = ReadFile(a);
   for (int nth = 1; nth < 100; ++nth) {
     DocFileInjectWriteFault(nth, ENOSPC);
     h.status.clear();
@@ -245,7 +245,7 @@ TEST(Document, ASaveFailingAtEachWriteKeepsTheOldDocument) {
     const unsigned fallback = nth == 1 ? kMsgOpenErrorNumber : kMsgWriteErrorNumber;
     EXPECT_EQ(h.LastStatus(), nth == 1 ? 0u : kMsgSaveFailed) << nth;
     EXPECT_EQ(h.errors.back(), (std::pair<long, unsigned>{common::kErrFileWrite, fallback})) << nth;
-    EXPECT_EQ(ReadAll(a), old) << nth;
+    EXPECT_EQ(ReadFile(a), old) << nth;
     EXPECT_FALSE(std::filesystem::exists(a + kDocSaveSuffix)) << nth;
   }
   TestHost g(2);
@@ -260,7 +260,7 @@ TEST(Document, ADamagedDocumentKeepsWhatWasReadBeforeTheDamage) {
   TestHost h(1);
   ASSERT_NO_FATAL_FAILURE(Fill(h));
   ASSERT_EQ(SaveDocument(h, a.c_str(), 0, 9999), 0);
-  const std::string good = ReadAll(a);
+  const std::string good = ReadFile(a);
   for (std::size_t cut = good.size() - 1; cut > 192; cut -= 7) {
     const std::string path = folder.dir.Path("cut.jdp");
     WriteAll(path, good.substr(0, cut));
@@ -271,7 +271,7 @@ TEST(Document, ADamagedDocumentKeepsWhatWasReadBeforeTheDamage) {
     ASSERT_EQ(g.errors.size(), 1u) << cut;
     EXPECT_EQ(g.errors[0].first, common::kErrFileRead) << cut;
     EXPECT_EQ(g.errors[0].second, kMsgReadErrorNumber);
-    EXPECT_EQ(ReadAll(path), good.substr(0, cut));
+    EXPECT_EQ(ReadFile(path), good.substr(0, cut));
   }
   // A NUL inside the paragraph pool is damage.
   std::string b = good;
@@ -374,7 +374,7 @@ TEST(Document, ASaveKilledAtRandomMomentsLeavesTheOldOrTheNewDocument) {
     ASSERT_NO_FATAL_FAILURE(FillLarge(h, 50, "旧"));
     ASSERT_EQ(SaveDocument(h, a.c_str(), 0, 9999), 0);
   }
-  const std::string old = ReadAll(a);
+  const std::string old = ReadFile(a);
   TestHost h(3);
   ASSERT_NO_FATAL_FAILURE(FillLarge(h, 9999, "新"));
   std::mt19937 rng(29);
@@ -394,7 +394,7 @@ TEST(Document, ASaveKilledAtRandomMomentsLeavesTheOldOrTheNewDocument) {
     EXPECT_TRUE(g.errors.empty()) << run;
     ASSERT_TRUE(n == 50 || n == 9999) << run << ": " << n;
     if (n == 50) {
-      EXPECT_EQ(ReadAll(a), old);
+      EXPECT_EQ(ReadFile(a), old);
       ++sawOld;
     } else {
       EXPECT_EQ(g.Text(9999, 0), "新文9999です。");
