@@ -385,7 +385,7 @@ TEST(Document, ASaveKilledAtRandomMomentsLeavesTheOldOrTheNewDocument) {
     if (pid == 0) {
       _exit(SaveDocument(h, a.c_str(), 0, 9999) == 0 ? 0 : 1);
     }
-    usleep(std::uniform_int_distribution<int>(0, 60000)(rng));
+    usleep(std::uniform_int_distribution<int>(0, 30000)(rng));
     kill(pid, SIGKILL);
     int status = 0;
     ASSERT_EQ(waitpid(pid, &status, 0), pid);

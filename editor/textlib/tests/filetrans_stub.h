@@ -4,6 +4,7 @@
 #pragma once
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "common/range_marks.h"
 #include "textlib/filetrans.h"
@@ -14,10 +15,13 @@ namespace textlib_test {
 struct StubTranslator {
   std::string failOn;  // a sentence holding this fails
   int calls = 0, infos = 0, progressCalls = 0;
+  bool record = false;  // keep the sentences sent
+  std::vector<std::string> sent;
 
   static int Translate(void* context, int, const char* sentence, long* room, char* english, std::uint8_t*) {
     auto* self = static_cast<StubTranslator*>(context);
     ++self->calls;
+    if (self->record) self->sent.emplace_back(sentence);
     if (!self->failOn.empty() && std::strstr(sentence, self->failOn.c_str())) return -4000;
     std::string out = "EN(";
     for (const char* p = sentence; *p; ++p) {
