@@ -25,7 +25,9 @@
 #include "editor_app/document_links.h"
 #include "editor_app/messages.h"
 #include "editor_app/quillsrv.h"
+#include "doc_util.h"
 #include "filetrans_stub.h"
+#include "quiet_messages.h"
 #include "textlib/docfile.h"
 #include "textlib/document.h"
 #include "textlib/filetrans.h"
@@ -37,19 +39,7 @@ namespace {
 
 constexpr int kDocumentSentences = 9999;
 
-struct Model : textlib::DocumentHost {
-  explicit Model(std::uint32_t number) {
-    work = textlib::WorkStoreOpen(number, true);
-    store.SetWorkStore(work);
-    store.SetPhraseTable(&phrases);
-  }
-  ~Model() override { textlib::WorkStoreClose(work); }
-  textlib::SentenceStore& Store() override { return store; }
-  textlib::PhraseTable& Phrases() override { return phrases; }
-  textlib::WorkStore* work = nullptr;
-  textlib::SentenceStore store;
-  textlib::PhraseTable phrases{&store};
-};
+using Model = textlib_test::ModelHost<>;
 
 // A private folder with its work folder, the real server, and sentences
 // with their English and information blocks from it.
@@ -216,12 +206,6 @@ BENCHMARK(BM_OpenDocument9999)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FileTranslateStub)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FileTranslateServer)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_TranslateSimpleServer)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-struct QuietBoxes : editor::MessagePresenter {
-  int ShowBox(std::string_view, unsigned style) override { return editor::UnattendedAnswer(style); }
-  bool ShowStatus(std::string_view) override { return false; }
-} quiet;
-const bool installed = (editor::SetMessagePresenter(&quiet), true);
 
 }  // namespace
 

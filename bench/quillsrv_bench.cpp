@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "bench_corpus.h"
+#include "quiet_messages.h"
 #include "common/dispid.h"
 #include "common/names.h"
 #include "editor_app/messages.h"
@@ -170,13 +171,6 @@ BENCHMARK(BM_QuillsrvTranslateSimple)->Arg(0)->Arg(1)->UseRealTime();
 BENCHMARK(BM_RawTranslateSimple)->Arg(0)->Arg(1)->UseRealTime();
 BENCHMARK(BM_QuillsrvGetInfo)->Arg(0)->Arg(1)->UseRealTime();
 BENCHMARK(BM_RawGetInfo)->Arg(0)->Arg(1)->UseRealTime();
-
-// The unattended message output stays quiet in a benchmark.
-struct QuietBoxes : editor::MessagePresenter {
-  int ShowBox(std::string_view, unsigned style) override { return editor::UnattendedAnswer(style); }
-  bool ShowStatus(std::string_view) override { return false; }
-} quiet;
-const bool installed = (editor::SetMessagePresenter(&quiet), true);
 
 }  // namespace
 

@@ -7,12 +7,11 @@
 
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "common/error_codes.h"
+#include "doc_util.h"
 #include "editor_app/document_links.h"
 #include "editor_app/quillsrv.h"
 #include "editor_app/settings.h"
@@ -31,30 +30,10 @@ namespace {
 using namespace editor;
 using editortest::RecordingPresenter;
 
-std::string ReadBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void WriteBytes(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
 // The model of a control with the application's messages and blocks.
-struct AppHost : MessageDocumentHost {
-  AppHost(std::uint32_t number, CEditorSettings& settings) : blocks(settings) {
-    work = textlib::WorkStoreOpen(number, true);
-    store.SetWorkStore(work);
-    store.SetPhraseTable(&phrases);
-  }
-  ~AppHost() override { textlib::WorkStoreClose(work); }
-  textlib::SentenceStore& Store() override { return store; }
-  textlib::PhraseTable& Phrases() override { return phrases; }
+struct AppHost : textlib_test::ModelHost<MessageDocumentHost> {
+  AppHost(std::uint32_t number, CEditorSettings& settings) : ModelHost(number), blocks(settings) {}
   textlib::DocumentSettings* Settings() override { return &blocks; }
-  textlib::WorkStore* work = nullptr;
-  textlib::SentenceStore store;
-  textlib::PhraseTable phrases{&store};
   SettingsDocumentBlocks blocks;
 };
 
@@ -118,13 +97,13 @@ TEST_F(DocumentServer, ADocumentWithTheServersInformationComesBackByteForByte) {
     EXPECT_EQ(std::string(info.data(), len), infos[static_cast<std::size_t>(n - 1)]) << n;
   }
   ASSERT_EQ(textlib::SaveDocument(g, b.c_str(), 1, 4), 0);
-  EXPECT_EQ(ReadBytes(b), ReadBytes(a));
+  EXPECT_EQ(textlib_test::ReadFile(b), textlib_test::ReadFile(a));
   ASSERT_FALSE(boxes_.statuses.empty());
   EXPECT_EQ(boxes_.statuses.back(), "翻訳ファイルへ保存しました。");
 }
 
 TEST_F(DocumentServer, ARefusedDocumentShowsTheFileErrorText) {
-  WriteBytes(Path("bad.jdp"), std::string(300, 'x'));
+  textlib_test::WriteAll(Path("bad.jdp"), std::string(300, 'x'));
   AppHost g(2, settings_);
   EXPECT_EQ(textlib::ReadTranslationFile(g, Path("bad.jdp").c_str(), 0, 0), 0);
   ASSERT_EQ(boxes_.boxes.size(), 1u);
@@ -136,22 +115,22 @@ int StopAtOnce(int, void*) { return 1; }
 TEST_F(DocumentServer, FilesTranslateToHtmlThroughTheServer) {
   const std::string out = Path("out.htm");
   const textlib::FileTranslateSetup plain = ServerFileTranslateSetup(*q_, 0, 0);
-  WriteBytes(Path("in.txt"), "犬が走る。\n\n猫が寝る。\n");
+  textlib_test::WriteAll(Path("in.txt"), "犬が走る。\n\n猫が寝る。\n");
   ASSERT_EQ(textlib::TranslateFileToHtml(Path("in.txt").c_str(), out.c_str(), nullptr, nullptr, nullptr, nullptr,
                                          textlib::kHtmlOutsideText, plain),
             1);
-  std::string text = ReadBytes(out);
+  std::string text = textlib_test::ReadFile(out);
   EXPECT_EQ(text.rfind("<PLAINTEXT>\n", 0), 0u) << text;
   EXPECT_NE(text.find("dog"), std::string::npos) << text;
   EXPECT_NE(text.find("cat"), std::string::npos) << text;
   EXPECT_EQ(text.find("犬"), std::string::npos) << text;
 
   // A page with a link: the link markup around the translated words.
-  WriteBytes(Path("in.htm"), "<HTML><BODY><P><A HREF=\"dog.htm\">犬</A>が走る。</P></BODY></HTML>\n");
+  textlib_test::WriteAll(Path("in.htm"), "<HTML><BODY><P><A HREF=\"dog.htm\">犬</A>が走る。</P></BODY></HTML>\n");
   ASSERT_EQ(textlib::TranslateFileToHtml(Path("in.htm").c_str(), out.c_str(), "http://x.org/", nullptr, nullptr,
                                          nullptr, textlib::kHtmlOutsideText, plain),
             1);
-  text = ReadBytes(out);
+  text = textlib_test::ReadFile(out);
   EXPECT_EQ(text.rfind("<BASE HREF=\"http://x.org/\">\n", 0), 0u) << text;
   const std::size_t link = text.find("<A HREF=\"dog.htm\">");
   ASSERT_NE(link, std::string::npos) << text;
@@ -165,7 +144,7 @@ TEST_F(DocumentServer, FilesTranslateToHtmlThroughTheServer) {
   ASSERT_EQ(textlib::TranslateFileToHtml(Path("in.htm").c_str(), out.c_str(), nullptr, nullptr, nullptr, nullptr,
                                          textlib::kHtmlOutsideText, bilingual),
             1);
-  text = ReadBytes(out);
+  text = textlib_test::ReadFile(out);
   const std::size_t font = text.find("\n<BR><FONT COLOR=\"#008000\">\n");
   ASSERT_NE(font, std::string::npos) << text;
   EXPECT_LT(text.find("<A HREF=\"dog.htm\">犬</A>が走る。"), font) << text;
@@ -175,17 +154,17 @@ TEST_F(DocumentServer, FilesTranslateToHtmlThroughTheServer) {
   // A binary file is refused and the last output stays.
   std::string binary(2000, '\0');
   binary += "犬";
-  WriteBytes(Path("in.bin"), binary);
+  textlib_test::WriteAll(Path("in.bin"), binary);
   EXPECT_EQ(textlib::TranslateFileToHtml(Path("in.bin").c_str(), out.c_str(), nullptr, nullptr, nullptr, nullptr, 0,
                                          plain),
             common::kErrFileFormat);
-  EXPECT_EQ(ReadBytes(out), text);
+  EXPECT_EQ(textlib_test::ReadFile(out), text);
 
   // A cancel at the first callback: the head and the cancel line.
   ASSERT_EQ(textlib::TranslateFileToHtml(Path("in.txt").c_str(), out.c_str(), nullptr, nullptr, StopAtOnce, nullptr,
                                          0, plain),
             1);
-  EXPECT_EQ(ReadBytes(out), std::string("<PLAINTEXT>\n") + textlib::kCancelLine);
+  EXPECT_EQ(textlib_test::ReadFile(out), std::string("<PLAINTEXT>\n") + textlib::kCancelLine);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "common/error_codes.h"
+#include "common/wire.h"
 
 namespace textlib {
 
@@ -17,18 +18,10 @@ int gLastError = 0;
 int gFaultCountdown = 0;
 int gFaultErrno = 0;
 
-void Put16(std::uint8_t* p, int v) {
-  p[0] = static_cast<std::uint8_t>(v);
-  p[1] = static_cast<std::uint8_t>(v >> 8);
-}
-void Put32(std::uint8_t* p, std::uint32_t v) {
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<std::uint8_t>(v >> (8 * i));
-}
-std::uint16_t Get16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | p[1] << 8); }
-std::uint32_t Get32(const std::uint8_t* p) {
-  return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
-         static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
-}
+void Put16(std::uint8_t* p, int v) { common::putLE16(p, static_cast<std::int16_t>(v)); }
+void Put32(std::uint8_t* p, std::uint32_t v) { common::putLE32(p, static_cast<std::int32_t>(v)); }
+std::uint16_t Get16(const std::uint8_t* p) { return static_cast<std::uint16_t>(common::getLE16(p)); }
+std::uint32_t Get32(const std::uint8_t* p) { return static_cast<std::uint32_t>(common::getLE32(p)); }
 
 int Fail(DocFile* d, int code) {
   d->error = code;

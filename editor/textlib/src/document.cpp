@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/error_codes.h"
+#include "common/wire.h"
 #include "textlib/docfile.h"
 #include "textlib/linestring.h"
 #include "textlib/phrasetable.h"
@@ -22,19 +23,6 @@ struct DocFileDeleter {
 };
 using DocFilePtr = std::unique_ptr<DocFile, DocFileDeleter>;
 
-void PutWord(std::uint8_t* p, int v) {
-  p[0] = static_cast<std::uint8_t>(v);
-  p[1] = static_cast<std::uint8_t>(v >> 8);
-}
-int GetWord(const std::uint8_t* p) { return static_cast<std::int16_t>(p[0] | p[1] << 8); }
-void Put32(std::uint8_t* p, std::uint32_t v) {
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<std::uint8_t>(v >> (8 * i));
-}
-std::int32_t Get32(const std::uint8_t* p) {
-  return static_cast<std::int32_t>(static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
-                                   static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24);
-}
-
 std::string LineText(SentenceStore& store, int sentence, int side, LineString& line) {
   if (store.GetLine(sentence, &line, side) < 0) return {};
   return line.ToSjis();
@@ -44,8 +32,8 @@ std::string LineText(SentenceStore& store, int sentence, int side, LineString& l
 std::vector<std::uint8_t> ParagraphTableBytes(const WorkStore* work) {
   std::vector<std::uint8_t> bytes(work ? WorkStoreParagraphTableBytes(work) : 0);
   for (std::size_t i = 0; i < bytes.size() / 8; ++i) {
-    Put32(bytes.data() + 8 * i, static_cast<std::uint32_t>(work->paragraphs[i].offset));
-    Put32(bytes.data() + 8 * i + 4, static_cast<std::uint32_t>(work->paragraphs[i].length));
+    common::putLE32(bytes.data() + 8 * i, work->paragraphs[i].offset);
+    common::putLE32(bytes.data() + 8 * i + 4, work->paragraphs[i].length);
   }
   return bytes;
 }
@@ -72,8 +60,8 @@ int WriteDocument(DocumentHost& host, DocFile* d, int from, int last, bool* phra
     SentenceItem item;
     store.GetSentenceItem(s, &item);
     std::uint8_t extra[kDocExtraHead];
-    PutWord(extra, item.value);
-    PutWord(extra + 2, item.status);
+    common::putLE16(extra, item.value);
+    common::putLE16(extra + 2, static_cast<std::int16_t>(item.status));
     std::int16_t key = 0;
     std::uint32_t infoLength = 0, phraseLength = 0;
     if (int r = store.WorkRead(s, &key, info.data(), kDocBlockBuffer, &infoLength, phrase.data(), kDocBlockBuffer,
@@ -119,7 +107,7 @@ int ReadParagraphs(DocFile* d, WorkStore* work) {
   if (!WorkStoreReserveParagraphs(work, tableBytes) || !WorkStoreReservePool(work, textBytes + 1))
     return common::kErrNoMemory;
   for (std::uint32_t i = 0; i < tableBytes / 8; ++i)
-    work->paragraphs[i] = ParagraphEntry{Get32(table.data() + 8 * i), Get32(table.data() + 8 * i + 4)};
+    work->paragraphs[i] = ParagraphEntry{common::getLE32(table.data() + 8 * i), common::getLE32(table.data() + 8 * i + 4)};
   work->paragraphCount = tableBytes / 8;
   if (textBytes) std::memcpy(work->pool.data, text.data(), textBytes);
   work->pool.length = textBytes;
@@ -159,6 +147,16 @@ int ReadSettings(DocumentHost& host, DocFile* d) {
   return 0;
 }
 
+// A document or bilingual text file that did not open or create: beep and
+// its message. The error code.
+int OpenFailed(DocumentHost& host, const DocFile* d) {
+  const int code = d ? d->error : common::kErrNoMemory;
+  SetTextLastError(code);
+  host.Beep();
+  host.ShowError(code, kMsgOpenErrorNumber);
+  return code;
+}
+
 // The common start of both readers: the empty sentence goes, the position
 // is clamped.
 int PrepareInsert(DocumentHost& host, int after) {
@@ -196,10 +194,7 @@ int SaveDocument(DocumentHost& host, const char* path, int first, int last) {
   if (last > store.GetCount()) last = store.GetCount();
   DocFilePtr d(DocFileNew());
   if (!d || !DocFileCreate(d.get(), path)) {
-    const int code = d ? d->error : common::kErrNoMemory;
-    SetTextLastError(code);
-    host.Beep();
-    host.ShowError(code, kMsgOpenErrorNumber);
+    const int code = OpenFailed(host, d.get());
     host.EndWait();
     return code;
   }
@@ -227,10 +222,7 @@ int ReadTranslationFile(DocumentHost& host, const char* path, int after, int loc
   SetTextLastError(0);
   DocFilePtr d(DocFileNew());
   if (!d || !DocFileOpen(d.get(), path)) {
-    const int code = d ? d->error : common::kErrNoMemory;
-    SetTextLastError(code);
-    host.Beep();
-    host.ShowError(code, kMsgOpenErrorNumber);
+    OpenFailed(host, d.get());
     return 0;
   }
   host.BeginWait();
@@ -250,7 +242,7 @@ int ReadTranslationFile(DocumentHost& host, const char* path, int after, int loc
     std::uint32_t infoLength = 0, phraseLength = 0;
     while (DocFileReadRecord(d.get(), &paragraph, source.data(), translation.data(), extra, info.data(), &infoLength,
                              phrase.data(), &phraseLength)) {
-      SentenceItem item{static_cast<std::int16_t>(GetWord(extra)), static_cast<std::uint16_t>(GetWord(extra + 2))};
+      SentenceItem item{common::getLE16(extra), static_cast<std::uint16_t>(common::getLE16(extra + 2))};
       if (lock && translation[0]) item.status |= kStatusLocked;
       LineString src(source.data()), trn(translation.data());
       if (int r = store.InsertPair(pos, &src, &trn, &item, paragraph, 0); r < 0) {
@@ -349,10 +341,7 @@ int ReadBilingualTextFile(DocumentHost& host, const char* path, int after) {
   SetTextLastError(0);
   DocFilePtr d(DocFileNew());
   if (!d || !BilingualTextOpen(d.get(), path)) {
-    const int code = d ? d->error : common::kErrNoMemory;
-    SetTextLastError(code);
-    host.Beep();
-    host.ShowError(code, kMsgOpenErrorNumber);
+    OpenFailed(host, d.get());
     return 0;
   }
   host.BeginWait();

@@ -48,15 +48,27 @@ struct FakeSettings : textlib::DocumentSettings {
   }
 };
 
-struct TestHost : textlib::DocumentHost {
-  explicit TestHost(std::uint32_t number = 1) {
+// A control's model: store, phrase table and work file number `number`
+// (in the work folder set at the time), over a host of the caller's choice.
+template <class Host = textlib::DocumentHost>
+struct ModelHost : Host {
+  explicit ModelHost(std::uint32_t number) {
     work = textlib::WorkStoreOpen(number, true);
     store.SetWorkStore(work);
     store.SetPhraseTable(&phrases);
   }
-  ~TestHost() override { textlib::WorkStoreClose(work); }
+  ~ModelHost() override { textlib::WorkStoreClose(work); }
+  ModelHost(const ModelHost&) = delete;
+  ModelHost& operator=(const ModelHost&) = delete;
   textlib::SentenceStore& Store() override { return store; }
   textlib::PhraseTable& Phrases() override { return phrases; }
+  textlib::WorkStore* work = nullptr;
+  textlib::SentenceStore store;
+  textlib::PhraseTable phrases{&store};
+};
+
+struct TestHost : ModelHost<> {
+  explicit TestHost(std::uint32_t number = 1) : ModelHost(number) {}
   textlib::DocumentSettings* Settings() override { return withSettings ? &settings : nullptr; }
   int HtmlFlag() const override { return html; }
   void SetHtmlFlag(int f) override { html = f; }
@@ -86,9 +98,6 @@ struct TestHost : textlib::DocumentHost {
   Rec Work(int n) { return Record(work, n - 1); }
   unsigned LastStatus() const { return status.empty() ? 0 : status.back().first; }
 
-  textlib::WorkStore* work = nullptr;
-  textlib::SentenceStore store;
-  textlib::PhraseTable phrases{&store};
   textlib::LineString line;
   FakeSettings settings;
   bool withSettings = true;

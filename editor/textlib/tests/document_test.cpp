@@ -60,6 +60,13 @@ void Fill(TestHost& h) {
   h.html = 1;
 }
 
+// Saves the filled document at path.
+void SaveFilled(const std::string& path) {
+  TestHost h(9);
+  ASSERT_NO_FATAL_FAILURE(Fill(h));
+  ASSERT_EQ(SaveDocument(h, path.c_str(), 0, 9999), 0);
+}
+
 TEST(Document, SavedOpenedInAFreshControlAndSavedAgainGivesTheSameBytes) {
   WorkFolder folder;
   const std::string a = folder.dir.Path("a.jdp"), b = folder.dir.Path("b.jdp");
@@ -117,11 +124,7 @@ TEST(Document, SavedOpenedInAFreshControlAndSavedAgainGivesTheSameBytes) {
 TEST(Document, JdkLocksTheTranslatedSentencesAndStoresNoInformation) {
   WorkFolder folder;
   const std::string a = folder.dir.Path("a.jdp");
-  {
-    TestHost h(1);
-    ASSERT_NO_FATAL_FAILURE(Fill(h));
-    ASSERT_EQ(SaveDocument(h, a.c_str(), 0, 9999), 0);
-  }
+  ASSERT_NO_FATAL_FAILURE(SaveFilled(a));
   TestHost g(2);
   ASSERT_EQ(ReadTranslationFile(g, a.c_str(), 0, 1), 5);
   const std::uint16_t expected[] = {0x4 | kStatusLocked, kStatusChanged | kStatusLocked, kStatusLocked,
@@ -176,9 +179,7 @@ TEST(Document, EdgeCasesOfSavingAndReading) {
 TEST(Document, MessagesOfRefusalsAndBlocks) {
   WorkFolder folder;
   const std::string a = folder.dir.Path("a.jdp");
-  TestHost h(1);
-  ASSERT_NO_FATAL_FAILURE(Fill(h));
-  ASSERT_EQ(SaveDocument(h, a.c_str(), 0, 9999), 0);
+  ASSERT_NO_FATAL_FAILURE(SaveFilled(a));
   // The other editor's kind: -2002, its message through the error code.
   std::string b = ReadFile(a);
   b[5] = 1;
@@ -203,6 +204,7 @@ TEST(Document, MessagesOfRefusalsAndBlocks) {
     EXPECT_EQ(g.settings.reloaded, 1);
   }
   // A save into a folder that is not there: the open error.
+  TestHost h(1);
   EXPECT_EQ(SaveDocument(h, folder.dir.Path("none/x.jdp").c_str(), 0, 9), common::kErrFileOpen);
   EXPECT_EQ(h.errors.back(), (std::pair<long, unsigned>{common::kErrFileOpen, kMsgOpenErrorNumber}));
 }
@@ -257,9 +259,7 @@ TEST(Document, ASaveFailingAtEachWriteKeepsTheOldDocument) {
 TEST(Document, ADamagedDocumentKeepsWhatWasReadBeforeTheDamage) {
   WorkFolder folder;
   const std::string a = folder.dir.Path("a.jdp");
-  TestHost h(1);
-  ASSERT_NO_FATAL_FAILURE(Fill(h));
-  ASSERT_EQ(SaveDocument(h, a.c_str(), 0, 9999), 0);
+  ASSERT_NO_FATAL_FAILURE(SaveFilled(a));
   const std::string good = ReadFile(a);
   for (std::size_t cut = good.size() - 1; cut > 192; cut -= 7) {
     const std::string path = folder.dir.Path("cut.jdp");
