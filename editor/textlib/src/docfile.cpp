@@ -194,7 +194,7 @@ int DocFileFinish(DocFile* d) {
   }
   if (std::rename(d->temp.c_str(), d->target.c_str()) != 0) {
     DocFileClose(d);
-    return Fail(d, common::kErrFileWrite);
+    return Fail(d, common::kErrFileRename);
   }
   d->temp.clear();
   SyncFolderOf(d->target);

@@ -304,6 +304,15 @@ TEST(DocFile, AStaleTemporaryIsReplacedAndAnUnfinishedSaveLeavesNone) {
   EXPECT_EQ(DocFileCreate(d, dir.Path("no/such/folder.jdp").c_str()), 0);
   EXPECT_EQ(d->error, common::kErrFileOpen);
   DocFileDelete(d);
+  // A target that cannot be replaced (a folder): the rename error, the
+  // temporary gone.
+  std::filesystem::create_directories(dir.Path("folder.jdp/inside"));
+  d = DocFileNew();
+  ASSERT_EQ(DocFileCreate(d, dir.Path("folder.jdp").c_str()), 1);
+  EXPECT_EQ(DocFileFinish(d), 0);
+  EXPECT_EQ(d->error, common::kErrFileRename);
+  DocFileDelete(d);
+  EXPECT_FALSE(std::filesystem::exists(dir.Path("folder.jdp") + kDocSaveSuffix));
 }
 
 }  // namespace

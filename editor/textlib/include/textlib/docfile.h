@@ -89,7 +89,8 @@ int DocFileWriteRecord(DocFile* d, std::int16_t paragraph, const char* source, c
                        const void* phrase, std::uint32_t phraseLength);
 void DocFileSetDocInfo(DocFile* d, int html, std::int16_t head, std::int16_t tail);
 // Writes the header, syncs and closes, then renames the temporary over the
-// target. 1, or 0 with the error (the temporary is removed).
+// target. 1, or 0 with the error (-2003, -2004, -2001, -2015 the rename;
+// the temporary is removed).
 int DocFileFinish(DocFile* d);
 // Closes the stream (1; 0 with -2001). A save not finished is abandoned: its
 // temporary is removed and the target left alone.
