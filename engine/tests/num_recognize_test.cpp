@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/num.h"
-#include "../src/num_grammar.h"
+#include "../src/num/num_grammar.h"
 
 namespace {
 
