@@ -381,4 +381,24 @@ TEST_F(ChooserDialog, ThePictureShowsTheWordTheRowsAndTheSelection) {
   EXPECT_EQ(d.placed().top, 80 + 30 + 2);
 }
 
+TEST_F(ChooserDialog, ThePictureInTheEditorsFontShowsJapaneseAndTheLearnedMarker) {
+  choosertest::ScriptedDlg d(&parent_, &folders_);
+  std::vector<std::string> rows = {"photograph", std::string("picture") + std::string(kLearnedMarker), "写真 (名詞)"};
+  choosertest::Items items(rows);
+  items.fill(d);
+  d.m_pszCaption = "写真";
+  d.m_wFlags = kEquivLearnAvail;
+  d.m_nLearn = 1;
+  HFONT font = CreateFontA(-16, 0, 0, 0, 0, 0, 0, 0, SHIFTJIS_CHARSET, 0, 0, 0, 0, "ＭＳ ゴシック");
+  d.m_pFont = font;
+  std::string png;
+  d.script = [](choosertest::ScriptedDlg&) { choosertest::key(VK_RETURN); };
+  d.onOk = [&](choosertest::ScriptedDlg& dlg) { png = dlg.snapshot("font"); };
+  EXPECT_EQ(d.DoModal(), IDOK);
+  ASSERT_FALSE(png.empty());
+  rows.push_back(kUnlearnRow);
+  choosertest::expectPicture(png, d, rows, 0);
+  DeleteObject(font);
+}
+
 }  // namespace

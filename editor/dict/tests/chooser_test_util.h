@@ -105,8 +105,8 @@ class ScriptedDlg : public dict::CEquivDlg {
   HFONT font_ = nullptr;
 };
 
-// The picture of a chooser whose list font is the test font (8 pixels a
-// byte): each row's text has ink where its characters are and none after
+// The picture of a chooser: each visible row's text has ink where its
+// characters are (as wide as the list font measures them) and none after
 // them, the selected row is highlighted, the caption and the "英和" button
 // carry text.
 inline void expectPicture(const std::string& png, const ScriptedDlg& d, const std::vector<std::string>& rows,
@@ -116,15 +116,16 @@ inline void expectPicture(const std::string& png, const ScriptedDlg& d, const st
   EXPECT_EQ(img.width(), d.placed().right - d.placed().left);
   EXPECT_EQ(img.height(), d.placed().bottom - d.placed().top);
   const COLORREF window = GetSysColor(COLOR_WINDOW), high = GetSysColor(COLOR_HIGHLIGHT);
+  dict::PlatformEquivMetrics listFont(d.m_pFont);
   for (int r = d.topRow(); r < static_cast<int>(rows.size()) && r < d.topRow() + dict::kEquivVisibleRows; ++r) {
     SCOPED_TRACE(rows[static_cast<std::size_t>(r)]);
     RECT row = d.rowRect(r);
     int textLeft = row.left + d.layout().marginX;
-    int textRight = textLeft + static_cast<int>(rows[static_cast<std::size_t>(r)].size()) * 8;
+    int textRight = textLeft + listFont.listText(rows[static_cast<std::size_t>(r)]).cx;
     RECT text{textLeft, row.top, textRight, row.bottom};
     RECT after{textRight + 1, row.top, row.right, row.bottom};
     COLORREF bg = r == selected ? high : window;
-    EXPECT_GT(img.countNot(text, bg), 8 * static_cast<int>(rows[static_cast<std::size_t>(r)].size()));
+    EXPECT_GT(img.countNot(text, bg), 2 * static_cast<int>(rows[static_cast<std::size_t>(r)].size()));
     EXPECT_EQ(img.countNot(after, bg), 0);
     EXPECT_EQ(img.countIs(RECT{row.left, row.top, textLeft, row.bottom}, bg),
               (textLeft - row.left) * (row.bottom - row.top));
