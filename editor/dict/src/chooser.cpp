@@ -192,6 +192,10 @@ EquivLayout equivLayout(const std::vector<std::string>& items, WORD flags, const
     l.listHeight = l.itemHeight * kEquivVisibleRows + l.marginY;
   }
   l.listWidth = l.buttonsWidth = std::max(l.listWidth, l.buttonsWidth);
+  // A row wider than the desktop is clipped: the window stays on it.
+  RECT desk = m.desktop();
+  int room = desk.right - desk.left - 2 * frameX(m) - 2;
+  if (l.listWidth > room) l.listWidth = l.buttonsWidth = std::max(room, 0);
   return l;
 }
 

@@ -108,6 +108,16 @@ TEST(EquivLayout, ExtraRowsCountForTheWidth) {
   EXPECT_EQ(l.listWidth, 12 * 20 + 3 * 4);   // "((辞書登録))" is 12 bytes
 }
 
+TEST(EquivLayout, ARowWiderThanTheDesktopIsClippedToIt) {
+  FakeMetrics m;   // 800 wide, frame 3 + 1 on each side
+  EquivLayout l = equivLayout({std::string(5000, 'w')}, 0, m);
+  EXPECT_EQ(l.listWidth, 800 - 8 - 2);
+  EXPECT_EQ(l.buttonsWidth, l.listWidth);
+  RECT r = equivPlacement(l, nullptr, POINT{0, 0}, m);
+  EXPECT_GE(r.left, 0);
+  EXPECT_LT(r.right, 800);
+}
+
 // ---- the choice ----------------------------------------------------------------------
 
 TEST(EquivChoice, RowsGiveTheirResults) {
@@ -399,6 +409,23 @@ TEST_F(ChooserDialog, ThePictureInTheEditorsFontShowsJapaneseAndTheLearnedMarker
   rows.push_back(kUnlearnRow);
   choosertest::expectPicture(png, d, rows, 0);
   DeleteObject(font);
+}
+
+TEST_F(ChooserDialog, AFullBufferOfOneUnendedEquivalentOpensOnTheScreen) {
+  choosertest::ScriptedDlg d(&parent_, &folders_);
+  std::string buf(10240, 'x');   // no NUL anywhere
+  d.m_pszItems = buf.data();
+  d.m_nItemsBytes = buf.size();
+  d.m_nCount = 300;
+  std::string png;
+  d.script = [](choosertest::ScriptedDlg&) { choosertest::key(VK_RETURN); };
+  d.onOk = [&](choosertest::ScriptedDlg& dlg) { png = dlg.snapshot("wide"); };
+  EXPECT_EQ(d.DoModal(), IDOK);
+  EXPECT_EQ(d.m_nCount, 1);
+  EXPECT_EQ(d.m_nIndex, 0);
+  EXPECT_FALSE(png.empty());
+  EXPECT_GE(d.placed().left, 0);
+  EXPECT_LE(d.placed().right, GetSystemMetrics(SM_CXSCREEN));
 }
 
 }  // namespace

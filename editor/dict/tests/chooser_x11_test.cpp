@@ -28,9 +28,13 @@ TEST(ChooserX11, ShownUnderTheWordAndChosenWithKeys) {
   bool onX = false;
   d.script = [&](choosertest::ScriptedDlg& dlg) {
     onX = ui::usingX11() && ui::xWindowOf(dlg.faceWindow()) != 0;
-    // Eleven rows down: the list scrolls by one.
-    for (int i = 0; i < 11; ++i) choosertest::key(VK_DOWN);
-    choosertest::key(VK_RETURN);
+    // Eleven rows down with key presses: the list scrolls by two rows.
+    auto press = [](unsigned vk) {
+      ui::injectKey(vk, true);
+      ui::injectKey(vk, false);
+    };
+    for (int i = 0; i < 11; ++i) press(VK_DOWN);
+    press(VK_RETURN);
   };
   d.onOk = [&](choosertest::ScriptedDlg& dlg) { png = dlg.snapshot("x11"); };
   ASSERT_EQ(d.DoModal(), IDOK);
