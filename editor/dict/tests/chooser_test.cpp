@@ -428,4 +428,42 @@ TEST_F(ChooserDialog, AFullBufferOfOneUnendedEquivalentOpensOnTheScreen) {
   EXPECT_LE(d.placed().right, GetSystemMetrics(SM_CXSCREEN));
 }
 
+TEST_F(ChooserDialog, APartOfSpeechListOffersNoRegistration) {
+  choosertest::ScriptedDlg d(&parent_, &folders_);
+  choosertest::Items items({"名詞 photograph", "動詞 photograph"});
+  items.fill(d);
+  d.m_wFlags = kEquivPosList | kEquivPosKnown;
+  d.script = [](choosertest::ScriptedDlg&) {
+    for (int i = 0; i < 3; ++i) choosertest::key(VK_DOWN);   // stops at the last row
+    choosertest::key(VK_RETURN);
+  };
+  EXPECT_EQ(d.DoModal(), IDOK);
+  EXPECT_EQ(d.m_list.GetCount(), 2);
+  EXPECT_EQ(d.m_nExtra, 0);
+  EXPECT_EQ(d.m_nResult, 0);
+  EXPECT_EQ(d.m_nIndex, 1);
+}
+
+TEST_F(ChooserDialog, AClickOnTheLookUpButtonOfTheFaceLooksTheRowUp) {
+  choosertest::ScriptedDlg d(&parent_, &folders_);
+  choosertest::Items items({"dog", "hound*n"});
+  items.fill(d);
+  std::vector<std::string> looked;
+  d.m_showDictionary = [&](const char* w) { looked.push_back(w); };
+  d.script = [](choosertest::ScriptedDlg& dlg) {
+    POINT row = dlg.rowPoint(1);
+    ui::injectMouse(dlg.faceWindow(), WM_LBUTTONDOWN, row.x, row.y);
+    ui::injectMouse(dlg.faceWindow(), WM_LBUTTONUP, row.x, row.y);
+    RECT b;
+    dlg.m_lookUp.GetWindowRect(&b);
+    POINT o = dlg.origin();
+    int x = o.x + (b.left + b.right) / 2, y = o.y + (b.top + b.bottom) / 2;
+    ui::injectMouse(dlg.faceWindow(), WM_LBUTTONDOWN, x, y);
+    ui::injectMouse(dlg.faceWindow(), WM_LBUTTONUP, x, y);
+    choosertest::key(VK_ESCAPE);
+  };
+  EXPECT_EQ(d.DoModal(), IDCANCEL);
+  EXPECT_EQ(looked, (std::vector<std::string>{"hound"}));
+}
+
 }  // namespace
