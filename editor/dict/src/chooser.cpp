@@ -372,14 +372,13 @@ void CEquivDlg::OnListSelChange() { showRow(m_list.GetCurSel()); }
 
 void CEquivDlg::scrollTo(int top) {
   int n = static_cast<int>(m_layout.rows.size());
-  top = std::clamp(top, 0, std::max(0, n - kEquivVisibleRows));
-  if (top != m_nTop) m_nTop = top;
+  m_nTop = std::clamp(top, 0, std::max(0, n - kEquivVisibleRows));
   if (m_hFace) InvalidateRect(m_hFace, nullptr, TRUE);
 }
 
+// Scrolls as little as shows the row (none: repaints only).
 void CEquivDlg::showRow(int row) {
-  if (row < 0) return scrollTo(m_nTop);
-  if (row < m_nTop) scrollTo(row);
+  if (row >= 0 && row < m_nTop) scrollTo(row);
   else if (row >= m_nTop + kEquivVisibleRows) scrollTo(row - kEquivVisibleRows + 1);
   else scrollTo(m_nTop);
 }
