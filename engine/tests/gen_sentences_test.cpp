@@ -649,3 +649,15 @@ TEST_F(SentencesTest, BracketedClauseSaysItsWordsOnce) {
   };
   expectEnglish(*this, cases, sizeof cases / sizeof *cases);
 }
+
+// A verbal noun ending the sentence without する: with its を-object it is
+// the active verb; alone it stays what a headline says.
+TEST_F(SentencesTest, SentenceFinalVerbalNoun) {
+  const SentenceCase cases[] = {
+      {"本を削除。", "it deletes a book ."},
+      {"手紙を削除。", "it deletes a letter ."},
+      {"本を勉強。", "I study a book ."},
+      {"本を削除する。", "it deletes a book ."},
+  };
+  expectEnglish(*this, cases, sizeof cases / sizeof *cases);
+}
