@@ -661,3 +661,13 @@ TEST_F(SentencesTest, SentenceFinalVerbalNoun) {
   };
   expectEnglish(*this, cases, sizeof cases / sizeof *cases);
 }
+
+// Adjectival nouns of the base vocabulary, predicative and before a noun.
+TEST_F(SentencesTest, AdjectivalNouns) {
+  const SentenceCase cases[] = {
+      {"本が不正です。", "a book is invalid ."},
+      {"不正な本を読む。", "I read an invalid book ."},
+      {"本が便利です。", "a book is convenient ."},
+  };
+  expectEnglish(*this, cases, sizeof cases / sizeof *cases);
+}
