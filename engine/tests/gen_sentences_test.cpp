@@ -658,6 +658,8 @@ TEST_F(SentencesTest, SentenceFinalVerbalNoun) {
       {"手紙を削除。", "it deletes a letter ."},
       {"本を勉強。", "I study a book ."},
       {"本を削除する。", "it deletes a book ."},
+      {"本を設定。", "it sets a book ."},
+      {"本を設定した。", "it set a book ."},
   };
   expectEnglish(*this, cases, sizeof cases / sizeof *cases);
 }
