@@ -670,6 +670,8 @@ TEST_F(SentencesTest, AdjectivalNouns) {
       {"本が不正です。", "a book is invalid ."},
       {"不正な本を読む。", "I read an invalid book ."},
       {"本が便利です。", "a book is convenient ."},
+      {"本が必要です。", "a book is required ."},
+      {"必要な本を読む。", "I read a required book ."},
   };
   expectEnglish(*this, cases, sizeof cases / sizeof *cases);
 }
