@@ -660,6 +660,8 @@ TEST_F(SentencesTest, SentenceFinalVerbalNoun) {
       {"本を削除する。", "it deletes a book ."},
       {"本を設定。", "it sets a book ."},
       {"本を設定した。", "it set a book ."},
+      {"本を作成した。", "it created a book ."},
+      {"本を取得した。", "it got a book ."},
   };
   expectEnglish(*this, cases, sizeof cases / sizeof *cases);
 }
