@@ -666,9 +666,11 @@ TEST_F(SentencesTest, SentenceFinalVerbalNoun) {
   expectEnglish(*this, cases, sizeof cases / sizeof *cases);
 }
 
-// Adjectival nouns of the base vocabulary, predicative and before a noun.
-TEST_F(SentencesTest, AdjectivalNouns) {
+// Words of the base vocabulary that the EDICT import reads otherwise:
+// adjectival nouns, predicative and before a noun, and nouns.
+TEST_F(SentencesTest, BaseVocabularyWords) {
   const SentenceCase cases[] = {
+      {"本の型を読む。", "I read the type of the book ."},
       {"本が不正です。", "a book is invalid ."},
       {"不正な本を読む。", "I read an invalid book ."},
       {"本が便利です。", "a book is convenient ."},
