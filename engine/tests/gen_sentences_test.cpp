@@ -649,3 +649,34 @@ TEST_F(SentencesTest, BracketedClauseSaysItsWordsOnce) {
   };
   expectEnglish(*this, cases, sizeof cases / sizeof *cases);
 }
+
+// A verbal noun ending the sentence without する: with its を-object it is
+// the active verb; alone it stays what a headline says.
+TEST_F(SentencesTest, SentenceFinalVerbalNoun) {
+  const SentenceCase cases[] = {
+      {"本を削除。", "it deletes a book ."},
+      {"手紙を削除。", "it deletes a letter ."},
+      {"本を勉強。", "I study a book ."},
+      {"本を削除する。", "it deletes a book ."},
+      {"本を設定。", "it sets a book ."},
+      {"本を設定した。", "it set a book ."},
+      {"本を作成した。", "it created a book ."},
+      {"本を取得した。", "it got a book ."},
+  };
+  expectEnglish(*this, cases, sizeof cases / sizeof *cases);
+}
+
+// Words of the base vocabulary that the EDICT import reads otherwise:
+// adjectival nouns, predicative and before a noun, and nouns.
+TEST_F(SentencesTest, BaseVocabularyWords) {
+  const SentenceCase cases[] = {
+      {"本の型を読む。", "I read the type of the book ."},
+      {"本の一覧を読む。", "I read the list of the book ."},
+      {"本が不正です。", "a book is invalid ."},
+      {"不正な本を読む。", "I read an invalid book ."},
+      {"本が便利です。", "a book is convenient ."},
+      {"本が必要です。", "a book is required ."},
+      {"必要な本を読む。", "I read a required book ."},
+  };
+  expectEnglish(*this, cases, sizeof cases / sizeof *cases);
+}

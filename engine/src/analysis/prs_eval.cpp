@@ -9,6 +9,7 @@
 
 #include "engine/cf_particle.h"
 #include "engine/cnj.h"
+#include "engine/prs_prep.h"
 #include "engine/prs_search.h"
 #include "engine/sem.h"
 
@@ -306,6 +307,10 @@ inline void markAttached(PrsNode* f) {
   }
 }
 
+// What a を-object costs the passive reading of a sentence-final verbal noun:
+// more than the stem reading's own charges, so that the active verb wins.
+constexpr int kFinalPassiveObject = 30;
+
 // Costs of the case slots of the node's current reading.
 int slotCosts(PrsNode* node, PrsFrame* r) {
   if (!r || node->attributeClass == 65) return 0;
@@ -324,6 +329,12 @@ int slotCosts(PrsNode* node, PrsFrame* r) {
   for (int i = 0; i < r->slotCount; ++i) {
     PrsSlot& s = r->slots[i];
     bool filled = s.filler && s.filler->state > 0;
+    // The passive that phrase preparation offers for a verbal noun ending
+    // the sentence (ファイル削除。 "file deleted") leaves no place for a
+    // を-object: with one, the noun stands for the active verb of an omitted
+    // する (ファイルを削除。 "delete the file").
+    if (filled && s.role == 3 && s.filler->caseParticle == 258 && (node->phrase.flags & PF_FINAL_ADDED))
+      cost += kFinalPassiveObject;
     int p0 = s.particleCount > 0 ? s.particles[0] : 0;
     bool gaOrHa = p0 == 257 || p0 == 513;
     int b = 0;

@@ -1118,9 +1118,12 @@ namespace {
 constexpr int kClsNumeral = 24;
 constexpr int kClsPrefix = 177;
 
-// A prefix reading that carries particles: a prefix only ever leads the noun
-// it is written before, so it cannot head a phrase of its own.
-bool strandedPrefix(const PhraseNode* p) { return p->cls == kClsPrefix && wordCount(p) > 0; }
+// A prefix reading that carries particles, or that has no word after it (本。,
+// 本」): a prefix only ever leads the noun it is written before, so it
+// cannot head a phrase of its own.
+bool strandedPrefix(const PhraseNode* p, const PhraseNode* following) {
+  return p->cls == kClsPrefix && (wordCount(p) > 0 || !following || following->cls == 224);
+}
 
 // True when the content of the phrase is written in hiragana only.
 bool hiraganaContent(const PhraseNode* p) {
@@ -1219,7 +1222,7 @@ bool nounOrAdjectiveReading(const PhraseNode* pos) {
 // A reading that gives way to any other reading of its position; `previous`
 // and `following` are the phrases around it.
 bool misreading(const PhraseNode* p, const PhraseNode* previous, const PhraseNode* following) {
-  return strandedPrefix(p) || strandedSuffix(p, previous) || kanaNumeral(p) || sahenStemPurpose(p) ||
+  return strandedPrefix(p, following) || strandedSuffix(p, previous) || kanaNumeral(p) || sahenStemPurpose(p) ||
          danglingRequestComma(p) || interjectionWithParticles(p) || finalParticleMidSentence(p, following);
 }
 

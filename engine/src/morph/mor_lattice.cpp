@@ -699,6 +699,14 @@ void morExpandCell(LatticeCell* cell, int numbers) {
   }
 }
 
+namespace {
+
+bool startsWithDigit(const LatticeCell* cell) {
+  return (cell->flags & CF_FULL_DIGIT) || ((cell->flags & CF_SINGLE) && cell->ch >= '0' && cell->ch <= '9');
+}
+
+}  // namespace
+
 LatticeNode* morAddNode(LatticeCell* cell, int unknownDegree, int length, int cls, uint32_t flags, WordNode* word,
                         uint32_t attr, int infType, uint32_t formBits, int priority) {
   if (!cell || length <= 0) return nullptr;
@@ -718,9 +726,15 @@ LatticeNode* morAddNode(LatticeCell* cell, int unknownDegree, int length, int cl
   if (priority < 0) priority = 0;
   LatticeNode* head = &cell->head;
   LatticeNode* at = head->next;  // the new node goes in front of `at`
+  // A number written in digits (3時, 5日) is the expression the number
+  // grammar reads, before any dictionary word of the same text (三時:
+  // afternoon snack): it leads the nodes of its length, so that it wins
+  // their ties and they stay its alternatives.
+  const bool digitsFirst = !word && (flags & LN_NUMERIC) && startsWithDigit(cell);
   for (; at != head; at = at->next) {
     if ((at->flags & LN_STEP) || at->length < length) break;
     if (at->length > length) continue;
+    if (digitsFirst && !(at->flags & LN_NUMERIC)) break;
     if (!word) continue;
     const bool numeric = (flags & LN_NUMERIC) || (at->flags & LN_NUMERIC);
     if (at->word && !numeric && at->cls == cls && at->infType == infType && at->formBits == formBits &&
