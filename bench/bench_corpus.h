@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdlib>
 #include <fstream>
+#include <sys/stat.h>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,17 @@ namespace benchdata {
 inline std::string besideSource(const std::string& relative) {
   std::string here = __FILE__;
   return here.substr(0, here.rfind('/')) + "/" + relative;
+}
+
+// A private user and runtime folder below root (created as needed), made
+// the ones this process and the servers it starts use.
+inline void useFolders(const std::string& root) {
+  std::string home = root + "/home", run = root + "/run";
+  mkdir(home.c_str(), 0700);
+  mkdir(run.c_str(), 0700);
+  setenv("WELM_HOME", home.c_str(), 1);
+  setenv("XDG_CONFIG_HOME", home.c_str(), 1);
+  setenv("XDG_RUNTIME_DIR", run.c_str(), 1);
 }
 
 inline std::string corpusPath() {

@@ -77,7 +77,7 @@ struct Env {
     if (!mkdtemp(tmpl)) std::abort();
     root = tmpl;
     activate();
-    pid_t pid = plat::processStart(plat::selfDir() + "/" + program, {});
+    pid_t pid = plat::processStart(plat::selfDir() + "/" + program, {"/Register"});
     int st = -1;
     // One reference held for the whole run keeps the one server process.
     ok = pid > 0 && plat::processWait(pid, 10000, &st) == 1 && st == 0 &&
@@ -87,14 +87,7 @@ struct Env {
     std::string cmd = "rm -rf '" + root + "'";
     if (std::system(cmd.c_str()) != 0) {}
   }
-  void activate() {
-    std::string home = root + "/home", run = root + "/run";
-    mkdir(home.c_str(), 0700);
-    mkdir(run.c_str(), 0700);
-    setenv("WELM_HOME", home.c_str(), 1);
-    setenv("XDG_CONFIG_HOME", home.c_str(), 1);
-    setenv("XDG_RUNTIME_DIR", run.c_str(), 1);
-  }
+  void activate() { benchdata::useFolders(root); }
   std::string root;
   bool ok = false;
   ipc::CDispatchDriver anchor;

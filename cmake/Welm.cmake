@@ -28,3 +28,36 @@ function(welm_test name)
     "endforeach()\n")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${props}")
 endfunction()
+
+# welm_resources(TARGET [AFX] FILE...)
+# Compiles the resource scripts with welmrc at build time into a source of
+# TARGET that defines `welmres::<TARGET>_strings` (a welmrc::StringTable;
+# characters other than letters and digits in TARGET become '_'). A script
+# with a syntax error fails the build with FILE:LINE. With AFX the scripts
+# may also hold menus, accelerators, dialogs, tool bars and PNG images, all
+# registered with the class library (platform_afx) before main runs; TARGET
+# is then the program, so that the registration is linked.
+function(welm_resources target)
+  cmake_parse_arguments(W "AFX" "" "" ${ARGN})
+  set(scripts)
+  set(flags)
+  if(W_AFX)
+    set(flags -a)
+  endif()
+  foreach(f ${W_UNPARSED_ARGUMENTS})
+    get_filename_component(abs ${f} ABSOLUTE)
+    list(APPEND scripts ${abs})
+  endforeach()
+  string(MAKE_C_IDENTIFIER "${target}_strings" symbol)
+  set(out ${CMAKE_CURRENT_BINARY_DIR}/${target}_resources.cpp)
+  add_custom_command(OUTPUT ${out}
+    COMMAND welmrc ${flags} -o ${out} -s ${symbol} ${scripts}
+    DEPENDS welmrc ${scripts}
+    COMMENT "welmrc ${target}"
+    VERBATIM)
+  target_sources(${target} PRIVATE ${out})
+  target_link_libraries(${target} PUBLIC welmrc_runtime)
+  if(W_AFX)
+    target_link_libraries(${target} PUBLIC platform_afx)
+  endif()
+endfunction()

@@ -105,7 +105,7 @@ class RealServerTest : public ::testing::Test {
     install_ = folders_.root() + "/install";
     ASSERT_NO_FATAL_FAILURE(testdic::makeInstall(install_));
     testenv::Child c;
-    ASSERT_TRUE(c.start(testenv::program("vexa1je3.srv"), {}));
+    ASSERT_TRUE(c.start(testenv::program("vexa1je3.srv"), {"/Register"}));
     ASSERT_EQ(c.wait(10000), 0);
   }
   void connect(Client& c) {

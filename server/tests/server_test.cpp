@@ -61,7 +61,7 @@ class ServerTest : public ::testing::Test {
   void SetUp() override { registerProgram(kFakeServer); }
   void registerProgram(const char* name) {
     testenv::Child c;
-    ASSERT_TRUE(c.start(testenv::program(name), {}));
+    ASSERT_TRUE(c.start(testenv::program(name), {"/Register"}));
     ASSERT_EQ(c.wait(10000), 0);
   }
   void connect(Client& c) {
@@ -97,6 +97,33 @@ TEST_F(ServerTest, PlainStartRegistersAndHiddenStartFails) {
   EXPECT_EQ(ipc::registeredServer(kProgIdServerJE).value_or(""), testenv::program(kFakeServer));
 }
 
+TEST_F(ServerTest, RegisterAndUnregisterAreWholeStarts) {
+  for (const char* sw : {"/Unregister", "/Register", "-unregister"}) {
+    testenv::Child c;
+    ASSERT_TRUE(c.start(testenv::program(kFakeServer), {sw}));
+    EXPECT_EQ(c.wait(10000), 0) << sw;
+    EXPECT_EQ(ipc::registeredServer(kProgIdServerJE).has_value(), std::string(sw) == "/Register") << sw;
+    EXPECT_EQ(FindWindow("AfxFrameOrView", nullptr), 0u);
+  }
+}
+
+TEST_F(ServerTest, HandStartShowsTheFrameUntilItIsClosed) {
+  ASSERT_TRUE(ipc::unregisterServer(kProgIdServerJE));
+  testenv::Child srv;
+  ASSERT_TRUE(srv.start(testenv::program(kFakeServer), {}));
+  HWND frame = 0;
+  for (int i = 0; i < 500 && !frame; ++i) {
+    frame = FindWindow("AfxFrameOrView", nullptr);
+    if (!frame) usleep(10000);
+  }
+  ASSERT_NE(frame, 0u);
+  EXPECT_EQ(ipc::registeredServer(kProgIdServerJE).value_or(""), testenv::program(kFakeServer));
+  EXPECT_EQ(ipc::GetActiveObject(kProgIdServerJE, 200), nullptr);   // no object without a client's start
+  ASSERT_TRUE(PostMessage(frame, WM_CLOSE, 0, 0));
+  EXPECT_EQ(srv.wait(10000), 0);
+  EXPECT_EQ(FindWindow("AfxFrameOrView", nullptr), 0u);
+}
+
 TEST_F(ServerTest, AutomationStartsServeWithoutWindowAndEndWithTheLastClient) {
   for (const char* sw : {"/Automation", "-Embedding", "-automation"}) {
     testenv::Child srv;
@@ -114,6 +141,7 @@ TEST_F(ServerTest, AutomationStartsServeWithoutWindowAndEndWithTheLastClient) {
       ASSERT_EQ(a.init(), 0);
       EXPECT_EQ(a.id, 1);
       EXPECT_EQ(FindWindow("SrvTestNotify", nullptr), 0u);
+      EXPECT_EQ(FindWindow("AfxFrameOrView", nullptr), 0u);
       EXPECT_EQ(a.call(ServerDispid::End, a.id), 0);
     }
     EXPECT_EQ(srv.wait(10000), 0) << sw;

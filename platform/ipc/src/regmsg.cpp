@@ -23,16 +23,23 @@ std::string foldName(std::string_view n) {
   return s;
 }
 
-std::mutex g_mu;
-std::map<std::string, unsigned> g_cache;   // folded name -> number
+// Registered in static initialisers of other units too, so built on first use.
+struct Cache {
+  std::mutex mu;
+  std::map<std::string, unsigned> names;   // folded name -> number
+};
+Cache& cache() {
+  static Cache* c = new Cache;
+  return *c;
+}
 
 }  // namespace
 
 unsigned registeredMessage(std::string_view name) {
   if (name.empty() || name.size() > 255) return 0;
   std::string key = foldName(name);
-  std::lock_guard<std::mutex> g(g_mu);
-  if (auto it = g_cache.find(key); it != g_cache.end()) return it->second;
+  std::lock_guard<std::mutex> g(cache().mu);
+  if (auto it = cache().names.find(key); it != cache().names.end()) return it->second;
   std::string dir = plat::runtimeDir();
   if (dir.empty()) return 0;
   std::string path = dir + "/msgtable";
@@ -67,7 +74,7 @@ unsigned registeredMessage(std::string_view name) {
     }
     std::string nm;
     if (!ok || num < kFirstRegisteredMessage || !plat::fromHex(line.substr(sp + 1), nm)) continue;
-    g_cache[foldName(nm)] = num;
+    cache().names[foldName(nm)] = num;
     if (foldName(nm) == key) found = num;
     if (num >= next) next = num + 1;
   }
@@ -79,7 +86,7 @@ unsigned registeredMessage(std::string_view name) {
     line += std::string(num) + " " + plat::toHex(name) + "\n";
     if (pwrite(fd, line.data(), line.size(), off) == static_cast<ssize_t>(line.size())) {
       found = next;
-      g_cache[key] = next;
+      cache().names[key] = next;
     }
   }
   ::close(fd);

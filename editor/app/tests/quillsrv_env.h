@@ -1,0 +1,44 @@
+// What the Quillsrv tests share: registering a server program, waiting for
+// its object, and client options that keep the server search in a folder of
+// the test's choosing.
+#pragma once
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "editor_app/quillsrv.h"
+#include "platform/ipc/automation.h"
+#include "platform/ipc/runtime.h"
+#include "test_env.h"
+
+namespace editortest {
+
+// A plain start of a built program registers it; a caller wraps it in
+// ASSERT_NO_FATAL_FAILURE.
+inline void registerServer(const char* name) {
+  testenv::Child c;
+  ASSERT_TRUE(c.start(testenv::program(name), {"/Register"}));
+  ASSERT_EQ(c.wait(10000), 0);
+}
+
+// Waits for the object's socket without connecting: a probe connection
+// would count as the server's first and last client.
+inline bool waitForObject(const char* progId, int timeoutMs = 5000) {
+  for (int waited = 0; waited < timeoutMs; waited += 10) {
+    if (access(ipc::objectPath(progId).c_str(), F_OK) == 0) return true;
+    usleep(10000);
+  }
+  return false;
+}
+
+// The server program is looked for in dir (a folder that does not exist
+// when empty).
+inline editor::QuillsrvOptions optionsIn(const std::string& dir) {
+  editor::QuillsrvOptions o;
+  o.programDir = dir.empty() ? "/nonexistent" : dir;
+  o.callTimeoutMs = 20000;
+  return o;
+}
+
+}  // namespace editortest

@@ -1,0 +1,193 @@
+// Dialogs from the resources' templates, dialog data exchange, message
+// boxes and the standard controls. Every dialog and box is a window of class
+// "#32770". A dialog owns the controls its template makes.
+#pragma once
+#include <memory>
+#include <vector>
+
+#include "platform/afx/afxwin.h"
+
+class CDataExchange;
+
+// Dialog units of the templates in pixels: x * 6 / 4, y * 13 / 8.
+constexpr int kDialogBaseX = 6;
+constexpr int kDialogBaseY = 13;
+
+class CDialog : public CWnd {
+  DECLARE_DYNAMIC(CDialog)
+ public:
+  CDialog() = default;
+  explicit CDialog(UINT idTemplate, CWnd* parent = nullptr) : m_nIDTemplate(idTemplate), m_pParentWnd(parent) {}
+  ~CDialog() override;
+  // Runs the dialog modally: the owner is disabled, messages, timers and
+  // posted commands run, EndDialog's code comes back. -1 when the template
+  // is missing. Unattended the dialog is cancelled at once (IDCANCEL).
+  virtual int DoModal();
+  // A modeless dialog.
+  BOOL Create(UINT idTemplate, CWnd* parent = nullptr);
+  void EndDialog(int result);
+  virtual BOOL OnInitDialog();
+  virtual void OnOK();
+  virtual void OnCancel();
+  virtual void DoDataExchange(CDataExchange*) {}
+  BOOL UpdateData(BOOL save = TRUE);
+  BOOL PreTranslateMessage(MSG* msg) override;
+  // The keyboard of a dialog: Tab and Shift+Tab between tab stops, arrows
+  // within a group, Enter for the default button, Escape for Cancel.
+  BOOL IsDialogMessage(MSG* msg);
+  void NextDlgCtrl() { moveFocus(FALSE); }
+  void PrevDlgCtrl() { moveFocus(TRUE); }
+  void GotoDlgCtrl(CWnd* ctl) { if (ctl) ctl->SetFocus(); }
+  void CheckRadioButton(int first, int last, int check);
+  int GetCheckedRadioButton(int first, int last);
+  void CheckDlgButton(int id, UINT check);
+  UINT IsDlgButtonChecked(int id) const;
+  UINT m_nIDTemplate = 0;
+  CWnd* m_pParentWnd = nullptr;
+  LRESULT OnKickIdle(WPARAM, LPARAM) { return 0; }
+
+ protected:
+  BOOL createFromTemplate(CWnd* owner);
+  void moveFocus(BOOL previous);
+  std::vector<std::unique_ptr<CWnd>> m_ownedControls;
+  BOOL m_bModalRunning = FALSE;
+  DECLARE_MESSAGE_MAP()
+};
+
+class CUserException {};
+
+class CDataExchange {
+ public:
+  CDataExchange(CWnd* dlg, BOOL save) : m_pDlgWnd(dlg), m_bSaveAndValidate(save) {}
+  CWnd* m_pDlgWnd;
+  BOOL m_bSaveAndValidate;
+  int m_idLastControl = 0;
+  // The control of id (logged and failing when the dialog has none).
+  CWnd* PrepareCtrl(int id);
+  CWnd* PrepareEditCtrl(int id) { return PrepareCtrl(id); }
+  [[noreturn]] void Fail();
+};
+
+void DDX_Text(CDataExchange* dx, int id, CString& value);
+void DDX_Text(CDataExchange* dx, int id, int& value);
+void DDX_Text(CDataExchange* dx, int id, UINT& value);
+void DDX_Text(CDataExchange* dx, int id, long& value);
+void DDX_Check(CDataExchange* dx, int id, int& value);
+void DDX_Radio(CDataExchange* dx, int firstId, int& index);
+void DDX_CBIndex(CDataExchange* dx, int id, int& index);
+void DDX_CBString(CDataExchange* dx, int id, CString& value);
+void DDX_LBIndex(CDataExchange* dx, int id, int& index);
+void DDX_LBString(CDataExchange* dx, int id, CString& value);
+void DDX_Control(CDataExchange* dx, int id, CWnd& control);
+void DDV_MinMaxInt(CDataExchange* dx, int value, int minVal, int maxVal);
+void DDV_MinMaxUInt(CDataExchange* dx, UINT value, UINT minVal, UINT maxVal);
+void DDV_MaxChars(CDataExchange* dx, const CString& value, int count);
+
+// ---- controls ---------------------------------------------------------------------
+
+// A control made by a template hands its window to a member object with
+// DDX_Control or SubclassDlgItem; the state goes with it.
+class CControlWnd : public CWnd {
+  DECLARE_DYNAMIC(CControlWnd)
+ public:
+  BOOL SubclassDlgItem(UINT id, CWnd* parent);
+  virtual void takeState(CControlWnd&) {}
+
+ protected:
+  void notifyParent(UINT code);
+};
+
+class CStatic : public CControlWnd {
+  DECLARE_DYNAMIC(CStatic)
+ public:
+  BOOL Create(LPCTSTR text, DWORD style, const RECT& rect, CWnd* parent, UINT id = 0xFFFF);
+};
+
+class CButton : public CControlWnd {
+  DECLARE_DYNAMIC(CButton)
+ public:
+  BOOL Create(LPCTSTR text, DWORD style, const RECT& rect, CWnd* parent, UINT id);
+  int GetCheck() const { return m_check; }
+  void SetCheck(int check);
+  UINT GetButtonStyle() const { return m_style & BS_TYPEMASK; }
+  void Click();
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  void takeState(CControlWnd& from) override;
+  int m_check = 0;
+};
+
+// A single-line or multi-line edit of Shift-JIS text. Typed double-byte
+// characters come as WM_IME_CHAR (lead * 256 + trail) or as two WM_CHAR;
+// a pair that is not Shift-JIS is refused. The byte limit is never passed.
+class CEdit : public CControlWnd {
+  DECLARE_DYNAMIC(CEdit)
+ public:
+  BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
+  void SetSel(int start, int end, BOOL noScroll = FALSE);
+  void GetSel(int& start, int& end) const { start = m_selStart; end = m_selEnd; }
+  void ReplaceSel(LPCTSTR text, BOOL canUndo = FALSE);
+  void SetLimitText(UINT bytes) { m_limit = bytes ? bytes : 0x7FFFFFFE; }
+  UINT GetLimitText() const { return m_limit; }
+  void Clear() { ReplaceSel(""); }
+  void Copy();
+  void Cut() { Copy(); Clear(); }
+  void Paste();
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  void takeState(CControlWnd& from) override;
+  int m_selStart = 0;
+  int m_selEnd = 0;
+  UINT m_limit = 0x7FFFFFFE;
+  unsigned char m_pendingLead = 0;
+
+ private:
+  void insertChar(unsigned code);
+  void changed();
+};
+
+class CComboBox : public CControlWnd {
+  DECLARE_DYNAMIC(CComboBox)
+ public:
+  BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
+  int AddString(LPCTSTR text);
+  int GetCount() const { return m_items.GetSize(); }
+  int GetCurSel() const { return m_cur; }
+  int SetCurSel(int index);
+  // The item's text; "" and CB_ERR for a bad index.
+  int GetLBText(int index, CString& text) const;
+  void ResetContent();
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  void takeState(CControlWnd& from) override;
+  CStringArray m_items;
+  int m_cur = -1;
+};
+
+class CListBox : public CControlWnd {
+  DECLARE_DYNAMIC(CListBox)
+ public:
+  BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
+  int AddString(LPCTSTR text);
+  int GetCount() const { return m_items.GetSize(); }
+  int GetCurSel() const { return m_cur; }
+  int SetCurSel(int index);
+  int GetText(int index, CString& text) const;
+  void ResetContent();
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  void takeState(CControlWnd& from) override;
+  CStringArray m_items;
+  int m_cur = -1;
+};
+
+class CProgressCtrl : public CControlWnd {
+  DECLARE_DYNAMIC(CProgressCtrl)
+ public:
+  BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
+  void SetRange(short lower, short upper) { m_lower = lower; m_upper = upper; }
+  int SetPos(int pos);
+  int GetPos() const { return m_pos; }
+  void takeState(CControlWnd& from) override;
+  int m_lower = 0, m_upper = 100, m_pos = 0;
+};
+
+// A control object for a template's class name (BUTTON, EDIT, STATIC,
+// COMBOBOX, LISTBOX, msctls_progress32); null for an unknown class.
+std::unique_ptr<CControlWnd> AfxMakeControl(const char* className);

@@ -1,0 +1,65 @@
+// Command, control and string ids of the class library (the numbers the
+// applications' resources and message maps use).
+#pragma once
+
+// File commands.
+#define ID_FILE_NEW 57600
+#define ID_FILE_OPEN 57601
+#define ID_FILE_CLOSE 57602
+#define ID_FILE_SAVE 57603
+#define ID_FILE_SAVE_AS 57604
+#define ID_FILE_PAGE_SETUP 57605
+#define ID_FILE_PRINT_SETUP 57606
+#define ID_FILE_PRINT 57607
+#define ID_FILE_PRINT_DIRECT 57608
+#define ID_FILE_PRINT_PREVIEW 57609
+#define ID_FILE_MRU_FILE1 57616
+#define ID_FILE_MRU_LAST 57631
+// Edit commands.
+#define ID_EDIT_CLEAR 57632
+#define ID_EDIT_CLEAR_ALL 57633
+#define ID_EDIT_COPY 57634
+#define ID_EDIT_CUT 57635
+#define ID_EDIT_FIND 57636
+#define ID_EDIT_PASTE 57637
+#define ID_EDIT_REPEAT 57640
+#define ID_EDIT_REPLACE 57641
+#define ID_EDIT_SELECT_ALL 57642
+#define ID_EDIT_UNDO 57643
+#define ID_EDIT_REDO 57644
+// Application commands.
+#define ID_APP_ABOUT 57664
+#define ID_APP_EXIT 57665
+#define ID_HELP_INDEX 57666
+#define ID_HELP_FINDER 57667
+#define ID_HELP_USING 57668
+#define ID_CONTEXT_HELP 57669
+#define ID_HELP 57670
+#define ID_DEFAULT_HELP 57671
+#define ID_VIEW_TOOLBAR 59392
+#define ID_VIEW_STATUS_BAR 59393
+// Status-bar indicators.
+#define ID_SEPARATOR 0
+#define ID_INDICATOR_EXT 59136
+#define ID_INDICATOR_CAPS 59137
+#define ID_INDICATOR_NUM 59138
+#define ID_INDICATOR_SCRL 59139
+#define ID_INDICATOR_OVR 59140
+#define ID_INDICATOR_REC 59141
+#define ID_INDICATOR_KANA 59142
+// Window ids of frame parts.
+#define AFX_IDW_PANE_FIRST 59648
+#define AFX_IDW_TOOLBAR 59392
+#define AFX_IDW_STATUS_BAR 59393
+// Strings.
+#define AFX_IDS_APP_TITLE 57344
+#define AFX_IDS_IDLEMESSAGE 57345
+#define AFX_IDS_UNTITLED 61443
+#define AFX_IDP_PARSE_INT 61712
+#define AFX_IDP_PARSE_REAL 61713
+#define AFX_IDP_PARSE_INT_RANGE 61714
+#define AFX_IDP_PARSE_STRING_SIZE 61716
+#define AFX_IDP_ASK_TO_SAVE 61725
+#define AFX_IDP_FAILED_TO_OPEN_DOC 61704
+// Dialog control ids.
+#define IDC_STATIC (-1)

@@ -1,0 +1,455 @@
+// Dialogs from templates, their keyboard, dialog data exchange and message boxes.
+#include <cerrno>
+#include <cstdlib>
+#include <limits>
+
+#include "platform/afx/afxdlgs.h"
+#include "platform/afx/afxresource.h"
+#include "src/afximpl.h"
+
+IMPLEMENT_DYNAMIC(CDialog, CWnd)
+
+BEGIN_MESSAGE_MAP(CDialog, CWnd)
+  ON_COMMAND(IDOK, OnOK)
+  ON_COMMAND(IDCANCEL, OnCancel)
+  ON_MESSAGE(WM_KICKIDLE, OnKickIdle)
+END_MESSAGE_MAP()
+
+namespace {
+
+CRect dialogRect(int x, int y, int cx, int cy) {
+  return CRect(x * kDialogBaseX / 4, y * kDialogBaseY / 8, (x + cx) * kDialogBaseX / 4, (y + cy) * kDialogBaseY / 8);
+}
+
+bool isButton(CWnd* w, DWORD type) {
+  return w && w->IsKindOf(RUNTIME_CLASS(CButton)) && (w->m_style & BS_TYPEMASK) == type;
+}
+
+}  // namespace
+
+CDialog::~CDialog() {
+  if (m_hWnd) DestroyWindow();
+}
+
+BOOL CDialog::createFromTemplate(CWnd* owner) {
+  const afx::DialogRes* t = afx::findDialog(m_nIDTemplate);
+  if (!t) {
+    AfxLog("dialog %u is not in the resources", m_nIDTemplate);
+    return FALSE;
+  }
+  if (!CreateEx(0, "#32770", t->caption, (t->style & ~WS_CHILD) | WS_POPUP, dialogRect(t->x, t->y, t->cx, t->cy),
+                owner, 0))
+    return FALSE;
+  for (int i = 0; i < t->count; ++i) {
+    const afx::DialogItemRes& it = t->items[i];
+    std::unique_ptr<CControlWnd> c = AfxMakeControl(it.className);
+    if (!c) {
+      AfxLog("dialog %u: control %d has the unknown class %s", m_nIDTemplate, it.id, it.className ? it.className : "");
+      continue;
+    }
+    if (!c->CWnd::Create(it.className, it.text, it.style | WS_CHILD, dialogRect(it.x, it.y, it.cx, it.cy), this,
+                         static_cast<UINT>(it.id)))
+      continue;
+    m_ownedControls.push_back(std::move(c));
+  }
+  SendMessage(WM_INITDIALOG, 0, 0);
+  if (OnInitDialog()) {
+    // The first tab stop gets the keyboard, else the dialog itself.
+    if (CWnd* first = GetNextDlgTabItem(nullptr)) first->SetFocus();
+    else SetFocus();
+  }
+  return TRUE;
+}
+
+int CDialog::DoModal() {
+  CWnd* owner = m_pParentWnd ? m_pParentWnd : AfxGetMainWnd();
+  if (!createFromTemplate(owner)) return -1;
+  if (AfxIsUnattended()) {
+    AfxLog("dialog \"%s\" cancelled: nobody can answer it (unattended)", m_text.c_str());
+    DestroyWindow();
+    return IDCANCEL;
+  }
+  ShowWindow(SW_SHOW);
+  BOOL ownerWasDisabled = owner ? owner->EnableWindow(FALSE) : FALSE;
+  m_bModalRunning = TRUE;
+  int result = RunModalLoop();
+  m_bModalRunning = FALSE;
+  if (owner && owner->m_hWnd && !ownerWasDisabled) owner->EnableWindow(TRUE);
+  if (m_hWnd) DestroyWindow();
+  return result;
+}
+
+BOOL CDialog::Create(UINT idTemplate, CWnd* parent) {
+  m_nIDTemplate = idTemplate;
+  m_pParentWnd = parent;
+  if (!createFromTemplate(parent ? parent : AfxGetMainWnd())) return FALSE;
+  ShowWindow(SW_SHOW);
+  return TRUE;
+}
+
+void CDialog::EndDialog(int result) {
+  if (m_bModalRunning) EndModalLoop(result);
+  else DestroyWindow();
+}
+
+BOOL CDialog::OnInitDialog() {
+  UpdateData(FALSE);
+  return TRUE;
+}
+
+void CDialog::OnOK() {
+  if (!UpdateData(TRUE)) return;
+  EndDialog(IDOK);
+}
+
+void CDialog::OnCancel() { EndDialog(IDCANCEL); }
+
+BOOL CDialog::UpdateData(BOOL save) {
+  CDataExchange dx(this, save);
+  try {
+    DoDataExchange(&dx);
+  } catch (const CUserException&) {
+    return FALSE;
+  }
+  return TRUE;
+}
+
+void CDialog::moveFocus(BOOL previous) {
+  CWnd* f = CWnd::GetFocus();
+  if (f && !IsChild(f)) f = nullptr;
+  if (CWnd* next = GetNextDlgTabItem(f, previous)) next->SetFocus();
+}
+
+BOOL CDialog::PreTranslateMessage(MSG* msg) { return IsDialogMessage(msg); }
+
+BOOL CDialog::IsDialogMessage(MSG* msg) {
+  if (msg->message != WM_KEYDOWN) return FALSE;
+  CWnd* f = CWnd::GetFocus();
+  if (f && f != this && !IsChild(f)) return FALSE;
+  bool multiline = f && f->IsKindOf(RUNTIME_CLASS(CEdit)) && (f->m_style & ES_MULTILINE);
+  switch (msg->wParam) {
+    case VK_TAB:
+      moveFocus((GetKeyState(VK_SHIFT) & 0x8000) != 0);
+      return TRUE;
+    case VK_ESCAPE:
+      SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+      return TRUE;
+    case VK_RETURN: {
+      if (multiline && (f->m_style & ES_WANTRETURN)) return FALSE;
+      // A focused push button answers for itself, else the default button.
+      int id = isButton(f, BS_PUSHBUTTON) || isButton(f, BS_DEFPUSHBUTTON) ? f->GetDlgCtrlID() : IDOK;
+      CWnd* b = GetDlgItem(id);
+      if (b && !b->IsWindowEnabled()) return TRUE;
+      SendMessage(WM_COMMAND, MAKEWPARAM(static_cast<unsigned>(id), BN_CLICKED), b ? static_cast<LPARAM>(b->m_hWnd) : 0);
+      return TRUE;
+    }
+    case VK_LEFT:
+    case VK_RIGHT:
+    case VK_UP:
+    case VK_DOWN: {
+      // Arrows move within a group of buttons; edits, combos and lists keep them.
+      if (!f || !f->IsKindOf(RUNTIME_CLASS(CButton))) return FALSE;
+      CWnd* next = GetNextDlgGroupItem(f, msg->wParam == VK_LEFT || msg->wParam == VK_UP);
+      if (!next || next == f) return TRUE;
+      next->SetFocus();
+      if (isButton(next, BS_AUTORADIOBUTTON)) static_cast<CButton*>(next)->Click();
+      return TRUE;
+    }
+    case VK_SPACE:
+      return FALSE;   // the button's WM_CHAR clicks it
+    default:
+      return FALSE;
+  }
+}
+
+void CDialog::CheckRadioButton(int first, int last, int check) {
+  for (int id = first; id <= last; ++id)
+    if (CWnd* w = GetDlgItem(id)) w->SendMessage(BM_SETCHECK, id == check ? BST_CHECKED : BST_UNCHECKED);
+}
+
+int CDialog::GetCheckedRadioButton(int first, int last) {
+  for (int id = first; id <= last; ++id)
+    if (CWnd* w = GetDlgItem(id); w && w->SendMessage(BM_GETCHECK) == BST_CHECKED) return id;
+  return 0;
+}
+
+void CDialog::CheckDlgButton(int id, UINT check) {
+  if (CWnd* w = GetDlgItem(id)) w->SendMessage(BM_SETCHECK, check);
+  else AfxLog("control %d not found in dialog %s", id, m_text.c_str());
+}
+
+UINT CDialog::IsDlgButtonChecked(int id) const {
+  CWnd* w = GetDlgItem(id);
+  return w ? static_cast<UINT>(w->SendMessage(BM_GETCHECK)) : 0;
+}
+
+// ---- data exchange ---------------------------------------------------------------
+
+CWnd* CDataExchange::PrepareCtrl(int id) {
+  m_idLastControl = id;
+  CWnd* c = m_pDlgWnd->GetDlgItem(id);
+  if (!c) {
+    AfxLog("dialog data: control %d not found in %s", id, m_pDlgWnd->m_text.c_str());
+    Fail();
+  }
+  return c;
+}
+
+void CDataExchange::Fail() {
+  // The control with the bad value gets the focus; the dialog stays open.
+  if (m_bSaveAndValidate)
+    if (CWnd* c = m_pDlgWnd->GetDlgItem(m_idLastControl)) {
+      c->SetFocus();
+      if (c->IsKindOf(RUNTIME_CLASS(CEdit))) static_cast<CEdit*>(c)->SetSel(0, -1);
+    }
+  throw CUserException();
+}
+
+namespace {
+
+template <class T>
+void exchangeNumber(CDataExchange* dx, int id, T& value, bool isSigned) {
+  CWnd* c = dx->PrepareEditCtrl(id);
+  if (!dx->m_bSaveAndValidate) {
+    CString s;
+    if (isSigned) s.Format("%ld", static_cast<long>(value));
+    else s.Format("%lu", static_cast<unsigned long>(value));
+    c->SetWindowText(s);
+    return;
+  }
+  CString s;
+  c->GetWindowText(s);
+  s.Trim();
+  char* end = nullptr;
+  errno = 0;
+  long long v = isSigned ? std::strtoll(s.c_str(), &end, 10) : static_cast<long long>(std::strtoull(s.c_str(), &end, 10));
+  bool bad = s.IsEmpty() || errno != 0 || (end && *end) || (!isSigned && s[0] == '-') ||
+             v < static_cast<long long>(std::numeric_limits<T>::min()) || v > static_cast<long long>(std::numeric_limits<T>::max());
+  if (bad) {
+    AfxMessageBox(AFX_IDP_PARSE_INT, MB_OK | MB_ICONEXCLAMATION);
+    dx->Fail();
+  }
+  value = static_cast<T>(v);
+}
+
+void rangeFail(CDataExchange* dx, long long lo, long long hi) {
+  CString text = AfxLoadString(AFX_IDP_PARSE_INT_RANGE);
+  CString a, b;
+  a.Format("%lld", lo);
+  b.Format("%lld", hi);
+  text.Replace("%1", a);
+  text.Replace("%2", b);
+  AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION, AFX_IDP_PARSE_INT_RANGE);
+  dx->Fail();
+}
+
+CComboBox* combo(CDataExchange* dx, int id) {
+  CWnd* c = dx->PrepareCtrl(id);
+  if (!c->IsKindOf(RUNTIME_CLASS(CComboBox))) {
+    AfxLog("dialog data: control %d is not a combo box", id);
+    dx->Fail();
+  }
+  return static_cast<CComboBox*>(c);
+}
+
+CListBox* list(CDataExchange* dx, int id) {
+  CWnd* c = dx->PrepareCtrl(id);
+  if (!c->IsKindOf(RUNTIME_CLASS(CListBox))) {
+    AfxLog("dialog data: control %d is not a list box", id);
+    dx->Fail();
+  }
+  return static_cast<CListBox*>(c);
+}
+
+}  // namespace
+
+void DDX_Text(CDataExchange* dx, int id, CString& value) {
+  CWnd* c = dx->PrepareEditCtrl(id);
+  if (dx->m_bSaveAndValidate) c->GetWindowText(value);
+  else c->SetWindowText(value);
+}
+
+void DDX_Text(CDataExchange* dx, int id, int& value) { exchangeNumber(dx, id, value, true); }
+void DDX_Text(CDataExchange* dx, int id, UINT& value) { exchangeNumber(dx, id, value, false); }
+void DDX_Text(CDataExchange* dx, int id, long& value) { exchangeNumber(dx, id, value, true); }
+
+void DDX_Check(CDataExchange* dx, int id, int& value) {
+  CWnd* c = dx->PrepareCtrl(id);
+  if (dx->m_bSaveAndValidate) value = static_cast<int>(c->SendMessage(BM_GETCHECK));
+  else c->SendMessage(BM_SETCHECK, static_cast<WPARAM>(value));
+}
+
+void DDX_Radio(CDataExchange* dx, int firstId, int& index) {
+  CWnd* first = dx->PrepareCtrl(firstId);
+  CWnd* dlg = dx->m_pDlgWnd;
+  if (dx->m_bSaveAndValidate) index = -1;
+  // The group starts at the first radio and runs to the next WS_GROUP.
+  int i = 0;
+  CWnd* c = first;
+  do {
+    if (isButton(c, BS_AUTORADIOBUTTON) || isButton(c, BS_RADIOBUTTON)) {
+      if (dx->m_bSaveAndValidate) {
+        if (c->SendMessage(BM_GETCHECK)) index = i;
+      } else {
+        c->SendMessage(BM_SETCHECK, i == index ? BST_CHECKED : BST_UNCHECKED);
+      }
+      ++i;
+    }
+    CWnd* next = dlg->GetNextDlgGroupItem(c);
+    if (!next || next == first || (next->m_style & WS_GROUP)) break;
+    c = next;
+  } while (true);
+}
+
+void DDX_CBIndex(CDataExchange* dx, int id, int& index) {
+  CComboBox* c = combo(dx, id);
+  if (dx->m_bSaveAndValidate) index = c->GetCurSel();
+  else c->SetCurSel(index);
+}
+
+void DDX_CBString(CDataExchange* dx, int id, CString& value) {
+  CComboBox* c = combo(dx, id);
+  if (dx->m_bSaveAndValidate) {
+    c->GetWindowText(value);
+    return;
+  }
+  int found = -1;
+  for (int i = 0; i < c->GetCount() && found < 0; ++i)
+    if (c->m_items[i] == value) found = i;
+  if (found >= 0) c->SetCurSel(found);
+  else c->SetWindowText(value);
+}
+
+void DDX_LBIndex(CDataExchange* dx, int id, int& index) {
+  CListBox* c = list(dx, id);
+  if (dx->m_bSaveAndValidate) index = c->GetCurSel();
+  else c->SetCurSel(index);
+}
+
+void DDX_LBString(CDataExchange* dx, int id, CString& value) {
+  CListBox* c = list(dx, id);
+  if (dx->m_bSaveAndValidate) {
+    c->GetText(c->GetCurSel(), value);
+    return;
+  }
+  int found = -1;
+  for (int i = 0; i < c->GetCount() && found < 0; ++i)
+    if (c->m_items[i] == value) found = i;
+  c->SetCurSel(found);
+}
+
+void DDX_Control(CDataExchange* dx, int id, CWnd& control) {
+  if (control.m_hWnd) return;
+  CWnd* c = dx->PrepareCtrl(id);
+  if (!control.IsKindOf(RUNTIME_CLASS(CControlWnd)) || !static_cast<CControlWnd&>(control).SubclassDlgItem(static_cast<UINT>(id), dx->m_pDlgWnd)) {
+    AfxLog("dialog data: control %d (%s) cannot be taken over", id, c->m_className.c_str());
+    dx->Fail();
+  }
+}
+
+void DDV_MinMaxInt(CDataExchange* dx, int value, int minVal, int maxVal) {
+  if (dx->m_bSaveAndValidate && (value < minVal || value > maxVal)) rangeFail(dx, minVal, maxVal);
+}
+
+void DDV_MinMaxUInt(CDataExchange* dx, UINT value, UINT minVal, UINT maxVal) {
+  if (dx->m_bSaveAndValidate && (value < minVal || value > maxVal)) rangeFail(dx, minVal, maxVal);
+}
+
+void DDV_MaxChars(CDataExchange* dx, const CString& value, int count) {
+  if (!dx->m_bSaveAndValidate) {
+    if (CWnd* c = dx->m_pDlgWnd->GetDlgItem(dx->m_idLastControl); c && c->IsKindOf(RUNTIME_CLASS(CEdit)))
+      static_cast<CEdit*>(c)->SetLimitText(static_cast<UINT>(count));
+    return;
+  }
+  if (value.GetLength() > count) {
+    CString text = AfxLoadString(AFX_IDP_PARSE_STRING_SIZE);
+    CString n;
+    n.Format("%d", count);
+    text.Replace("%1", n);
+    AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION, AFX_IDP_PARSE_STRING_SIZE);
+    dx->Fail();
+  }
+}
+
+// ---- message boxes ------------------------------------------------------------------
+
+namespace afx {
+
+int unattendedAnswer(UINT type) {
+  switch (type & MB_TYPEMASK) {
+    case MB_OKCANCEL:
+    case MB_YESNOCANCEL:
+    case MB_RETRYCANCEL: return IDCANCEL;
+    case MB_YESNO: return IDNO;
+    case MB_ABORTRETRYIGNORE: return IDABORT;
+    default: return IDOK;
+  }
+}
+
+namespace {
+
+struct BoxButton { int id; const char* text; };
+
+std::vector<BoxButton> boxButtons(UINT type) {
+  switch (type & MB_TYPEMASK) {
+    case MB_OKCANCEL: return {{IDOK, "OK"}, {IDCANCEL, "キャンセル"}};
+    case MB_ABORTRETRYIGNORE: return {{IDABORT, "中止(&A)"}, {IDRETRY, "再試行(&R)"}, {IDIGNORE, "無視(&I)"}};
+    case MB_YESNOCANCEL: return {{IDYES, "はい(&Y)"}, {IDNO, "いいえ(&N)"}, {IDCANCEL, "キャンセル"}};
+    case MB_YESNO: return {{IDYES, "はい(&Y)"}, {IDNO, "いいえ(&N)"}};
+    case MB_RETRYCANCEL: return {{IDRETRY, "再試行(&R)"}, {IDCANCEL, "キャンセル"}};
+    default: return {{IDOK, "OK"}};
+  }
+}
+
+// A box: its text, its buttons; any button (or Escape when it has Cancel)
+// ends it with that button's id.
+class CMessageBoxWnd : public CDialog {
+ public:
+  std::vector<BoxButton> buttons;
+  BOOL OnCmdMsg(UINT nID, int nCode, void*, AFX_CMDHANDLERINFO* info) override {
+    if (nCode != CN_COMMAND) return FALSE;
+    for (const BoxButton& b : buttons)
+      if (static_cast<int>(nID) == b.id || (nID == IDCANCEL && b.id == IDCANCEL) ||
+          (nID == IDCANCEL && buttons.size() == 1)) {
+        if (!info) EndModalLoop(nID == IDCANCEL && buttons.size() == 1 ? b.id : static_cast<int>(nID));
+        return TRUE;
+      }
+    return FALSE;
+  }
+};
+
+}  // namespace
+
+int runMessageBox(CWnd* owner, LPCTSTR text, LPCTSTR caption, UINT type) {
+  CString title = caption ? caption : (AfxGetApp() && AfxGetApp()->m_pszAppName ? AfxGetApp()->m_pszAppName : "");
+  if (AfxIsUnattended()) {
+    int answer = unattendedAnswer(type);
+    AfxLog("box \"%s\": %s -> %d (unattended)", title.c_str(), text ? text : "", answer);
+    return answer;
+  }
+  AfxLog("box \"%s\": %s", title.c_str(), text ? text : "");
+  CMessageBoxWnd box;
+  box.buttons = boxButtons(type);
+  if (!box.CreateEx(0, "#32770", title, WS_POPUP | WS_CAPTION | WS_VISIBLE, CRect(0, 0, 320, 120), owner, 0))
+    return unattendedAnswer(type);
+  CStatic label;
+  label.Create(text, WS_CHILD | WS_VISIBLE, CRect(12, 12, 308, 60), &box, 0xFFFF);
+  std::vector<std::unique_ptr<CButton>> buttons;
+  int defIndex = (type & MB_DEFMASK) == MB_DEFBUTTON2 ? 1 : (type & MB_DEFMASK) == MB_DEFBUTTON3 ? 2 : 0;
+  for (size_t i = 0; i < box.buttons.size(); ++i) {
+    auto b = std::make_unique<CButton>();
+    int x = 12 + static_cast<int>(i) * 100;
+    DWORD style = WS_CHILD | WS_VISIBLE | WS_TABSTOP | (static_cast<int>(i) == defIndex ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
+    b->Create(box.buttons[i].text, style, CRect(x, 80, x + 90, 104), &box, static_cast<UINT>(box.buttons[i].id));
+    buttons.push_back(std::move(b));
+  }
+  if (defIndex < static_cast<int>(buttons.size())) buttons[static_cast<size_t>(defIndex)]->SetFocus();
+  BOOL ownerWasDisabled = owner ? owner->EnableWindow(FALSE) : FALSE;
+  int result = box.RunModalLoop();
+  if (owner && owner->m_hWnd && !ownerWasDisabled) owner->EnableWindow(TRUE);
+  if (result <= 0) result = unattendedAnswer(type);
+  AfxLog("box \"%s\" answered %d", title.c_str(), result);
+  return result;
+}
+
+}  // namespace afx

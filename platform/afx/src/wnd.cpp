@@ -1,0 +1,504 @@
+// CWnd over the windows of platform/ui: the handle map, the window procedure
+// that runs message maps, the window state the class library keeps, focus,
+// the key state and the modal loop.
+#include <algorithm>
+#include <cstring>
+#include <mutex>
+#include <set>
+#include <string>
+#include <unordered_map>
+
+#include "platform/afx/afxwin.h"
+#include "src/afximpl.h"
+
+IMPLEMENT_DYNAMIC(CWnd, CCmdTarget)
+
+namespace {
+
+std::unordered_map<HWND, CWnd*>& handleMap() {
+  static auto* m = new std::unordered_map<HWND, CWnd*>;
+  return *m;
+}
+
+// The CWnd whose window CreateWindow is making (WM_CREATE arrives inside it).
+thread_local CWnd* t_wndInit = nullptr;
+HWND g_focus = 0;
+short g_keys[256];
+
+bool isToggleKey(unsigned vk) { return vk == VK_CAPITAL || vk == VK_NUMLOCK || vk == VK_SCROLL || vk == VK_KANA; }
+
+}  // namespace
+
+// ---- key state -----------------------------------------------------------------
+
+short GetKeyState(int vkey) { return vkey >= 0 && vkey < 256 ? g_keys[vkey] : 0; }
+
+void AfxSetKeyState(int vkey, bool down, bool toggled) {
+  if (vkey < 0 || vkey >= 256) return;
+  g_keys[vkey] = static_cast<short>((down ? 0x8000 : 0) | (toggled ? 1 : 0));
+}
+
+void AfxTrackKeyState(const MSG& msg) {
+  unsigned vk = static_cast<unsigned>(msg.wParam) & 0xFF;
+  if (msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN) {
+    bool wasDown = g_keys[vk] & 0x8000;
+    short toggle = static_cast<short>(g_keys[vk] & 1);
+    if (isToggleKey(vk) && !wasDown) toggle ^= 1;
+    g_keys[vk] = static_cast<short>(0x8000 | toggle);
+  } else if (msg.message == WM_KEYUP || msg.message == WM_SYSKEYUP) {
+    g_keys[vk] = static_cast<short>(g_keys[vk] & 1);
+  }
+}
+
+// ---- window classes and the window procedure -----------------------------------
+
+const char* AfxRegisterWndClass(const char* name) {
+  static std::mutex m;
+  static std::set<std::string> done;
+  std::lock_guard<std::mutex> g(m);
+  if (done.insert(name).second) {
+    WNDCLASS wc;
+    wc.lpfnWndProc = AfxWndProc;
+    wc.lpszClassName = name;
+    RegisterClass(&wc);
+  }
+  return name;
+}
+
+LRESULT AfxWndProc(HWND hwnd, unsigned message, WPARAM wParam, LPARAM lParam) {
+  CWnd* w = CWnd::FromHandlePermanent(hwnd);
+  if (!w && message == WM_CREATE && t_wndInit) {
+    w = t_wndInit;
+    t_wndInit = nullptr;
+    w->attach(hwnd);
+  }
+  if (!w) return 0;
+  LRESULT r = w->WindowProc(message, wParam, lParam);
+  if (message == WM_DESTROY) {
+    // Children go after their parent's WM_DESTROY, then the window leaves
+    // the map; PostNcDestroy may delete w, so nothing touches it after.
+    std::vector<HWND> kids = w->m_children;
+    for (HWND k : kids)
+      if (CWnd* c = CWnd::FromHandlePermanent(k)) c->DestroyWindow();
+    CWinApp* app = AfxGetApp();
+    bool wasMain = app && app->m_pMainWnd == w;
+    if (wasMain) app->m_pMainWnd = nullptr;
+    w->detach();
+    w->PostNcDestroy();
+    if (wasMain) PostQuitMessage(0);
+  }
+  return r;
+}
+
+CWnd::CWnd() = default;
+
+CWnd::~CWnd() {
+  if (m_hWnd) ::DestroyWindow(m_hWnd);
+}
+
+CWnd* CWnd::FromHandlePermanent(HWND h) {
+  if (!h) return nullptr;
+  auto it = handleMap().find(h);
+  return it == handleMap().end() ? nullptr : it->second;
+}
+
+void CWnd::attach(HWND h) {
+  m_hWnd = h;
+  handleMap()[h] = this;
+  if (CWnd* p = FromHandlePermanent(m_hParent)) p->m_children.push_back(h);
+}
+
+void CWnd::detach() {
+  if (!m_hWnd) return;
+  if (CWnd* p = FromHandlePermanent(m_hParent)) std::erase(p->m_children, m_hWnd);
+  if (g_focus == m_hWnd) g_focus = 0;
+  handleMap().erase(m_hWnd);
+  m_hWnd = 0;
+}
+
+void CWnd::takeOver(CWnd& from) {
+  HWND h = from.m_hWnd;
+  m_style = from.m_style;
+  m_nID = from.m_nID;
+  m_rect = from.m_rect;
+  m_text = from.m_text;
+  m_className = from.m_className;
+  m_hParent = from.m_hParent;
+  m_children = std::move(from.m_children);
+  m_hWnd = h;
+  handleMap()[h] = this;
+  from.m_hWnd = 0;
+  from.m_hParent = 0;
+}
+
+BOOL CWnd::PreCreateWindow(CREATESTRUCT& cs) {
+  if (!cs.lpszClass) cs.lpszClass = "AfxWnd";
+  return TRUE;
+}
+
+BOOL CWnd::Create(LPCTSTR className, LPCTSTR windowName, DWORD style, const RECT& rect, CWnd* parent, UINT id,
+                  void* context) {
+  return CreateEx(0, className, windowName, style | WS_CHILD, rect, parent, id, context);
+}
+
+BOOL CWnd::CreateEx(DWORD exStyle, LPCTSTR className, LPCTSTR windowName, DWORD style, const RECT& rect,
+                    CWnd* parent, UINT id, void* param) {
+  CREATESTRUCT cs;
+  cs.dwExStyle = exStyle;
+  cs.lpszClass = className;
+  cs.lpszName = windowName;
+  cs.style = style;
+  cs.x = rect.left;
+  cs.y = rect.top;
+  cs.cx = rect.right - rect.left;
+  cs.cy = rect.bottom - rect.top;
+  cs.hwndParent = parent ? parent->m_hWnd : 0;
+  cs.lpCreateParams = param;
+  if (!PreCreateWindow(cs)) {
+    PostNcDestroy();
+    return FALSE;
+  }
+  m_style = cs.style;
+  m_nID = id;
+  m_rect.SetRect(cs.x, cs.y, cs.x + cs.cx, cs.y + cs.cy);
+  m_text = cs.lpszName ? cs.lpszName : "";
+  m_className = cs.lpszClass ? cs.lpszClass : "AfxWnd";
+  // Only a child has a parent window; an owned top window keeps an owner.
+  if (m_style & WS_CHILD) m_hParent = cs.hwndParent;
+  else if (parent) m_pOwner = parent;
+  AfxRegisterWndClass(m_className);
+  t_wndInit = this;
+  HWND h = ::CreateWindow(m_className, m_text, m_hParent, &cs);
+  t_wndInit = nullptr;
+  if (!h) {
+    AfxLog("window of class %s could not be created", m_className.c_str());
+    return FALSE;
+  }
+  if (m_style & WS_VISIBLE) SendMessage(WM_SHOWWINDOW, TRUE);
+  SendMessage(WM_SIZE, SIZE_RESTORED, MAKELPARAM(static_cast<unsigned>(m_rect.Width()), static_cast<unsigned>(m_rect.Height())));
+  return TRUE;
+}
+
+BOOL CWnd::DestroyWindow() {
+  if (!m_hWnd) return FALSE;
+  return ::DestroyWindow(m_hWnd);
+}
+
+LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  LRESULT r = 0;
+  if (!OnWndMsg(message, wParam, lParam, &r)) r = DefWindowProc(message, wParam, lParam);
+  return r;
+}
+
+const AFX_MSGMAP* CWnd::GetThisMessageMap() {
+  static const AFX_MSGMAP_ENTRY entries[] = {{0, 0, 0, 0, nullptr, nullptr, 0}};
+  static const AFX_MSGMAP map = {&CCmdTarget::GetThisMessageMap, &entries[0]};
+  return &map;
+}
+
+const AFX_MSGMAP_ENTRY* CWnd::findMessageEntry(UINT message) const {
+  for (const AFX_MSGMAP* map = GetMessageMap(); map; map = map->pfnGetBaseMap ? map->pfnGetBaseMap() : nullptr)
+    for (const AFX_MSGMAP_ENTRY* e = map->lpEntries; e->pfn; ++e) {
+      if (e->nMessage == WM_COMMAND) continue;
+      if (e->nMessage == message || (e->nMessage == kAfxRegistered && e->pRegMsg && *e->pRegMsg == message && message))
+        return e;
+    }
+  return nullptr;
+}
+
+BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) {
+  if (message == WM_COMMAND) {
+    if (!OnCommand(wParam, lParam)) return FALSE;
+    *result = 1;
+    return TRUE;
+  }
+  const AFX_MSGMAP_ENTRY* e = findMessageEntry(message);
+  if (!e) return FALSE;
+  AfxCall call;
+  call.message = message;
+  call.wParam = wParam;
+  call.lParam = lParam;
+  *result = e->pfn(this, call);
+  return TRUE;
+}
+
+BOOL CWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
+  UINT id = LOWORD(wParam);
+  // Menus and accelerators carry no control; a control's notification code
+  // is in the high word.
+  int code = lParam ? static_cast<int>(HIWORD(wParam)) : CN_COMMAND;
+  return OnCmdMsg(id, code, nullptr, nullptr);
+}
+
+LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_CLOSE:
+      DestroyWindow();
+      return 0;
+    case WM_SETTEXT:
+      m_text = reinterpret_cast<const char*>(lParam);
+      return TRUE;
+    case WM_GETTEXT: {
+      if (wParam == 0 || !lParam) return 0;
+      size_t n = std::min(static_cast<size_t>(wParam) - 1, static_cast<size_t>(m_text.GetLength()));
+      std::memcpy(reinterpret_cast<char*>(lParam), m_text.c_str(), n);
+      reinterpret_cast<char*>(lParam)[n] = '\0';
+      return static_cast<LRESULT>(n);
+    }
+    case WM_GETTEXTLENGTH:
+      return m_text.GetLength();
+    case WM_SYSCOMMAND:
+      if ((wParam & 0xFFF0) == SC_CLOSE) SendMessage(WM_CLOSE);
+      return 0;
+    default:
+      return 0;
+  }
+}
+
+BOOL CWnd::PreTranslateMessage(MSG*) { return FALSE; }
+
+int CWnd::OnCreate(LPCREATESTRUCT) { return 0; }
+
+void CWnd::OnClose() { DefWindowProc(WM_CLOSE, 0, 0); }
+
+void CWnd::OnSysCommand(UINT id, LPARAM lParam) { DefWindowProc(WM_SYSCOMMAND, id, lParam); }
+
+LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam) const {
+  return ::SendMessage(m_hWnd, message, wParam, lParam);
+}
+
+BOOL CWnd::PostMessage(UINT message, WPARAM wParam, LPARAM lParam) const {
+  return ::PostMessage(m_hWnd, message, wParam, lParam);
+}
+
+void CWnd::SendMessageToDescendants(UINT message, WPARAM wParam, LPARAM lParam, BOOL deep) {
+  std::vector<HWND> kids = m_children;
+  for (HWND k : kids) {
+    CWnd* c = FromHandlePermanent(k);
+    if (!c) continue;
+    c->SendMessage(message, wParam, lParam);
+    if (deep && FromHandlePermanent(k) == c) c->SendMessageToDescendants(message, wParam, lParam, TRUE);
+  }
+}
+
+void CWnd::SetWindowText(LPCTSTR text) { SendMessage(WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text ? text : "")); }
+
+void CWnd::GetWindowText(CString& text) const {
+  int n = GetWindowTextLength();
+  std::string buf(static_cast<size_t>(n) + 1, '\0');
+  int got = static_cast<int>(SendMessage(WM_GETTEXT, buf.size(), reinterpret_cast<LPARAM>(buf.data())));
+  text = CString(buf.data(), std::max(0, std::min(got, n)));
+}
+
+int CWnd::GetWindowText(LPTSTR buf, int size) const {
+  if (!buf || size <= 0) return 0;
+  return static_cast<int>(SendMessage(WM_GETTEXT, static_cast<WPARAM>(size), reinterpret_cast<LPARAM>(buf)));
+}
+
+int CWnd::GetWindowTextLength() const { return static_cast<int>(SendMessage(WM_GETTEXTLENGTH)); }
+
+BOOL CWnd::ShowWindow(int cmd) {
+  BOOL was = (m_style & WS_VISIBLE) != 0;
+  bool show = cmd != SW_HIDE;
+  if (cmd == SW_MINIMIZE || cmd == SW_SHOWMINIMIZED) m_style |= WS_MINIMIZE;
+  else if (cmd == SW_RESTORE || cmd == SW_SHOWNORMAL) m_style &= ~WS_MINIMIZE;
+  if (show) m_style |= WS_VISIBLE;
+  else m_style &= ~WS_VISIBLE;
+  if (was != static_cast<BOOL>(show)) SendMessage(WM_SHOWWINDOW, show);
+  return was;
+}
+
+BOOL CWnd::IsWindowVisible() const {
+  for (const CWnd* w = this; w; w = w->GetParent())
+    if (!(w->m_style & WS_VISIBLE)) return FALSE;
+  return m_hWnd != 0;
+}
+
+BOOL CWnd::EnableWindow(BOOL enable) {
+  BOOL wasDisabled = (m_style & WS_DISABLED) != 0;
+  if (enable) m_style &= ~WS_DISABLED;
+  else m_style |= WS_DISABLED;
+  if (wasDisabled == static_cast<BOOL>(!enable)) return wasDisabled;
+  if (!enable && g_focus && (g_focus == m_hWnd || IsChild(FromHandlePermanent(g_focus)))) g_focus = 0;
+  SendMessage(WM_ENABLE, enable ? TRUE : FALSE);
+  return wasDisabled;
+}
+
+BOOL CWnd::IsWindowEnabled() const { return m_hWnd && !(m_style & WS_DISABLED); }
+
+void CWnd::MoveWindow(int x, int y, int w, int h, BOOL) {
+  m_rect.SetRect(x, y, x + std::max(0, w), y + std::max(0, h));
+  SendMessage(WM_SIZE, SIZE_RESTORED, MAKELPARAM(static_cast<unsigned>(m_rect.Width()), static_cast<unsigned>(m_rect.Height())));
+}
+
+void CWnd::GetWindowRect(RECT* r) const { if (r) *r = m_rect; }
+
+void CWnd::GetClientRect(RECT* r) const {
+  if (r) *r = CRect(0, 0, m_rect.Width(), m_rect.Height());
+}
+
+BOOL CWnd::ModifyStyle(DWORD remove, DWORD add, UINT) {
+  DWORD old = m_style;
+  m_style = (m_style & ~remove) | add;
+  return old != m_style;
+}
+
+CWnd* CWnd::GetDlgItem(int id) const {
+  for (HWND k : m_children) {
+    CWnd* c = FromHandlePermanent(k);
+    if (c && static_cast<int>(c->m_nID) == id) return c;
+  }
+  return nullptr;
+}
+
+CWnd* CWnd::GetParent() const { return FromHandlePermanent(m_hParent); }
+
+CWnd* CWnd::GetTopLevelParent() const {
+  const CWnd* w = this;
+  while (w->GetParent()) w = w->GetParent();
+  return const_cast<CWnd*>(w);
+}
+
+BOOL CWnd::IsChild(const CWnd* w) const {
+  for (const CWnd* p = w ? w->GetParent() : nullptr; p; p = p->GetParent())
+    if (p == this) return TRUE;
+  return FALSE;
+}
+
+CWnd* CWnd::SetFocus() {
+  HWND old = g_focus;
+  if (old == m_hWnd) return FromHandlePermanent(old);
+  g_focus = m_hWnd;
+  if (CWnd* o = FromHandlePermanent(old)) o->SendMessage(WM_KILLFOCUS, m_hWnd);
+  SendMessage(WM_SETFOCUS, old);
+  return FromHandlePermanent(old);
+}
+
+CWnd* CWnd::GetFocus() { return FromHandlePermanent(g_focus); }
+
+void CWnd::SetDlgItemText(int id, LPCTSTR text) {
+  if (CWnd* c = GetDlgItem(id)) c->SetWindowText(text);
+  else AfxLog("control %d not found in window %s", id, m_text.c_str());
+}
+
+int CWnd::GetDlgItemText(int id, CString& text) const {
+  CWnd* c = GetDlgItem(id);
+  if (!c) {
+    AfxLog("control %d not found in window %s", id, m_text.c_str());
+    text.Empty();
+    return 0;
+  }
+  c->GetWindowText(text);
+  return text.GetLength();
+}
+
+int CWnd::MessageBox(LPCTSTR text, LPCTSTR caption, UINT type) { return afx::runMessageBox(this, text, caption, type); }
+
+// ---- modal loop ----------------------------------------------------------------
+
+namespace afx {
+
+bool inputMessage(unsigned m) {
+  return (m >= WM_KEYFIRST && m <= WM_KEYLAST) || (m >= WM_MOUSEFIRST && m <= WM_MOUSELAST) || m == WM_IME_CHAR;
+}
+
+bool acceptsInput(HWND h) {
+  for (CWnd* w = CWnd::FromHandlePermanent(h); w; w = w->GetParent())
+    if (w->m_style & WS_DISABLED) return false;
+  return true;
+}
+
+BOOL walkPreTranslateTree(HWND stop, MSG* msg) {
+  for (CWnd* w = CWnd::FromHandlePermanent(msg->hwnd); w; w = w->GetParent()) {
+    if (w->PreTranslateMessage(msg)) return TRUE;
+    if (w->m_hWnd == stop) break;
+  }
+  return FALSE;
+}
+
+void routeInput(MSG& msg) {
+  // Keys and characters posted to no window go where the keyboard focus is.
+  bool mouse = msg.message >= WM_MOUSEFIRST && msg.message <= WM_MOUSELAST;
+  if (!msg.hwnd && inputMessage(msg.message) && !mouse) msg.hwnd = g_focus;
+}
+
+void dispatchTaken(MSG& msg, HWND preTranslateRoot) {
+  routeInput(msg);
+  AfxTrackKeyState(msg);
+  // A disabled window (an owner under a modal dialog) takes no input.
+  if (inputMessage(msg.message) && msg.hwnd && !acceptsInput(msg.hwnd)) return;
+  if (msg.hwnd && walkPreTranslateTree(preTranslateRoot, &msg)) return;
+  TranslateMessage(&msg);
+  DispatchMessage(&msg);
+}
+
+}  // namespace afx
+
+int CWnd::RunModalLoop(DWORD) {
+  m_bModal = true;
+  HWND self = m_hWnd;
+  bool kicked = false;
+  while (m_bModal && FromHandlePermanent(self) == this) {
+    MSG msg;
+    if (!kicked && !PeekMessage(&msg, 0, 0, 0, PM_NOREMOVE)) {
+      SendMessage(WM_KICKIDLE, 0, 0);
+      kicked = true;
+      continue;
+    }
+    if (!GetMessage(&msg, 0, 0, 0)) {
+      // WM_QUIT ends the modal loop and stays for the outer loop.
+      PostQuitMessage(static_cast<int>(msg.wParam));
+      m_bModal = false;
+      return -1;
+    }
+    kicked = false;
+    afx::dispatchTaken(msg, self);
+  }
+  return m_nModalResult;
+}
+
+void CWnd::EndModalLoop(int result) {
+  m_nModalResult = result;
+  if (m_bModal) {
+    m_bModal = false;
+    ::PostMessage(0, WM_NULL, 0, 0);
+  }
+}
+
+CWnd* CWnd::GetNextDlgTabItem(CWnd* ctl, BOOL previous) const {
+  // The next tab stop after ctl in the children's order, round the end.
+  std::vector<CWnd*> all;
+  for (HWND k : m_children)
+    if (CWnd* c = FromHandlePermanent(k)) all.push_back(c);
+  if (all.empty()) return nullptr;
+  auto it = std::find(all.begin(), all.end(), ctl);
+  size_t n = all.size();
+  size_t at = it == all.end() ? (previous ? 0 : n - 1) : static_cast<size_t>(it - all.begin());
+  for (size_t step = 1; step <= n; ++step) {
+    CWnd* c = all[previous ? (at + n * 2 - step) % n : (at + step) % n];
+    if ((c->m_style & WS_TABSTOP) && (c->m_style & WS_VISIBLE) && !(c->m_style & WS_DISABLED)) return c;
+  }
+  return nullptr;
+}
+
+CWnd* CWnd::GetNextDlgGroupItem(CWnd* ctl, BOOL previous) const {
+  // The group of ctl: from the nearest WS_GROUP control at or before it to
+  // the control before the next WS_GROUP.
+  std::vector<CWnd*> all;
+  for (HWND k : m_children)
+    if (CWnd* c = FromHandlePermanent(k)) all.push_back(c);
+  auto it = std::find(all.begin(), all.end(), ctl);
+  if (it == all.end()) return nullptr;
+  size_t at = static_cast<size_t>(it - all.begin());
+  size_t first = at;
+  while (first > 0 && !(all[first]->m_style & WS_GROUP)) --first;
+  size_t last = at;
+  while (last + 1 < all.size() && !(all[last + 1]->m_style & WS_GROUP)) ++last;
+  size_t n = last - first + 1;
+  for (size_t step = 1; step < n; ++step) {
+    size_t i = previous ? first + (at - first + n - step) % n : first + (at - first + step) % n;
+    CWnd* c = all[i];
+    if ((c->m_style & WS_VISIBLE) && !(c->m_style & WS_DISABLED)) return c;
+  }
+  return ctl;
+}

@@ -1,0 +1,249 @@
+// Dialogs from templates driven by keys and clicks, dialog data exchange,
+// the modal loop, unattended boxes and the bounds of edits.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+
+#include "afx_test_support.h"
+#include "platform/afx/afxdlgs.h"
+
+namespace {
+
+// The dialogs of tests/afx_test.rc.
+constexpr UINT kForm = 200, kEmpty = 201;
+enum { kName = 1001, kNumber, kRadioA, kRadioB, kRadioC, kCheck, kCombo, kList };
+
+class CFormDlg : public CDialog {
+ public:
+  CFormDlg() : CDialog(kForm) {}
+  CString name;
+  int number = 10;
+  int radio = 0;
+  int check = 0;
+  int combo = -1;
+  int list = -1;
+  std::function<void(CFormDlg*)> script;
+  CComboBox m_combo;
+  BOOL OnInitDialog() override {
+    CDialog::OnInitDialog();
+    for (const char* s : {"標準", "受身", "命令"}) m_combo.AddString(s);
+    static_cast<CListBox*>(GetDlgItem(kList))->AddString("一");
+    static_cast<CListBox*>(GetDlgItem(kList))->AddString("二");
+    if (script) script(this);
+    return TRUE;
+  }
+  void DoDataExchange(CDataExchange* dx) override {
+    DDX_Control(dx, kCombo, m_combo);
+    DDX_Text(dx, kName, name);
+    DDX_Text(dx, kNumber, number);
+    DDV_MinMaxInt(dx, number, 1, 100);
+    DDX_Radio(dx, kRadioA, radio);
+    DDX_Check(dx, kCheck, check);
+    DDX_CBIndex(dx, kCombo, combo);
+    DDX_LBIndex(dx, kList, list);
+  }
+};
+
+void key(WPARAM vk) {
+  PostMessage(0, WM_KEYDOWN, vk, 0);
+  PostMessage(0, WM_KEYUP, vk, 0);
+}
+void text(const char* s) {
+  for (; *s; ++s) PostMessage(0, WM_CHAR, static_cast<unsigned char>(*s), 0);
+}
+// Backspace arrives as a character, as the key translation gives it.
+void backspace() { PostMessage(0, WM_CHAR, VK_BACK, 0); }
+void click(CWnd* w) {
+  PostMessage(w->m_hWnd, WM_LBUTTONDOWN, 1, MAKELPARAM(2, 2));
+  PostMessage(w->m_hWnd, WM_LBUTTONUP, 0, MAKELPARAM(2, 2));
+}
+
+class Dialogs : public afxtest::AfxTest {
+ protected:
+  void SetUp() override {
+    AfxTest::SetUp();
+    ASSERT_TRUE(owner.CreateEx(0, nullptr, "owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 300, 200), nullptr, 0));
+  }
+  void TearDown() override {
+    owner.DestroyWindow();
+    afxtest::pump();
+    AfxTest::TearDown();
+  }
+  // A frame that does not delete itself.
+  class COwner : public CFrameWnd {
+   public:
+    void PostNcDestroy() override {}
+  } owner;
+};
+
+TEST_F(Dialogs, KeysAndClicksFillTheFormAndARangeErrorKeepsItOpen) {
+  CFormDlg dlg;
+  dlg.m_pParentWnd = &owner;
+  dlg.script = [](CFormDlg* d) {
+    text("ab");
+    PostMessage(0, WM_IME_CHAR, 0x93FA, 0);   // 日
+    PostMessage(0, WM_IME_CHAR, 0x967B, 0);   // 本
+    key(VK_TAB);
+    backspace();
+    backspace();
+    text("150");
+    key(VK_TAB);
+    key(VK_DOWN);                 // radio B
+    click(d->GetDlgItem(kRadioC));
+    key(VK_TAB);
+    text(" ");                    // the check box
+    key(VK_TAB);
+    key(VK_DOWN);
+    key(VK_DOWN);                 // combo: 受身
+    key(VK_TAB);
+    key(VK_DOWN);                 // list: 一
+    key(VK_RETURN);               // OK: 150 is out of range
+    key(VK_RETURN);               // answers the box
+    text("42");                   // replaces the selected number
+    key(VK_RETURN);
+  };
+  EXPECT_EQ(dlg.DoModal(), IDOK);
+  EXPECT_STREQ(dlg.name, "ab日本");
+  EXPECT_EQ(dlg.number, 42);
+  EXPECT_EQ(dlg.radio, 2);
+  EXPECT_EQ(dlg.check, 1);
+  EXPECT_EQ(dlg.combo, 1);
+  EXPECT_EQ(dlg.list, 0);
+  ASSERT_EQ(afxtest::boxes.size(), 1u);
+  EXPECT_EQ(afxtest::boxes[0].helpId, static_cast<UINT>(AFX_IDP_PARSE_INT_RANGE));
+  EXPECT_STREQ(afxtest::boxes[0].text, "1 から 100 までの整数を入力してください。");
+  EXPECT_TRUE(owner.IsWindowEnabled());
+}
+
+TEST_F(Dialogs, EscapeCancelsAndKeepsTheValues) {
+  CFormDlg dlg;
+  dlg.m_pParentWnd = &owner;
+  dlg.name = "元";
+  dlg.script = [](CFormDlg*) {
+    text("xyz");
+    key(VK_ESCAPE);
+  };
+  EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+  EXPECT_STREQ(dlg.name, "元");
+}
+
+class CTimerDlg : public CDialog {
+ public:
+  CTimerDlg() : CDialog(kEmpty) {}
+  int ticks = 0;
+  int posted = 0;
+  BOOL ownerDisabledInside = FALSE;
+  CWnd* owner = nullptr;
+  BOOL OnInitDialog() override {
+    SetTimer(1, 5);
+    PostMessage(WM_USER + 5, 0, 0);
+    return TRUE;
+  }
+  void OnTimer(UINT_PTR) {
+    ownerDisabledInside = !owner->IsWindowEnabled();
+    if (++ticks == 3) EndDialog(42);
+  }
+  LRESULT OnPosted(WPARAM, LPARAM) { ++posted; return 0; }
+  DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(CTimerDlg, CDialog)
+  ON_WM_TIMER()
+  ON_MESSAGE(WM_USER + 5, OnPosted)
+END_MESSAGE_MAP()
+
+class CCountingOwner : public CFrameWnd {
+ public:
+  int keys = 0;
+  void OnKeyDown(UINT, UINT, UINT) { ++keys; }
+  void PostNcDestroy() override {}
+  DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(CCountingOwner, CFrameWnd)
+  ON_WM_KEYDOWN()
+END_MESSAGE_MAP()
+
+TEST_F(Dialogs, ModalLoopRunsTimersAndPostsWhileTheOwnerTakesNoInput) {
+  CCountingOwner frame;
+  ASSERT_TRUE(frame.CreateEx(0, nullptr, "frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 300, 200), nullptr, 0));
+  CTimerDlg dlg;
+  dlg.m_pParentWnd = &frame;
+  dlg.owner = &frame;
+  frame.PostMessage(WM_KEYDOWN, 'A', 0);   // arrives while the dialog is up
+  EXPECT_EQ(dlg.DoModal(), 42);
+  EXPECT_EQ(dlg.ticks, 3);
+  EXPECT_EQ(dlg.posted, 1);
+  EXPECT_TRUE(dlg.ownerDisabledInside);
+  EXPECT_EQ(frame.keys, 0);
+  EXPECT_TRUE(frame.IsWindowEnabled());
+  frame.PostMessage(WM_KEYDOWN, 'A', 0);
+  afxtest::pump();
+  EXPECT_EQ(frame.keys, 1);
+  frame.DestroyWindow();
+}
+
+TEST_F(Dialogs, UnattendedBoxesAndDialogsAnswerWithoutOverwriting) {
+  AfxSetDriven(FALSE);
+  const char* display = std::getenv("DISPLAY");
+  std::string saved = display ? display : "";
+  unsetenv("DISPLAY");
+  struct Case { UINT type; int answer; };
+  for (Case c : {Case{MB_OK, IDOK}, Case{MB_OKCANCEL, IDCANCEL}, Case{MB_YESNO, IDNO}, Case{MB_YESNOCANCEL, IDCANCEL},
+                 Case{MB_RETRYCANCEL, IDCANCEL}, Case{MB_ABORTRETRYIGNORE, IDABORT}})
+    EXPECT_EQ(AfxMessageBox("上書きしますか?", c.type), c.answer) << c.type;
+  CFormDlg dlg;
+  EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+  EXPECT_EQ(afxtest::boxes.size(), 6u);
+  if (!saved.empty()) setenv("DISPLAY", saved.c_str(), 1);
+}
+
+class CBadDlg : public CDialog {
+ public:
+  CBadDlg() : CDialog(kEmpty) {}
+  CString value;
+  void DoDataExchange(CDataExchange* dx) override { DDX_Text(dx, 4444, value); }
+};
+
+TEST_F(Dialogs, MissingTemplatesAndControlsFailWithoutACrash) {
+  CDialog missing(999, &owner);
+  EXPECT_EQ(missing.DoModal(), -1);
+  CBadDlg bad;
+  PostMessage(0, WM_KEYDOWN, VK_ESCAPE, 0);
+  EXPECT_EQ(bad.DoModal(), IDCANCEL);
+  EXPECT_EQ(owner.GetDlgItem(4444), nullptr);
+  owner.SetDlgItemText(4444, "x");
+  CString t;
+  EXPECT_EQ(owner.GetDlgItemText(4444, t), 0);
+}
+
+TEST_F(Dialogs, EditsKeepTheirLimitAndRefuseBrokenShiftJis) {
+  CEdit edit;
+  ASSERT_TRUE(edit.Create(WS_VISIBLE | WS_TABSTOP, CRect(0, 0, 100, 20), &owner, 77));
+  edit.SetLimitText(5);
+  edit.SetFocus();
+  text("abc");
+  PostMessage(0, WM_IME_CHAR, 0x93FA, 0);   // 日: fits (5 bytes)
+  PostMessage(0, WM_IME_CHAR, 0x967B, 0);   // 本: over the limit
+  afxtest::pump();
+  CString s;
+  edit.GetWindowText(s);
+  EXPECT_STREQ(s, "abc日");
+  edit.SetWindowText("");
+  edit.SetLimitText(0);
+  PostMessage(0, WM_CHAR, 0x93, 0);         // lead byte, then a byte that is no trail
+  PostMessage(0, WM_CHAR, 0x0A, 0);
+  PostMessage(0, WM_IME_CHAR, 0x8120, 0);   // no trail either
+  PostMessage(0, WM_CHAR, 0x95, 0);
+  PostMessage(0, WM_CHAR, 0x5C, 0);         // 表 typed as two bytes
+  afxtest::pump();
+  edit.GetWindowText(s);
+  EXPECT_STREQ(s, "表");
+  char small[2] = {'x', 'x'};
+  EXPECT_EQ(edit.GetWindowText(small, 2), 1);
+  EXPECT_EQ(small[1], '\0');
+  backspace();
+  afxtest::pump();
+  EXPECT_EQ(edit.GetWindowTextLength(), 0);   // the whole character goes
+}
+
+}  // namespace
