@@ -26,13 +26,19 @@
 #include "platform/ipc/regmsg.h"
 #include "platform/ipc/runtime.h"
 #include "platform/ipc/sock.h"
+#include "wnd_internal.h"
 
 namespace {
 
 constexpr std::uint32_t kLocalMask = (1u << ipc::kLocalBits) - 1;
 constexpr int kRemoteSendTimeoutMs = 10000;
 
+// The test clock, when it runs, stands in for the monotonic one.
+std::atomic<bool> g_testClock{false};
+std::atomic<long long> g_testNow{0};
+
 long long nowMs() {
+  if (g_testClock.load()) return g_testNow.load();
   timespec ts;
   clock_gettime(CLOCK_MONOTONIC, &ts);
   return static_cast<long long>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
@@ -73,14 +79,17 @@ struct ThreadQueue {
   std::deque<MSG> posted;
   std::deque<Task> tasks;
   std::vector<Timer> timers;
+  std::vector<HWND> paint;   // windows with an update region, in the order they got it
   bool quit = false;
   int quitCode = 0;
   int callDepth = 0;   // owner thread only
 };
 
 thread_local std::shared_ptr<ThreadQueue> t_queue;
+thread_local std::uint32_t t_msgTime = 0;   // GetMessageTime
 
 int waitServing(int fd, short events, int timeoutMs);
+void rememberQueue(const std::shared_ptr<ThreadQueue>& q);
 
 // A thread with a queue serves messages sent to it even while it waits in a
 // blocking call (a call on an automation object, a SendMessage to another
@@ -89,14 +98,23 @@ std::shared_ptr<ThreadQueue> myQueue() {
   if (!t_queue) {
     t_queue = std::make_shared<ThreadQueue>();
     ipc::setThreadWaitHook(waitServing);
+    rememberQueue(t_queue);
   }
   return t_queue;
 }
+
+struct ClassRec {
+  WNDPROC proc = nullptr;
+  unsigned style = 0;
+  HBRUSH background = nullptr;
+  HCURSOR cursor = nullptr;
+};
 
 struct WindowRec {
   std::string className;
   std::string title;
   WNDPROC proc = nullptr;
+  std::shared_ptr<ui::detail::Wnd> wnd;
   std::shared_ptr<ThreadQueue> owner;
   HWND parent = 0;
   std::intptr_t userData = 0;
@@ -105,17 +123,25 @@ struct WindowRec {
 
 struct Registry {
   std::mutex m;
-  std::map<std::string, WNDPROC> classes;   // folded name
+  std::map<std::string, ClassRec> classes;   // folded name
   std::map<std::uint32_t, WindowRec> windows;   // by local id
   std::uint32_t nextLocal = 0;
   std::uintptr_t nextThreadTimer = 0x7FFF0000u;
   bool handlersSet = false;
   std::set<std::string> entries;
+  std::vector<std::weak_ptr<ThreadQueue>> queues;   // woken when the test clock moves
 };
 
 Registry& reg() {
   static Registry* r = new Registry;
   return *r;
+}
+
+void rememberQueue(const std::shared_ptr<ThreadQueue>& q) {
+  Registry& r = reg();
+  std::lock_guard<std::mutex> g(r.m);
+  std::erase_if(r.queues, [](const std::weak_ptr<ThreadQueue>& w) { return w.expired(); });
+  r.queues.push_back(q);
 }
 
 bool isLocal(HWND h) {
@@ -218,6 +244,14 @@ std::shared_ptr<ThreadQueue> ownerOf(HWND h, WNDPROC* proc = nullptr) {
   return it->second.owner;
 }
 
+// Every window procedure call goes through here: the layer's own messages
+// never reach the procedure.
+LRESULT invoke(HWND h, WNDPROC proc, unsigned msg, WPARAM wp, LPARAM lp) {
+  LRESULT r = 0;
+  if (ui::detail::internalMessage(h, msg, wp, lp, &r)) return r;
+  return proc ? proc(h, msg, wp, lp) : 0;
+}
+
 // Runs a message on the window's own thread and waits for its result,
 // serving what is sent to the waiting thread meanwhile.
 LRESULT sendCrossThread(std::shared_ptr<ThreadQueue> target, HWND h, unsigned msg, WPARAM wp, LPARAM lp) {
@@ -231,7 +265,7 @@ LRESULT sendCrossThread(std::shared_ptr<ThreadQueue> target, HWND h, unsigned ms
   t.fn = [st, me, h, msg, wp, lp] {
     WNDPROC proc = nullptr;
     ownerOf(h, &proc);
-    LRESULT r = proc ? proc(h, msg, wp, lp) : 0;
+    LRESULT r = invoke(h, proc, msg, wp, lp);
     std::lock_guard<std::mutex> g(me->m);
     st->result = r;
     st->done = true;
@@ -280,7 +314,7 @@ std::int64_t onRemoteSend(const ipc::RemoteMsg& rm) {
   t.fn = [st, h, msg, wp, lp] {
     WNDPROC proc = nullptr;
     ownerOf(h, &proc);
-    LRESULT r = proc ? proc(h, msg, wp, lp) : 0;
+    LRESULT r = invoke(h, proc, msg, wp, lp);
     std::lock_guard<std::mutex> g(st->m);
     st->result = r;
     st->done = true;
@@ -357,6 +391,15 @@ bool nextMessage(ThreadQueue& q, std::unique_lock<std::mutex>& lk, MSG* out, HWN
     if (remove) q.quit = false;
     return true;
   }
+  for (auto it = q.paint.begin(); it != q.paint.end(); ++it) {
+    MSG m{*it, WM_PAINT, 0, 0, tick()};
+    if (!matches(m, hwnd, lo, hi)) continue;
+    *out = m;
+    // Taken once per invalidation: a procedure that does not validate is not
+    // asked again until the window is invalidated anew.
+    if (remove) q.paint.erase(it);
+    return true;
+  }
   long long now = nowMs();
   *wakeAt = -1;
   for (Timer& t : q.timers) {
@@ -373,7 +416,7 @@ bool nextMessage(ThreadQueue& q, std::unique_lock<std::mutex>& lk, MSG* out, HWN
 
 void waitQueue(ThreadQueue& q, std::unique_lock<std::mutex>& lk, long long wakeAt) {
   if (!q.posted.empty() || q.quit || hasRunnableTask(q)) return;
-  if (wakeAt < 0) {
+  if (wakeAt < 0 || g_testClock.load()) {
     q.cv.wait(lk);
   } else {
     long long left = wakeAt - nowMs();
@@ -387,7 +430,7 @@ unsigned RegisterClass(const WNDCLASS* wc) {
   if (!wc || !wc->lpszClassName || !*wc->lpszClassName || !wc->lpfnWndProc) return 0;
   Registry& r = reg();
   std::lock_guard<std::mutex> g(r.m);
-  auto [it, added] = r.classes.emplace(fold(wc->lpszClassName), wc->lpfnWndProc);
+  auto [it, added] = r.classes.emplace(fold(wc->lpszClassName), ClassRec{wc->lpfnWndProc, wc->style, wc->hbrBackground, wc->hCursor});
   if (!added) return 0;
   return static_cast<unsigned>(r.classes.size());
 }
@@ -399,10 +442,16 @@ bool UnregisterClass(const char* className) {
 }
 
 HWND CreateWindow(const char* className, const char* windowName, HWND parent, void* createParam) {
+  return ui::detail::createWindowImpl(className, windowName, parent, createParam, false, nullptr);
+}
+
+HWND ui::detail::createWindowImpl(const char* className, const char* windowName, HWND parent, void* createParam,
+                                  bool createStruct, const CREATESTRUCTA* cs) {
   unsigned slot = ensureSlot();
   if (!slot) return 0;
   Registry& r = reg();
   HWND h = 0;
+  auto owner = myQueue();
   {
     std::lock_guard<std::mutex> g(r.m);
     auto c = r.classes.find(fold(className));
@@ -418,11 +467,18 @@ HWND CreateWindow(const char* className, const char* windowName, HWND parent, vo
     WindowRec w;
     w.className = className;
     w.title = windowName ? windowName : "";
-    w.proc = c->second;
-    w.owner = myQueue();
+    w.proc = c->second.proc;
+    w.owner = owner;
     w.parent = parent;
+    w.wnd = std::make_shared<ui::detail::Wnd>();
+    CREATESTRUCTA plain;
+    plain.hwndParent = parent;
+    plain.style = parent ? static_cast<LONG>(WS_CHILD) : 0;
+    ui::detail::initWnd(*w.wnd, cs ? *cs : plain, c->second.style, c->second.background, c->second.cursor);
+    w.wnd->hwnd = (slot << ipc::kLocalBits) | local;
     r.windows.emplace(local, std::move(w));
   }
+  ui::detail::afterCreate(h);
   if (!parent) {
     std::string path = writeEntry(className, windowName ? windowName : "", h);
     std::lock_guard<std::mutex> g(r.m);
@@ -432,7 +488,15 @@ HWND CreateWindow(const char* className, const char* windowName, HWND parent, vo
   }
   WNDPROC proc = nullptr;
   ownerOf(h, &proc);
-  if (proc && proc(h, WM_CREATE, 0, reinterpret_cast<LPARAM>(createParam)) == -1) {
+  if (createStruct) {
+    CREATESTRUCTA c = *cs;
+    c.lpCreateParams = createParam;
+    LPARAM lp = reinterpret_cast<LPARAM>(&c);
+    if (!SendMessage(h, WM_NCCREATE, 0, lp) || SendMessage(h, WM_CREATE, 0, lp) == -1) {
+      DestroyWindow(h);
+      return 0;
+    }
+  } else if (proc && invoke(h, proc, WM_CREATE, 0, reinterpret_cast<LPARAM>(createParam)) == -1) {
     DestroyWindow(h);
     return 0;
   }
@@ -443,7 +507,10 @@ bool DestroyWindow(HWND hwnd) {
   WNDPROC proc = nullptr;
   auto q = ownerOf(hwnd, &proc);
   if (!q || q != t_queue) return false;
-  proc(hwnd, WM_DESTROY, 0, 0);
+  invoke(hwnd, proc, WM_DESTROY, 0, 0);
+  ui::detail::beforeDestroy(hwnd);
+  ownerOf(hwnd, &proc);
+  invoke(hwnd, proc, WM_NCDESTROY, 0, 0);
   Registry& r = reg();
   {
     std::lock_guard<std::mutex> g(r.m);
@@ -458,6 +525,7 @@ bool DestroyWindow(HWND hwnd) {
   std::lock_guard<std::mutex> g(q->m);
   std::erase_if(q->posted, [hwnd](const MSG& m) { return m.hwnd == hwnd; });
   std::erase_if(q->timers, [hwnd](const Timer& t) { return t.hwnd == hwnd; });
+  std::erase(q->paint, hwnd);
   return true;
 }
 
@@ -475,23 +543,55 @@ HWND GetParent(HWND hwnd) {
   return it == r.windows.end() ? 0 : it->second.parent;
 }
 
+namespace {
+
+// The slot a window-long index names; null for an unknown index.
+std::intptr_t* longSlot(WindowRec& w, int index, std::intptr_t& scratch) {
+  switch (index) {
+    case GWLP_USERDATA: return &w.userData;
+    case GWLP_WNDPROC: scratch = reinterpret_cast<std::intptr_t>(w.proc); return &scratch;
+    case GWLP_ID: scratch = w.wnd->id; return &scratch;
+    case GWL_STYLE: scratch = static_cast<std::intptr_t>(w.wnd->style); return &scratch;
+    case GWL_EXSTYLE: scratch = static_cast<std::intptr_t>(w.wnd->exStyle); return &scratch;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
 std::intptr_t SetWindowLongPtr(HWND hwnd, int index, std::intptr_t value) {
-  if (index != GWLP_USERDATA || !isLocal(hwnd)) return 0;
+  if (!isLocal(hwnd)) return 0;
   Registry& r = reg();
   std::lock_guard<std::mutex> g(r.m);
   auto it = r.windows.find(hwnd & kLocalMask);
   if (it == r.windows.end()) return 0;
-  std::intptr_t old = it->second.userData;
-  it->second.userData = value;
+  WindowRec& w = it->second;
+  std::intptr_t scratch = 0;
+  std::intptr_t* slot = longSlot(w, index, scratch);
+  if (!slot) return 0;
+  std::intptr_t old = *slot;
+  switch (index) {
+    case GWLP_USERDATA: w.userData = value; break;
+    case GWLP_WNDPROC: if (value) w.proc = reinterpret_cast<WNDPROC>(value); break;
+    case GWLP_ID: w.wnd->id = static_cast<int>(value); break;
+    // Visibility changes through ShowWindow, which keeps WS_VISIBLE itself.
+    case GWL_STYLE:
+      w.wnd->style = (static_cast<DWORD>(value) & ~WS_VISIBLE) | (w.wnd->style & WS_VISIBLE);
+      break;
+    case GWL_EXSTYLE: w.wnd->exStyle = static_cast<DWORD>(value); break;
+  }
   return old;
 }
 
 std::intptr_t GetWindowLongPtr(HWND hwnd, int index) {
-  if (index != GWLP_USERDATA || !isLocal(hwnd)) return 0;
+  if (!isLocal(hwnd)) return 0;
   Registry& r = reg();
   std::lock_guard<std::mutex> g(r.m);
   auto it = r.windows.find(hwnd & kLocalMask);
-  return it == r.windows.end() ? 0 : it->second.userData;
+  if (it == r.windows.end()) return 0;
+  std::intptr_t scratch = 0;
+  std::intptr_t* slot = longSlot(it->second, index, scratch);
+  return slot ? *slot : 0;
 }
 
 pid_t GetWindowThreadProcessId(HWND hwnd, pid_t* pid) {
@@ -508,7 +608,7 @@ LRESULT SendMessage(HWND hwnd, unsigned msg, WPARAM wParam, LPARAM lParam) {
     WNDPROC proc = nullptr;
     auto q = ownerOf(hwnd, &proc);
     if (!q) return 0;
-    if (q == t_queue) return proc(hwnd, msg, wParam, lParam);
+    if (q == t_queue) return invoke(hwnd, proc, msg, wParam, lParam);
     return sendCrossThread(q, hwnd, msg, wParam, lParam);
   }
   ipc::RemoteMsg m{hwnd, msg, static_cast<std::uint64_t>(wParam), static_cast<std::int64_t>(lParam)};
@@ -546,8 +646,11 @@ int GetMessage(MSG* msg, HWND hwnd, unsigned filterMin, unsigned filterMax) {
   std::unique_lock<std::mutex> lk(q->m);
   for (;;) {
     long long wakeAt = -1;
-    if (nextMessage(*q, lk, msg, hwnd, filterMin, filterMax, true, &wakeAt))
+    if (nextMessage(*q, lk, msg, hwnd, filterMin, filterMax, true, &wakeAt)) {
+      t_msgTime = msg->time;
+      ui::detail::messageTaken(*msg);
       return msg->message == WM_QUIT ? 0 : 1;
+    }
     waitQueue(*q, lk, wakeAt);
   }
 }
@@ -557,8 +660,11 @@ bool PeekMessage(MSG* msg, HWND hwnd, unsigned filterMin, unsigned filterMax, un
   auto q = myQueue();
   std::unique_lock<std::mutex> lk(q->m);
   long long wakeAt = -1;
-  return nextMessage(*q, lk, msg ? msg : &dummy, hwnd, filterMin, filterMax, (removeFlag & PM_REMOVE) != 0,
-                     &wakeAt);
+  MSG* out = msg ? msg : &dummy;
+  bool got = nextMessage(*q, lk, out, hwnd, filterMin, filterMax, (removeFlag & PM_REMOVE) != 0, &wakeAt);
+  if (got) t_msgTime = out->time;
+  if (got && (removeFlag & PM_REMOVE)) ui::detail::messageTaken(*out);
+  return got;
 }
 
 bool WaitMessage() {
@@ -581,11 +687,9 @@ LRESULT DispatchMessage(const MSG* msg) {
   if (!msg->hwnd) return 0;
   WNDPROC proc = nullptr;
   auto q = ownerOf(msg->hwnd, &proc);
-  if (!q || !proc) return 0;
-  return proc(msg->hwnd, msg->message, msg->wParam, msg->lParam);
+  if (!q) return 0;
+  return invoke(msg->hwnd, proc, msg->message, msg->wParam, msg->lParam);
 }
-
-bool TranslateMessage(const MSG*) { return false; }
 
 std::uintptr_t SetTimer(HWND hwnd, std::uintptr_t id, unsigned elapse, TIMERPROC proc) {
   std::shared_ptr<ThreadQueue> q;
@@ -683,6 +787,87 @@ ipc::UiInvoker currentThreadInvoker() {
     t.isCall = true;
     pushTask(*q, std::move(t));
   };
+}
+
+}  // namespace ui
+
+namespace ui::detail {
+
+std::shared_ptr<Wnd> wndOf(HWND h) {
+  if (!isLocal(h)) return nullptr;
+  Registry& r = reg();
+  std::lock_guard<std::mutex> g(r.m);
+  auto it = r.windows.find(h & kLocalMask);
+  return it == r.windows.end() ? nullptr : it->second.wnd;
+}
+
+void queuePaint(HWND h, bool on) {
+  auto q = ownerOf(h);
+  if (!q) return;
+  std::lock_guard<std::mutex> g(q->m);
+  auto it = std::find(q->paint.begin(), q->paint.end(), h);
+  if (on && it == q->paint.end()) {
+    q->paint.push_back(h);
+    q->cv.notify_all();
+  } else if (!on && it != q->paint.end()) {
+    q->paint.erase(it);
+  }
+}
+
+long long clockMs() { return nowMs(); }
+
+void setTitle(HWND h, const std::string& title) {
+  if (!isLocal(h)) return;
+  Registry& r = reg();
+  std::string cls, entry;
+  {
+    std::lock_guard<std::mutex> g(r.m);
+    auto it = r.windows.find(h & kLocalMask);
+    if (it == r.windows.end()) return;
+    it->second.title = title;
+    cls = it->second.className;
+    entry = it->second.entryPath;
+  }
+  // FindWindow by title sees the new one.
+  if (!entry.empty()) writeEntry(cls, title, h);
+}
+
+std::string titleOf(HWND h) {
+  if (!isLocal(h)) return {};
+  Registry& r = reg();
+  std::lock_guard<std::mutex> g(r.m);
+  auto it = r.windows.find(h & kLocalMask);
+  return it == r.windows.end() ? std::string() : it->second.title;
+}
+
+}  // namespace ui::detail
+
+LONG GetMessageTime() { return static_cast<LONG>(t_msgTime); }
+
+namespace ui {
+
+void useTestClock(bool on) {
+  if (on && !g_testClock.load()) {
+    g_testNow.store(nowMs());
+    g_testClock.store(true);
+  } else if (!on) {
+    g_testClock.store(false);
+  }
+}
+
+void advanceTestClock(unsigned ms) {
+  g_testNow.fetch_add(ms);
+  Registry& r = reg();
+  std::vector<std::shared_ptr<ThreadQueue>> qs;
+  {
+    std::lock_guard<std::mutex> g(r.m);
+    for (auto& w : r.queues)
+      if (auto q = w.lock()) qs.push_back(q);
+  }
+  for (auto& q : qs) {
+    std::lock_guard<std::mutex> g(q->m);
+    q->cv.notify_all();
+  }
 }
 
 }  // namespace ui

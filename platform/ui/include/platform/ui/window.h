@@ -8,6 +8,10 @@
 // reused while the process lives). Handles are positive and fit in a long,
 // so they cross the automation interface as longs. 0 is no window.
 //
+// Styles, placement, painting and input are in platform/ui/winuser.h; a
+// window made by CreateWindow here has no style (hidden, no pixels) and is a
+// child when it has a parent.
+//
 // Messages to a window of this process go into its thread's queue; to a
 // window of another process, through that process's endpoint into its queue.
 // Posting never blocks, works from any thread and is a silent no-op for a
@@ -38,9 +42,15 @@ struct MSG {
   std::uint32_t time = 0;
 };
 
+typedef struct HBRUSH__* HBRUSH;
+typedef struct HCURSOR__* HCURSOR;
+
 struct WNDCLASS {
   WNDPROC lpfnWndProc = nullptr;
   const char* lpszClassName = nullptr;
+  unsigned style = 0;               // CS_* (platform/ui/winuser.h)
+  HBRUSH hbrBackground = nullptr;   // WM_ERASEBKGND's default fill; null: none
+  HCURSOR hCursor = nullptr;        // the default WM_SETCURSOR's cursor
 };
 
 constexpr unsigned WM_NULL = 0x0000;

@@ -1,0 +1,112 @@
+// What the window, painting, input and display code share inside the layer.
+// A Wnd is touched only by its window's own thread.
+#pragma once
+#include <cairo.h>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/ui/winuser.h"
+
+namespace ui::detail {
+
+constexpr int kScrollBarSize = 17;
+
+// Messages the layer handles itself before any window procedure sees them.
+constexpr unsigned kMsgPresent = 0x03F0;     // show the surface again (X expose)
+constexpr unsigned kMsgXMouse = 0x03F1;      // wParam: msg << 16 | keys; lParam: point in the top-level
+constexpr unsigned kMsgXKey = 0x03F2;        // wParam: vk | down << 16
+constexpr unsigned kMsgXResized = 0x03F3;    // lParam: MAKELPARAM(w, h)
+constexpr unsigned kMsgXText = 0x03F4;       // wParam: up to 4 Shift-JIS bytes, lParam: their count
+
+struct Surface {
+  ~Surface() {
+    if (image) cairo_surface_destroy(image);
+  }
+  cairo_surface_t* image = nullptr;
+  unsigned long xwin = 0;
+};
+
+struct ScrollBar {
+  int min = 0, max = 100, page = 0, pos = 0, track = 0;
+  bool shown = false;
+};
+
+struct Wnd {
+  HWND hwnd = 0;
+  HWND parent = 0;
+  DWORD style = 0, exStyle = 0;
+  int id = 0;
+  RECT rect;   // window rectangle: parent's client coordinates; screen ones for a top-level window
+  UINT classStyle = 0;
+  HBRUSH background = nullptr;
+  HCURSOR cursor = nullptr;
+  cairo_region_t* update = nullptr;   // client coordinates
+  bool erase = false;
+  bool frameDirty = false;
+  ScrollBar bars[2];   // SB_HORZ, SB_VERT
+  std::shared_ptr<Surface> surface;   // top-level windows
+  std::vector<HWND> children;   // bottom to top
+  int showCmd = SW_SHOWNORMAL;
+  RECT normal;
+  ~Wnd() {
+    if (update) cairo_region_destroy(update);
+  }
+  bool child() const { return (style & WS_CHILD) != 0; }
+};
+
+// window.cpp
+std::shared_ptr<Wnd> wndOf(HWND h);   // local windows only
+void queuePaint(HWND h, bool on);     // whether the window's thread should produce WM_PAINT for it
+long long clockMs();
+// Called for every message before the window procedure; true when handled.
+bool internalMessage(HWND h, unsigned msg, WPARAM wp, LPARAM lp, LRESULT* result);
+HWND createWindowImpl(const char* className, const char* windowName, HWND parent, void* param, bool createStruct,
+                      const CREATESTRUCTA* cs);
+void setTitle(HWND h, const std::string& title);
+std::string titleOf(HWND h);
+
+// winuser.cpp
+void initWnd(Wnd& w, const CREATESTRUCTA& cs, UINT classStyle, HBRUSH bg, HCURSOR cursor);
+void afterCreate(HWND h);
+void beforeDestroy(HWND h);
+void screenSize(int* w, int* h);
+RECT clientRectIn(const Wnd& w);   // the client area in the window's own window coordinates
+POINT surfaceOrigin(const Wnd& w);   // the window's top left in its top-level surface
+HWND topLevelOf(HWND h);
+HWND hitTest(HWND top, POINT ptInTop, POINT* ptInTarget);   // the deepest visible enabled window
+void present(HWND top, const RECT* surfaceRect);   // shows surface pixels on the display
+void drawNonClient(Wnd& w);
+HDC rawDc(HWND h, bool client);   // a DC of the window without caret handling
+void presentDc(HDC dc);           // shows what the DC may have drawn
+RECT barRect(const Wnd& w, int bar);   // window coordinates
+bool thumbSpan(const Wnd& w, int bar, int* from, int* to);
+int positionAt(const Wnd& w, int bar, int coord);   // the position a thumb starting at coord shows
+int scrollBarHit(Wnd& w, POINT ptWindow, int* bar);   // SB_* code or -1
+
+// input.cpp
+void routeMouse(HWND top, unsigned msg, POINT ptInTop, WPARAM keys);
+void routeKey(unsigned vk, bool down);
+void messageTaken(const MSG& m);   // a message leaves its queue: the key state follows it
+void caretBeforePaint(HWND h);
+void caretAfterPaint(HWND h);
+void inputForget(HWND h);
+
+// imm.cpp
+bool imeDefault(HWND h, unsigned msg, WPARAM wp, LPARAM lp, LRESULT* result);
+void imeAfterPaint(HWND h);
+void imeForget(HWND h);
+
+// x11.cpp
+bool x11Active();
+unsigned long x11CreateWindow(HWND h, const RECT& rc, const std::string& title, bool topmost);
+void x11Destroy(unsigned long xwin);
+void x11Show(unsigned long xwin, bool show);
+void x11Move(unsigned long xwin, const RECT& rc);
+void x11Title(unsigned long xwin, const std::string& title);
+void x11Put(unsigned long xwin, cairo_surface_t* image, const RECT& rc);
+void x11Focus(unsigned long xwin);
+void x11Bell();
+bool x11ScreenSize(int* w, int* h);
+
+}  // namespace ui::detail

@@ -1,0 +1,338 @@
+// The X11 backend: one connection per process, opened when the first window
+// asks for it and DISPLAY names a display that answers (DISPLAY is read that
+// once). A thread reads the events and posts them to the windows' threads,
+// which do all drawing; top-level windows show their surface with XPutImage.
+// A lost connection must not end the process inside Xlib: the I/O error
+// handlers only mark it lost, and every window goes on headless.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/keysym.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <thread>
+#include <poll.h>
+
+#include "platform/sjis.h"
+#include "wnd_internal.h"
+#include "x11_internal.h"
+
+namespace ui::detail {
+namespace {
+
+struct XState {
+  std::once_flag once;
+  Display* dpy = nullptr;
+  std::atomic<bool> alive{false};
+  int screen = 0;
+  Visual* visual = nullptr;
+  GC gc = nullptr;
+  Atom wmProtocols = 0, wmDelete = 0, netWmName = 0, utf8 = 0, netWmState = 0, netWmStateAbove = 0;
+  std::mutex m;
+  std::map<Window, HWND> windows;
+};
+
+XState& xs() {
+  static XState* s = new XState;
+  return *s;
+}
+
+int ignoreErrors(Display*, XErrorEvent*) { return 0; }
+
+int onIoError(Display*) {
+  xs().alive.store(false);
+  return 0;
+}
+
+void onIoErrorExit(Display*, void*) { xs().alive.store(false); }
+
+unsigned vkOf(KeySym k) {
+  if (k >= XK_a && k <= XK_z) return static_cast<unsigned>('A' + (k - XK_a));
+  if (k >= XK_A && k <= XK_Z) return static_cast<unsigned>('A' + (k - XK_A));
+  if (k >= XK_0 && k <= XK_9) return static_cast<unsigned>('0' + (k - XK_0));
+  if (k >= XK_F1 && k <= XK_F12) return static_cast<unsigned>(VK_F1 + (k - XK_F1));
+  if (k >= XK_KP_0 && k <= XK_KP_9) return static_cast<unsigned>(VK_NUMPAD0 + (k - XK_KP_0));
+  switch (k) {
+    case XK_BackSpace: return VK_BACK;
+    case XK_Tab: case XK_ISO_Left_Tab: return VK_TAB;
+    case XK_Return: case XK_KP_Enter: return VK_RETURN;
+    case XK_Escape: return VK_ESCAPE;
+    case XK_space: return VK_SPACE;
+    case XK_Prior: return VK_PRIOR;
+    case XK_Next: return VK_NEXT;
+    case XK_End: return VK_END;
+    case XK_Home: return VK_HOME;
+    case XK_Left: return VK_LEFT;
+    case XK_Up: return VK_UP;
+    case XK_Right: return VK_RIGHT;
+    case XK_Down: return VK_DOWN;
+    case XK_Insert: return VK_INSERT;
+    case XK_Delete: return VK_DELETE;
+    case XK_Shift_L: return 0xA0;
+    case XK_Shift_R: return 0xA1;
+    case XK_Control_L: return 0xA2;
+    case XK_Control_R: return 0xA3;
+    case XK_Alt_L: case XK_Alt_R: case XK_Meta_L: case XK_Meta_R: return VK_MENU;
+    case XK_Caps_Lock: return VK_CAPITAL;
+    case XK_Num_Lock: return VK_NUMLOCK;
+    case XK_Pause: return VK_PAUSE;
+    case XK_Henkan: return VK_CONVERT;
+    case XK_Muhenkan: return VK_NONCONVERT;
+    case XK_Zenkaku_Hankaku: case XK_Kanji: return VK_KANJI;
+    case XK_Hiragana_Katakana: return VK_KANA;
+    case XK_semicolon: return VK_OEM_1;
+    case XK_equal: return VK_OEM_PLUS;
+    case XK_comma: return VK_OEM_COMMA;
+    case XK_minus: return VK_OEM_MINUS;
+    case XK_period: return VK_OEM_PERIOD;
+    case XK_slash: return VK_OEM_2;
+    case XK_grave: return VK_OEM_3;
+    case XK_bracketleft: return VK_OEM_4;
+    case XK_backslash: return VK_OEM_5;
+    case XK_bracketright: return VK_OEM_6;
+    case XK_apostrophe: return VK_OEM_7;
+    case XK_KP_Multiply: return VK_MULTIPLY;
+    case XK_KP_Add: return VK_ADD;
+    case XK_KP_Subtract: return VK_SUBTRACT;
+    case XK_KP_Decimal: return VK_DECIMAL;
+    case XK_KP_Divide: return VK_DIVIDE;
+  }
+  return 0;
+}
+
+HWND hwndOf(Window w) {
+  std::lock_guard<std::mutex> g(xs().m);
+  auto it = xs().windows.find(w);
+  return it == xs().windows.end() ? 0 : it->second;
+}
+
+unsigned buttonMsg(unsigned button, bool down) {
+  switch (button) {
+    case Button1: return down ? WM_LBUTTONDOWN : WM_LBUTTONUP;
+    case Button2: return down ? WM_MBUTTONDOWN : WM_MBUTTONUP;
+    case Button3: return down ? WM_RBUTTONDOWN : WM_RBUTTONUP;
+  }
+  return 0;
+}
+
+void handle(XEvent& ev) {
+  if (x11HandleSelection(ev)) return;
+  HWND h = hwndOf(ev.xany.window);
+  if (!h) return;
+  switch (ev.type) {
+    case Expose:
+      if (ev.xexpose.count == 0) PostMessage(h, kMsgPresent, 0, 0);
+      break;
+    case ConfigureNotify:
+      PostMessage(h, kMsgXResized, 0, MAKELPARAM(ev.xconfigure.width, ev.xconfigure.height));
+      break;
+    case ButtonPress:
+    case ButtonRelease: {
+      unsigned msg = buttonMsg(ev.xbutton.button, ev.type == ButtonPress);
+      if (msg) PostMessage(h, kMsgXMouse, static_cast<WPARAM>(msg) << 16, MAKELPARAM(ev.xbutton.x, ev.xbutton.y));
+      break;
+    }
+    case MotionNotify:
+      PostMessage(h, kMsgXMouse, static_cast<WPARAM>(WM_MOUSEMOVE) << 16, MAKELPARAM(ev.xmotion.x, ev.xmotion.y));
+      break;
+    case KeyPress:
+    case KeyRelease: {
+      KeySym k = XLookupKeysym(&ev.xkey, 0);
+      unsigned vk = vkOf(k);
+      if (vk) {
+        PostMessage(h, kMsgXKey, vk | (ev.type == KeyPress ? 1u << 16 : 0), 0);
+      } else if (ev.type == KeyPress) {
+        // A key of another layout: its character, as Shift-JIS bytes.
+        char buf[16];
+        KeySym sym;
+        int n = XLookupString(&ev.xkey, buf, sizeof buf - 1, &sym, nullptr);
+        std::string sj = plat::toSjis(std::string_view(buf, n > 0 ? n : 0));
+        if (!sj.empty() && sj.size() <= 4) {
+          WPARAM bytes = 0;
+          for (std::size_t i = 0; i < sj.size(); ++i) bytes |= static_cast<WPARAM>(static_cast<unsigned char>(sj[i])) << (8 * i);
+          PostMessage(h, kMsgXText, bytes, static_cast<LPARAM>(sj.size()));
+        }
+      }
+      break;
+    }
+    case ClientMessage:
+      if (static_cast<Atom>(ev.xclient.data.l[0]) == xs().wmDelete) PostMessage(h, WM_SYSCOMMAND, SC_CLOSE, 0);
+      break;
+  }
+}
+
+void eventLoop() {
+  XState& s = xs();
+  // XNextEvent is only called with an event queued: after a lost connection
+  // Xlib returns from a blocking read without one.
+  int fd = ConnectionNumber(s.dpy);
+  while (s.alive.load()) {
+    while (s.alive.load() && XPending(s.dpy) > 0) {
+      XEvent ev;
+      XNextEvent(s.dpy, &ev);
+      handle(ev);
+    }
+    if (!s.alive.load()) break;
+    pollfd p{fd, POLLIN, 0};
+    ::poll(&p, 1, 200);
+    if (p.revents & (POLLHUP | POLLERR)) XPending(s.dpy);   // lets Xlib notice the loss
+  }
+}
+
+void open() {
+  XState& s = xs();
+  const char* d = std::getenv("DISPLAY");
+  if (!d || !*d) return;
+  XInitThreads();
+  XSetErrorHandler(ignoreErrors);
+  XSetIOErrorHandler(onIoError);
+  Display* dpy = XOpenDisplay(d);
+  if (!dpy) return;
+  XSetIOErrorExitHandler(dpy, onIoErrorExit, nullptr);
+  int scr = DefaultScreen(dpy);
+  Visual* v = DefaultVisual(dpy, scr);
+  // Surfaces are 32-bit xRGB: the display must take them as they are.
+  if (DefaultDepth(dpy, scr) != 24 || v->red_mask != 0xFF0000 || v->green_mask != 0xFF00 || v->blue_mask != 0xFF) {
+    XCloseDisplay(dpy);
+    return;
+  }
+  s.dpy = dpy;
+  s.screen = scr;
+  s.visual = v;
+  s.gc = XCreateGC(dpy, RootWindow(dpy, scr), 0, nullptr);
+  s.wmProtocols = XInternAtom(dpy, "WM_PROTOCOLS", False);
+  s.wmDelete = XInternAtom(dpy, "WM_DELETE_WINDOW", False);
+  s.netWmName = XInternAtom(dpy, "_NET_WM_NAME", False);
+  s.utf8 = XInternAtom(dpy, "UTF8_STRING", False);
+  s.netWmState = XInternAtom(dpy, "_NET_WM_STATE", False);
+  s.netWmStateAbove = XInternAtom(dpy, "_NET_WM_STATE_ABOVE", False);
+  s.alive.store(true);
+  x11SelectionInit(dpy);
+  std::thread(eventLoop).detach();
+}
+
+bool ready() {
+  XState& s = xs();
+  std::call_once(s.once, open);
+  return s.alive.load();
+}
+
+}  // namespace
+
+Display* x11Display() { return ready() ? xs().dpy : nullptr; }
+
+bool x11Active() { return ready(); }
+
+unsigned long x11CreateWindow(HWND h, const RECT& rc, const std::string& title, bool topmost) {
+  if (!ready()) return 0;
+  XState& s = xs();
+  Display* d = s.dpy;
+  int w = std::max(1, static_cast<int>(rc.right - rc.left)), hh = std::max(1, static_cast<int>(rc.bottom - rc.top));
+  XSetWindowAttributes a;
+  a.background_pixmap = None;
+  a.event_mask = ExposureMask | KeyPressMask | KeyReleaseMask | ButtonPressMask | ButtonReleaseMask |
+                 PointerMotionMask | StructureNotifyMask | FocusChangeMask;
+  Window xw = XCreateWindow(d, RootWindow(d, s.screen), rc.left, rc.top, w, hh, 0, CopyFromParent, InputOutput,
+                            CopyFromParent, CWBackPixmap | CWEventMask, &a);
+  XSetWMProtocols(d, xw, &s.wmDelete, 1);
+  XSizeHints* sh = XAllocSizeHints();
+  sh->flags = USPosition | USSize;
+  sh->x = rc.left;
+  sh->y = rc.top;
+  sh->width = w;
+  sh->height = hh;
+  XSetWMNormalHints(d, xw, sh);
+  XFree(sh);
+  if (topmost) XChangeProperty(d, xw, s.netWmState, XA_ATOM, 32, PropModeReplace, reinterpret_cast<unsigned char*>(&s.netWmStateAbove), 1);
+  {
+    std::lock_guard<std::mutex> g(s.m);
+    s.windows[xw] = h;
+  }
+  x11Title(xw, title);
+  return xw;
+}
+
+void x11Destroy(unsigned long xwin) {
+  {
+    std::lock_guard<std::mutex> g(xs().m);
+    xs().windows.erase(xwin);
+  }
+  if (!ready()) return;
+  XDestroyWindow(xs().dpy, xwin);
+  XFlush(xs().dpy);
+}
+
+void x11Show(unsigned long xwin, bool show) {
+  if (!ready()) return;
+  if (show) XMapRaised(xs().dpy, xwin);
+  else XUnmapWindow(xs().dpy, xwin);
+  XSync(xs().dpy, False);
+}
+
+void x11Move(unsigned long xwin, const RECT& rc) {
+  if (!ready()) return;
+  XMoveResizeWindow(xs().dpy, xwin, rc.left, rc.top, std::max(1, static_cast<int>(rc.right - rc.left)),
+                    std::max(1, static_cast<int>(rc.bottom - rc.top)));
+  XFlush(xs().dpy);
+}
+
+void x11Title(unsigned long xwin, const std::string& title) {
+  if (!ready()) return;
+  std::string u = plat::toUtf8(title);
+  XChangeProperty(xs().dpy, xwin, xs().netWmName, xs().utf8, 8, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(u.data()), static_cast<int>(u.size()));
+  XStoreName(xs().dpy, xwin, u.c_str());
+  XFlush(xs().dpy);
+}
+
+void x11Put(unsigned long xwin, cairo_surface_t* image, const RECT& rc) {
+  if (!ready() || !image) return;
+  cairo_surface_flush(image);
+  int w = cairo_image_surface_get_width(image), h = cairo_image_surface_get_height(image);
+  XImage* xi = XCreateImage(xs().dpy, xs().visual, 24, ZPixmap, 0,
+                            reinterpret_cast<char*>(cairo_image_surface_get_data(image)), w, h, 32,
+                            cairo_image_surface_get_stride(image));
+  if (!xi) return;
+  xi->byte_order = LSBFirst;
+  XPutImage(xs().dpy, xwin, xs().gc, xi, rc.left, rc.top, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top);
+  xi->data = nullptr;   // the surface's
+  XDestroyImage(xi);
+  // Round trip: when this returns, the display shows the pixels.
+  XSync(xs().dpy, False);
+}
+
+void x11Focus(unsigned long xwin) {
+  if (!ready()) return;
+  XSetInputFocus(xs().dpy, xwin, RevertToParent, CurrentTime);
+  XFlush(xs().dpy);
+}
+
+void x11Bell() {
+  if (!ready()) return;
+  XBell(xs().dpy, 0);
+  XFlush(xs().dpy);
+}
+
+bool x11ScreenSize(int* w, int* h) {
+  if (!ready()) return false;
+  *w = DisplayWidth(xs().dpy, xs().screen);
+  *h = DisplayHeight(xs().dpy, xs().screen);
+  return true;
+}
+
+}  // namespace ui::detail
+
+namespace ui {
+
+bool usingX11() { return detail::x11Active(); }
+
+unsigned long xWindowOf(HWND hwnd) {
+  auto w = detail::wndOf(detail::topLevelOf(hwnd));
+  return w && w->surface ? w->surface->xwin : 0;
+}
+
+}  // namespace ui

@@ -1,0 +1,327 @@
+// Drawing on memory DCs: exact shapes, fonts by LOGFONT, extents, text
+// pixels inside their measured boxes, the fixed-metric test font against its
+// golden picture, and bad Shift-JIS.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+#include <string>
+
+#include "test_env.h"
+#include "ui_test_util.h"
+
+namespace {
+
+using uitest::Image;
+
+constexpr COLORREF kWhite = RGB(255, 255, 255);
+constexpr COLORREF kBlack = RGB(0, 0, 0);
+
+class Gdi : public ::testing::Test {
+ protected:
+  void SetUp() override { uitest::headless(); }
+  HFONT font(const char* face, int height) {
+    LOGFONTA lf;
+    lf.lfHeight = height;
+    lf.lfCharSet = SHIFTJIS_CHARSET;
+    std::strncpy(lf.lfFaceName, face, LF_FACESIZE - 1);
+    return CreateFontIndirectA(&lf);
+  }
+  testenv::PrivateFolders folders_;
+};
+
+TEST_F(Gdi, ShapesSetExactlyThePixelsGdiDoes) {
+  HBITMAP bmp;
+  HDC dc = uitest::canvas(40, 40, &bmp);
+  RECT r{2, 3, 6, 5};
+  FillRect(dc, &r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+  HPEN red = CreatePen(PS_SOLID, 1, RGB(255, 0, 0));
+  HGDIOBJ oldPen = SelectObject(dc, red);
+  MoveToEx(dc, 10, 10, nullptr);
+  LineTo(dc, 20, 10);   // 10..19, not 20
+  HBRUSH blue = CreateSolidBrush(RGB(0, 0, 255));
+  HGDIOBJ oldBrush = SelectObject(dc, blue);
+  Rectangle(dc, 10, 20, 20, 30);   // red frame 10..19 x 20..29, blue inside
+  // Clipping keeps a fill inside the clip rectangle.
+  IntersectClipRect(dc, 30, 30, 35, 35);
+  RECT big{25, 25, 40, 40};
+  FillRect(dc, &big, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+  Image img = uitest::imageOf(dc, folders_.root());
+  ASSERT_TRUE(img.ok());
+  EXPECT_EQ(img.countIs(RECT{0, 0, 40, 10}, kBlack), 8);
+  EXPECT_EQ(img.countIs(r, kBlack), 8);
+  EXPECT_EQ(img.countIs(RECT{10, 10, 20, 11}, RGB(255, 0, 0)), 10);
+  EXPECT_EQ(img.at(20, 10), kWhite);
+  EXPECT_EQ(img.countIs(RECT{10, 20, 20, 30}, RGB(255, 0, 0)), 36);
+  EXPECT_EQ(img.countIs(RECT{11, 21, 19, 29}, RGB(0, 0, 255)), 64);
+  EXPECT_EQ(img.at(20, 25), kWhite);
+  EXPECT_EQ(img.countIs(RECT{25, 25, 40, 40}, kBlack), 25);
+  EXPECT_EQ(img.countIs(RECT{30, 30, 35, 35}, kBlack), 25);
+  // Objects still selected are not deleted; once selected out they are.
+  EXPECT_FALSE(DeleteObject(red));
+  SelectObject(dc, oldPen);
+  SelectObject(dc, oldBrush);
+  EXPECT_TRUE(DeleteObject(red));
+  EXPECT_TRUE(DeleteObject(blue));
+  uitest::freeCanvas(dc, bmp);
+}
+
+TEST_F(Gdi, JapaneseFaceNamesResolveToTheIpaFonts) {
+  struct Case {
+    const char* face;
+    const char* file;
+  } cases[] = {
+      {"ＭＳ Ｐゴシック", "ipagp.ttf"}, {"ＭＳ ゴシック", "ipag.ttf"}, {"ＭＳ 明朝", "ipam.ttf"},
+      {"ＭＳ Ｐ明朝", "ipamp.ttf"},     {"System", "ipagp.ttf"},      {"IPAMincho", "ipam.ttf"},
+      {"No Such Face", "ipagp.ttf"},    {"", "ipagp.ttf"},
+  };
+  for (const Case& c : cases) {
+    std::string f = ui::fontFileFor(c.face);
+    EXPECT_NE(f.find(c.file), std::string::npos) << c.face << " -> " << f;
+  }
+}
+
+TEST_F(Gdi, AnySaneLogfontGivesAFontWithConsistentMetrics) {
+  HBITMAP bmp;
+  HDC dc = uitest::canvas(10, 10, &bmp);
+  for (int h : {-12, -16, 0, 20, -1, -100000, 100000, 1}) {
+    HFONT f = font("ＭＳ Ｐゴシック", h);
+    ASSERT_NE(f, nullptr) << h;
+    HGDIOBJ old = SelectObject(dc, f);
+    TEXTMETRICA tm;
+    ASSERT_TRUE(GetTextMetricsA(dc, &tm));
+    EXPECT_EQ(tm.tmHeight, tm.tmAscent + tm.tmDescent) << h;
+    EXPECT_GT(tm.tmHeight, 0) << h;
+    EXPECT_GT(tm.tmAveCharWidth, 0) << h;
+    if (h < 0 && h > -1000) {
+      EXPECT_GE(tm.tmHeight, -h) << h;
+    }
+    if (h == 20) {
+      EXPECT_NEAR(tm.tmHeight, 20, 1);
+    }
+    SelectObject(dc, old);
+    DeleteObject(f);
+  }
+  uitest::freeCanvas(dc, bmp);
+}
+
+// Kanji, kana, half-width kana and ASCII in Gothic and Mincho.
+const char* const kRuns[] = {"日本語漢字", "ひらがなカタカナ", "ﾊﾝｶｸｶﾅ", "ASCII text", "混ぜたMixｶﾅ"};
+const char* const kFaces[] = {"ＭＳ ゴシック", "ＭＳ Ｐゴシック", "ＭＳ 明朝", "ＭＳ Ｐ明朝"};
+
+TEST_F(Gdi, ARunsExtentIsTheSumOfItsCharacters) {
+  HBITMAP bmp;
+  HDC dc = uitest::canvas(10, 10, &bmp);
+  for (const char* face : kFaces) {
+    HFONT f = font(face, -16);
+    SelectObject(dc, f);
+    for (const char* run : kRuns) {
+      int len = static_cast<int>(std::strlen(run));
+      SIZE whole;
+      ASSERT_TRUE(GetTextExtentPoint32A(dc, run, len, &whole));
+      int sum = 0;
+      std::vector<int> ends;
+      for (int i = 0; i < len;) {
+        int n = (static_cast<unsigned char>(run[i]) >= 0x81 && static_cast<unsigned char>(run[i]) <= 0x9F) ||
+                        static_cast<unsigned char>(run[i]) >= 0xE0 ? 2 : 1;
+        SIZE one;
+        GetTextExtentPoint32A(dc, run + i, n, &one);
+        sum += one.cx;
+        for (int k = 0; k < n; ++k) ends.push_back(sum);
+        i += n;
+      }
+      EXPECT_EQ(whole.cx, sum) << face << " " << run;
+      std::vector<int> dx(len);
+      int fit = 0;
+      GetTextExtentExPointA(dc, run, len, sum / 2, &fit, dx.data(), nullptr);
+      EXPECT_EQ(dx, ends) << face << " " << run;
+      EXPECT_GT(fit, 0);
+      EXPECT_LT(fit, len);
+      EXPECT_LE(dx[fit - 1], sum / 2);
+    }
+    SelectObject(dc, GetStockObject(SYSTEM_FONT));
+    DeleteObject(f);
+  }
+  uitest::freeCanvas(dc, bmp);
+}
+
+TEST_F(Gdi, TextPixelsLieInsideEachRunsMeasuredBox) {
+  const int W = 420, H = 260;
+  HBITMAP bmp;
+  HDC dc = uitest::canvas(W, H, &bmp);
+  SetBkMode(dc, TRANSPARENT);
+  SetTextColor(dc, RGB(0, 0, 160));
+  std::vector<RECT> boxes;
+  int y = 4;
+  for (const char* face : kFaces) {
+    HFONT f = font(face, -18);
+    SelectObject(dc, f);
+    int x = 4;
+    for (const char* run : {kRuns[0], kRuns[1], kRuns[2], kRuns[3]}) {
+      int len = static_cast<int>(std::strlen(run));
+      SIZE sz;
+      GetTextExtentPoint32A(dc, run, len, &sz);
+      if (x + sz.cx > W) break;
+      TextOutA(dc, x, y, run, len);
+      boxes.push_back(RECT{x, y, x + sz.cx, y + sz.cy});
+      x += sz.cx + 6;
+    }
+    TEXTMETRICA tm;
+    GetTextMetricsA(dc, &tm);
+    y += tm.tmHeight + 8;
+    SelectObject(dc, GetStockObject(SYSTEM_FONT));
+    DeleteObject(f);
+  }
+  Image img = uitest::imageOf(dc, folders_.root());
+  ASSERT_TRUE(img.ok());
+  int total = img.countNot(RECT{0, 0, W, H}, kWhite);
+  int inside = 0;
+  for (const RECT& b : boxes) {
+    int n = img.countNot(b, kWhite);
+    EXPECT_GT(n, 20) << "no ink in a run at " << b.left << "," << b.top;
+    inside += n;
+  }
+  if (inside != total) {
+    ui::writePng(dc, ::testing::TempDir() + "runs.actual.png");
+    for (int py = 0; py < H; ++py)
+      for (int px = 0; px < W; ++px) {
+        bool in = false;
+        for (const RECT& b : boxes) in = in || PtInRect(&b, POINT{px, py});
+        if (!in && img.at(px, py) != kWhite) ADD_FAILURE() << "ink at " << px << "," << py;
+      }
+    for (const RECT& b : boxes) std::printf("box %ld %ld %ld %ld\n", (long)b.left, (long)b.top, (long)b.right, (long)b.bottom);
+  }
+  EXPECT_EQ(inside, total) << "ink outside the measured boxes; drawn: " << ::testing::TempDir() << "runs.actual.png";
+  uitest::freeCanvas(dc, bmp);
+}
+
+// The test font: each character is its cell's outline, single bytes w wide,
+// double-byte characters 2w, all h high.
+TEST_F(Gdi, TestFontDrawsCellOutlinesEqualToTheGoldenPicture) {
+  HBITMAP bmp;
+  HDC dc = uitest::canvas(120, 24, &bmp);
+  HFONT f = font(ui::kTestFontFace, -16);
+  SelectObject(dc, f);
+  const char* text = "Ab日本ｱ";
+  int len = static_cast<int>(std::strlen(text));
+  SIZE sz;
+  GetTextExtentPoint32A(dc, text, len, &sz);
+  EXPECT_EQ(sz.cx, 8 + 8 + 16 + 16 + 8);
+  EXPECT_EQ(sz.cy, 16);
+  SetBkMode(dc, TRANSPARENT);
+  TextOutA(dc, 4, 4, text, len);
+  Image img = uitest::imageOf(dc, folders_.root());
+  ASSERT_TRUE(img.ok());
+  // The outline of the third cell, "日", at x 20..35.
+  EXPECT_EQ(img.at(20, 4), kBlack);
+  EXPECT_EQ(img.at(35, 19), kBlack);
+  EXPECT_EQ(img.at(27, 11), kWhite);
+  Image golden(std::string(std::getenv("WELM_SOURCE_DIR")) + "/platform/ui/tests/golden/testfont.png");
+  bool same = golden.ok() && img.samePixels(golden);
+  if (!same) ui::writePng(dc, ::testing::TempDir() + "testfont.actual.png");
+  EXPECT_TRUE(same) << "differs from golden/testfont.png; drawn: " << ::testing::TempDir() << "testfont.actual.png";
+  SelectObject(dc, GetStockObject(SYSTEM_FONT));
+  DeleteObject(f);
+  uitest::freeCanvas(dc, bmp);
+}
+
+TEST_F(Gdi, DrawTextBreaksWordsWithinTheRectangle) {
+  HBITMAP bmp;
+  HDC dc = uitest::canvas(200, 200, &bmp);
+  HFONT f = font(ui::kTestFontFace, -16);
+  SelectObject(dc, f);
+  const char* text = "aaa bbb ccc 日本語の文章です";
+  RECT calc{0, 0, 80, 0};
+  int h = DrawTextA(dc, text, -1, &calc, DT_WORDBREAK | DT_CALCRECT);
+  // 10 single-width cells fit a line: "aaa bbb " / "ccc 日本語" / "の文章です".
+  EXPECT_EQ(h, 3 * 16);
+  EXPECT_EQ(calc.bottom, 48);
+  EXPECT_LE(calc.right, 80);
+  RECT r{0, 0, 80, 200};
+  SetBkMode(dc, TRANSPARENT);
+  DrawTextA(dc, text, -1, &r, DT_WORDBREAK);
+  Image img = uitest::imageOf(dc, folders_.root());
+  EXPECT_EQ(img.countNot(RECT{80, 0, 200, 200}, kWhite), 0);
+  EXPECT_GT(img.countNot(RECT{0, 32, 80, 48}, kWhite), 0);
+  EXPECT_EQ(img.countNot(RECT{0, 48, 80, 200}, kWhite), 0);
+  // "&" marks the shortcut letter; "&&" is one "&".
+  RECT one{0, 0, 200, 0};
+  DrawTextA(dc, "&File && more", -1, &one, DT_SINGLELINE | DT_CALCRECT);
+  EXPECT_EQ(one.right, 8 * 11);
+  SelectObject(dc, GetStockObject(SYSTEM_FONT));
+  DeleteObject(f);
+  uitest::freeCanvas(dc, bmp);
+}
+
+TEST_F(Gdi, BadShiftJisIsOneReplacementGlyphAndNeverReadPastItsLength) {
+  HBITMAP bmp;
+  HDC dc = uitest::canvas(100, 30, &bmp);
+  HFONT f = font(ui::kTestFontFace, -16);
+  SelectObject(dc, f);
+  struct Case {
+    const char* bytes;
+    int len;
+    int width;
+  } cases[] = {
+      {"\x82", 1, 8},          // a lead byte at the end
+      {"\x82\x20", 2, 16},     // a lead byte without a trail, then a blank
+      {"\x82\xA0", 1, 8},      // the length cuts the character
+      {"\x85\x40", 2, 16},     // an unassigned code: replacement, then '@'
+      {"\xFD\xFF", 2, 16},     // bytes no character starts with
+  };
+  for (const Case& c : cases) {
+    // A copy exactly as long as the length: ASan sees any read beyond it.
+    std::vector<char> exact(c.bytes, c.bytes + c.len);
+    SIZE sz;
+    ASSERT_TRUE(GetTextExtentPoint32A(dc, exact.data(), c.len, &sz));
+    EXPECT_EQ(sz.cx, c.width) << c.len;
+    EXPECT_TRUE(TextOutA(dc, 0, 0, exact.data(), c.len));
+  }
+  SelectObject(dc, GetStockObject(SYSTEM_FONT));
+  DeleteObject(f);
+  uitest::freeCanvas(dc, bmp);
+}
+
+TEST_F(Gdi, RandomBytesThroughEveryTextCall) {
+  HBITMAP bmp;
+  HDC dc = uitest::canvas(300, 100, &bmp);
+  HFONT f = font("ＭＳ Ｐゴシック", -14);
+  SelectObject(dc, f);
+  std::mt19937 rng(23);
+  for (int round = 0; round < 300; ++round) {
+    int len = static_cast<int>(rng() % 40);
+    std::vector<char> s(len);
+    for (char& c : s) c = static_cast<char>(rng());
+    SIZE sz;
+    GetTextExtentPoint32A(dc, s.data(), len, &sz);
+    std::vector<int> dx(len + 1);
+    int fit;
+    GetTextExtentExPointA(dc, s.data(), len, 50, &fit, dx.data(), &sz);
+    TextOutA(dc, 0, 0, s.data(), len);
+    ExtTextOutA(dc, 0, 20, ETO_OPAQUE | ETO_CLIPPED, nullptr, s.data(), static_cast<UINT>(len), nullptr);
+    RECT r{0, 40, 300, 100};
+    DrawTextA(dc, s.data(), len, &r, DT_WORDBREAK | DT_EXPANDTABS);
+    TabbedTextOutA(dc, 0, 60, s.data(), len, 0, nullptr, 0);
+  }
+  SelectObject(dc, GetStockObject(SYSTEM_FONT));
+  DeleteObject(f);
+  uitest::freeCanvas(dc, bmp);
+}
+
+TEST_F(Gdi, BitBltCopiesBetweenMemoryDcs) {
+  HBITMAP b1, b2;
+  HDC a = uitest::canvas(20, 20, &b1);
+  HDC b = uitest::canvas(20, 20, &b2);
+  RECT r{0, 0, 5, 5};
+  FillRect(a, &r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+  BitBlt(b, 10, 10, 5, 5, a, 0, 0, SRCCOPY);
+  EXPECT_EQ(GetPixel(b, 10, 10), kBlack);
+  EXPECT_EQ(GetPixel(b, 14, 14), kBlack);
+  EXPECT_EQ(GetPixel(b, 15, 15), kWhite);
+  EXPECT_EQ(GetPixel(b, 9, 9), kWhite);
+  EXPECT_EQ(GetPixel(b, 100, 100), CLR_INVALID);
+  uitest::freeCanvas(a, b1);
+  uitest::freeCanvas(b, b2);
+}
+
+}  // namespace

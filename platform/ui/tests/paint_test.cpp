@@ -1,0 +1,339 @@
+// Windows as the user sees them: painting in and outside WM_PAINT, children,
+// the caret and scroll bars in snapshots, headless and on a private Xvfb
+// (XGetImage equal to the snapshot, the close box, a lost connection), and a
+// snapshot of another process's window.
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <cstring>
+#include <functional>
+#include <thread>
+#include <vector>
+
+#include "test_env.h"
+#include "ui_test_util.h"
+#include "xvfb.h"
+
+namespace {
+
+using uitest::Image;
+
+constexpr COLORREF kWhite = RGB(255, 255, 255);
+constexpr COLORREF kRed = RGB(255, 0, 0);
+constexpr COLORREF kGreen = RGB(0, 160, 0);
+
+std::vector<unsigned> g_log;
+std::function<void(HWND, HDC)> g_paint;
+
+LRESULT CALLBACK_proc(HWND h, unsigned msg, WPARAM wp, LPARAM lp) {
+  g_log.push_back(msg);
+  if (msg == WM_PAINT) {
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(h, &ps);
+    if (g_paint) g_paint(h, dc);
+    EndPaint(h, &ps);
+    return 0;
+  }
+  return DefWindowProcA(h, msg, wp, lp);
+}
+
+LRESULT childProc(HWND h, unsigned msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_PAINT) {
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(h, &ps);
+    RECT c;
+    GetClientRect(h, &c);
+    HBRUSH g = CreateSolidBrush(kGreen);
+    FillRect(dc, &c, g);
+    DeleteObject(g);
+    EndPaint(h, &ps);
+    return 0;
+  }
+  return DefWindowProcA(h, msg, wp, lp);
+}
+
+const char* const kText = "日本語ABCｶﾅ";
+
+HFONT sceneFont() {
+  LOGFONTA lf;
+  lf.lfHeight = -16;
+  std::strcpy(lf.lfFaceName, "ＭＳ ゴシック");
+  return CreateFontIndirectA(&lf);
+}
+
+SIZE textSize() {
+  HDC dc = CreateCompatibleDC(nullptr);
+  HFONT f = sceneFont();
+  SelectObject(dc, f);
+  SIZE sz;
+  GetTextExtentPoint32A(dc, kText, static_cast<int>(std::strlen(kText)), &sz);
+  DeleteDC(dc);
+  DeleteObject(f);
+  return sz;
+}
+
+// The picture every window test draws: text, a red square and a green child.
+void scene(HWND, HDC dc) {
+  RECT all{0, 0, 400, 400};
+  FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  HFONT f = sceneFont();
+  HGDIOBJ old = SelectObject(dc, f);
+  SetBkMode(dc, TRANSPARENT);
+  TextOutA(dc, 10, 10, kText, static_cast<int>(std::strlen(kText)));
+  SelectObject(dc, old);
+  DeleteObject(f);
+  HBRUSH r = CreateSolidBrush(kRed);
+  RECT sq{150, 50, 190, 90};
+  FillRect(dc, &sq, r);
+  DeleteObject(r);
+}
+
+class Windows : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    g_log.clear();
+    g_paint = scene;
+    WNDCLASS wc;
+    wc.lpfnWndProc = CALLBACK_proc;
+    wc.lpszClassName = "UiTestTop";
+    wc.style = CS_DBLCLKS;
+    RegisterClass(&wc);
+    WNDCLASS cc;
+    cc.lpfnWndProc = childProc;
+    cc.lpszClassName = "UiTestChild";
+    RegisterClass(&cc);
+  }
+  void TearDown() override { g_paint = nullptr; }
+
+  HWND makeScene() {
+    HWND top = CreateWindowExA(0, "UiTestTop", "scene", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 200, 100, 0, nullptr,
+                               nullptr, nullptr);
+    CreateWindowExA(0, "UiTestChild", "", WS_CHILD | WS_VISIBLE | WS_BORDER, 100, 60, 60, 30, top,
+                    reinterpret_cast<HMENU>(7), nullptr, nullptr);
+    return top;
+  }
+
+  // Pumps until pred holds (up to 5 s): X events arrive on their own thread.
+  bool pumpUntil(const std::function<bool()>& pred) {
+    for (int i = 0; i < 500; ++i) {
+      uitest::pump();
+      if (pred()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+  }
+
+  void checkScene(const Image& img) {
+    ASSERT_TRUE(img.ok());
+    ASSERT_EQ(img.width(), 200);
+    ASSERT_EQ(img.height(), 100);
+    // The red square, except where the child covers it.
+    EXPECT_EQ(img.countIs(RECT{150, 50, 190, 60}, kRed), 400);
+    // The child: a black border around green.
+    EXPECT_EQ(img.at(100, 60), RGB(0, 0, 0));
+    EXPECT_EQ(img.at(159, 89), RGB(0, 0, 0));
+    EXPECT_EQ(img.countIs(RECT{101, 61, 159, 89}, kGreen), 58 * 28);
+    // Text ink only inside its measured box.
+    SIZE sz = textSize();
+    EXPECT_GT(img.countNot(RECT{10, 10, 10 + sz.cx, 10 + sz.cy}, kWhite), 100);
+    EXPECT_EQ(img.countNot(RECT{0, 0, 150, 10}, kWhite), 0);
+    EXPECT_EQ(img.countNot(RECT{10 + sz.cx, 0, 150, 60}, kWhite), 0);
+    EXPECT_EQ(img.countNot(RECT{0, 10 + sz.cy, 100, 100}, kWhite), 0);
+    if (::testing::Test::HasFailure()) {
+      std::string keep = ::testing::TempDir() + "scene.actual.png";
+      cairo_surface_write_to_png(img.surface(), keep.c_str());
+      ADD_FAILURE() << "picture: " << keep;
+    }
+  }
+
+  testenv::PrivateFolders folders_;
+};
+
+class Headless : public Windows {
+ protected:
+  void SetUp() override {
+    uitest::headless();
+    Windows::SetUp();
+  }
+};
+
+TEST_F(Headless, WindowWithAChildPaintsWhatTheUserSees) {
+  HWND top = makeScene();
+  ASSERT_NE(top, 0u);
+  EXPECT_FALSE(ui::usingX11());
+  uitest::pump();
+  checkScene(uitest::snapshot(top, folders_.root()));
+  // A child's snapshot is its part of the picture.
+  Image child = uitest::snapshot(GetDlgItem(top, 7), folders_.root());
+  ASSERT_EQ(child.width(), 60);
+  EXPECT_EQ(child.countIs(RECT{1, 1, 59, 29}, kGreen), 58 * 28);
+  DestroyWindow(top);
+}
+
+TEST_F(Headless, PaintComesAfterPostedMessagesAndOnlyForInvalidWindows) {
+  HWND top = makeScene();
+  uitest::pump();
+  g_log.clear();
+  uitest::pump();
+  EXPECT_TRUE(std::find(g_log.begin(), g_log.end(), WM_PAINT) == g_log.end());
+  PostMessage(top, WM_USER, 0, 0);
+  RECT part{0, 0, 10, 10};
+  InvalidateRect(top, &part, TRUE);
+  uitest::pump();
+  auto user = std::find(g_log.begin(), g_log.end(), WM_USER);
+  auto paint = std::find(g_log.begin(), g_log.end(), WM_PAINT);
+  ASSERT_NE(user, g_log.end());
+  ASSERT_NE(paint, g_log.end());
+  EXPECT_LT(user, paint);
+  // Drawing outside WM_PAINT shows at once.
+  HDC dc = GetDC(top);
+  RECT r{0, 0, 5, 5};
+  FillRect(dc, &r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+  ReleaseDC(top, dc);
+  Image img = uitest::snapshot(top, folders_.root());
+  EXPECT_EQ(img.countIs(RECT{0, 0, 10, 10}, RGB(0, 0, 0)), 25);
+  DestroyWindow(top);
+}
+
+TEST_F(Headless, CaretAndScrollBarShowInTheSnapshot) {
+  g_paint = [](HWND, HDC dc) {
+    RECT all{0, 0, 400, 400};
+    FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  };
+  HWND top = CreateWindowExA(0, "UiTestTop", "caret", WS_VISIBLE | WS_VSCROLL, 0, 0, 200, 120, 0, nullptr, nullptr,
+                             nullptr);
+  RECT client;
+  GetClientRect(top, &client);
+  EXPECT_EQ(client.right, 200 - 17);
+  SCROLLINFO si;
+  si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+  si.nMin = 0;
+  si.nMax = 99;
+  si.nPage = 10;
+  si.nPos = 45;
+  SetScrollInfo(top, SB_VERT, &si, TRUE);
+  uitest::pump();
+  CreateCaret(top, nullptr, 2, 16);
+  SetCaretPos(20, 30);
+  ShowCaret(top);
+  Image img = uitest::snapshot(top, folders_.root());
+  ASSERT_TRUE(img.ok());
+  EXPECT_EQ(img.countIs(RECT{20, 30, 22, 46}, RGB(0, 0, 0)), 32);
+  EXPECT_EQ(img.at(22, 30), kWhite);
+  // The bar: arrow buttons at both ends, the thumb near the middle.
+  int thumb = img.countIs(RECT{183, 17, 200, 103}, GetSysColor(COLOR_3DFACE));
+  EXPECT_GT(thumb, 0);
+  int thumbTop = -1;
+  for (int y = 17; y < 103 && thumbTop < 0; ++y)
+    if (img.at(191, y) == GetSysColor(COLOR_3DFACE)) thumbTop = y;
+  EXPECT_NEAR(thumbTop, 17 + (86 - 8) * 45 / 90, 3);
+  // Painting under the caret keeps it shown; hiding takes it away.
+  InvalidateRect(top, nullptr, TRUE);
+  uitest::pump();
+  img = uitest::snapshot(top, folders_.root());
+  EXPECT_EQ(img.countIs(RECT{20, 30, 22, 46}, RGB(0, 0, 0)), 32);
+  HideCaret(top);
+  img = uitest::snapshot(top, folders_.root());
+  EXPECT_EQ(img.countIs(RECT{20, 30, 22, 46}, kWhite), 32);
+  DestroyCaret();
+  DestroyWindow(top);
+}
+
+TEST_F(Headless, AnotherProcessesWindowIsSnapshotThroughItsEndpoint) {
+  testenv::Child peer;
+  ASSERT_TRUE(peer.start(testenv::program("ui_test_peer"), {"window"}));
+  std::string line;
+  ASSERT_TRUE(peer.readLine(line, 10000));
+  HWND h = static_cast<HWND>(std::stoul(line, nullptr, 16));
+  Image img = uitest::snapshot(h, folders_.root());
+  ASSERT_TRUE(img.ok());
+  EXPECT_EQ(img.width(), 50);
+  EXPECT_EQ(img.countIs(RECT{0, 0, 50, 40}, kRed), 50 * 40);
+  PostMessage(h, WM_CLOSE, 0, 0);
+  EXPECT_EQ(peer.wait(10000), 0);
+}
+
+class OnXvfb : public Windows {
+ protected:
+  void SetUp() override { Windows::SetUp(); }
+  uitest::Xvfb x_;
+};
+
+TEST_F(OnXvfb, XGetImageOfTheWindowEqualsTheHeadlessPicture) {
+  UITEST_REQUIRE_XVFB(x_);
+  HWND top = makeScene();
+  ASSERT_TRUE(ui::usingX11()) << "the backend was chosen before the server started";
+  unsigned long xw = ui::xWindowOf(top);
+  ASSERT_NE(xw, 0ul);
+  uitest::pump();
+  Image img = uitest::snapshot(top, folders_.root());
+  checkScene(img);
+  Display* d = XOpenDisplay(x_.display().c_str());
+  ASSERT_NE(d, nullptr);
+  XImage* xi = nullptr;
+  ASSERT_TRUE(pumpUntil([&] {
+    XWindowAttributes a;
+    return XGetWindowAttributes(d, xw, &a) && a.map_state == IsViewable;
+  }));
+  xi = XGetImage(d, xw, 0, 0, 200, 100, AllPlanes, ZPixmap);
+  ASSERT_NE(xi, nullptr);
+  int diff = 0;
+  for (int y = 0; y < 100; ++y)
+    for (int x = 0; x < 200; ++x) {
+      unsigned long px = XGetPixel(xi, x, y);
+      if (RGB((px >> 16) & 0xFF, (px >> 8) & 0xFF, px & 0xFF) != img.at(x, y)) ++diff;
+    }
+  EXPECT_EQ(diff, 0);
+  XDestroyImage(xi);
+  XCloseDisplay(d);
+  DestroyWindow(top);
+}
+
+TEST_F(OnXvfb, TheCloseBoxGivesScCloseThenTheWindowCloses) {
+  UITEST_REQUIRE_XVFB(x_);
+  HWND top = makeScene();
+  ASSERT_TRUE(ui::usingX11());
+  Display* d = XOpenDisplay(x_.display().c_str());
+  ASSERT_NE(d, nullptr);
+  // What a window manager sends for its close box.
+  XEvent ev{};
+  ev.xclient.type = ClientMessage;
+  ev.xclient.window = ui::xWindowOf(top);
+  ev.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
+  ev.xclient.format = 32;
+  ev.xclient.data.l[0] = static_cast<long>(XInternAtom(d, "WM_DELETE_WINDOW", False));
+  XSendEvent(d, ui::xWindowOf(top), False, 0, &ev);
+  XFlush(d);
+  EXPECT_TRUE(pumpUntil([&] { return !IsWindow(top); }));
+  auto sys = std::find(g_log.begin(), g_log.end(), WM_SYSCOMMAND);
+  auto close = std::find(g_log.begin(), g_log.end(), WM_CLOSE);
+  ASSERT_NE(sys, g_log.end());
+  EXPECT_LT(sys, close);
+  XCloseDisplay(d);
+}
+
+TEST_F(OnXvfb, ALostConnectionLeavesTheWindowsGoingHeadless) {
+  UITEST_REQUIRE_XVFB(x_);
+  HWND top = makeScene();
+  ASSERT_TRUE(ui::usingX11());
+  uitest::pump();
+  x_.stop();
+  // Drawing, painting and snapshots go on; nothing ends the process.
+  for (int i = 0; i < 5; ++i) {
+    InvalidateRect(top, nullptr, TRUE);
+    uitest::pump();
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  EXPECT_FALSE(ui::usingX11());
+  checkScene(uitest::snapshot(top, folders_.root()));
+  HWND second = makeScene();
+  EXPECT_NE(second, 0u);
+  uitest::pump();
+  checkScene(uitest::snapshot(second, folders_.root()));
+  DestroyWindow(top);
+  DestroyWindow(second);
+}
+
+}  // namespace

@@ -1,0 +1,94 @@
+#include "ui_test_util.h"
+
+#include <cstdlib>
+#include <utility>
+
+namespace uitest {
+
+void headless() { ::unsetenv("DISPLAY"); }
+
+void pump() {
+  MSG m;
+  for (int guard = 0; guard < 100000 && PeekMessage(&m, 0, 0, 0, PM_REMOVE); ++guard) {
+    TranslateMessage(&m);
+    DispatchMessage(&m);
+  }
+}
+
+Image::Image(const std::string& path) {
+  cairo_surface_t* s = cairo_image_surface_create_from_png(path.c_str());
+  if (cairo_surface_status(s) == CAIRO_STATUS_SUCCESS) s_ = s;
+  else cairo_surface_destroy(s);
+}
+
+Image::~Image() {
+  if (s_) cairo_surface_destroy(s_);
+}
+
+Image::Image(Image&& o) noexcept : s_(std::exchange(o.s_, nullptr)) {}
+
+Image& Image::operator=(Image&& o) noexcept {
+  std::swap(s_, o.s_);
+  return *this;
+}
+
+int Image::width() const { return s_ ? cairo_image_surface_get_width(s_) : 0; }
+int Image::height() const { return s_ ? cairo_image_surface_get_height(s_) : 0; }
+
+COLORREF Image::at(int x, int y) const {
+  if (!s_ || x < 0 || y < 0 || x >= width() || y >= height()) return CLR_INVALID;
+  const unsigned char* row = cairo_image_surface_get_data(s_) + static_cast<std::ptrdiff_t>(y) * cairo_image_surface_get_stride(s_);
+  std::uint32_t px = reinterpret_cast<const std::uint32_t*>(row)[x];
+  return RGB((px >> 16) & 0xFF, (px >> 8) & 0xFF, px & 0xFF);
+}
+
+int Image::countNot(const RECT& r, COLORREF bg) const {
+  int n = 0;
+  for (int y = r.top; y < r.bottom; ++y)
+    for (int x = r.left; x < r.right; ++x)
+      if (at(x, y) != bg && at(x, y) != CLR_INVALID) ++n;
+  return n;
+}
+
+int Image::countIs(const RECT& r, COLORREF c) const {
+  int n = 0;
+  for (int y = r.top; y < r.bottom; ++y)
+    for (int x = r.left; x < r.right; ++x)
+      if (at(x, y) == c) ++n;
+  return n;
+}
+
+bool Image::samePixels(const Image& o) const {
+  if (width() != o.width() || height() != o.height()) return false;
+  for (int y = 0; y < height(); ++y)
+    for (int x = 0; x < width(); ++x)
+      if (at(x, y) != o.at(x, y)) return false;
+  return true;
+}
+
+Image snapshot(HWND hwnd, const std::string& dir) {
+  std::string path = dir + "/snap.png";
+  if (!ui::snapshotPng(hwnd, path)) return Image();
+  return Image(path);
+}
+
+HDC canvas(int w, int h, HBITMAP* bmp) {
+  HDC dc = CreateCompatibleDC(nullptr);
+  *bmp = CreateCompatibleBitmap(dc, w, h);
+  SelectObject(dc, *bmp);
+  PatBlt(dc, 0, 0, w, h, WHITENESS);
+  return dc;
+}
+
+void freeCanvas(HDC dc, HBITMAP bmp) {
+  DeleteDC(dc);
+  DeleteObject(bmp);
+}
+
+Image imageOf(HDC dc, const std::string& dir) {
+  std::string path = dir + "/canvas.png";
+  if (!ui::writePng(dc, path)) return Image();
+  return Image(path);
+}
+
+}  // namespace uitest
