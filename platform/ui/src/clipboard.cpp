@@ -313,8 +313,10 @@ int lockFile(bool exclusive, int waitMs) {
 }
 
 // The content as it stands: the store, unless another X program has taken
-// CLIPBOARD since, whose text then replaces it (and voids the private formats).
-Content currentContent(bool mayFetch) {
+// CLIPBOARD since, whose text then replaces it (and voids the private
+// formats). `fetched` tells that the text came from X just now.
+Content currentContent(bool mayFetch, bool* fetched = nullptr) {
+  if (fetched) *fetched = false;
   Content c = loadStore();
   Display* d = x11Display();
   if (!d || !xc().helper) return c;
@@ -322,10 +324,11 @@ Content currentContent(bool mayFetch) {
   if (owner == None || owner == c.xOwner || owner == xc().helper) return c;
   Content fresh;
   fresh.xOwner = owner;
-  if (mayFetch) {
-    if (auto t = xFetch()) fresh.entries.push_back(Entry{CF_TEXT, "", *t});
-  } else {
+  if (!mayFetch) {
     fresh.entries.push_back(Entry{CF_TEXT, "", ""});
+  } else if (auto t = xFetch()) {
+    fresh.entries.push_back(Entry{CF_TEXT, "", *t});
+    if (fetched) *fetched = true;
   }
   return fresh;
 }
@@ -413,11 +416,11 @@ BOOL OpenClipboard(HWND owner) {
   s.opener = owner;
   s.emptied = false;
   s.pending.clear();
-  s.current = currentContent(true);
-  if (!s.current.xOwner || s.current.xOwner != loadStore().xOwner) {
-    // Text taken over from another X program is what the store holds now.
-    if (s.current.xOwner) saveStore(s.current);
-  }
+  bool fetched;
+  s.current = currentContent(true, &fetched);
+  // Text taken over from another X program is what the store holds now; a
+  // silent owner leaves the store as it was, to be asked again next time.
+  if (fetched) saveStore(s.current);
   return TRUE;
 }
 

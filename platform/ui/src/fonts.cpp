@@ -5,6 +5,7 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <iconv.h>
@@ -172,11 +173,14 @@ constexpr int kDefaultEm = 16;
 bool isTestFace(const char* face) { return std::strcmp(face, ui::kTestFontFace) == 0; }
 
 void finishData(FontData& d) {
-  for (int& w : d.width1) w = -1;
-  d.width2.reset(new std::int16_t[65536]);
-  std::fill_n(d.width2.get(), 65536, static_cast<std::int16_t>(-1));
-  d.glyph2.reset(new std::uint32_t[65536]());
-  d.replacementWidth = -1;
+  for (auto& w : d.width1) w.store(-1, std::memory_order_relaxed);
+  for (auto& g : d.glyph1) g.store(0, std::memory_order_relaxed);
+  d.width2.reset(new std::atomic<std::int16_t>[65536]);
+  d.glyph2.reset(new std::atomic<std::uint32_t>[65536]);
+  for (int i = 0; i < 65536; ++i) {
+    d.width2[i].store(-1, std::memory_order_relaxed);
+    d.glyph2[i].store(0, std::memory_order_relaxed);
+  }
 }
 
 }  // namespace
@@ -201,25 +205,32 @@ unsigned codeToUnicode(unsigned code) {
 }
 
 int FontData::widthOf(unsigned code) {
+  constexpr auto relaxed = std::memory_order_relaxed;
   if (testFont) return code >= 256 && code != kReplacement ? 2 * (em / 2) : em / 2 > 0 ? em / 2 : 1;
-  int* slot1 = code < 256 ? &width1[code] : nullptr;
-  if (slot1 && *slot1 >= 0) return *slot1;
-  if (code == kReplacement && replacementWidth >= 0) return replacementWidth;
-  if (code >= 256 && code < 65536 && width2[code] >= 0) return width2[code];
+  if (code < 256) {
+    int w = width1[code].load(relaxed);
+    if (w >= 0) return w;
+  } else if (code == kReplacement) {
+    int w = replacementWidth.load(relaxed);
+    if (w >= 0) return w;
+  } else {
+    int w = width2[code].load(relaxed);
+    if (w >= 0) return w;
+  }
   cairo_glyph_t g{glyphOf(code), 0, 0};
   cairo_text_extents_t ext;
   cairo_scaled_font_glyph_extents(scaled, &g, 1, &ext);
-  int w = static_cast<int>(std::lround(ext.x_advance));
-  if (w < 0) w = 0;
-  if (slot1) *slot1 = w;
-  else if (code == kReplacement) replacementWidth = w;
-  else width2[code] = static_cast<std::int16_t>(w > 32767 ? 32767 : w);
+  int w = std::clamp(static_cast<int>(std::lround(ext.x_advance)), 0, 32767);
+  if (code < 256) width1[code].store(w, relaxed);
+  else if (code == kReplacement) replacementWidth.store(w, relaxed);
+  else width2[code].store(static_cast<std::int16_t>(w), relaxed);
   return w;
 }
 
 std::uint32_t FontData::glyphOf(unsigned code) {
-  std::uint32_t* slot = code < 256 ? &glyph1[code] : code == kReplacement ? &replacementGlyph : &glyph2[code];
-  if (*slot) return *slot - 1;
+  std::atomic<std::uint32_t>* slot =
+      code < 256 ? &glyph1[code] : code == kReplacement ? &replacementGlyph : &glyph2[code];
+  if (std::uint32_t known = slot->load(std::memory_order_relaxed)) return known - 1;
   std::uint32_t idx = 0;
   if (scaled) {
     FT_Face face = cairo_ft_scaled_font_lock_face(scaled);
@@ -230,7 +241,7 @@ std::uint32_t FontData::glyphOf(unsigned code) {
       cairo_ft_scaled_font_unlock_face(scaled);
     }
   }
-  *slot = idx + 1;
+  slot->store(idx + 1, std::memory_order_relaxed);
   return idx;
 }
 
@@ -309,6 +320,22 @@ std::shared_ptr<FontData> fontFor(const LOGFONTA& lfIn) {
   if (d->aveWidth <= 0) d->aveWidth = (em + 1) / 2;
   fs.fonts[key] = d;
   return d;
+}
+
+std::vector<std::string> faceNames() {
+  std::vector<std::string> names;
+  auto add = [&](const char* n) {
+    if (std::find(names.begin(), names.end(), n) == names.end()) names.emplace_back(n);
+  };
+  auto generic = [](const char* n) {
+    return std::strcmp(n, "sans-serif") == 0 || std::strcmp(n, "serif") == 0 || std::strcmp(n, "monospace") == 0;
+  };
+  for (auto& a : kAliases)
+    if (static_cast<unsigned char>(a[0][0]) >= 0x80) add(a[0]);   // the Japanese names first
+  for (auto& a : kAliases)
+    if (static_cast<unsigned char>(a[0][0]) < 0x80 && !generic(a[0])) add(a[0]);
+  for (const char* ipa : {"IPAGothic", "IPAPGothic", "IPAMincho", "IPAPMincho"}) add(ipa);
+  return names;
 }
 
 }  // namespace ui::detail

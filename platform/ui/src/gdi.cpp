@@ -1393,6 +1393,29 @@ LONG TabbedTextOutA(HDC hdc, int x, int y, const char* s, int len, int tabs, con
   return (f.height << 16) | ((cx - x) & 0xFFFF);
 }
 
+int EnumFontFamiliesExA(HDC hdc, const LOGFONTA* want, FONTENUMPROCA proc, LPARAM lParam, DWORD) {
+  if (!proc) return 0;
+  int last = 1;
+  for (const std::string& face : faceNames()) {
+    if (want && want->lfFaceName[0] && face != want->lfFaceName) continue;
+    LOGFONTA lf;
+    lf.lfHeight = -16;
+    lf.lfCharSet = SHIFTJIS_CHARSET;
+    std::strncpy(lf.lfFaceName, face.c_str(), LF_FACESIZE - 1);
+    HFONT f = CreateFontIndirectA(&lf);
+    HDC dc = hdc ? hdc : CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, f);
+    TEXTMETRICA tm;
+    GetTextMetricsA(dc, &tm);
+    SelectObject(dc, old);
+    if (!hdc) DeleteDC(dc);
+    DeleteObject(f);
+    last = proc(&lf, &tm, TRUETYPE_FONTTYPE, lParam);
+    if (!last) break;
+  }
+  return last;
+}
+
 // ---- rectangles ---------------------------------------------------------------
 
 BOOL SetRect(RECT* rc, int l, int t, int r, int b) {

@@ -1,6 +1,7 @@
 // What the drawing code shares inside the layer: the objects behind the GDI
 // handles, the font cache's per-font data and device-context construction.
 #pragma once
+#include <atomic>
 #include <cairo.h>
 #include <cstdint>
 #include <memory>
@@ -32,7 +33,9 @@ Char decodeAt(const unsigned char* s, int len, int i);
 // The Unicode code point of a code (0 when the code page has none).
 unsigned codeToUnicode(unsigned code);
 
-// A font as drawn: the face, size and the cached widths of every code.
+// A font as drawn: the face, size and the cached widths of every code. Fonts
+// of equal LOGFONTs share one FontData; the caches are relaxed atomics, so
+// threads may measure at once (filling a slot twice gives the same value).
 struct FontData {
   bool testFont = false;
   int em = 16;   // character height in pixels
@@ -41,12 +44,12 @@ struct FontData {
   bool italic = false, underline = false, strikeOut = false;
   std::string file;
   cairo_scaled_font_t* scaled = nullptr;   // null for the test font
-  int width1[256] = {};                    // single bytes (-1 until measured)
-  std::unique_ptr<std::int16_t[]> width2;  // double-byte codes, -1 until measured
-  int replacementWidth = 0;
-  std::unique_ptr<std::uint32_t[]> glyph2;  // double-byte glyph indexes + 1, 0 until looked up
-  std::uint32_t glyph1[256] = {};
-  std::uint32_t replacementGlyph = 0;
+  std::atomic<int> width1[256];                       // single bytes (-1 until measured)
+  std::unique_ptr<std::atomic<std::int16_t>[]> width2;   // double-byte codes, -1 until measured
+  std::atomic<int> replacementWidth{-1};
+  std::unique_ptr<std::atomic<std::uint32_t>[]> glyph2;  // double-byte glyph indexes + 1, 0 until looked up
+  std::atomic<std::uint32_t> glyph1[256];
+  std::atomic<std::uint32_t> replacementGlyph{0};
 
   int widthOf(unsigned code);   // the advance of one code (kReplacement included)
   std::uint32_t glyphOf(unsigned code);
@@ -54,6 +57,8 @@ struct FontData {
 
 // The shared data of a LOGFONT's font (a replacement when the face is unknown).
 std::shared_ptr<FontData> fontFor(const LOGFONTA& lf);
+// The face names offered (Shift-JIS): the suite's aliases, then the IPA families.
+std::vector<std::string> faceNames();
 
 struct Pen : GdiObj {
   Pen() : GdiObj(ObjKind::Pen) {}

@@ -2,9 +2,12 @@
 // of keys and mouse events (from the display or injected by tests), key to
 // character translation, scroll-bar clicks and beeps.
 #include <array>
+#include <cmath>
 #include <atomic>
 #include <map>
 #include <mutex>
+
+#include <X11/cursorfont.h>
 
 #include "gdi_internal.h"
 #include "wnd_internal.h"
@@ -12,8 +15,9 @@
 using namespace ui::detail;
 
 struct HCURSOR__ {
-  std::uintptr_t id = 0;   // a standard cursor's id, or 0 for a named one
+  std::uintptr_t id = 0;   // a standard cursor's or icon's id, or 0 for a named one
   std::string name;
+  bool icon = false;
 };
 
 namespace ui::detail {
@@ -32,8 +36,8 @@ struct InputState {
   std::mutex m;   // the rest
   POINT cursorPos;
   HCURSOR cursor = nullptr;
-  std::map<std::string, HCURSOR> named;
-  std::map<std::uintptr_t, HCURSOR> standard;
+  std::map<std::string, HCURSOR> named, namedIcons;
+  std::map<std::uintptr_t, HCURSOR> standard, standardIcons;
   // The last button press, for double clicks.
   HWND lastDownWnd = 0;
   unsigned lastDownMsg = 0;
@@ -43,6 +47,7 @@ struct InputState {
   HWND thumbWnd = 0;
   int thumbBar = 0;
   int thumbGrab = 0;
+  HWND pointerTop = 0;   // the top-level window the pointer was last over
 };
 
 InputState& in() {
@@ -222,6 +227,7 @@ void routeMouse(HWND top, unsigned msg, POINT pt, WPARAM) {
   {
     std::lock_guard<std::mutex> g(s.m);
     s.cursorPos = screen;
+    s.pointerTop = top;
   }
   buttonState(msg);
   if (s.thumbWnd) {
@@ -299,6 +305,8 @@ void inputForget(HWND h) {
   if (s.thumbWnd == h) s.thumbWnd = 0;
   if (s.lastDownWnd == h) s.lastDownWnd = 0;
   if (g_caret.owner == h) g_caret = Caret{};
+  std::lock_guard<std::mutex> g(s.m);
+  if (s.pointerTop == h) s.pointerTop = 0;
 }
 
 }  // namespace ui::detail
@@ -396,31 +404,131 @@ BOOL SetCursorPos(int x, int y) {
 UINT GetDoubleClickTime() { return kDoubleClickMs; }
 DWORD GetTickCount() { return static_cast<DWORD>(clockMs()); }
 
-HCURSOR LoadCursorA(HINSTANCE, const char* name) {
+namespace {
+
+// One handle per id or name, kept for the process's life.
+HCURSOR loadShared(const char* name, bool icon) {
   if (!name) return nullptr;
   InputState& s = in();
   std::lock_guard<std::mutex> g(s.m);
   auto id = reinterpret_cast<std::uintptr_t>(name);
-  if (id < 0x10000) {
-    HCURSOR& c = s.standard[id];
-    if (!c) {
-      c = new HCURSOR__;
-      c->id = id;
-    }
-    return c;
-  }
-  HCURSOR& c = s.named[name];
+  HCURSOR& c = id < 0x10000 ? (icon ? s.standardIcons : s.standard)[id] : (icon ? s.namedIcons : s.named)[name];
   if (!c) {
     c = new HCURSOR__;
-    c->name = name;
+    if (id < 0x10000) c->id = id;
+    else c->name = name;
+    c->icon = icon;
   }
   return c;
 }
 
+}  // namespace
+
+HCURSOR LoadCursorA(HINSTANCE, const char* name) { return loadShared(name, false); }
+HICON LoadIconA(HINSTANCE, const char* name) { return loadShared(name, true); }
+
+BOOL DrawIcon(HDC hdc, int x, int y, HICON icon) {
+  if (!hdc || !icon || !hdc->cr) return FALSE;
+  cairo_t* cr = hdc->cr;
+  double ox = x + hdc->base.x + hdc->st.org.x, oy = y + hdc->base.y + hdc->st.org.y;
+  cairo_save(cr);
+  cairo_translate(cr, ox, oy);
+  cairo_set_antialias(cr, CAIRO_ANTIALIAS_GRAY);
+  auto circle = [&](COLORREF fill) {
+    cairo_arc(cr, 16, 16, 14, 0, 2 * M_PI);
+    setColor(cr, fill);
+    cairo_fill_preserve(cr);
+    setColor(cr, RGB(0, 0, 0));
+    cairo_set_line_width(cr, 1);
+    cairo_stroke(cr);
+  };
+  auto bar = [&](double x0, double y0, double w, double h) {
+    setColor(cr, RGB(255, 255, 255));
+    cairo_rectangle(cr, x0, y0, w, h);
+    cairo_fill(cr);
+  };
+  auto id = reinterpret_cast<const char*>(icon->id);
+  if (id == IDI_HAND) {
+    circle(RGB(255, 0, 0));
+    cairo_set_line_width(cr, 4);
+    setColor(cr, RGB(255, 255, 255));
+    cairo_move_to(cr, 10, 10);
+    cairo_line_to(cr, 22, 22);
+    cairo_move_to(cr, 22, 10);
+    cairo_line_to(cr, 10, 22);
+    cairo_stroke(cr);
+  } else if (id == IDI_EXCLAMATION) {
+    cairo_move_to(cr, 16, 2);
+    cairo_line_to(cr, 30, 29);
+    cairo_line_to(cr, 2, 29);
+    cairo_close_path(cr);
+    setColor(cr, RGB(255, 255, 0));
+    cairo_fill_preserve(cr);
+    setColor(cr, RGB(0, 0, 0));
+    cairo_set_line_width(cr, 1);
+    cairo_stroke(cr);
+    cairo_rectangle(cr, 14, 10, 4, 11);
+    cairo_rectangle(cr, 14, 23, 4, 3);
+    cairo_fill(cr);
+  } else if (id == IDI_QUESTION || id == IDI_ASTERISK) {
+    circle(RGB(0, 0, 255));
+    if (id == IDI_ASTERISK) {
+      bar(14, 7, 4, 4);
+      bar(14, 13, 4, 12);
+    } else {
+      setColor(cr, RGB(255, 255, 255));
+      cairo_set_line_width(cr, 3.5);
+      cairo_arc(cr, 16, 12, 5, M_PI, 2.25 * M_PI);
+      cairo_line_to(cr, 16, 19);
+      cairo_stroke(cr);
+      bar(14, 22, 4, 4);
+    }
+  } else {
+    // The application (and any program icon): a small window.
+    setColor(cr, RGB(255, 255, 255));
+    cairo_rectangle(cr, 3.5, 5.5, 25, 21);
+    cairo_fill_preserve(cr);
+    setColor(cr, RGB(0, 0, 0));
+    cairo_set_line_width(cr, 1);
+    cairo_stroke(cr);
+    setColor(cr, RGB(0, 0, 128));
+    cairo_rectangle(cr, 4, 6, 24, 5);
+    cairo_fill(cr);
+  }
+  cairo_restore(cr);
+  return TRUE;
+}
+
+namespace {
+
+// The X font cursor that looks like a standard cursor; program cursors show as the arrow.
+unsigned xShape(HCURSOR c) {
+  switch (c ? c->id : 0) {
+    case 32513: return XC_xterm;
+    case 32514: return XC_watch;
+    case 32515: return XC_crosshair;
+    case 32644: return XC_sb_h_double_arrow;
+    case 32645: return XC_sb_v_double_arrow;
+    case 32648: return XC_X_cursor;
+    case 32649: return XC_hand2;
+  }
+  return XC_left_ptr;
+}
+
+}  // namespace
+
 HCURSOR SetCursor(HCURSOR cursor) {
-  std::lock_guard<std::mutex> g(in().m);
-  HCURSOR old = in().cursor;
-  in().cursor = cursor;
+  InputState& s = in();
+  HCURSOR old;
+  HWND top;
+  {
+    std::lock_guard<std::mutex> g(s.m);
+    old = s.cursor;
+    s.cursor = cursor;
+    top = s.pointerTop;
+  }
+  if (cursor != old && top)
+    if (auto w = wndOf(top); w && w->surface && w->surface->xwin) x11Cursor(w->surface->xwin, xShape(cursor));
   return old;
 }
 

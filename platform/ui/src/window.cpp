@@ -234,14 +234,22 @@ int waitServing(int fd, short events, int timeoutMs) {
   }
 }
 
-std::shared_ptr<ThreadQueue> ownerOf(HWND h, WNDPROC* proc = nullptr) {
-  if (!isLocal(h)) return nullptr;
+// Runs fn on the record of a window of this process under the registry's
+// lock; `none` when there is no such window.
+template <typename R, typename F>
+R withRecord(HWND h, R none, F fn) {
+  if (!isLocal(h)) return none;
   Registry& r = reg();
   std::lock_guard<std::mutex> g(r.m);
   auto it = r.windows.find(h & kLocalMask);
-  if (it == r.windows.end()) return nullptr;
-  if (proc) *proc = it->second.proc;
-  return it->second.owner;
+  return it == r.windows.end() ? none : fn(it->second);
+}
+
+std::shared_ptr<ThreadQueue> ownerOf(HWND h, WNDPROC* proc = nullptr) {
+  return withRecord(h, std::shared_ptr<ThreadQueue>(), [&](WindowRec& w) {
+    if (proc) *proc = w.proc;
+    return w.owner;
+  });
 }
 
 // Every window procedure call goes through here: the layer's own messages
@@ -481,10 +489,11 @@ HWND ui::detail::createWindowImpl(const char* className, const char* windowName,
   ui::detail::afterCreate(h);
   if (!parent) {
     std::string path = writeEntry(className, windowName ? windowName : "", h);
-    std::lock_guard<std::mutex> g(r.m);
-    auto it = r.windows.find(h & kLocalMask);
-    if (it != r.windows.end()) it->second.entryPath = path;
-    if (!path.empty()) r.entries.insert(path);
+    withRecord(h, 0, [&](WindowRec& w) {
+      w.entryPath = path;
+      if (!path.empty()) r.entries.insert(path);
+      return 0;
+    });
   }
   WNDPROC proc = nullptr;
   ownerOf(h, &proc);
@@ -536,11 +545,7 @@ bool IsWindow(HWND hwnd) {
 }
 
 HWND GetParent(HWND hwnd) {
-  Registry& r = reg();
-  if (!isLocal(hwnd)) return 0;
-  std::lock_guard<std::mutex> g(r.m);
-  auto it = r.windows.find(hwnd & kLocalMask);
-  return it == r.windows.end() ? 0 : it->second.parent;
+  return withRecord(hwnd, HWND{0}, [](WindowRec& w) { return w.parent; });
 }
 
 namespace {
@@ -560,38 +565,31 @@ std::intptr_t* longSlot(WindowRec& w, int index, std::intptr_t& scratch) {
 }  // namespace
 
 std::intptr_t SetWindowLongPtr(HWND hwnd, int index, std::intptr_t value) {
-  if (!isLocal(hwnd)) return 0;
-  Registry& r = reg();
-  std::lock_guard<std::mutex> g(r.m);
-  auto it = r.windows.find(hwnd & kLocalMask);
-  if (it == r.windows.end()) return 0;
-  WindowRec& w = it->second;
-  std::intptr_t scratch = 0;
-  std::intptr_t* slot = longSlot(w, index, scratch);
-  if (!slot) return 0;
-  std::intptr_t old = *slot;
-  switch (index) {
-    case GWLP_USERDATA: w.userData = value; break;
-    case GWLP_WNDPROC: if (value) w.proc = reinterpret_cast<WNDPROC>(value); break;
-    case GWLP_ID: w.wnd->id = static_cast<int>(value); break;
-    // Visibility changes through ShowWindow, which keeps WS_VISIBLE itself.
-    case GWL_STYLE:
-      w.wnd->style = (static_cast<DWORD>(value) & ~WS_VISIBLE) | (w.wnd->style & WS_VISIBLE);
-      break;
-    case GWL_EXSTYLE: w.wnd->exStyle = static_cast<DWORD>(value); break;
-  }
-  return old;
+  return withRecord(hwnd, std::intptr_t{0}, [&](WindowRec& w) -> std::intptr_t {
+    std::intptr_t scratch = 0;
+    std::intptr_t* slot = longSlot(w, index, scratch);
+    if (!slot) return 0;
+    std::intptr_t old = *slot;
+    switch (index) {
+      case GWLP_USERDATA: w.userData = value; break;
+      case GWLP_WNDPROC: if (value) w.proc = reinterpret_cast<WNDPROC>(value); break;
+      case GWLP_ID: w.wnd->id = static_cast<int>(value); break;
+      // Visibility changes through ShowWindow, which keeps WS_VISIBLE itself.
+      case GWL_STYLE:
+        w.wnd->style = (static_cast<DWORD>(value) & ~WS_VISIBLE) | (w.wnd->style & WS_VISIBLE);
+        break;
+      case GWL_EXSTYLE: w.wnd->exStyle = static_cast<DWORD>(value); break;
+    }
+    return old;
+  });
 }
 
 std::intptr_t GetWindowLongPtr(HWND hwnd, int index) {
-  if (!isLocal(hwnd)) return 0;
-  Registry& r = reg();
-  std::lock_guard<std::mutex> g(r.m);
-  auto it = r.windows.find(hwnd & kLocalMask);
-  if (it == r.windows.end()) return 0;
-  std::intptr_t scratch = 0;
-  std::intptr_t* slot = longSlot(it->second, index, scratch);
-  return slot ? *slot : 0;
+  return withRecord(hwnd, std::intptr_t{0}, [&](WindowRec& w) {
+    std::intptr_t scratch = 0;
+    std::intptr_t* slot = longSlot(w, index, scratch);
+    return slot ? *slot : 0;
+  });
 }
 
 pid_t GetWindowThreadProcessId(HWND hwnd, pid_t* pid) {
@@ -794,11 +792,7 @@ ipc::UiInvoker currentThreadInvoker() {
 namespace ui::detail {
 
 std::shared_ptr<Wnd> wndOf(HWND h) {
-  if (!isLocal(h)) return nullptr;
-  Registry& r = reg();
-  std::lock_guard<std::mutex> g(r.m);
-  auto it = r.windows.find(h & kLocalMask);
-  return it == r.windows.end() ? nullptr : it->second.wnd;
+  return withRecord(h, std::shared_ptr<Wnd>(), [](WindowRec& w) { return w.wnd; });
 }
 
 void queuePaint(HWND h, bool on) {
@@ -816,31 +810,42 @@ void queuePaint(HWND h, bool on) {
 
 long long clockMs() { return nowMs(); }
 
-void setTitle(HWND h, const std::string& title) {
-  if (!isLocal(h)) return;
+std::vector<HWND> topLevelWindows() {
   Registry& r = reg();
+  std::vector<HWND> out;
+  unsigned slot = ipc::claimedSlot();
+  std::lock_guard<std::mutex> g(r.m);
+  for (auto& [local, w] : r.windows)
+    if (w.wnd && !w.wnd->child()) out.push_back((slot << ipc::kLocalBits) | local);
+  return out;
+}
+
+void setTitle(HWND h, const std::string& title) {
   std::string cls, entry;
-  {
-    std::lock_guard<std::mutex> g(r.m);
-    auto it = r.windows.find(h & kLocalMask);
-    if (it == r.windows.end()) return;
-    it->second.title = title;
-    cls = it->second.className;
-    entry = it->second.entryPath;
-  }
+  withRecord(h, 0, [&](WindowRec& w) {
+    w.title = title;
+    cls = w.className;
+    entry = w.entryPath;
+    return 0;
+  });
   // FindWindow by title sees the new one.
   if (!entry.empty()) writeEntry(cls, title, h);
 }
 
 std::string titleOf(HWND h) {
-  if (!isLocal(h)) return {};
-  Registry& r = reg();
-  std::lock_guard<std::mutex> g(r.m);
-  auto it = r.windows.find(h & kLocalMask);
-  return it == r.windows.end() ? std::string() : it->second.title;
+  return withRecord(h, std::string(), [](WindowRec& w) { return w.title; });
 }
 
 }  // namespace ui::detail
+
+int GetClassNameA(HWND hwnd, char* buf, int size) {
+  if (!buf || size <= 0) return 0;
+  std::string c = withRecord(hwnd, std::string(), [](WindowRec& w) { return w.className; });
+  int n = std::min(static_cast<int>(c.size()), size - 1);
+  std::memcpy(buf, c.data(), n);
+  buf[n] = 0;
+  return n;
+}
 
 LONG GetMessageTime() { return static_cast<LONG>(t_msgTime); }
 

@@ -473,8 +473,10 @@ LRESULT DefWindowProcA(HWND hwnd, unsigned msg, WPARAM wParam, LPARAM lParam) {
       if ((wParam & 0xFFF0) == SC_CLOSE) SendMessage(hwnd, WM_CLOSE, 0, 0);
       return 0;
     case WM_SETCURSOR: {
+      // A parent asked on a child's behalf leaves the choice to the child,
+      // unless its own procedure decides.
       auto w = wndOf(hwnd);
-      if (!w) return FALSE;
+      if (!w || static_cast<HWND>(wParam) != hwnd) return FALSE;
       if (w->child() && SendMessage(w->parent, WM_SETCURSOR, wParam, lParam)) return TRUE;
       if (LOWORD(lParam) == HTCLIENT) {
         SetCursor(w->cursor ? w->cursor : LoadCursorA(nullptr, IDC_ARROW));
@@ -781,6 +783,19 @@ BOOL IsChild(HWND parent, HWND hwnd) {
 }
 
 HWND GetDesktopWindow() { return 0; }
+
+HWND WindowFromPoint(POINT pt) {
+  // The active window first: it is above the others.
+  std::vector<HWND> tops = topLevelWindows();
+  HWND active = GetActiveWindow();
+  std::stable_partition(tops.begin(), tops.end(), [&](HWND h) { return h == active; });
+  for (HWND t : tops) {
+    auto w = wndOf(t);
+    if (!w || !(w->style & WS_VISIBLE) || !PtInRect(&w->rect, pt)) continue;
+    return hitTest(t, POINT{pt.x - w->rect.left, pt.y - w->rect.top}, nullptr);
+  }
+  return 0;
+}
 
 HWND ChildWindowFromPoint(HWND parent, POINT pt) {
   auto w = wndOf(parent);

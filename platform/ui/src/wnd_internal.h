@@ -59,6 +59,7 @@ struct Wnd {
 std::shared_ptr<Wnd> wndOf(HWND h);   // local windows only
 void queuePaint(HWND h, bool on);     // whether the window's thread should produce WM_PAINT for it
 long long clockMs();
+std::vector<HWND> topLevelWindows();   // this process's
 // Called for every message before the window procedure; true when handled.
 bool internalMessage(HWND h, unsigned msg, WPARAM wp, LPARAM lp, LRESULT* result);
 HWND createWindowImpl(const char* className, const char* windowName, HWND parent, void* param, bool createStruct,
@@ -107,6 +108,7 @@ void x11Title(unsigned long xwin, const std::string& title);
 void x11Put(unsigned long xwin, cairo_surface_t* image, const RECT& rc);
 void x11Focus(unsigned long xwin);
 void x11Bell();
+void x11Cursor(unsigned long xwin, unsigned shape);   // an X font cursor (X11/cursorfont.h)
 bool x11ScreenSize(int* w, int* h);
 
 }  // namespace ui::detail

@@ -7,6 +7,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/cursorfont.h>
 #include <X11/keysym.h>
 
 #include <atomic>
@@ -34,6 +35,7 @@ struct XState {
   Atom wmProtocols = 0, wmDelete = 0, netWmName = 0, utf8 = 0, netWmState = 0, netWmStateAbove = 0;
   std::mutex m;
   std::map<Window, HWND> windows;
+  std::map<unsigned, Cursor> cursors;   // by font shape
 };
 
 XState& xs() {
@@ -314,6 +316,19 @@ void x11Focus(unsigned long xwin) {
 void x11Bell() {
   if (!ready()) return;
   XBell(xs().dpy, 0);
+  XFlush(xs().dpy);
+}
+
+void x11Cursor(unsigned long xwin, unsigned shape) {
+  if (!ready() || !xwin) return;
+  Cursor c;
+  {
+    std::lock_guard<std::mutex> g(xs().m);
+    Cursor& slot = xs().cursors[shape];
+    if (!slot) slot = XCreateFontCursor(xs().dpy, shape);
+    c = slot;
+  }
+  XDefineCursor(xs().dpy, xwin, c);
   XFlush(xs().dpy);
 }
 

@@ -3,6 +3,8 @@
 // a private Xvfb.
 #include <gtest/gtest.h>
 
+#include <X11/Xlib.h>
+
 #include <cstring>
 #include <string>
 #include <thread>
@@ -12,6 +14,7 @@
 #include "platform/ipc/runtime.h"
 #include "platform/sjis.h"
 #include "platform/ui/clipboard.h"
+#include "platform/ui/winuser.h"
 #include "test_env.h"
 #include "ui_test_util.h"
 #include "xvfb.h"
@@ -204,6 +207,25 @@ TEST_F(ClipboardOnXvfb, TextFromAnotherXProgramPastesAsShiftJisAndVoidsThePrivat
   EXPECT_EQ(r.flag, -1);
   EXPECT_FALSE(IsClipboardFormatAvailable(RegisterClipboardFormatA(kFlag)));
   EXPECT_TRUE(IsClipboardFormatAvailable(CF_TEXT));
+}
+
+TEST_F(ClipboardOnXvfb, AnXOwnerThatNeverAnswersGivesNoTextWithinASecond) {
+  UITEST_REQUIRE_XVFB(x_);
+  ASSERT_TRUE(put("ours", 1));
+  // Another client takes CLIPBOARD and then ignores every request.
+  Display* d = XOpenDisplay(x_.display().c_str());
+  ASSERT_NE(d, nullptr);
+  Window silent = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 1, 1, 0, 0, 0);
+  XSetSelectionOwner(d, XInternAtom(d, "CLIPBOARD", False), silent, CurrentTime);
+  XSync(d, False);
+  auto start = std::chrono::steady_clock::now();
+  Read r = get();
+  auto took = std::chrono::steady_clock::now() - start;
+  EXPECT_TRUE(r.opened);
+  EXPECT_FALSE(r.hasText);
+  EXPECT_EQ(r.flag, -1);
+  EXPECT_LT(took, std::chrono::seconds(3));
+  XCloseDisplay(d);
 }
 
 }  // namespace

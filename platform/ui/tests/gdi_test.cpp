@@ -3,6 +3,7 @@
 // golden picture, and bad Shift-JIS.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 #include <string>
@@ -20,19 +21,12 @@ constexpr COLORREF kBlack = RGB(0, 0, 0);
 class Gdi : public ::testing::Test {
  protected:
   void SetUp() override { uitest::headless(); }
-  HFONT font(const char* face, int height) {
-    LOGFONTA lf;
-    lf.lfHeight = height;
-    lf.lfCharSet = SHIFTJIS_CHARSET;
-    std::strncpy(lf.lfFaceName, face, LF_FACESIZE - 1);
-    return CreateFontIndirectA(&lf);
-  }
   testenv::PrivateFolders folders_;
 };
 
 TEST_F(Gdi, ShapesSetExactlyThePixelsGdiDoes) {
-  HBITMAP bmp;
-  HDC dc = uitest::canvas(40, 40, &bmp);
+  uitest::Canvas c(40, 40);
+  HDC dc = c.dc;
   RECT r{2, 3, 6, 5};
   FillRect(dc, &r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
   HPEN red = CreatePen(PS_SOLID, 1, RGB(255, 0, 0));
@@ -46,7 +40,7 @@ TEST_F(Gdi, ShapesSetExactlyThePixelsGdiDoes) {
   IntersectClipRect(dc, 30, 30, 35, 35);
   RECT big{25, 25, 40, 40};
   FillRect(dc, &big, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
-  Image img = uitest::imageOf(dc, folders_.root());
+  Image img = c.image(folders_.root());
   ASSERT_TRUE(img.ok());
   EXPECT_EQ(img.countIs(RECT{0, 0, 40, 10}, kBlack), 8);
   EXPECT_EQ(img.countIs(r, kBlack), 8);
@@ -63,7 +57,6 @@ TEST_F(Gdi, ShapesSetExactlyThePixelsGdiDoes) {
   SelectObject(dc, oldBrush);
   EXPECT_TRUE(DeleteObject(red));
   EXPECT_TRUE(DeleteObject(blue));
-  uitest::freeCanvas(dc, bmp);
 }
 
 TEST_F(Gdi, JapaneseFaceNamesResolveToTheIpaFonts) {
@@ -82,14 +75,11 @@ TEST_F(Gdi, JapaneseFaceNamesResolveToTheIpaFonts) {
 }
 
 TEST_F(Gdi, AnySaneLogfontGivesAFontWithConsistentMetrics) {
-  HBITMAP bmp;
-  HDC dc = uitest::canvas(10, 10, &bmp);
+  uitest::Canvas c(10, 10);
   for (int h : {-12, -16, 0, 20, -1, -100000, 100000, 1}) {
-    HFONT f = font("ＭＳ Ｐゴシック", h);
-    ASSERT_NE(f, nullptr) << h;
-    HGDIOBJ old = SelectObject(dc, f);
+    c.font("ＭＳ Ｐゴシック", h);
     TEXTMETRICA tm;
-    ASSERT_TRUE(GetTextMetricsA(dc, &tm));
+    ASSERT_TRUE(GetTextMetricsA(c.dc, &tm));
     EXPECT_EQ(tm.tmHeight, tm.tmAscent + tm.tmDescent) << h;
     EXPECT_GT(tm.tmHeight, 0) << h;
     EXPECT_GT(tm.tmAveCharWidth, 0) << h;
@@ -99,10 +89,7 @@ TEST_F(Gdi, AnySaneLogfontGivesAFontWithConsistentMetrics) {
     if (h == 20) {
       EXPECT_NEAR(tm.tmHeight, 20, 1);
     }
-    SelectObject(dc, old);
-    DeleteObject(f);
   }
-  uitest::freeCanvas(dc, bmp);
 }
 
 // Kanji, kana, half-width kana and ASCII in Gothic and Mincho.
@@ -110,11 +97,10 @@ const char* const kRuns[] = {"日本語漢字", "ひらがなカタカナ", "ﾊ
 const char* const kFaces[] = {"ＭＳ ゴシック", "ＭＳ Ｐゴシック", "ＭＳ 明朝", "ＭＳ Ｐ明朝"};
 
 TEST_F(Gdi, ARunsExtentIsTheSumOfItsCharacters) {
-  HBITMAP bmp;
-  HDC dc = uitest::canvas(10, 10, &bmp);
+  uitest::Canvas c(10, 10);
+  HDC dc = c.dc;
   for (const char* face : kFaces) {
-    HFONT f = font(face, -16);
-    SelectObject(dc, f);
+    c.font(face, -16);
     for (const char* run : kRuns) {
       int len = static_cast<int>(std::strlen(run));
       SIZE whole;
@@ -139,23 +125,19 @@ TEST_F(Gdi, ARunsExtentIsTheSumOfItsCharacters) {
       EXPECT_LT(fit, len);
       EXPECT_LE(dx[fit - 1], sum / 2);
     }
-    SelectObject(dc, GetStockObject(SYSTEM_FONT));
-    DeleteObject(f);
   }
-  uitest::freeCanvas(dc, bmp);
 }
 
 TEST_F(Gdi, TextPixelsLieInsideEachRunsMeasuredBox) {
   const int W = 420, H = 260;
-  HBITMAP bmp;
-  HDC dc = uitest::canvas(W, H, &bmp);
+  uitest::Canvas c(W, H);
+  HDC dc = c.dc;
   SetBkMode(dc, TRANSPARENT);
   SetTextColor(dc, RGB(0, 0, 160));
   std::vector<RECT> boxes;
   int y = 4;
   for (const char* face : kFaces) {
-    HFONT f = font(face, -18);
-    SelectObject(dc, f);
+    c.font(face, -18);
     int x = 4;
     for (const char* run : {kRuns[0], kRuns[1], kRuns[2], kRuns[3]}) {
       int len = static_cast<int>(std::strlen(run));
@@ -169,10 +151,8 @@ TEST_F(Gdi, TextPixelsLieInsideEachRunsMeasuredBox) {
     TEXTMETRICA tm;
     GetTextMetricsA(dc, &tm);
     y += tm.tmHeight + 8;
-    SelectObject(dc, GetStockObject(SYSTEM_FONT));
-    DeleteObject(f);
   }
-  Image img = uitest::imageOf(dc, folders_.root());
+  Image img = c.image(folders_.root());
   ASSERT_TRUE(img.ok());
   int total = img.countNot(RECT{0, 0, W, H}, kWhite);
   int inside = 0;
@@ -181,27 +161,16 @@ TEST_F(Gdi, TextPixelsLieInsideEachRunsMeasuredBox) {
     EXPECT_GT(n, 20) << "no ink in a run at " << b.left << "," << b.top;
     inside += n;
   }
-  if (inside != total) {
-    ui::writePng(dc, ::testing::TempDir() + "runs.actual.png");
-    for (int py = 0; py < H; ++py)
-      for (int px = 0; px < W; ++px) {
-        bool in = false;
-        for (const RECT& b : boxes) in = in || PtInRect(&b, POINT{px, py});
-        if (!in && img.at(px, py) != kWhite) ADD_FAILURE() << "ink at " << px << "," << py;
-      }
-    for (const RECT& b : boxes) std::printf("box %ld %ld %ld %ld\n", (long)b.left, (long)b.top, (long)b.right, (long)b.bottom);
-  }
+  if (inside != total) ui::writePng(dc, ::testing::TempDir() + "runs.actual.png");
   EXPECT_EQ(inside, total) << "ink outside the measured boxes; drawn: " << ::testing::TempDir() << "runs.actual.png";
-  uitest::freeCanvas(dc, bmp);
 }
 
 // The test font: each character is its cell's outline, single bytes w wide,
 // double-byte characters 2w, all h high.
 TEST_F(Gdi, TestFontDrawsCellOutlinesEqualToTheGoldenPicture) {
-  HBITMAP bmp;
-  HDC dc = uitest::canvas(120, 24, &bmp);
-  HFONT f = font(ui::kTestFontFace, -16);
-  SelectObject(dc, f);
+  uitest::Canvas c(120, 24);
+  HDC dc = c.dc;
+  c.font(ui::kTestFontFace, -16);
   const char* text = "Ab日本ｱ";
   int len = static_cast<int>(std::strlen(text));
   SIZE sz;
@@ -210,7 +179,7 @@ TEST_F(Gdi, TestFontDrawsCellOutlinesEqualToTheGoldenPicture) {
   EXPECT_EQ(sz.cy, 16);
   SetBkMode(dc, TRANSPARENT);
   TextOutA(dc, 4, 4, text, len);
-  Image img = uitest::imageOf(dc, folders_.root());
+  Image img = c.image(folders_.root());
   ASSERT_TRUE(img.ok());
   // The outline of the third cell, "日", at x 20..35.
   EXPECT_EQ(img.at(20, 4), kBlack);
@@ -220,16 +189,12 @@ TEST_F(Gdi, TestFontDrawsCellOutlinesEqualToTheGoldenPicture) {
   bool same = golden.ok() && img.samePixels(golden);
   if (!same) ui::writePng(dc, ::testing::TempDir() + "testfont.actual.png");
   EXPECT_TRUE(same) << "differs from golden/testfont.png; drawn: " << ::testing::TempDir() << "testfont.actual.png";
-  SelectObject(dc, GetStockObject(SYSTEM_FONT));
-  DeleteObject(f);
-  uitest::freeCanvas(dc, bmp);
 }
 
 TEST_F(Gdi, DrawTextBreaksWordsWithinTheRectangle) {
-  HBITMAP bmp;
-  HDC dc = uitest::canvas(200, 200, &bmp);
-  HFONT f = font(ui::kTestFontFace, -16);
-  SelectObject(dc, f);
+  uitest::Canvas c(200, 200);
+  HDC dc = c.dc;
+  c.font(ui::kTestFontFace, -16);
   const char* text = "aaa bbb ccc 日本語の文章です";
   RECT calc{0, 0, 80, 0};
   int h = DrawTextA(dc, text, -1, &calc, DT_WORDBREAK | DT_CALCRECT);
@@ -240,7 +205,7 @@ TEST_F(Gdi, DrawTextBreaksWordsWithinTheRectangle) {
   RECT r{0, 0, 80, 200};
   SetBkMode(dc, TRANSPARENT);
   DrawTextA(dc, text, -1, &r, DT_WORDBREAK);
-  Image img = uitest::imageOf(dc, folders_.root());
+  Image img = c.image(folders_.root());
   EXPECT_EQ(img.countNot(RECT{80, 0, 200, 200}, kWhite), 0);
   EXPECT_GT(img.countNot(RECT{0, 32, 80, 48}, kWhite), 0);
   EXPECT_EQ(img.countNot(RECT{0, 48, 80, 200}, kWhite), 0);
@@ -248,16 +213,12 @@ TEST_F(Gdi, DrawTextBreaksWordsWithinTheRectangle) {
   RECT one{0, 0, 200, 0};
   DrawTextA(dc, "&File && more", -1, &one, DT_SINGLELINE | DT_CALCRECT);
   EXPECT_EQ(one.right, 8 * 11);
-  SelectObject(dc, GetStockObject(SYSTEM_FONT));
-  DeleteObject(f);
-  uitest::freeCanvas(dc, bmp);
 }
 
 TEST_F(Gdi, BadShiftJisIsOneReplacementGlyphAndNeverReadPastItsLength) {
-  HBITMAP bmp;
-  HDC dc = uitest::canvas(100, 30, &bmp);
-  HFONT f = font(ui::kTestFontFace, -16);
-  SelectObject(dc, f);
+  uitest::Canvas canvas(100, 30);
+  HDC dc = canvas.dc;
+  canvas.font(ui::kTestFontFace, -16);
   struct Case {
     const char* bytes;
     int len;
@@ -277,16 +238,12 @@ TEST_F(Gdi, BadShiftJisIsOneReplacementGlyphAndNeverReadPastItsLength) {
     EXPECT_EQ(sz.cx, c.width) << c.len;
     EXPECT_TRUE(TextOutA(dc, 0, 0, exact.data(), c.len));
   }
-  SelectObject(dc, GetStockObject(SYSTEM_FONT));
-  DeleteObject(f);
-  uitest::freeCanvas(dc, bmp);
 }
 
 TEST_F(Gdi, RandomBytesThroughEveryTextCall) {
-  HBITMAP bmp;
-  HDC dc = uitest::canvas(300, 100, &bmp);
-  HFONT f = font("ＭＳ Ｐゴシック", -14);
-  SelectObject(dc, f);
+  uitest::Canvas c(300, 100);
+  HDC dc = c.dc;
+  c.font("ＭＳ Ｐゴシック", -14);
   std::mt19937 rng(23);
   for (int round = 0; round < 300; ++round) {
     int len = static_cast<int>(rng() % 40);
@@ -303,15 +260,11 @@ TEST_F(Gdi, RandomBytesThroughEveryTextCall) {
     DrawTextA(dc, s.data(), len, &r, DT_WORDBREAK | DT_EXPANDTABS);
     TabbedTextOutA(dc, 0, 60, s.data(), len, 0, nullptr, 0);
   }
-  SelectObject(dc, GetStockObject(SYSTEM_FONT));
-  DeleteObject(f);
-  uitest::freeCanvas(dc, bmp);
 }
 
 TEST_F(Gdi, BitBltCopiesBetweenMemoryDcs) {
-  HBITMAP b1, b2;
-  HDC a = uitest::canvas(20, 20, &b1);
-  HDC b = uitest::canvas(20, 20, &b2);
+  uitest::Canvas ca(20, 20), cb(20, 20);
+  HDC a = ca.dc, b = cb.dc;
   RECT r{0, 0, 5, 5};
   FillRect(a, &r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
   BitBlt(b, 10, 10, 5, 5, a, 0, 0, SRCCOPY);
@@ -320,8 +273,53 @@ TEST_F(Gdi, BitBltCopiesBetweenMemoryDcs) {
   EXPECT_EQ(GetPixel(b, 15, 15), kWhite);
   EXPECT_EQ(GetPixel(b, 9, 9), kWhite);
   EXPECT_EQ(GetPixel(b, 100, 100), CLR_INVALID);
-  uitest::freeCanvas(a, b1);
-  uitest::freeCanvas(b, b2);
+}
+
+TEST_F(Gdi, TheFaceListOffersTheJapaneseNamesAndTheIpaFamilies) {
+  std::vector<std::string> faces;
+  auto collect = [](const LOGFONTA* lf, const TEXTMETRICA* tm, DWORD type, LPARAM lp) -> int {
+    EXPECT_EQ(type, TRUETYPE_FONTTYPE);
+    EXPECT_GT(tm->tmHeight, 0);
+    reinterpret_cast<std::vector<std::string>*>(lp)->push_back(lf->lfFaceName);
+    return 1;
+  };
+  LOGFONTA all;
+  EnumFontFamiliesExA(nullptr, &all, collect, reinterpret_cast<LPARAM>(&faces), 0);
+  for (const char* f : {"ＭＳ Ｐゴシック", "ＭＳ 明朝", "IPAGothic", "IPAPMincho"})
+    EXPECT_NE(std::find(faces.begin(), faces.end(), f), faces.end()) << f;
+  EXPECT_EQ(std::find(faces.begin(), faces.end(), "sans-serif"), faces.end());
+  // One face asked for; a callback returning 0 stops the list.
+  std::vector<std::string> one;
+  LOGFONTA mincho = uitest::logfont("ＭＳ 明朝", 0);
+  EnumFontFamiliesExA(nullptr, &mincho, collect, reinterpret_cast<LPARAM>(&one), 0);
+  EXPECT_EQ(one, std::vector<std::string>{"ＭＳ 明朝"});
+  int calls = 0;
+  auto stop = [](const LOGFONTA*, const TEXTMETRICA*, DWORD, LPARAM lp) -> int {
+    ++*reinterpret_cast<int*>(lp);
+    return 0;
+  };
+  EXPECT_EQ(EnumFontFamiliesExA(nullptr, &all, stop, reinterpret_cast<LPARAM>(&calls), 0), 0);
+  EXPECT_EQ(calls, 1);
+}
+
+TEST_F(Gdi, StandardIconsDrawInTheirColours) {
+  uitest::Canvas c(5 * 32, 32);
+  struct Case {
+    const char* id;
+    COLORREF colour;   // at the icon's edge of the centre mark
+    int x, y;
+  } cases[] = {
+      {IDI_HAND, RGB(255, 0, 0), 16, 5},
+      {IDI_EXCLAMATION, RGB(255, 255, 0), 16, 27},
+      {IDI_QUESTION, RGB(0, 0, 255), 6, 16},
+      {IDI_ASTERISK, RGB(0, 0, 255), 6, 16},
+      {IDI_APPLICATION, RGB(0, 0, 128), 16, 8},
+  };
+  for (int i = 0; i < 5; ++i) EXPECT_TRUE(DrawIcon(c.dc, 32 * i, 0, LoadIconA(nullptr, cases[i].id)));
+  EXPECT_EQ(LoadIconA(nullptr, IDI_HAND), LoadIconA(nullptr, IDI_ERROR));
+  EXPECT_NE(reinterpret_cast<void*>(LoadIconA(nullptr, IDI_APPLICATION)), reinterpret_cast<void*>(LoadCursorA(nullptr, IDC_ARROW)));
+  Image img = c.image(folders_.root());
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(img.at(32 * i + cases[i].x, cases[i].y), cases[i].colour) << i;
 }
 
 }  // namespace

@@ -34,13 +34,7 @@ LRESULT whiteProc(HWND h, unsigned msg, WPARAM wp, LPARAM lp) {
   return DefWindowProcA(h, msg, wp, lp);
 }
 
-LOGFONTA gothic(int h) {
-  LOGFONTA lf;
-  lf.lfHeight = h;
-  lf.lfCharSet = SHIFTJIS_CHARSET;
-  std::strcpy(lf.lfFaceName, "ＭＳ ゴシック");
-  return lf;
-}
+LOGFONTA gothic(int h) { return uitest::logfont("ＭＳ ゴシック", h); }
 
 class Ime : public ::testing::Test {
  protected:

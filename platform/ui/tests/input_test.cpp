@@ -73,14 +73,6 @@ class Input : public ::testing::Test {
     ui::injectMouse(h, WM_LBUTTONUP, x, y);
     uitest::pump();
   }
-  bool pumpUntil(const std::function<bool()>& pred) {
-    for (int i = 0; i < 500; ++i) {
-      uitest::pump();
-      if (pred()) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return false;
-  }
   testenv::PrivateFolders folders_;
   HWND top_ = 0, a_ = 0, b_ = 0;
 };
@@ -157,6 +149,28 @@ TEST_F(InputHeadless, ClicksReachTheWindowUnderThePointerOrTheCapture) {
   ui::injectMouse(top_, WM_MOUSEMOVE, 200, 30);
   uitest::pump();
   EXPECT_EQ(of(b_, WM_MOUSEMOVE).size(), 1u);
+}
+
+TEST_F(InputHeadless, ThePointerTakesTheCursorOfTheWindowUnderIt) {
+  WNDCLASS ic;
+  ic.lpfnWndProc = logProc;
+  ic.lpszClassName = "UiInputIbeam";
+  ic.hCursor = LoadCursorA(nullptr, IDC_IBEAM);
+  RegisterClass(&ic);
+  make();
+  HWND text = CreateWindowExA(0, "UiInputIbeam", "", WS_CHILD | WS_VISIBLE, 10, 100, 100, 50, top_, nullptr,
+                              nullptr, nullptr);
+  ui::injectMouse(top_, WM_MOUSEMOVE, 20, 120);
+  EXPECT_EQ(GetCursor(), LoadCursorA(nullptr, IDC_IBEAM));
+  // The parent heard of it first, for the child.
+  auto asked = of(top_, WM_SETCURSOR);
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(static_cast<HWND>(asked[0].wp), text);
+  ui::injectMouse(top_, WM_MOUSEMOVE, 200, 120);   // over the top-level window itself
+  EXPECT_EQ(GetCursor(), LoadCursorA(nullptr, IDC_ARROW));
+  EXPECT_EQ(WindowFromPoint(POINT{20, 120}), text);
+  EXPECT_EQ(WindowFromPoint(POINT{200, 120}), top_);
+  EXPECT_EQ(WindowFromPoint(POINT{900, 900}), 0u);
 }
 
 TEST_F(InputHeadless, DoubleClicksAndTimersFollowTheTestClock) {
@@ -246,7 +260,7 @@ TEST_F(InputOnXvfb, XTestInputReachesTheSameHandlers) {
     XCloseDisplay(d);
     GTEST_SKIP() << "the X server has no XTEST extension";
   }
-  ASSERT_TRUE(pumpUntil([&] {
+  ASSERT_TRUE(uitest::pumpUntil([&] {
     XWindowAttributes a;
     return XGetWindowAttributes(d, ui::xWindowOf(top_), &a) && a.map_state == IsViewable;
   }));
@@ -264,7 +278,7 @@ TEST_F(InputOnXvfb, XTestInputReachesTheSameHandlers) {
   XTestFakeKeyEvent(d, XKeysymToKeycode(d, XK_b), False, 0);
   XTestFakeKeyEvent(d, XKeysymToKeycode(d, XK_Shift_L), False, 0);
   XSync(d, False);
-  EXPECT_TRUE(pumpUntil([&] { return charsOf(b_).size() >= 2 && !of(a_, WM_LBUTTONUP).empty(); }));
+  EXPECT_TRUE(uitest::pumpUntil([&] { return charsOf(b_).size() >= 2 && !of(a_, WM_LBUTTONUP).empty(); }));
   auto downs = of(a_, WM_LBUTTONDOWN);
   ASSERT_EQ(downs.size(), 1u);
   EXPECT_EQ(GET_X_LPARAM(downs[0].lp), 10);

@@ -57,9 +57,7 @@ LRESULT childProc(HWND h, unsigned msg, WPARAM wp, LPARAM lp) {
 const char* const kText = "日本語ABCｶﾅ";
 
 HFONT sceneFont() {
-  LOGFONTA lf;
-  lf.lfHeight = -16;
-  std::strcpy(lf.lfFaceName, "ＭＳ ゴシック");
+  LOGFONTA lf = uitest::logfont("ＭＳ ゴシック", -16);
   return CreateFontIndirectA(&lf);
 }
 
@@ -115,15 +113,6 @@ class Windows : public ::testing::Test {
     return top;
   }
 
-  // Pumps until pred holds (up to 5 s): X events arrive on their own thread.
-  bool pumpUntil(const std::function<bool()>& pred) {
-    for (int i = 0; i < 500; ++i) {
-      uitest::pump();
-      if (pred()) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return false;
-  }
 
   void checkScene(const Image& img) {
     ASSERT_TRUE(img.ok());
@@ -241,6 +230,50 @@ TEST_F(Headless, CaretAndScrollBarShowInTheSnapshot) {
   DestroyWindow(top);
 }
 
+TEST_F(Headless, ShowStatesPlacementAndTopMostWithoutActivation) {
+  HWND main = makeScene();
+  char cls[32];
+  EXPECT_EQ(GetClassNameA(main, cls, sizeof cls), 9);
+  EXPECT_STREQ(cls, "UiTestTop");
+  EXPECT_EQ(GetActiveWindow(), main);
+  EXPECT_EQ(GetForegroundWindow(), main);
+  ShowWindow(main, SW_SHOWMAXIMIZED);
+  EXPECT_TRUE(IsZoomed(main));
+  RECT r;
+  GetWindowRect(main, &r);
+  EXPECT_EQ(r.right - r.left, GetSystemMetrics(SM_CXSCREEN));
+  WINDOWPLACEMENT wp;
+  GetWindowPlacement(main, &wp);
+  EXPECT_EQ(wp.showCmd, static_cast<UINT>(SW_SHOWMAXIMIZED));
+  EXPECT_EQ(wp.rcNormalPosition.right, 200);
+  ShowWindow(main, SW_RESTORE);
+  GetWindowRect(main, &r);
+  EXPECT_EQ(r.right, 200);
+  // A palette-like window: top-most, shown without taking the activation.
+  HWND palette = CreateWindowExA(WS_EX_TOOLWINDOW, "UiTestTop", "palette", WS_POPUP, 300, 10, 40, 40, 0, nullptr,
+                                 nullptr, nullptr);
+  EXPECT_FALSE(IsWindowVisible(palette));
+  SetWindowPos(palette, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+  EXPECT_TRUE(IsWindowVisible(palette));
+  EXPECT_TRUE(GetWindowLongPtr(palette, GWL_EXSTYLE) & WS_EX_TOPMOST);
+  EXPECT_EQ(GetActiveWindow(), main);
+  SetForegroundWindow(palette);
+  EXPECT_EQ(GetForegroundWindow(), palette);
+  ShowWindow(palette, SW_HIDE);
+  EXPECT_FALSE(IsWindowVisible(palette));
+  // A hidden parent hides its children.
+  HWND child = GetDlgItem(main, 7);
+  EXPECT_TRUE(IsWindowVisible(child));
+  ShowWindow(main, SW_HIDE);
+  EXPECT_FALSE(IsWindowVisible(child));
+  int beeps = ui::beepCount();
+  MessageBeep(MB_OK);
+  EXPECT_EQ(ui::beepCount(), beeps + 1);
+  DestroyWindow(palette);
+  DestroyWindow(main);
+  EXPECT_FALSE(IsWindow(child));
+}
+
 TEST_F(Headless, AnotherProcessesWindowIsSnapshotThroughItsEndpoint) {
   testenv::Child peer;
   ASSERT_TRUE(peer.start(testenv::program("ui_test_peer"), {"window"}));
@@ -273,7 +306,7 @@ TEST_F(OnXvfb, XGetImageOfTheWindowEqualsTheHeadlessPicture) {
   Display* d = XOpenDisplay(x_.display().c_str());
   ASSERT_NE(d, nullptr);
   XImage* xi = nullptr;
-  ASSERT_TRUE(pumpUntil([&] {
+  ASSERT_TRUE(uitest::pumpUntil([&] {
     XWindowAttributes a;
     return XGetWindowAttributes(d, xw, &a) && a.map_state == IsViewable;
   }));
@@ -306,7 +339,7 @@ TEST_F(OnXvfb, TheCloseBoxGivesScCloseThenTheWindowCloses) {
   ev.xclient.data.l[0] = static_cast<long>(XInternAtom(d, "WM_DELETE_WINDOW", False));
   XSendEvent(d, ui::xWindowOf(top), False, 0, &ev);
   XFlush(d);
-  EXPECT_TRUE(pumpUntil([&] { return !IsWindow(top); }));
+  EXPECT_TRUE(uitest::pumpUntil([&] { return !IsWindow(top); }));
   auto sys = std::find(g_log.begin(), g_log.end(), WM_SYSCOMMAND);
   auto close = std::find(g_log.begin(), g_log.end(), WM_CLOSE);
   ASSERT_NE(sys, g_log.end());

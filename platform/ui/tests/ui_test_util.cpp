@@ -1,6 +1,8 @@
 #include "ui_test_util.h"
 
 #include <cstdlib>
+#include <cstring>
+#include <thread>
 #include <utility>
 
 namespace uitest {
@@ -13,6 +15,23 @@ void pump() {
     TranslateMessage(&m);
     DispatchMessage(&m);
   }
+}
+
+bool pumpUntil(const std::function<bool()>& pred) {
+  for (int i = 0; i < 500; ++i) {
+    pump();
+    if (pred()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return false;
+}
+
+LOGFONTA logfont(const char* face, int height) {
+  LOGFONTA lf;
+  lf.lfHeight = height;
+  lf.lfCharSet = SHIFTJIS_CHARSET;
+  std::strncpy(lf.lfFaceName, face, LF_FACESIZE - 1);
+  return lf;
 }
 
 Image::Image(const std::string& path) {
@@ -72,20 +91,26 @@ Image snapshot(HWND hwnd, const std::string& dir) {
   return Image(path);
 }
 
-HDC canvas(int w, int h, HBITMAP* bmp) {
-  HDC dc = CreateCompatibleDC(nullptr);
-  *bmp = CreateCompatibleBitmap(dc, w, h);
-  SelectObject(dc, *bmp);
+Canvas::Canvas(int w, int h) : dc(CreateCompatibleDC(nullptr)), bmp_(CreateCompatibleBitmap(dc, w, h)) {
+  SelectObject(dc, bmp_);
   PatBlt(dc, 0, 0, w, h, WHITENESS);
-  return dc;
 }
 
-void freeCanvas(HDC dc, HBITMAP bmp) {
+Canvas::~Canvas() {
   DeleteDC(dc);
-  DeleteObject(bmp);
+  DeleteObject(bmp_);
+  if (font_) DeleteObject(font_);
 }
 
-Image imageOf(HDC dc, const std::string& dir) {
+void Canvas::font(const char* face, int height) {
+  LOGFONTA lf = logfont(face, height);
+  HFONT f = CreateFontIndirectA(&lf);
+  SelectObject(dc, f);
+  if (font_) DeleteObject(font_);
+  font_ = f;
+}
+
+Image Canvas::image(const std::string& dir) const {
   std::string path = dir + "/canvas.png";
   if (!ui::writePng(dc, path)) return Image();
   return Image(path);

@@ -3,6 +3,7 @@
 #pragma once
 #include <cairo.h>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "platform/ui/gdi.h"
@@ -16,6 +17,10 @@ void headless();
 // Runs every message waiting (translating keys), with sent and posted ones,
 // paints and timers due.
 void pump();
+// Pumps until pred holds, for up to 5 s: X events arrive on their own thread.
+bool pumpUntil(const std::function<bool()>& pred);
+
+LOGFONTA logfont(const char* face, int height);
 
 // An RGB picture, from a PNG file or a window.
 class Image {
@@ -41,9 +46,21 @@ class Image {
 
 Image snapshot(HWND hwnd, const std::string& dir);
 
-// A memory DC with a white bitmap; freed with freeCanvas.
-HDC canvas(int w, int h, HBITMAP* bmp);
-void freeCanvas(HDC dc, HBITMAP bmp);
-Image imageOf(HDC memoryDc, const std::string& dir);
+// A memory DC on a white bitmap; owns the DC, the bitmap and the font it was
+// given, all freed (the font selected out first) when it goes.
+class Canvas {
+ public:
+  Canvas(int w, int h);
+  ~Canvas();
+  Canvas(const Canvas&) = delete;
+  Canvas& operator=(const Canvas&) = delete;
+  void font(const char* face, int height);   // replaces the previous one
+  Image image(const std::string& dir) const;
+  HDC dc;
+
+ private:
+  HBITMAP bmp_;
+  HFONT font_ = nullptr;
+};
 
 }  // namespace uitest

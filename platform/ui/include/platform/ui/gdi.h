@@ -4,7 +4,8 @@
 // Coordinates are integer pixels (on a printer, dots at 600 per inch). GDI's
 // rectangles exclude their right and bottom edge: FillRect (0, 0, 2, 2) sets
 // exactly four pixels. Text is Shift-JIS; it is drawn glyph by glyph without
-// kerning, so a run's extent is the sum of its characters' extents. A byte
+// kerning, so a run's extent is the sum of its characters' extents, and its
+// ink stays inside its measured box (extent by ascent + descent). A byte
 // that does not start a valid character (a lead byte without its trail, or a
 // lead byte at the end of the run) is drawn and measured as one replacement
 // glyph; no call reads past the length it is given.
@@ -390,6 +391,14 @@ BOOL ExtTextOutA(HDC hdc, int x, int y, UINT options, const RECT* rc, const char
 int DrawTextA(HDC hdc, const char* s, int len, RECT* rc, UINT format);   // len -1: NUL-terminated; the height
 DWORD GetTabbedTextExtentA(HDC hdc, const char* s, int len, int tabs, const int* tabStops);
 LONG TabbedTextOutA(HDC hdc, int x, int y, const char* s, int len, int tabs, const int* tabStops, int origin);
+
+// The face list: the faces the layer's font configuration offers (the suite's
+// Japanese face names and the IPA families), each with a LOGFONT and the
+// metrics of its 16-pixel font. lf->lfFaceName empty: every face; else that
+// face only. The callback returns 0 to stop; the result is its last return.
+typedef int (*FONTENUMPROCA)(const LOGFONTA* lf, const TEXTMETRICA* tm, DWORD fontType, LPARAM lParam);
+constexpr DWORD TRUETYPE_FONTTYPE = 0x0004;
+int EnumFontFamiliesExA(HDC hdc, const LOGFONTA* lf, FONTENUMPROCA proc, LPARAM lParam, DWORD flags);
 
 // Rectangles.
 BOOL SetRect(RECT* rc, int l, int t, int r, int b);

@@ -268,7 +268,9 @@ constexpr int SM_CYSMICON = 50;
 int GetSystemMetrics(int index);
 
 // Creation with styles and placement; WM_NCCREATE and WM_CREATE get a
-// CREATESTRUCTA, then WM_SIZE and WM_MOVE follow; WS_VISIBLE shows the window.
+// CREATESTRUCTA (0 from WM_NCCREATE or -1 from WM_CREATE fails the creation:
+// a procedure passes what it does not handle to DefWindowProcA), then WM_SIZE
+// and WM_MOVE follow; WS_VISIBLE shows the window.
 HWND CreateWindowExA(DWORD exStyle, const char* className, const char* windowName, DWORD style, int x, int y,
                      int w, int h, HWND parent, HMENU menuOrId, HINSTANCE instance, void* param);
 LRESULT DefWindowProcA(HWND hwnd, unsigned msg, WPARAM wParam, LPARAM lParam);
@@ -291,6 +293,7 @@ BOOL SetWindowPlacement(HWND hwnd, const WINDOWPLACEMENT* wp);
 BOOL SetWindowTextA(HWND hwnd, const char* text);
 int GetWindowTextA(HWND hwnd, char* buf, int size);
 int GetWindowTextLengthA(HWND hwnd);
+int GetClassNameA(HWND hwnd, char* buf, int size);   // as registered; this process's windows
 BOOL EnableWindow(HWND hwnd, BOOL enable);   // the previous state: TRUE when it was disabled
 BOOL IsWindowEnabled(HWND hwnd);
 int GetDlgCtrlID(HWND hwnd);
@@ -358,6 +361,19 @@ inline const char* const IDC_SIZENS = MAKEINTRESOURCEA(32645);
 inline const char* const IDC_NO = MAKEINTRESOURCEA(32648);
 inline const char* const IDC_HAND = MAKEINTRESOURCEA(32649);
 HCURSOR LoadCursorA(HINSTANCE instance, const char* name);
+// Icons: the standard ones by id, drawn 32x32 in the classic shapes (a red
+// stop sign, a yellow warning triangle, blue question and information
+// circles); a program icon by name shows as a small window.
+inline const char* const IDI_APPLICATION = MAKEINTRESOURCEA(32512);
+inline const char* const IDI_HAND = MAKEINTRESOURCEA(32513);
+inline const char* const IDI_QUESTION = MAKEINTRESOURCEA(32514);
+inline const char* const IDI_EXCLAMATION = MAKEINTRESOURCEA(32515);
+inline const char* const IDI_ASTERISK = MAKEINTRESOURCEA(32516);
+inline const char* const IDI_ERROR = IDI_HAND;
+inline const char* const IDI_WARNING = IDI_EXCLAMATION;
+inline const char* const IDI_INFORMATION = IDI_ASTERISK;
+HICON LoadIconA(HINSTANCE instance, const char* name);
+BOOL DrawIcon(HDC hdc, int x, int y, HICON icon);
 HCURSOR SetCursor(HCURSOR cursor);
 HCURSOR GetCursor();
 
