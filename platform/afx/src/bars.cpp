@@ -41,6 +41,20 @@ class CStatusCmdUI : public CCmdUI {
   }
 };
 
+// The item at index of a bar's items, or null.
+template <class T>
+T* itemAt(std::vector<T>& items, int index) {
+  return index >= 0 && index < static_cast<int>(items.size()) ? &items[static_cast<size_t>(index)] : nullptr;
+}
+
+// The index of the first item with the command id, or -1.
+template <class T>
+int indexOf(const std::vector<T>& items, UINT id) {
+  for (size_t i = 0; i < items.size(); ++i)
+    if (items[i].id == id) return static_cast<int>(i);
+  return -1;
+}
+
 }  // namespace
 
 BEGIN_MESSAGE_MAP(CControlBar, CWnd)
@@ -114,20 +128,12 @@ void CToolBar::SetSizes(SIZE button, SIZE image) {
   m_sizeImage = image;
 }
 
-const AfxToolButton* CToolBar::button(int index) const {
-  return index >= 0 && index < GetCount() ? &m_buttons[static_cast<size_t>(index)] : nullptr;
-}
-AfxToolButton* CToolBar::button(int index) {
-  return index >= 0 && index < GetCount() ? &m_buttons[static_cast<size_t>(index)] : nullptr;
-}
+const AfxToolButton* CToolBar::button(int index) const { return itemAt(const_cast<std::vector<AfxToolButton>&>(m_buttons), index); }
+AfxToolButton* CToolBar::button(int index) { return itemAt(m_buttons, index); }
 
 UINT CToolBar::GetItemID(int index) const { return button(index) ? button(index)->id : 0; }
 
-int CToolBar::CommandToIndex(UINT id) const {
-  for (int i = 0; i < GetCount(); ++i)
-    if (m_buttons[static_cast<size_t>(i)].id == id) return i;
-  return -1;
-}
+int CToolBar::CommandToIndex(UINT id) const { return indexOf(m_buttons, id); }
 
 UINT CToolBar::GetButtonStyle(int index) const {
   const AfxToolButton* b = button(index);
@@ -200,20 +206,12 @@ BOOL CStatusBar::SetIndicators(const UINT* ids, int count) {
   return ok;
 }
 
-const AfxStatusPane* CStatusBar::pane(int index) const {
-  return index >= 0 && index < GetCount() ? &m_panes[static_cast<size_t>(index)] : nullptr;
-}
-AfxStatusPane* CStatusBar::pane(int index) {
-  return index >= 0 && index < GetCount() ? &m_panes[static_cast<size_t>(index)] : nullptr;
-}
+const AfxStatusPane* CStatusBar::pane(int index) const { return itemAt(const_cast<std::vector<AfxStatusPane>&>(m_panes), index); }
+AfxStatusPane* CStatusBar::pane(int index) { return itemAt(m_panes, index); }
 
 UINT CStatusBar::GetItemID(int index) const { return pane(index) ? pane(index)->id : 0; }
 
-int CStatusBar::CommandToIndex(UINT id) const {
-  for (int i = 0; i < GetCount(); ++i)
-    if (m_panes[static_cast<size_t>(i)].id == id) return i;
-  return -1;
-}
+int CStatusBar::CommandToIndex(UINT id) const { return indexOf(m_panes, id); }
 
 BOOL CStatusBar::SetPaneText(int index, LPCTSTR text, BOOL) {
   AfxStatusPane* p = pane(index);

@@ -10,8 +10,9 @@ IMPLEMENT_DYNAMIC(CControlWnd, CWnd)
 IMPLEMENT_DYNAMIC(CStatic, CControlWnd)
 IMPLEMENT_DYNAMIC(CButton, CControlWnd)
 IMPLEMENT_DYNAMIC(CEdit, CControlWnd)
-IMPLEMENT_DYNAMIC(CComboBox, CControlWnd)
-IMPLEMENT_DYNAMIC(CListBox, CControlWnd)
+IMPLEMENT_DYNAMIC(CListControl, CControlWnd)
+IMPLEMENT_DYNAMIC(CComboBox, CListControl)
+IMPLEMENT_DYNAMIC(CListBox, CListControl)
 IMPLEMENT_DYNAMIC(CProgressCtrl, CControlWnd)
 IMPLEMENT_DYNCREATE(CEditView, CView)
 
@@ -246,127 +247,107 @@ LRESULT CEdit::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 
 // ---- combo and list ------------------------------------------------------------------
 
-BOOL CComboBox::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
-  return CWnd::Create("COMBOBOX", nullptr, style, rect, parent, id);
-}
-
-void CComboBox::takeState(CControlWnd& from) {
-  CComboBox& c = static_cast<CComboBox&>(from);
-  m_items.Copy(c.m_items);
-  m_cur = c.m_cur;
-}
-
-int CComboBox::AddString(LPCTSTR text) { return m_items.Add(CString(text)); }
-
-int CComboBox::SetCurSel(int index) {
-  if (index < -1 || index >= GetCount()) { m_cur = -1; return CB_ERR; }
+int CListControl::SetCurSel(int index) {
+  if (index < -1 || index >= GetCount()) {
+    m_cur = -1;
+    return -1;
+  }
   m_cur = index;
-  m_text = index >= 0 ? m_items[index] : CString();
   return index;
 }
 
-int CComboBox::GetLBText(int index, CString& text) const {
-  if (index < 0 || index >= GetCount()) { text.Empty(); return CB_ERR; }
+int CListControl::itemText(int index, CString& text) const {
+  if (index < 0 || index >= GetCount()) {
+    text.Empty();
+    return -1;
+  }
   text = m_items.GetAt(index);
   return text.GetLength();
 }
 
-void CComboBox::ResetContent() { m_items.RemoveAll(); m_cur = -1; m_text.Empty(); }
+int CListControl::findItem(const CString& text) const {
+  for (int i = 0; i < GetCount(); ++i)
+    if (m_items.GetAt(i) == text) return i;
+  return -1;
+}
+
+void CListControl::takeState(CControlWnd& from) {
+  CListControl& c = static_cast<CListControl&>(from);
+  m_items.Copy(c.m_items);
+  m_cur = c.m_cur;
+}
+
+bool CListControl::listMessage(UINT msg, WPARAM wParam, LPARAM lParam, bool combo, UINT selChange, LRESULT* result) {
+  if (msg == (combo ? CB_ADDSTRING : LB_ADDSTRING)) {
+    *result = AddString(reinterpret_cast<const char*>(lParam));
+    return true;
+  }
+  if (msg == (combo ? CB_GETCOUNT : LB_GETCOUNT)) *result = GetCount();
+  else if (msg == (combo ? CB_GETCURSEL : LB_GETCURSEL)) *result = m_cur;
+  else if (msg == (combo ? CB_SETCURSEL : LB_SETCURSEL)) *result = SetCurSel(static_cast<int>(wParam));
+  else if (msg == (combo ? CB_RESETCONTENT : LB_RESETCONTENT)) { ResetContent(); *result = 0; }
+  else if (msg == (combo ? CB_GETLBTEXTLEN : LB_GETTEXTLEN)) {
+    int i = static_cast<int>(wParam);
+    *result = i >= 0 && i < GetCount() ? m_items[i].GetLength() : -1;
+  } else if (msg == WM_KEYDOWN && (wParam == VK_DOWN || wParam == VK_UP)) {
+    if (GetCount() > 0) {
+      int next = std::clamp(m_cur + (wParam == VK_DOWN ? 1 : -1), 0, GetCount() - 1);
+      if (next != m_cur) {
+        SetCurSel(next);
+        notifyParent(selChange);
+      }
+    }
+    *result = 0;
+  } else if (msg == WM_LBUTTONDOWN) {
+    SetFocus();
+    *result = 0;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+BOOL CComboBox::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
+  return CWnd::Create("COMBOBOX", nullptr, style, rect, parent, id);
+}
+
+int CComboBox::SetCurSel(int index) {
+  int r = CListControl::SetCurSel(index);
+  m_text = r >= 0 ? m_items[r] : CString();
+  return r;
+}
 
 LRESULT CComboBox::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-  switch (message) {
-    case CB_ADDSTRING: return AddString(reinterpret_cast<const char*>(lParam));
-    case CB_GETCOUNT: return GetCount();
-    case CB_GETCURSEL: return m_cur;
-    case CB_SETCURSEL: return SetCurSel(static_cast<int>(wParam));
-    case CB_RESETCONTENT: ResetContent(); return 0;
-    case CB_GETLBTEXTLEN: {
-      int i = static_cast<int>(wParam);
-      return i >= 0 && i < GetCount() ? m_items[i].GetLength() : CB_ERR;
-    }
-    case WM_KEYDOWN:
-      if (wParam == VK_DOWN || wParam == VK_UP) {
-        int next = std::clamp(m_cur + (wParam == VK_DOWN ? 1 : -1), 0, GetCount() - 1);
-        if (GetCount() > 0 && next != m_cur) {
-          SetCurSel(next);
-          notifyParent(CBN_SELCHANGE);
-        }
+  LRESULT r = 0;
+  if (listMessage(message, wParam, lParam, true, CBN_SELCHANGE, &r)) return r;
+  if (message == WM_CHAR || message == WM_IME_CHAR) {
+    // The edit part of a drop-down combo takes typed text.
+    if ((m_style & 0x3) != CBS_DROPDOWN) return 0;
+    unsigned code = static_cast<unsigned>(wParam) & 0xFFFF;
+    if (code == VK_BACK) {
+      if (!m_text.IsEmpty()) m_text = m_text.Left(prevCharStart(m_text, m_text.GetLength()));
+    } else if (code > 0xFF) {
+      if (plat::isSjisLead(static_cast<unsigned char>(code >> 8)) && validTrail(code & 0xFF)) {
+        m_text += static_cast<char>(code >> 8);
+        m_text += static_cast<char>(code & 0xFF);
       }
-      return 0;
-    case WM_CHAR:
-    case WM_IME_CHAR: {
-      // The edit part of a drop-down combo takes typed text.
-      if ((m_style & 0x3) != CBS_DROPDOWN) return 0;
-      unsigned code = static_cast<unsigned>(wParam) & 0xFFFF;
-      if (code == VK_BACK) {
-        if (!m_text.IsEmpty()) m_text = m_text.Left(prevCharStart(m_text, m_text.GetLength()));
-      } else if (code > 0xFF) {
-        if (plat::isSjisLead(static_cast<unsigned char>(code >> 8)) && validTrail(code & 0xFF)) {
-          m_text += static_cast<char>(code >> 8);
-          m_text += static_cast<char>(code & 0xFF);
-        }
-      } else if (code >= 0x20 && !plat::isSjisLead(static_cast<unsigned char>(code))) {
-        m_text += static_cast<char>(code);
-      }
-      m_cur = -1;
-      for (int i = 0; i < GetCount(); ++i)
-        if (m_items[i] == m_text) m_cur = i;
-      return 0;
+    } else if (code >= 0x20 && !plat::isSjisLead(static_cast<unsigned char>(code))) {
+      m_text += static_cast<char>(code);
     }
-    case WM_LBUTTONDOWN: SetFocus(); return 0;
-    default: return CControlWnd::WindowProc(message, wParam, lParam);
+    m_cur = findItem(m_text);
+    return 0;
   }
+  return CListControl::WindowProc(message, wParam, lParam);
 }
 
 BOOL CListBox::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
   return CWnd::Create("LISTBOX", nullptr, style, rect, parent, id);
 }
 
-void CListBox::takeState(CControlWnd& from) {
-  CListBox& c = static_cast<CListBox&>(from);
-  m_items.Copy(c.m_items);
-  m_cur = c.m_cur;
-}
-
-int CListBox::AddString(LPCTSTR text) { return m_items.Add(CString(text)); }
-
-int CListBox::SetCurSel(int index) {
-  if (index < -1 || index >= GetCount()) { m_cur = -1; return LB_ERR; }
-  m_cur = index;
-  return index;
-}
-
-int CListBox::GetText(int index, CString& text) const {
-  if (index < 0 || index >= GetCount()) { text.Empty(); return LB_ERR; }
-  text = m_items.GetAt(index);
-  return text.GetLength();
-}
-
-void CListBox::ResetContent() { m_items.RemoveAll(); m_cur = -1; }
-
 LRESULT CListBox::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-  switch (message) {
-    case LB_ADDSTRING: return AddString(reinterpret_cast<const char*>(lParam));
-    case LB_GETCOUNT: return GetCount();
-    case LB_GETCURSEL: return m_cur;
-    case LB_SETCURSEL: return SetCurSel(static_cast<int>(wParam));
-    case LB_RESETCONTENT: ResetContent(); return 0;
-    case LB_GETTEXTLEN: {
-      int i = static_cast<int>(wParam);
-      return i >= 0 && i < GetCount() ? m_items[i].GetLength() : LB_ERR;
-    }
-    case WM_KEYDOWN:
-      if ((wParam == VK_DOWN || wParam == VK_UP) && GetCount() > 0) {
-        int next = std::clamp(m_cur + (wParam == VK_DOWN ? 1 : -1), 0, GetCount() - 1);
-        if (next != m_cur) {
-          m_cur = next;
-          notifyParent(LBN_SELCHANGE);
-        }
-      }
-      return 0;
-    case WM_LBUTTONDOWN: SetFocus(); return 0;
-    default: return CControlWnd::WindowProc(message, wParam, lParam);
-  }
+  LRESULT r = 0;
+  if (listMessage(message, wParam, lParam, false, LBN_SELCHANGE, &r)) return r;
+  return CListControl::WindowProc(message, wParam, lParam);
 }
 
 BOOL CProgressCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {

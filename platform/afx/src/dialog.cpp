@@ -243,22 +243,20 @@ void rangeFail(CDataExchange* dx, long long lo, long long hi) {
   dx->Fail();
 }
 
-CComboBox* combo(CDataExchange* dx, int id) {
+// The combo or list box of id, failing the exchange when it is another kind.
+CListControl* listControl(CDataExchange* dx, int id, const CRuntimeClass* kind) {
   CWnd* c = dx->PrepareCtrl(id);
-  if (!c->IsKindOf(RUNTIME_CLASS(CComboBox))) {
-    AfxLog("dialog data: control %d is not a combo box", id);
+  if (!c->IsKindOf(kind)) {
+    AfxLog("dialog data: control %d is not a %s", id, kind->m_lpszClassName);
     dx->Fail();
   }
-  return static_cast<CComboBox*>(c);
+  return static_cast<CListControl*>(c);
 }
 
-CListBox* list(CDataExchange* dx, int id) {
-  CWnd* c = dx->PrepareCtrl(id);
-  if (!c->IsKindOf(RUNTIME_CLASS(CListBox))) {
-    AfxLog("dialog data: control %d is not a list box", id);
-    dx->Fail();
-  }
-  return static_cast<CListBox*>(c);
+void exchangeIndex(CDataExchange* dx, int id, const CRuntimeClass* kind, int& index) {
+  CListControl* c = listControl(dx, id, kind);
+  if (dx->m_bSaveAndValidate) index = c->GetCurSel();
+  else c->SetCurSel(index);
 }
 
 }  // namespace
@@ -301,41 +299,25 @@ void DDX_Radio(CDataExchange* dx, int firstId, int& index) {
   } while (true);
 }
 
-void DDX_CBIndex(CDataExchange* dx, int id, int& index) {
-  CComboBox* c = combo(dx, id);
-  if (dx->m_bSaveAndValidate) index = c->GetCurSel();
-  else c->SetCurSel(index);
-}
+void DDX_CBIndex(CDataExchange* dx, int id, int& index) { exchangeIndex(dx, id, RUNTIME_CLASS(CComboBox), index); }
+void DDX_LBIndex(CDataExchange* dx, int id, int& index) { exchangeIndex(dx, id, RUNTIME_CLASS(CListBox), index); }
 
 void DDX_CBString(CDataExchange* dx, int id, CString& value) {
-  CComboBox* c = combo(dx, id);
+  CListControl* c = listControl(dx, id, RUNTIME_CLASS(CComboBox));
   if (dx->m_bSaveAndValidate) {
     c->GetWindowText(value);
     return;
   }
-  int found = -1;
-  for (int i = 0; i < c->GetCount() && found < 0; ++i)
-    if (c->m_items[i] == value) found = i;
+  // Text that is no item stands in the edit part.
+  int found = c->findItem(value);
   if (found >= 0) c->SetCurSel(found);
   else c->SetWindowText(value);
 }
 
-void DDX_LBIndex(CDataExchange* dx, int id, int& index) {
-  CListBox* c = list(dx, id);
-  if (dx->m_bSaveAndValidate) index = c->GetCurSel();
-  else c->SetCurSel(index);
-}
-
 void DDX_LBString(CDataExchange* dx, int id, CString& value) {
-  CListBox* c = list(dx, id);
-  if (dx->m_bSaveAndValidate) {
-    c->GetText(c->GetCurSel(), value);
-    return;
-  }
-  int found = -1;
-  for (int i = 0; i < c->GetCount() && found < 0; ++i)
-    if (c->m_items[i] == value) found = i;
-  c->SetCurSel(found);
+  CListControl* c = listControl(dx, id, RUNTIME_CLASS(CListBox));
+  if (dx->m_bSaveAndValidate) c->itemText(c->GetCurSel(), value);
+  else c->SetCurSel(c->findItem(value));
 }
 
 void DDX_Control(CDataExchange* dx, int id, CWnd& control) {

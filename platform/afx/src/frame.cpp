@@ -25,6 +25,15 @@ class CTestCmdUI : public CCmdUI {
   void SetText(LPCTSTR) override {}
 };
 
+// A new object of cls, which must be a kind of `kind`; null (logged) else.
+CObject* createKind(const CRuntimeClass* cls, const CRuntimeClass* kind, const char* what) {
+  CObject* o = cls ? cls->CreateObject() : nullptr;
+  if (o && o->IsKindOf(kind)) return o;
+  AfxLog("%s class %s cannot be created", what, cls ? cls->m_lpszClassName : "(none)");
+  delete o;
+  return nullptr;
+}
+
 CString fileTitle(const CString& path) {
   int slash = std::max(path.ReverseFind('/'), path.ReverseFind('\\'));
   return path.Mid(slash + 1);
@@ -88,13 +97,8 @@ BOOL CFrameWnd::OnCreateClient(LPCREATESTRUCT, CCreateContext* context) {
 }
 
 CWnd* CFrameWnd::CreateView(CCreateContext* context, UINT id) {
-  CObject* o = context->m_pNewViewClass->CreateObject();
-  CWnd* view = o && o->IsKindOf(RUNTIME_CLASS(CWnd)) ? static_cast<CWnd*>(o) : nullptr;
-  if (!view) {
-    AfxLog("view class %s cannot be created", context->m_pNewViewClass->m_lpszClassName);
-    delete o;
-    return nullptr;
-  }
+  CWnd* view = static_cast<CWnd*>(createKind(context->m_pNewViewClass, RUNTIME_CLASS(CWnd), "view"));
+  if (!view) return nullptr;
   // A view that fails deletes itself (PostNcDestroy).
   if (!view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 0, 0), this, id, context)) return nullptr;
   return view;
@@ -454,25 +458,15 @@ BOOL CDocTemplate::GetDocString(CString& out, DocStringIndex index) const {
 }
 
 CDocument* CDocTemplate::CreateNewDocument() {
-  CObject* o = m_pDocClass ? m_pDocClass->CreateObject() : nullptr;
-  if (!o || !o->IsKindOf(RUNTIME_CLASS(CDocument))) {
-    AfxLog("document class %s cannot be created", m_pDocClass ? m_pDocClass->m_lpszClassName : "(none)");
-    delete o;
-    return nullptr;
-  }
-  CDocument* doc = static_cast<CDocument*>(o);
+  CDocument* doc = static_cast<CDocument*>(createKind(m_pDocClass, RUNTIME_CLASS(CDocument), "document"));
+  if (!doc) return nullptr;
   doc->m_pDocTemplate = this;
   return doc;
 }
 
 CFrameWnd* CDocTemplate::CreateNewFrame(CDocument* doc, CFrameWnd*) {
-  CObject* o = m_pFrameClass ? m_pFrameClass->CreateObject() : nullptr;
-  if (!o || !o->IsKindOf(RUNTIME_CLASS(CFrameWnd))) {
-    AfxLog("frame class %s cannot be created", m_pFrameClass ? m_pFrameClass->m_lpszClassName : "(none)");
-    delete o;
-    return nullptr;
-  }
-  CFrameWnd* frame = static_cast<CFrameWnd*>(o);
+  CFrameWnd* frame = static_cast<CFrameWnd*>(createKind(m_pFrameClass, RUNTIME_CLASS(CFrameWnd), "frame"));
+  if (!frame) return nullptr;
   CCreateContext context;
   context.m_pCurrentDoc = doc;
   context.m_pNewViewClass = m_pViewClass;

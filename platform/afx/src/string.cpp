@@ -22,8 +22,7 @@ int AfxCharLength(std::string_view s, size_t i) {
 
 int CString::Compare(const char* s) const { return std::strcmp(s_.c_str(), s ? s : ""); }
 
-int CString::CompareNoCase(const char* s) const {
-  std::string_view b = s ? s : "";
+int CString::compareNoCase(std::string_view b) const {
   size_t n = std::min(s_.size(), b.size());
   for (size_t i = 0; i < n; ++i) {
     unsigned char x = static_cast<unsigned char>(asciiLower(s_[i]));

@@ -1,6 +1,8 @@
 // What the class-library tests share: the application object, a private
 // user and runtime folder, and running the queue until it is empty.
 #pragma once
+#include <gtest/gtest.h>
+
 #include "platform/afx/afxwin.h"
 #include "test_env.h"
 

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -234,6 +235,18 @@ struct Ctx {
     if (!isWord(lines[*at], "BEGIN")) return error(std::string("expected BEGIN after ") + what);
     return "";
   }
+  // The lines after BEGIN up to END, each given to `line` as its tokens;
+  // header is the section's first line (for a missing END).
+  std::string untilEnd(const char* what, std::size_t header, const std::function<std::string(Reader&)>& line) const {
+    for (;;) {
+      if (!nextLine(lines, at)) return where(file, header) + what + " without END";
+      if (isWord(lines[*at], "END")) return "";
+      Reader* r;
+      std::unique_ptr<Reader> keep;
+      if (std::string e = tokens(&r, &keep); !e.empty()) return e;
+      if (std::string e = line(*r); !e.empty()) return error(e);
+    }
+  }
 };
 
 std::string readMenu(Ctx& c, Menu* m) {
@@ -293,49 +306,45 @@ std::string readMenu(Ctx& c, Menu* m) {
 std::string readAccelerators(Ctx& c, AccelTable* t) {
   std::size_t header = *c.at;
   if (std::string e = c.expectBegin("ACCELERATORS"); !e.empty()) return e;
-  for (;;) {
-    if (!nextLine(c.lines, c.at)) return where(c.file, header) + "ACCELERATORS without END";
-    if (isWord(c.lines[*c.at], "END")) return "";
-    Reader* r;
-    std::unique_ptr<Reader> keep;
-    if (std::string e = c.tokens(&r, &keep); !e.empty()) return e;
+  return c.untilEnd("ACCELERATORS", header, [t](Reader& r) -> std::string {
     Accel a;
     std::string s, err;
     long long n;
     bool control = false, quoted = false;
-    if (r->string(&s, &err, "")) {
+    if (r.string(&s, &err, "")) {
       quoted = true;
       if (s.size() == 2 && s[0] == '^') { a.key = static_cast<unsigned>(std::toupper(static_cast<unsigned char>(s[1])) - '@'); control = true; }
       else if (s.size() == 1) a.key = static_cast<unsigned char>(s[0]);
-      else return c.error("an accelerator key is one character or ^ and a letter");
-    } else if (r->ident(&s)) {
+      else return "an accelerator key is one character or ^ and a letter";
+    } else if (r.ident(&s)) {
       auto it = keyNames().find(s);
-      if (it == keyNames().end()) return c.error("unknown key " + s);
+      if (it == keyNames().end()) return "unknown key " + s;
       a.key = it->second;
-    } else if (!r->number(&n, &err, "a key")) {
-      return c.error(err);
+    } else if (!r.number(&n, &err, "a key")) {
+      return err;
     } else {
       a.key = static_cast<unsigned>(n);
     }
-    if (!r->comma()) return c.error("expected ','");
-    if (!r->number(&n, &err, "the command id")) return c.error(err);
+    if (!r.comma()) return "expected ','";
+    if (!r.number(&n, &err, "the command id")) return err;
     a.cmd = static_cast<unsigned>(n);
-    while (r->comma()) {
+    while (r.comma()) {
       std::string flag;
-      if (!r->ident(&flag)) return c.error("expected an accelerator flag");
+      if (!r.ident(&flag)) return "expected an accelerator flag";
       if (flag == "VIRTKEY") a.fVirt |= 0x01;
       else if (flag == "NOINVERT") a.fVirt |= 0x02;
       else if (flag == "SHIFT") a.fVirt |= 0x04;
       else if (flag == "CONTROL") a.fVirt |= 0x08;
       else if (flag == "ALT") a.fVirt |= 0x10;
-      else if (flag != "ASCII") return c.error("unknown accelerator flag " + flag);
+      else if (flag != "ASCII") return "unknown accelerator flag " + flag;
     }
-    if (!r->end(&err)) return c.error(err);
+    if (!r.end(&err)) return err;
     // A quoted letter of a VIRTKEY entry names its key, which is upper case.
     if (quoted && (a.fVirt & 0x01) && a.key >= 'a' && a.key <= 'z') a.key -= 'a' - 'A';
-    if (control && (a.fVirt & 0x01)) return c.error("a ^ key is not a VIRTKEY");
+    if (control && (a.fVirt & 0x01)) return "a ^ key is not a VIRTKEY";
     t->entries.push_back(a);
-  }
+    return "";
+  });
 }
 
 std::string readToolBar(Ctx& c, Reader* header, ToolBar* t) {
@@ -343,26 +352,22 @@ std::string readToolBar(Ctx& c, Reader* header, ToolBar* t) {
   int* wh[] = {&t->width, &t->height};
   if (!header->ints(wh, 2, &err) || !header->end(&err)) return c.error(err);
   if (t->width <= 0 || t->height <= 0 || t->width > 256 || t->height > 256) return c.error("button size outside 1..256");
-  std::size_t at0 = *c.at;
+  std::size_t header0 = *c.at;
   if (std::string e = c.expectBegin("TOOLBAR"); !e.empty()) return e;
-  for (;;) {
-    if (!nextLine(c.lines, c.at)) return where(c.file, at0) + "TOOLBAR without END";
-    if (isWord(c.lines[*c.at], "END")) return "";
-    Reader* r;
-    std::unique_ptr<Reader> keep;
-    if (std::string e = c.tokens(&r, &keep); !e.empty()) return e;
-    std::string word;
-    r->ident(&word);
+  return c.untilEnd("TOOLBAR", header0, [t](Reader& r) -> std::string {
+    std::string word, err;
+    r.ident(&word);
     long long id = 0;
     if (word == "BUTTON") {
-      if (!r->number(&id, &err, "the button's command id")) return c.error(err);
-      if (id <= 0 || id > 0xFFFF) return c.error("command id outside 1..65535");
+      if (!r.number(&id, &err, "the button's command id")) return err;
+      if (id <= 0 || id > 0xFFFF) return "command id outside 1..65535";
     } else if (word != "SEPARATOR") {
-      return c.error("expected BUTTON, SEPARATOR or END");
+      return "expected BUTTON, SEPARATOR or END";
     }
-    if (!r->end(&err)) return c.error(err);
+    if (!r.end(&err)) return err;
     t->buttons.push_back(static_cast<unsigned>(id));
-  }
+    return "";
+  });
 }
 
 std::string readImage(Ctx& c, Reader* header, Image* img) {
@@ -425,51 +430,51 @@ std::string readDialog(Ctx& c, Reader* header, Dialog* d) {
     }
     if (!r->end(&err)) return c.error(err);
   }
-  for (;;) {
-    if (!nextLine(c.lines, c.at)) return where(c.file, header0) + "DIALOG without END";
-    if (isWord(c.lines[*c.at], "END")) return "";
-    Reader* r;
-    std::unique_ptr<Reader> keep;
-    if (std::string e = c.tokens(&r, &keep); !e.empty()) return e;
+  return c.untilEnd("DIALOG", header0, [d](Reader& r) -> std::string {
     DialogItem it;
-    if (!r->ident(&word)) return c.error("expected a control");
+    std::string word, err;
+    if (!r.ident(&word)) return "expected a control";
     long long id;
+    auto failed = [&err] { return err.empty() ? std::string("expected ','") : err; };
     if (word == "CONTROL") {
-      if (!r->string(&it.text, &err, "the control's text") || !r->comma() || !r->number(&id, &err, "the control id") ||
-          !r->comma() || !r->string(&it.className, &err, "the class name") || !r->comma())
-        return c.error(err.empty() ? "expected ','" : err);
+      if (!r.string(&it.text, &err, "the control's text") || !r.comma() || !r.number(&id, &err, "the control id") ||
+          !r.comma() || !r.string(&it.className, &err, "the class name") || !r.comma())
+        return failed();
       it.style = kChildVisible;
-      if (!r->style(&it.style, &err) || !r->comma()) return c.error(err.empty() ? "expected ','" : err);
+      if (!r.style(&it.style, &err) || !r.comma()) return failed();
       int* xy[] = {&it.x, &it.y, &it.cx, &it.cy};
-      if (!r->ints(xy, 4, &err) || !r->end(&err)) return c.error(err);
+      if (!r.ints(xy, 4, &err) || !r.end(&err)) return err;
     } else if (word == "ICON") {
       std::string name;
       long long icon;
-      if (!r->string(&name, &err, "") && !r->number(&icon, &err, "the icon")) return c.error(err);
-      if (!r->comma() || !r->number(&id, &err, "the control id") || !r->comma()) return c.error(err.empty() ? "expected ','" : err);
+      if (!r.string(&name, &err, "") && !r.number(&icon, &err, "the icon")) return err;
+      if (!r.comma() || !r.number(&id, &err, "the control id") || !r.comma()) return failed();
       int* xy[] = {&it.x, &it.y};
-      if (!r->ints(xy, 2, &err)) return c.error(err);
-      while (r->comma()) { long long skip; if (!r->number(&skip, &err, "a number")) return c.error(err); }
+      if (!r.ints(xy, 2, &err)) return err;
+      while (r.comma()) {
+        long long skip;
+        if (!r.number(&skip, &err, "a number")) return err;
+      }
       it.className = "STATIC";
       it.style = kChildVisible | 3;
     } else {
       const ControlKind* k = nullptr;
       for (const ControlKind& ck : kControls)
         if (word == ck.word) k = &ck;
-      if (!k) return c.error("unknown control " + word);
-      if (k->hasText && (!r->string(&it.text, &err, "the control's text") || !r->comma()))
-        return c.error(err.empty() ? "expected ','" : err);
-      if (!r->number(&id, &err, "the control id") || !r->comma()) return c.error(err.empty() ? "expected ','" : err);
+      if (!k) return "unknown control " + word;
+      if (k->hasText && (!r.string(&it.text, &err, "the control's text") || !r.comma())) return failed();
+      if (!r.number(&id, &err, "the control id") || !r.comma()) return failed();
       int* xy[] = {&it.x, &it.y, &it.cx, &it.cy};
-      if (!r->ints(xy, 4, &err)) return c.error(err);
+      if (!r.ints(xy, 4, &err)) return err;
       it.className = k->cls;
       it.style = kChildVisible | k->style;
-      if (r->comma() && !r->style(&it.style, &err)) return c.error(err);
-      if (!r->end(&err)) return c.error(err);
+      if (r.comma() && !r.style(&it.style, &err)) return err;
+      if (!r.end(&err)) return err;
     }
     it.id = static_cast<int>(id);
     d->items.push_back(std::move(it));
-  }
+    return "";
+  });
 }
 
 }  // namespace

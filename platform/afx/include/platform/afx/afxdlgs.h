@@ -144,37 +144,45 @@ class CEdit : public CControlWnd {
   void changed();
 };
 
-class CComboBox : public CControlWnd {
+// What a combo box and a list box share: their items and the selection.
+class CListControl : public CControlWnd {
+  DECLARE_DYNAMIC(CListControl)
+ public:
+  int AddString(LPCTSTR text) { return m_items.Add(CString(text)); }
+  int GetCount() const { return m_items.GetSize(); }
+  int GetCurSel() const { return m_cur; }
+  // The selection, or none (-1) and the error code for a bad index.
+  virtual int SetCurSel(int index);
+  virtual void ResetContent() { m_items.RemoveAll(); m_cur = -1; }
+  // The item's text; "" and -1 for a bad index.
+  int itemText(int index, CString& text) const;
+  int findItem(const CString& text) const;
+  void takeState(CControlWnd& from) override;
+  CStringArray m_items;
+  int m_cur = -1;
+
+ protected:
+  // The messages both answer (their CB_ or LB_ forms: add, count,
+  // selection, reset, text length; arrows, clicks); false for others.
+  bool listMessage(UINT msg, WPARAM wParam, LPARAM lParam, bool combo, UINT selChange, LRESULT* result);
+};
+
+class CComboBox : public CListControl {
   DECLARE_DYNAMIC(CComboBox)
  public:
   BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
-  int AddString(LPCTSTR text);
-  int GetCount() const { return m_items.GetSize(); }
-  int GetCurSel() const { return m_cur; }
-  int SetCurSel(int index);
-  // The item's text; "" and CB_ERR for a bad index.
-  int GetLBText(int index, CString& text) const;
-  void ResetContent();
+  int SetCurSel(int index) override;
+  int GetLBText(int index, CString& text) const { return itemText(index, text); }
+  void ResetContent() override { CListControl::ResetContent(); m_text.Empty(); }
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
-  void takeState(CControlWnd& from) override;
-  CStringArray m_items;
-  int m_cur = -1;
 };
 
-class CListBox : public CControlWnd {
+class CListBox : public CListControl {
   DECLARE_DYNAMIC(CListBox)
  public:
   BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
-  int AddString(LPCTSTR text);
-  int GetCount() const { return m_items.GetSize(); }
-  int GetCurSel() const { return m_cur; }
-  int SetCurSel(int index);
-  int GetText(int index, CString& text) const;
-  void ResetContent();
+  int GetText(int index, CString& text) const { return itemText(index, text); }
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
-  void takeState(CControlWnd& from) override;
-  CStringArray m_items;
-  int m_cur = -1;
 };
 
 class CProgressCtrl : public CControlWnd {

@@ -46,7 +46,10 @@ class CString {
   friend bool operator<(const CString& a, const CString& b) { return a.s_ < b.s_; }
 
   int Compare(const char* s) const;
-  int CompareNoCase(const char* s) const;   // ASCII letters fold; double-byte characters compare as bytes
+  // ASCII letters fold; double-byte characters compare as bytes. A CString
+  // compares with all its bytes, a C string up to its NUL.
+  int CompareNoCase(const CString& s) const { return compareNoCase(s.s_); }
+  int CompareNoCase(const char* s) const { return compareNoCase(s ? s : ""); }
 
   CString Mid(int first) const;
   CString Mid(int first, int count) const;
@@ -77,6 +80,7 @@ class CString {
   void ReleaseBuffer(int newLength = -1);
 
  private:
+  int compareNoCase(std::string_view b) const;
   std::string s_;
 };
 
