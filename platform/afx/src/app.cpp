@@ -319,7 +319,6 @@ BOOL CWinApp::PumpMessage() {
   }
   g_lastMsg = msg;
   afx::routeInput(msg);
-  AfxTrackKeyState(msg);
   if (afx::inputMessage(msg.message) && msg.hwnd && !afx::acceptsInput(msg.hwnd)) return TRUE;
   if (msg.hwnd && PreTranslateMessage(&msg)) return TRUE;
   TranslateMessage(&msg);

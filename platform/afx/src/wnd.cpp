@@ -23,32 +23,17 @@ std::unordered_map<HWND, CWnd*>& handleMap() {
 // The CWnd whose window CreateWindow is making (WM_CREATE arrives inside it).
 thread_local CWnd* t_wndInit = nullptr;
 HWND g_focus = 0;
-short g_keys[256];
-
-bool isToggleKey(unsigned vk) { return vk == VK_CAPITAL || vk == VK_NUMLOCK || vk == VK_SCROLL || vk == VK_KANA; }
 
 }  // namespace
 
 // ---- key state -----------------------------------------------------------------
 
-short GetKeyState(int vkey) { return vkey >= 0 && vkey < 256 ? g_keys[vkey] : 0; }
-
-void AfxSetKeyState(int vkey, bool down, bool toggled) {
-  if (vkey < 0 || vkey >= 256) return;
-  g_keys[vkey] = static_cast<short>((down ? 0x8000 : 0) | (toggled ? 1 : 0));
+// The key state itself is the UI core's, updated as each message is taken.
+namespace ui {
+void setKeyState(int vk, bool down, bool toggled);   // platform/ui/winuser.h
 }
 
-void AfxTrackKeyState(const MSG& msg) {
-  unsigned vk = static_cast<unsigned>(msg.wParam) & 0xFF;
-  if (msg.message == WM_KEYDOWN || msg.message == WM_SYSKEYDOWN) {
-    bool wasDown = g_keys[vk] & 0x8000;
-    short toggle = static_cast<short>(g_keys[vk] & 1);
-    if (isToggleKey(vk) && !wasDown) toggle ^= 1;
-    g_keys[vk] = static_cast<short>(0x8000 | toggle);
-  } else if (msg.message == WM_KEYUP || msg.message == WM_SYSKEYUP) {
-    g_keys[vk] = static_cast<short>(g_keys[vk] & 1);
-  }
-}
+void AfxSetKeyState(int vkey, bool down, bool toggled) { ui::setKeyState(vkey, down, toggled); }
 
 // ---- window classes and the window procedure -----------------------------------
 
@@ -424,7 +409,6 @@ void routeInput(MSG& msg) {
 
 void dispatchTaken(MSG& msg, HWND preTranslateRoot) {
   routeInput(msg);
-  AfxTrackKeyState(msg);
   // A disabled window (an owner under a modal dialog) takes no input.
   if (inputMessage(msg.message) && msg.hwnd && !acceptsInput(msg.hwnd)) return;
   if (msg.hwnd && walkPreTranslateTree(preTranslateRoot, &msg)) return;

@@ -20,7 +20,7 @@ typedef std::uint32_t COLORREF;
 typedef void* HMENU;
 typedef void* HACCEL;
 typedef void* HICON;
-typedef void* HCURSOR;
+// HCURSOR comes from platform/ui/window.h.
 typedef void* HINSTANCE;
 
 #ifndef TRUE
@@ -219,10 +219,7 @@ constexpr unsigned LBN_SELCHANGE = 1;
 constexpr int CB_ERR = -1;
 constexpr int LB_ERR = -1;
 
-// Modifier and toggle state of the keyboard as the calling thread saw it in
-// the key messages it took (bit 0x8000 down, bit 0x1 toggled on).
+// The key state as of the message taken; the UI core keeps it (platform/ui/winuser.h).
 short GetKeyState(int vkey);
-// What the UI thread's message loop tells the key state about a message.
-void AfxTrackKeyState(const MSG& msg);
 // Sets a key's state directly (toggle keys at start, tests).
 void AfxSetKeyState(int vkey, bool down, bool toggled);
