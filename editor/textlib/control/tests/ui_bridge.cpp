@@ -2,6 +2,10 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+#include <cstring>
 #include <cairo.h>
 
 #include "platform/ui/gdi.h"
@@ -85,6 +89,53 @@ bool XImagePng(std::uint32_t hwnd, const std::string& path) {
   }
   XCloseDisplay(d);
   return ok;
+}
+
+namespace {
+
+Display* OpenDisplay() {
+  const char* name = std::getenv("DISPLAY");
+  return name ? XOpenDisplay(name) : nullptr;
+}
+
+}  // namespace
+
+bool XClick(std::uint32_t hwnd, int x, int y) {
+  HWND top = hwnd;
+  POINT pt{x, y};
+  while (GetParent(top)) top = GetParent(top);
+  MapWindowPoints(hwnd, top, &pt, 1);
+  const unsigned long xw = ui::xWindowOf(top);
+  Display* d = OpenDisplay();
+  if (!d || !xw) return false;
+  int rx = 0, ry = 0;
+  Window child;
+  XTranslateCoordinates(d, xw, DefaultRootWindow(d), pt.x, pt.y, &rx, &ry, &child);
+  XTestFakeMotionEvent(d, -1, rx, ry, 0);
+  XTestFakeButtonEvent(d, 1, True, 0);
+  XTestFakeButtonEvent(d, 1, False, 0);
+  XSync(d, False);
+  XCloseDisplay(d);
+  return true;
+}
+
+bool XType(const char* keys) {
+  Display* d = OpenDisplay();
+  if (!d) return false;
+  std::string all(keys);
+  std::size_t pos = 0;
+  while (pos < all.size()) {
+    std::size_t sp = all.find(' ', pos);
+    std::string name = all.substr(pos, sp == std::string::npos ? std::string::npos : sp - pos);
+    pos = sp == std::string::npos ? all.size() : sp + 1;
+    KeyCode code = XKeysymToKeycode(d, XStringToKeysym(name.c_str()));
+    if (!code) continue;
+    XTestFakeKeyEvent(d, code, True, 0);
+    XTestFakeKeyEvent(d, code, False, 0);
+  }
+  XSync(d, False);
+  XCloseDisplay(d);
+  return true;
 }
 
 }  // namespace bridge

@@ -32,4 +32,9 @@ bool UsingX11();
 // The window's pixels as the X server holds them, written as a PNG.
 bool XImagePng(std::uint32_t hwnd, const std::string& path);
 
+// XTest input on the display: a click at a client point of hwnd, and keys
+// typed by their X key symbols (letters, digits, Return, BackSpace).
+bool XClick(std::uint32_t hwnd, int x, int y);
+bool XType(const char* keysyms);
+
 }  // namespace bridge
