@@ -557,6 +557,120 @@ int WEdit::ToggleLock(std::uint32_t s) {
   return (status ^ kStatusLock) & kStatusLock;
 }
 
+// ---- find and replace ----------------------------------------------------------
+
+void WEdit::SetFindStrings(const char* find, const char* replace) {
+  if (find) findText_ = find;
+  if (replace) replaceText_ = replace;
+}
+
+int WEdit::FindInLine(const LineString& pattern, int flags) {
+  const CaretRecord c = layout_->Caret();
+  const int p = layout_->CaretPosition();
+  LineString line(kScratchCapacity);
+  if (store_.GetLine(static_cast<int>(c.sentence), &line, c.side) < 0 || line.Length() == 0) return -1;
+  const int r = line.FindFrom(pattern, p, flags);
+  if (r <= 0) return -1;
+  const int plen = pattern.Length();
+  const int first = (flags & kFindForward) ? r - plen : r;
+  const SelectionPoint a{c.sentence, static_cast<std::uint16_t>(first), c.side};
+  const SelectionPoint b{c.sentence, static_cast<std::uint16_t>(first + plen - 1), c.side};
+  layout_->SetSelection(a, b, 0);
+  layout_->SetCaret(c.sentence, 2 * ((flags & kFindForward) ? first + plen : first), c.side);
+  anchor_ = CaretRecord{c.sentence, static_cast<std::uint16_t>(2 * ((flags & kFindForward) ? first : first + plen)), c.side};
+  return 0;
+}
+
+int WEdit::ReplaceSelection(const LineString& pattern, const LineString& replacement, int flags) {
+  const SelectionRecord sel = layout_->Selection();
+  const std::uint16_t state = sel.state & static_cast<std::uint16_t>(~kSelCorrespondence);
+  if (state == 0x11 || state == 0x12) return -3;
+  if (state == 0x13) return -4;
+  if (state != kSelSource && state != kSelTranslation) return -1;
+  const int s = static_cast<int>(sel.start.sentence), side = sel.start.side;
+  const int first = std::max<int>(sel.start.pos, 1), count = sel.end.pos - first + 1;
+  LineString line(kScratchCapacity), selected(kScratchCapacity);
+  if (count < 1 || store_.GetLine(s, &line, side) < 0 || line.CopyRange(first, count, &selected) < 0) return -1;
+  if (selected.Find(pattern, 1, flags | kFindForward) != 0) return -2;
+  if (const int r = store_.DeleteRange(s, first, count, side); r < 0) return r;
+  const int r = store_.InsertLine(s, first - 1, replacement, side, 0);
+  if (r < 0) return r;
+  SetModified(sel.start.sentence);
+  layout_->ClearSelection();
+  layout_->SetCaret(sel.start.sentence, 2 * (first + replacement.Length()), side);
+  anchor_ = layout_->Caret();
+  ChangedFrom(sel.start.sentence);
+  return r;
+}
+
+int WEdit::FindNext(int flags, const char* find, const char* replace) {
+  if (!layout_) return -1;
+  if (flags == -1) flags = searchFlags_;
+  LineString pattern(find ? find : findText_.c_str());
+  if (pattern.Length() == 0) return -1;
+  if (flags & 0x1) {
+    LineString replacement(replace ? replace : replaceText_.c_str());
+    const int r = ReplaceSelection(pattern, replacement, flags);
+    return r < 0 ? r : 2;
+  }
+  const CaretRecord c = layout_->Caret();
+  const int count = store_.GetCount();
+  if (flags & kFindForward) {
+    for (int b = static_cast<int>(c.sentence); b <= count; ++b) {
+      if (FindInLine(pattern, flags) >= 0) {
+        if (EnsureCaretVisible() == 0) Redraw(1);
+        return 1;
+      }
+      if (b < count) layout_->SetCaret(static_cast<std::uint32_t>(b + 1), 1, c.side);
+      else layout_->SetCaret(static_cast<std::uint32_t>(b), 2 * (store_.GetLineLength(b, c.side) + 1), c.side);
+    }
+  } else {
+    for (int b = static_cast<int>(c.sentence); b >= 1; --b) {
+      if (FindInLine(pattern, flags) >= 0) {
+        if (EnsureCaretVisible() == 0) Redraw(1);
+        return 1;
+      }
+      if (b > 1) layout_->SetCaret(static_cast<std::uint32_t>(b - 1), 2 * (store_.GetLineLength(b - 1, c.side) + 1), c.side);
+      else layout_->SetCaret(1, 1, c.side);
+    }
+  }
+  EnsureCaretVisible();
+  layout_->ClearSelection();
+  anchor_ = layout_->Caret();
+  Redraw(1);
+  messages_->Status(kMsgSearchedToTheEnd);
+  return 0;
+}
+
+int WEdit::ReplaceNext(int flags) {
+  const SelectionRecord& sel = layout_->Selection();
+  const std::uint16_t state = sel.state & static_cast<std::uint16_t>(~kSelCorrespondence);
+  if (state == kSelSource || state == kSelTranslation) {
+    LineString pattern(findText_.c_str()), line(kScratchCapacity), selected(kScratchCapacity);
+    const int first = std::max<int>(sel.start.pos, 1);
+    if (store_.GetLine(static_cast<int>(sel.start.sentence), &line, sel.start.side) >= 0 &&
+        line.CopyRange(first, sel.end.pos - first + 1, &selected) >= 0 && selected.Find(pattern, 1, kFindForward) == 0) {
+      const int r = FindNext(flags | 0x3, findText_.c_str(), replaceText_.c_str());
+      if (r < 0) return r;
+    }
+  }
+  return FindNext((flags & ~0x1) | kFindForward, findText_.c_str());
+}
+
+int WEdit::ReplaceAll(int flags) {
+  flags |= 0x3;
+  BeginUpdate();
+  int replaced = 0, r = ReplaceNext(flags);
+  if (r > 0) {
+    searchFlags_ = flags & ~0x1;
+    for (; r > 0; r = ReplaceNext(flags)) ++replaced;
+  }
+  EndUpdate();
+  // The last search finds nothing more: the beep that ends a replace-all.
+  messages_->Beep();
+  return replaced;
+}
+
 // ---- keyboard ------------------------------------------------------------------
 
 void WEdit::OnChar(UINT c, UINT, UINT) {

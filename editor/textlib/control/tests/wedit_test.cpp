@@ -235,5 +235,49 @@ TEST_F(EditWindow, EnterOutOfViewOnlyBringsTheCaretBack) {
   EXPECT_EQ(edit.GetSentenceCount(), 31);
 }
 
+TEST_F(EditWindow, FindRunsDownOrUpOneSideWithoutWrapping) {
+  const char* lines[] = {"first", "an abc here", "third", "fourth", "fifth xx", "sixth"};
+  edit.SetText(1, lines[0], 0);
+  for (int i = 1; i < 6; ++i) edit.InsertSentence(static_cast<std::uint32_t>(i), lines[i], "abc");
+  edit.MoveCaret(5, 1, 0);
+  EXPECT_EQ(edit.FindNext(kFindForward, "abc"), 0);   // only sentence 2 has it, above
+  Caret(6, 6);
+  EXPECT_EQ(messages.log.back(), "40032");
+  EXPECT_EQ(edit.Layout()->Selection().state, 0);
+  EXPECT_EQ(edit.FindNext(0, "abc"), 1);   // upward
+  Caret(2, 4);
+  EXPECT_EQ(edit.Layout()->Selection().start.pos, 4);
+  EXPECT_EQ(edit.Layout()->Selection().end.pos, 6);
+  // Case: folded by default, exact with 0x4.
+  edit.MoveCaret(1, 1, 0);
+  EXPECT_EQ(edit.FindNext(kFindForward, "ABC"), 1);
+  Caret(2, 7);
+  edit.MoveCaret(1, 1, 0);
+  EXPECT_EQ(edit.FindNext(kFindForward | kFindExact, "ABC"), 0);
+  EXPECT_EQ(edit.FindNext(kFindForward, ""), -1);
+}
+
+TEST_F(EditWindow, ReplaceChecksTheSelectionAndReplaceAllEndsWithABeep) {
+  edit.SetText(1, "one cat two cat", 0);
+  edit.InsertSentence(1, "no match", "cat");
+  edit.InsertSentence(2, "cat", "");
+  edit.MoveCaret(1, 1, 0);
+  LineString cat("cat"), dog("dog");
+  EXPECT_EQ(edit.ReplaceSelection(cat, dog, kFindForward), -1);   // no selection
+  edit.Layout()->SetSelection({1, 1, 0}, {1, 3, 0}, 0);
+  EXPECT_EQ(edit.ReplaceSelection(cat, dog, kFindForward), -2);   // "one" is not "cat"
+  edit.Layout()->SetSelection({1, 1, 0}, {2, 3, 0}, 0);
+  EXPECT_EQ(edit.ReplaceSelection(cat, dog, kFindForward), -3);
+  edit.MoveCaret(1, 1, 0);
+  edit.SetFindStrings("cat", "dog");
+  messages.log.clear();
+  EXPECT_EQ(edit.ReplaceAll(kFindForward), 3);
+  EXPECT_EQ(Text(1), "one dog two dog");
+  EXPECT_EQ(Text(3), "dog");
+  EXPECT_EQ(Text(2, 1), "cat");   // the other side is not searched
+  EXPECT_EQ(std::count(messages.log.begin(), messages.log.end(), "beep"), 1);
+  EXPECT_TRUE(edit.IsDocumentModified());
+}
+
 }  // namespace
 }  // namespace textlib

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
+#include <string>
 
 #include "platform/afx/afxwin.h"
 #include "textlib/control/layout.h"
@@ -51,6 +52,7 @@ enum EditMessageId : unsigned {
   kMsgJoinTooLong = 40026,
   kMsgJoinFailed = 40027,
   kMsgLineFull = 40031,
+  kMsgSearchedToTheEnd = 40032,
   kMsgAttributesChanged = 40033,
   kMsgDeleted = 40061,
   kMsgDeleteFailed = 40065,
@@ -100,6 +102,19 @@ class WEdit : public CWnd {
   int SplitSentence();
   int JoinSentence();
   int DeleteSelection(int mode);
+
+  // Find and replace, on the caret's side, sentence by sentence from the
+  // caret (flags: 0x1 replace the selection first, 0x2 downward, 0x4 exact
+  // case; -1 the stored flags; null texts the stored strings). FindNext: 0
+  // nothing found, 1 found and selected, 2 replaced, negative on failure.
+  int FindInLine(const LineString& pattern, int flags);
+  int ReplaceSelection(const LineString& pattern, const LineString& replacement, int flags);
+  int FindNext(int flags, const char* find = nullptr, const char* replace = nullptr);
+  int ReplaceNext(int flags);
+  // Every occurrence after the caret, under the update lock: one repaint.
+  int ReplaceAll(int flags);
+  void SetFindStrings(const char* find, const char* replace);
+  int SearchFlags() const { return searchFlags_; }
 
   // Geometry, caret and scrolling.
   int RowFromY(int y, int mode) const;
@@ -163,6 +178,8 @@ class WEdit : public CWnd {
   unsigned pendingLead_ = 0;   // a lead byte waiting for its trail byte, per control
   bool docModified_ = false;
   unsigned clipFormat_ = 0;
+  int searchFlags_ = kFindForward;
+  std::string findText_, replaceText_;
 };
 
 }  // namespace textlib
