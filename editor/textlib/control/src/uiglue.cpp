@@ -6,6 +6,7 @@
 #include "platform/ui/winuser.h"
 
 #include <cstdio>
+#include <cstring>
 
 namespace textlib::uiglue {
 
@@ -88,6 +89,60 @@ void Capture(Hwnd h, bool on) {
   if (on) SetCapture(h);
   else ReleaseCapture();
 }
+
+bool ClipboardPut(Hwnd h, const std::string& text, unsigned privateFormat, int privateValue) {
+  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);
+  if (!block) return false;
+  char* p = static_cast<char*>(GlobalLock(block));
+  std::memcpy(p, text.data(), text.size());
+  p[text.size()] = '\0';
+  GlobalUnlock(block);
+  if (!OpenClipboard(h)) {
+    GlobalFree(block);
+    return false;
+  }
+  EmptyClipboard();
+  bool ok = SetClipboardData(CF_TEXT, block) != nullptr;
+  if (ok && privateValue >= 0 && privateFormat) {
+    HGLOBAL v = GlobalAlloc(GMEM_MOVEABLE, 2);
+    if (v) {
+      auto* b = static_cast<unsigned char*>(GlobalLock(v));
+      b[0] = static_cast<unsigned char>(privateValue & 0xFF);
+      b[1] = static_cast<unsigned char>((privateValue >> 8) & 0xFF);
+      GlobalUnlock(v);
+      ok = SetClipboardData(privateFormat, v) != nullptr;
+    }
+  }
+  CloseClipboard();
+  return ok;
+}
+
+bool ClipboardGet(Hwnd h, std::string* text, unsigned privateFormat, int* privateValue) {
+  *privateValue = -1;
+  text->clear();
+  if (!OpenClipboard(h)) return false;
+  bool ok = false;
+  if (HGLOBAL block = GetClipboardData(CF_TEXT)) {
+    const std::size_t size = GlobalSize(block);
+    if (const char* p = static_cast<const char*>(GlobalLock(block))) {
+      text->assign(p, strnlen(p, size));
+      GlobalUnlock(block);
+      ok = true;
+    }
+  }
+  if (HGLOBAL v = privateFormat ? GetClipboardData(privateFormat) : nullptr) {
+    const auto* b = static_cast<const unsigned char*>(GlobalLock(v));
+    if (b && GlobalSize(v) >= 2) {
+      const int value = b[0] | (b[1] << 8);
+      if (value >= 0 && value <= 2) *privateValue = value;
+    }
+    if (b) GlobalUnlock(v);
+  }
+  CloseClipboard();
+  return ok;
+}
+
+bool ClipboardHasText() { return IsClipboardFormatAvailable(CF_TEXT); }
 
 void Focus(Hwnd h) {
   if (GetFocus() != h) SetFocus(h);

@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <string>
 
 struct HDC__;
 struct HFONT__;
@@ -32,6 +33,11 @@ void DeleteFont(HFONT__* font);
 void Beep();
 unsigned RegisterClipboardFormat(const char* name);
 void Capture(Hwnd h, bool on);
+// The clipboard: CF_TEXT (Shift-JIS, read up to its first NUL) and the
+// private format's 2-byte value (-1 none; a value outside 0-2 reads as none).
+bool ClipboardPut(Hwnd h, const std::string& text, unsigned privateFormat, int privateValue);
+bool ClipboardGet(Hwnd h, std::string* text, unsigned privateFormat, int* privateValue);
+bool ClipboardHasText();
 // Keyboard input goes to h (WM_KILLFOCUS and WM_SETFOCUS as the platform sends them).
 void Focus(Hwnd h);
 

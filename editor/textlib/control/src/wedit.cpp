@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "src/uiglue.h"
 #include "textlib/control/painter.h"
@@ -555,6 +557,158 @@ int WEdit::ToggleLock(std::uint32_t s) {
   SetModified(s);
   Redraw(1);
   return (status ^ kStatusLock) & kStatusLock;
+}
+
+// ---- clipboard -----------------------------------------------------------------
+
+int WEdit::Copy() {
+  const SelectionRecord sel = layout_->Selection();
+  const std::uint16_t state = sel.state & static_cast<std::uint16_t>(~kSelCorrespondence);
+  if (state == 0 || state == kSelWholeSentences) return 0;
+  messages_->WaitCursor(true);
+  std::string text;
+  int side = -1;
+  LineString line(kScratchCapacity);
+  char buf[2 * 1024 + 2];
+  if (state == kSelSource || state == kSelTranslation) {
+    const int first = std::max<int>(sel.start.pos, 1);
+    LineString part(kScratchCapacity);
+    if (store_.GetLine(static_cast<int>(sel.start.sentence), &line, sel.start.side) >= 0 &&
+        line.CopyRange(first, sel.end.pos - first + 1, &part) >= 0 && part.ToSjisBuffer(buf, sizeof buf) >= 0)
+      text = buf;
+  } else {
+    side = state == 0x11 ? 0 : state == 0x12 ? 1 : 2;
+    const std::uint32_t a = std::min(sel.start.sentence, sel.end.sentence), b = std::max(sel.start.sentence, sel.end.sentence);
+    for (std::uint32_t s = a; s <= b; ++s)
+      for (int d = 0; d < 2; ++d) {
+        if ((d == 0 && side == 1) || (d == 1 && side == 0)) continue;
+        if (store_.GetLine(static_cast<int>(s), &line, d) < 0 || line.ToSjisBuffer(buf, sizeof buf) < 0) continue;
+        text += buf;
+        text += "\r\n";
+      }
+  }
+  const bool ok = uiglue::ClipboardPut(m_hWnd, text, clipFormat_, side);
+  messages_->WaitCursor(false);
+  if (!ok) {
+    messages_->Box(kMsgCopyFailed, 0x30);
+    messages_->Beep();
+    messages_->Status(kMsgCopyFailedStatus);
+    return -1;
+  }
+  messages_->Status(kMsgCopied);
+  return 1;
+}
+
+int WEdit::Cut() {
+  const int r = Copy();
+  return r > 0 ? DeleteSelection(1) : r;
+}
+
+bool WEdit::CanPaste() const {
+  if (layout_ && (layout_->Selection().state & (kSelWholeSentences | kSelSentences | kSelCorrespondence))) return false;
+  return uiglue::ClipboardHasText();
+}
+
+// Lines of text as sentences after the caret sentence: on the caret's side
+// (value 0 or 1), as source and translation lines in turn (2), or as
+// sources. A line longer than a sentence holds is cut at a character.
+int WEdit::InsertLines(const std::string& text, int side, int privateValue) {
+  std::vector<std::string> lines;
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    std::size_t eol = text.find_first_of("\r\n", pos);
+    std::string l = text.substr(pos, eol == std::string::npos ? std::string::npos : eol - pos);
+    pos = eol == std::string::npos ? text.size() : eol + ((text.compare(eol, 2, "\r\n") == 0) ? 2 : 1);
+    while (l.size() > 1023) {
+      std::size_t cut = 0;
+      while (cut < l.size()) {
+        const std::size_t n = IsSjisLeadByte(static_cast<unsigned char>(l[cut])) && cut + 1 < l.size() ? 2 : 1;
+        if (cut + n > 1023) break;
+        cut += n;
+      }
+      lines.push_back(l.substr(0, cut));
+      l.erase(0, cut);
+    }
+    lines.push_back(l);
+  }
+  std::uint32_t after = layout_->Caret().sentence;
+  int inserted = 0;
+  BeginUpdate();
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (store_.GetCount() >= 9999) {
+      EndUpdate();
+      messages_->Box(kMsgPasteTooManySentences, 0x30);
+      return inserted ? inserted : -101;
+    }
+    LineString a(lines[i].c_str()), empty("");
+    const LineString* src = &a;
+    const LineString* trn = &empty;
+    if (privateValue == 1 || (privateValue < 0 && side == 1)) std::swap(src, trn);
+    LineString b(privateValue == 2 && i + 1 < lines.size() ? lines[i + 1].c_str() : "");
+    if (privateValue == 2) {
+      trn = &b;
+      ++i;
+    }
+    if (store_.InsertPair(static_cast<int>(after), src, trn, nullptr, 0, 0) < 0) break;
+    ++after;
+    ++inserted;
+  }
+  EndUpdate();
+  return inserted;
+}
+
+int WEdit::Paste(int mode, int tabs) {
+  if (!layout_ || layout_->Selection().state == kSelWholeSentences) return -1;
+  std::string text;
+  int value = -1;
+  if (!uiglue::ClipboardGet(m_hWnd, &text, clipFormat_, &value)) {
+    messages_->Beep();
+    messages_->Status(kMsgPasteFailed);
+    return -1;
+  }
+  if (text.empty()) return 0;
+  if (store_.GetCount() == 0) store_.InsertPair(0, nullptr, nullptr, nullptr, 0, 0);
+  const bool oneLine = text.find_first_of("\r\n") == std::string::npos;
+  const CaretRecord c = layout_->Caret();
+  const int lineBytes = store_.GetByteLength(static_cast<int>(c.sentence), 1, c.side);
+  std::string wide(2 * text.size() + 1, '\0');
+  if (oneLine && text.size() <= 1024) {
+    wide.resize(HalfToFullWidthKana(wide.data(), text.c_str(), static_cast<std::uint16_t>(text.size())));
+  }
+  const bool fits = oneLine && text.size() <= 1024 && lineBytes + static_cast<int>(text.size()) <= 1024 &&
+                    lineBytes + static_cast<int>(wide.size()) <= 1024;
+  int r;
+  if (fits && mode != 1) {
+    if (layout_->Selection().state) DeleteSelection(1);
+    const CaretRecord at = layout_->Caret();
+    const int p = layout_->CaretPosition();
+    LineString line(wide.c_str());
+    r = store_.InsertLine(static_cast<int>(at.sentence), p - 1, line, at.side, 1);
+    if (r >= 0) {
+      SetModified(at.sentence);
+      layout_->SetCaret(at.sentence, 2 * (p + line.Length()), at.side);
+      anchor_ = layout_->Caret();
+      ChangedFrom(at.sentence);
+    }
+  } else {
+    if (layout_->Selection().state) DeleteSelection(1);
+    if (tabs)
+      for (char& ch : text)
+        if (ch == '\r' || ch == '\n') ch = '\t';
+    r = InsertLines(text, c.side, value);
+    if (r > 0) {
+      SetModified(c.sentence);
+      layout_->RefillFrom(c.sentence);
+      Redraw(1);
+    }
+  }
+  if (r < 0) {
+    messages_->Beep();
+    messages_->Status(kMsgPasteFailed);
+    return r;
+  }
+  messages_->Status(kMsgPasted);
+  return 1;
 }
 
 // ---- find and replace ----------------------------------------------------------

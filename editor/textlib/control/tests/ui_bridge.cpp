@@ -8,6 +8,7 @@
 #include <cstring>
 #include <cairo.h>
 
+#include "platform/ui/clipboard.h"
 #include "platform/ui/gdi.h"
 #include "platform/ui/winuser.h"
 #include "ui_test_util.h"
@@ -89,6 +90,40 @@ bool XImagePng(std::uint32_t hwnd, const std::string& path) {
   }
   XCloseDisplay(d);
   return ok;
+}
+
+namespace {
+
+HGLOBAL Block(const std::string& bytes) {
+  HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, bytes.size());
+  if (h && !bytes.empty()) {
+    std::memcpy(GlobalLock(h), bytes.data(), bytes.size());
+    GlobalUnlock(h);
+  }
+  return h;
+}
+
+}  // namespace
+
+bool ClipboardRaw(const std::string& bytes, unsigned format, const std::string& value) {
+  if (!OpenClipboard(0)) return false;
+  EmptyClipboard();
+  SetClipboardData(CF_TEXT, Block(bytes));
+  if (format) SetClipboardData(format, Block(value));
+  CloseClipboard();
+  return true;
+}
+
+std::string ClipboardText() {
+  std::string out;
+  if (!OpenClipboard(0)) return out;
+  if (HGLOBAL h = GetClipboardData(CF_TEXT)) {
+    const char* p = static_cast<const char*>(GlobalLock(h));
+    if (p) out.assign(p, strnlen(p, GlobalSize(h)));
+    GlobalUnlock(h);
+  }
+  CloseClipboard();
+  return out;
 }
 
 namespace {

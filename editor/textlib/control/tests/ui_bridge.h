@@ -37,4 +37,9 @@ bool XImagePng(std::uint32_t hwnd, const std::string& path);
 bool XClick(std::uint32_t hwnd, int x, int y);
 bool XType(const char* keysyms);
 
+// Puts raw bytes as CF_TEXT (no NUL added) and, when format is not 0, the
+// bytes of value as that format; reads CF_TEXT back (up to a NUL).
+bool ClipboardRaw(const std::string& bytes, unsigned format, const std::string& value);
+std::string ClipboardText();
+
 }  // namespace bridge

@@ -279,5 +279,67 @@ TEST_F(EditWindow, ReplaceChecksTheSelectionAndReplaceAllEndsWithABeep) {
   EXPECT_TRUE(edit.IsDocumentModified());
 }
 
+TEST_F(EditWindow, CopyAndPasteInLineAndWholeSentences) {
+  edit.SetText(1, "abcdef", 0);
+  edit.InsertSentence(1, "犬が走る。", "The dog runs.");
+  edit.Layout()->SetSelection({1, 2, 0}, {1, 4, 0}, 0);
+  EXPECT_EQ(edit.Copy(), 1);
+  EXPECT_EQ(bridge::ClipboardText(), "bcd");
+  edit.MoveCaret(2, 3, 0);
+  EXPECT_EQ(edit.Paste(0, 0), 1);
+  EXPECT_EQ(Text(2), "犬がbcd走る。");
+  Caret(2, 6);
+  // Sentences 1 to 2 from source to translation: both sides, private value 2.
+  edit.Layout()->SetSelection({1, 1, 0}, {2, 1, 1}, 0);
+  ASSERT_EQ(edit.Copy(), 1);
+  EXPECT_EQ(bridge::ClipboardText(), "abcdef\r\n\r\n犬がbcd走る。\r\nThe dog runs.\r\n");
+  edit.MoveCaret(2, 1, 0);
+  EXPECT_EQ(edit.Paste(0, 0), 1);
+  ASSERT_EQ(edit.GetSentenceCount(), 4);
+  EXPECT_EQ(Text(4), "犬がbcd走る。");
+  EXPECT_EQ(Text(4, 1), "The dog runs.");
+  EXPECT_EQ(messages.log.back(), "40063");
+}
+
+TEST_F(EditWindow, APasteFitsTheLineOrBecomesSentences) {
+  const std::string full(1024, 'x');
+  ASSERT_TRUE(bridge::ClipboardRaw(full, 0, ""));
+  EXPECT_EQ(edit.Paste(0, 0), 1);
+  EXPECT_EQ(edit.GetSentenceCount(), 1);
+  EXPECT_EQ(Text(1), full);
+  edit.SetText(1, "", 0);
+  ASSERT_TRUE(bridge::ClipboardRaw(full + "y", 0, ""));
+  EXPECT_EQ(edit.Paste(0, 0), 1);
+  EXPECT_EQ(edit.GetSentenceCount(), 3);   // 1023 + 2 bytes after the caret sentence
+  EXPECT_EQ(Text(2).size(), 1023u);
+  EXPECT_EQ(Text(3), "xy");
+  // Half-width kana are widened: KA and the voiced mark give GA.
+  edit.MoveCaret(3, 3, 0);
+  ASSERT_TRUE(bridge::ClipboardRaw("\xB6\xDE", 0, ""));
+  EXPECT_EQ(edit.Paste(0, 0), 1);
+  EXPECT_EQ(Text(3), "xyガ");
+}
+
+TEST_F(EditWindow, ClipboardDataOfAnyContentIsTakenSafely) {
+  unsigned format = uiglue::RegisterClipboardFormat("WelmQuillonClipFlag");
+  struct Case { std::string bytes, value; const char* text1; int count; };
+  const Case cases[] = {
+      {std::string("ab\0cd", 5), "", "ab", 1},              // up to the NUL
+      {"\x82", "", "?", 1},                                  // a lone lead byte
+      {"one\r\ntwo", std::string("\x07\x00", 2), "", 3},    // a private value outside 0-2: plain lines
+      {"one\r\ntwo", std::string("\x01", 1), "", 3},         // a value too short to read
+      {"", "", "", 1},                                       // nothing
+  };
+  for (const Case& c : cases) {
+    edit.SetText(1, "", 0);
+    while (edit.GetSentenceCount() > 1) edit.Store().DeleteSentence(edit.GetSentenceCount());
+    edit.MoveCaret(1, 1, 0);
+    ASSERT_TRUE(bridge::ClipboardRaw(c.bytes, format, c.value));
+    EXPECT_GE(edit.Paste(0, 0), 0);
+    EXPECT_EQ(Text(1), c.text1) << c.bytes;
+    EXPECT_EQ(edit.GetSentenceCount(), c.count) << c.bytes;
+  }
+}
+
 }  // namespace
 }  // namespace textlib

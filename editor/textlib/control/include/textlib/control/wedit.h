@@ -51,10 +51,16 @@ enum EditMessageId : unsigned {
   kMsgTooManySentences = 40023,
   kMsgJoinTooLong = 40026,
   kMsgJoinFailed = 40027,
+  kMsgPasteTooManySentences = 40016,
+  kMsgCopyFailed = 40022,
   kMsgLineFull = 40031,
   kMsgSearchedToTheEnd = 40032,
   kMsgAttributesChanged = 40033,
   kMsgDeleted = 40061,
+  kMsgCopied = 40062,
+  kMsgPasted = 40063,
+  kMsgCopyFailedStatus = 40066,
+  kMsgPasteFailed = 40067,
   kMsgDeleteFailed = 40065,
   kMsgNoEditorMemory = 40074,
 };
@@ -102,6 +108,15 @@ class WEdit : public CWnd {
   int SplitSentence();
   int JoinSentence();
   int DeleteSelection(int mode);
+
+  // The clipboard: the selection as CF_TEXT (with the private format's side
+  // value for whole sentences); text into the caret line when it fits there,
+  // else as sentences after the caret sentence. 0 nothing, 1 done, negative
+  // on failure.
+  int Copy();
+  int Cut();
+  int Paste(int mode, int tabs);
+  bool CanPaste() const;
 
   // Find and replace, on the caret's side, sentence by sentence from the
   // caret (flags: 0x1 replace the selection first, 0x2 downward, 0x4 exact
@@ -159,6 +174,7 @@ class WEdit : public CWnd {
   void ExtendSelectionTo(const CaretRecord& to);
   void ChangedFrom(std::uint32_t s);
   int TextWidth(std::uint32_t s, int side, int from, int to);
+  int InsertLines(const std::string& text, int side, int privateValue);
 
   EditMessages defaultMessages_;
   CWnd* owner_ = nullptr;
