@@ -72,7 +72,7 @@ class EntryServerTest : public ::testing::Test {
     if (!plat::fileExists(installDir() + "/sys/jesys.jdc") || !plat::fileExists(installDir() + "/sys/viruz2.jdc"))
       GTEST_SKIP() << "no installed dictionaries in " << installDir();
     testenv::Child reg;
-    ASSERT_TRUE(reg.start(testenv::program("vexa1je3.srv"), {}));
+    ASSERT_TRUE(reg.start(testenv::program("vexa1je3.srv"), {"/Register"}));
     ASSERT_EQ(reg.wait(10000), 0);
     std::string err;
     ASSERT_TRUE(server_.start(installDir(), "S\tW" + folders_.root() + "/user", &err)) << err;
