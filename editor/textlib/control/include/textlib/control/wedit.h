@@ -13,6 +13,7 @@
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/afx/afxwin.h"
 #include "textlib/control/layout.h"
@@ -162,8 +163,8 @@ class WEdit : public CWnd {
   int TextLeft(int side) const;
 
  protected:
-  DECLARE_MESSAGE_MAP()
   EditMessages* messages_;
+  DECLARE_MESSAGE_MAP()
 
  private:
   void ShowTextCaret(int show);
