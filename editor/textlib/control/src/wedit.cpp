@@ -711,6 +711,30 @@ int WEdit::Paste(int mode, int tabs) {
   return 1;
 }
 
+int WEdit::Undo() {
+  if (!layout_) return -1;
+  SelectionRecord out;
+  const int r = store_.Undo(&out);
+  if (r < 0) {
+    messages_->Beep();
+    return r;
+  }
+  layout_->ClearSelection();
+  layout_->ClearCorrespondence();
+  const int count = store_.GetCount();
+  const std::uint32_t s = std::clamp<std::uint32_t>(out.end.sentence ? out.end.sentence : out.start.sentence, 1,
+                                                    static_cast<std::uint32_t>(std::max(count, 1)));
+  const int side = out.end.side == 1 ? 1 : 0;
+  const int len = store_.GetLineLength(static_cast<int>(s), side);
+  layout_->SetCaret(s, 2 * std::clamp<int>(out.end.pos, 1, std::max(len + 1, 1)), side);
+  anchor_ = layout_->Caret();
+  SetModified(s);
+  layout_->FillRows(std::max<std::uint32_t>(std::min<std::uint32_t>(layout_->GetRowSentence(1), static_cast<std::uint32_t>(count)), 1),
+                    std::max(layout_->GetRowSubline(1), 1));
+  if (EnsureCaretVisible() == 0) Redraw(1);
+  return r;
+}
+
 // ---- find and replace ----------------------------------------------------------
 
 void WEdit::SetFindStrings(const char* find, const char* replace) {

@@ -161,6 +161,22 @@ TEST_F(EditWindow, EnterSplitsBackspaceJoinsAndTheEdgesChangeNothing) {
   EXPECT_EQ(messages.log.back(), "beep");
 }
 
+TEST_F(EditWindow, UndoTakesBackASplitAndADeletion) {
+  ASSERT_EQ(edit.SetText(1, "abcdef", 0), 0);
+  edit.MoveCaret(1, 4, 0);
+  Key(VK_RETURN);
+  ASSERT_EQ(edit.GetSentenceCount(), 2);
+  EXPECT_NE(edit.CanUndo(), 0);
+  EXPECT_GE(edit.Undo(), 0);
+  EXPECT_EQ(edit.GetSentenceCount(), 1);
+  EXPECT_EQ(Text(1), "abcdef");
+  edit.Layout()->SetSelection({1, 2, 0}, {1, 3, 0}, 0);
+  Key(VK_DELETE);
+  EXPECT_EQ(Text(1), "adef");
+  EXPECT_GE(edit.Undo(), 0);
+  EXPECT_EQ(Text(1), "abcdef");
+}
+
 TEST_F(EditWindow, ShiftArrowsSelectAndTypingReplacesTheSelection) {
   ASSERT_EQ(edit.SetText(1, "abcdef", 0), 0);
   edit.MoveCaret(1, 2, 0);

@@ -118,6 +118,9 @@ class WEdit : public CWnd {
   int Cut();
   int Paste(int mode, int tabs);
   bool CanPaste() const;
+  // The store's last step taken back; the caret goes where it ended.
+  int CanUndo() const { return store_.GetUndoState(); }
+  int Undo();
 
   // Find and replace, on the caret's side, sentence by sentence from the
   // caret (flags: 0x1 replace the selection first, 0x2 downward, 0x4 exact
