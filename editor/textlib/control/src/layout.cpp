@@ -62,12 +62,16 @@ int DisplayLayout::SetClientSize(int width, int height) {
   if (width == m_.clientWidth && height == m_.clientHeight) return 0;
   m_.clientWidth = width;
   m_.clientHeight = height;
+  Relayout();
+  return 1;
+}
+
+void DisplayLayout::Relayout() {
   const LayoutRow top = Row(1);
   ComputeColumns();
   Resize();
   ResetWrapTable();
   FillRows(top.sentence ? top.sentence : 1, std::max<int>(top.subline, 1));
-  return 1;
 }
 
 int DisplayLayout::SetMetrics(int charWidth, int lineHeight, int spacing) {
@@ -76,11 +80,7 @@ int DisplayLayout::SetMetrics(int charWidth, int lineHeight, int spacing) {
   m_.charWidth = charWidth;
   m_.lineHeight = lineHeight;
   m_.spacing = spacing;
-  const LayoutRow top = Row(1);
-  ComputeColumns();
-  Resize();
-  ResetWrapTable();
-  FillRows(top.sentence ? top.sentence : 1, std::max<int>(top.subline, 1));
+  Relayout();
   return 1;
 }
 

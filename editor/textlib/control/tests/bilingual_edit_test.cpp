@@ -9,12 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "afx_test_support.h"
-#include "src/uiglue.h"
-#include "ui_bridge.h"
+#include "edit_fixture.h"
 
 namespace textlib {
 namespace {
+
+using edittest::Recorder;
+using edittest::RowTop;
 
 class CTestApp : public CWinApp {};
 CTestApp theTestApp;
@@ -34,18 +35,6 @@ class RecordingView : public BilingualOwner {
   FakeClient client;
 };
 
-class Recorder : public EditMessages {
- public:
-  void Beep() override { log.push_back("beep"); }
-  void Status(unsigned id, std::initializer_list<long> args) override {
-    std::string s = std::to_string(id);
-    for (long a : args) s += " " + std::to_string(a);
-    log.push_back(s);
-  }
-  void ClearStatus() override { log.push_back("clear"); }
-  std::vector<std::string> log;
-};
-
 constexpr int kW = 600, kH = 6 + 10 * 16;
 
 class ViewControl : public afxtest::AfxTest {
@@ -53,13 +42,7 @@ class ViewControl : public afxtest::AfxTest {
   void SetUp() override {
     afxtest::AfxTest::SetUp();
     bridge::Headless();
-    RECT rc{0, 0, kW, kH};
-    ASSERT_TRUE(owner.CreateEx(0, "BilingualTestOwner", "", WS_POPUP, rc, nullptr, 0, nullptr));
-    uiglue::ShowWithStyle(owner.m_hWnd, WS_POPUP, 0, 0, kW, kH);
-    ASSERT_NE(edit.Create(&owner, kEditorStyle, 0, 0, 0, 0), 0u);
-    edit.SetMessages(&messages);
-    edit.SetFont(bridge::TestFont(), 0);
-    uiglue::Focus(edit.m_hWnd);
+    ASSERT_NO_FATAL_FAILURE(edittest::ShowInOwner(owner, edit, &messages, kW, kH));
     edit.SetText(1, "犬が走る。", 0);
     edit.SetText(1, "The dog runs.", 1);
     edit.InsertSentence(1, "猫", "cat");
@@ -70,12 +53,8 @@ class ViewControl : public afxtest::AfxTest {
     owner.DestroyWindow();
     afxtest::AfxTest::TearDown();
   }
-  std::string Text(std::uint32_t s, int side = 0) {
-    char buf[1100];
-    edit.GetText(s, buf, side);
-    return buf;
-  }
-  static int Top(int r) { return 3 + (r - 1) * 16; }
+  std::string Text(std::uint32_t s, int side = 0) { return edittest::TextOf(edit, s, side); }
+  static int Top(int r) { return RowTop(r); }
   bool Enabled(unsigned id) {
     for (const ContextMenuItem& i : edit.ContextMenuState())
       if (i.id == id) return i.enabled;

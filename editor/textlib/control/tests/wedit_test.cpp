@@ -8,27 +8,16 @@
 #include <string>
 #include <vector>
 
-#include "afx_test_support.h"
-#include "src/uiglue.h"
-#include "ui_bridge.h"
+#include "edit_fixture.h"
 
 namespace textlib {
 namespace {
 
+using edittest::Recorder;
+using edittest::RowTop;
+
 class CTestApp : public CWinApp {};
 CTestApp theTestApp;
-
-// Messages by number, as the application's output would get them.
-class Recorder : public EditMessages {
- public:
-  void Beep() override { log.push_back("beep"); }
-  void Status(unsigned id, std::initializer_list<long> args) override {
-    std::string s = std::to_string(id);
-    for (long a : args) s += " " + std::to_string(a);
-    log.push_back(s);
-  }
-  std::vector<std::string> log;
-};
 
 class NumberedEdit : public WEdit {
  public:
@@ -44,13 +33,7 @@ class EditWindow : public afxtest::AfxTest {
   void SetUp() override {
     afxtest::AfxTest::SetUp();
     bridge::Headless();
-    RECT rc{0, 0, kW, kH};
-    ASSERT_TRUE(owner.CreateEx(0, "WEditTestOwner", "", WS_POPUP, rc, nullptr, 0, nullptr));
-    uiglue::ShowWithStyle(owner.m_hWnd, WS_POPUP, 0, 0, kW, kH);
-    ASSERT_NE(edit.Create(&owner, kEditorStyle, 0, 0, 0, 0), 0u);
-    edit.SetMessages(&messages);
-    edit.SetFont(bridge::TestFont(), 0);
-    uiglue::Focus(edit.m_hWnd);
+    ASSERT_NO_FATAL_FAILURE(edittest::ShowInOwner(owner, edit, &messages, kW, kH));
     bridge::Pump();
   }
   void TearDown() override {
@@ -58,18 +41,14 @@ class EditWindow : public afxtest::AfxTest {
     owner.DestroyWindow();
     afxtest::AfxTest::TearDown();
   }
-  std::string Text(std::uint32_t s, int side = 0) {
-    char buf[1100];
-    edit.GetText(s, buf, side);
-    return buf;
-  }
+  std::string Text(std::uint32_t s, int side = 0) { return edittest::TextOf(edit, s, side); }
   std::string Snap(const char* name) {
     bridge::Pump();
     std::string path = folders_.root() + "/" + name + ".png";
     EXPECT_TRUE(bridge::Snapshot(edit.m_hWnd, path));
     return path;
   }
-  static int Top(int r) { return 3 + (r - 1) * 16; }
+  static int Top(int r) { return RowTop(r); }
   void Caret(std::uint32_t s, int pos, int side = 0) {
     std::uint32_t cs;
     int cp, cd;

@@ -6,13 +6,14 @@
 
 #include <string>
 
-#include "afx_test_support.h"
-#include "src/uiglue.h"
-#include "ui_bridge.h"
+#include "edit_fixture.h"
 #include "xvfb.h"
 
 namespace textlib {
 namespace {
+
+using edittest::Recorder;
+using edittest::RowTop;
 
 class CTestApp : public CWinApp {};
 CTestApp theTestApp;
@@ -24,13 +25,8 @@ class EditOnX : public afxtest::AfxTest {
   void SetUp() override {
     afxtest::AfxTest::SetUp();
     UITEST_REQUIRE_XVFB(x_);
-    RECT rc{0, 0, kW, kH};
-    ASSERT_TRUE(owner.CreateEx(0, "WEditXOwner", "", WS_POPUP, rc, nullptr, 0, nullptr));
-    uiglue::ShowWithStyle(owner.m_hWnd, WS_POPUP, 0, 0, kW, kH);
+    ASSERT_NO_FATAL_FAILURE(edittest::ShowInOwner(owner, edit, nullptr, kW, kH));
     ASSERT_TRUE(bridge::UsingX11());
-    ASSERT_NE(edit.Create(&owner, kEditorStyle, 0, 0, 0, 0), 0u);
-    edit.SetFont(bridge::TestFont(), 0);
-    uiglue::Focus(edit.m_hWnd);
   }
   void TearDown() override {
     if (edit.m_hWnd) edit.DestroyWindow();

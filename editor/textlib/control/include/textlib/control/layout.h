@@ -148,6 +148,8 @@ class DisplayLayout {
   void ComputeColumns();
   int CountRows() const;
   void Resize();
+  // Columns and rows again for new metrics, keeping the first row's sub-line.
+  void Relayout();
   // The row for sub-line k of sentence s (the wrap table of s computed).
   LayoutRow RowFor(std::uint32_t s, int k);
   LayoutRow NextRow(const LayoutRow& r);
