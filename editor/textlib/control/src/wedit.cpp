@@ -918,6 +918,27 @@ void WEdit::ExtendSelectionTo(const CaretRecord& to) {
   layout_->SetSelection(a, b, 0);
 }
 
+void WEdit::MoveOrExtend(const CaretRecord& to, bool shift) {
+  if (shift) {
+    ExtendSelectionTo(to);
+    return;
+  }
+  layout_->SetCaret(to.sentence, to.place, to.side);
+  layout_->ClearSelection();
+  anchor_ = layout_->Caret();
+}
+
+// Ctrl with an arrow: the character passed over takes the marking of the
+// neighbour on the other side of the old caret (from 0: an unmarked space's).
+void WEdit::SpreadMarking(const CaretRecord& c, int pos, int from) {
+  CharCell cell, mark{kLineFlags, kSpaceCode, kDefaultAttr, 0};
+  store_.GetCharCell(static_cast<int>(c.sentence), pos, &cell, c.side);
+  if (from > 0) store_.GetCharCell(static_cast<int>(c.sentence), from, &mark, c.side);
+  mark.code = cell.code;
+  PutChar(c.sentence, pos, mark, c.side);
+  messages_->Status(kMsgAttributesChanged);
+}
+
 void WEdit::MoveHorizontal(int dir, bool shift, bool ctrl) {
   const CaretRecord c = layout_->Caret();
   const int p = layout_->CaretPosition();
@@ -933,14 +954,7 @@ void WEdit::MoveHorizontal(int dir, bool shift, bool ctrl) {
       to.place = static_cast<std::uint16_t>(2 * (store_.GetLineLength(static_cast<int>(to.sentence), c.side) + 1));
     } else {
       to.place = static_cast<std::uint16_t>(2 * (p - 1));
-      if (ctrl && !shift) {
-        CharCell cell, from{kLineFlags, kSpaceCode, kDefaultAttr, 0};
-        store_.GetCharCell(static_cast<int>(c.sentence), p - 1, &cell, c.side);
-        if (p <= len) store_.GetCharCell(static_cast<int>(c.sentence), p, &from, c.side);
-        from.code = cell.code;
-        PutChar(c.sentence, p - 1, from, c.side);
-        messages_->Status(kMsgAttributesChanged);
-      }
+      if (ctrl && !shift) SpreadMarking(c, p - 1, p <= len ? p : 0);
     }
   } else {
     if (p > len) {
@@ -952,23 +966,10 @@ void WEdit::MoveHorizontal(int dir, bool shift, bool ctrl) {
       to.place = shift ? 1 : 2;
     } else {
       to.place = static_cast<std::uint16_t>(2 * (p + 1));
-      if (ctrl && !shift) {
-        CharCell cell, from{kLineFlags, kSpaceCode, kDefaultAttr, 0};
-        store_.GetCharCell(static_cast<int>(c.sentence), p, &cell, c.side);
-        if (p > 1) store_.GetCharCell(static_cast<int>(c.sentence), p - 1, &from, c.side);
-        from.code = cell.code;
-        PutChar(c.sentence, p, from, c.side);
-        messages_->Status(kMsgAttributesChanged);
-      }
+      if (ctrl && !shift) SpreadMarking(c, p, p - 1);
     }
   }
-  if (shift) {
-    ExtendSelectionTo(to);
-  } else {
-    layout_->SetCaret(to.sentence, to.place, to.side);
-    layout_->ClearSelection();
-    anchor_ = layout_->Caret();
-  }
+  MoveOrExtend(to, shift);
   if (EnsureCaretVisible() == 0) Redraw(1);
 }
 
@@ -996,13 +997,7 @@ void WEdit::MoveVertical(int dir, bool shift) {
   int place = 1;
   if (PointToPlace(x, s, row, c.side, &place) < 0) place = 1;
   const CaretRecord to{s, static_cast<std::uint16_t>(std::max(place, 1)), c.side};
-  if (shift) {
-    ExtendSelectionTo(to);
-  } else {
-    layout_->SetCaret(to.sentence, to.place, to.side);
-    layout_->ClearSelection();
-    anchor_ = layout_->Caret();
-  }
+  MoveOrExtend(to, shift);
   Redraw(1);
 }
 

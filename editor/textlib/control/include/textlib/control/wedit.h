@@ -176,6 +176,8 @@ class WEdit : public CWnd {
   void MoveHorizontal(int dir, bool shift, bool ctrl);
   void MoveVertical(int dir, bool shift);
   void ExtendSelectionTo(const CaretRecord& to);
+  void MoveOrExtend(const CaretRecord& to, bool shift);
+  void SpreadMarking(const CaretRecord& caret, int pos, int from);
   void ChangedFrom(std::uint32_t s);
   int TextWidth(std::uint32_t s, int side, int from, int to);
   int InsertLines(const std::string& text, int side, int privateValue);
