@@ -90,10 +90,12 @@ unsigned WEdit::Create(CWnd* owner, std::uint16_t style, int left, int top, int 
 }
 
 void WEdit::SetFont(const LOGFONTA& lf, int spacing) {
-  uiglue::DeleteFont(font_);
+  // The old font goes once nothing has it selected any more.
+  HFONT__* old = font_;
   font_ = uiglue::CreateFont(lf);
+  if (measurer_) measurer_->SetFont(font_);
+  uiglue::DeleteFont(old);
   if (!measurer_) return;
-  measurer_->SetFont(font_);
   painter_->SetFont(font_);
   layout_->SetMetrics(measurer_->AverageWidth(), measurer_->LineHeight(), spacing);
   if (hasFocus_) {
@@ -538,9 +540,13 @@ int WEdit::DeleteSelection(int mode) {
   }
   layout_->ClearSelection();
   layout_->ClearCorrespondence();
-  SetModified(out.sentence ? out.sentence : 1);
-  // The store hands back the caret's place.
-  layout_->SetCaret(out.sentence ? out.sentence : 1, std::max<int>(out.pos, 1), out.side);
+  // The store hands back the caret's place; a placeholder sentence it put in
+  // front of a whole-document deletion shifted the sentence by one.
+  std::uint32_t at = out.sentence - ((sel.state & kSelPlaceholder) && out.sentence > 1 ? 1 : 0);
+  at = std::clamp<std::uint32_t>(at, 1, static_cast<std::uint32_t>(std::max(store_.GetCount(), 1)));
+  const int len = store_.GetLineLength(static_cast<int>(at), out.side);
+  SetModified(at);
+  layout_->SetCaret(at, std::clamp<int>(out.pos, 1, 2 * std::max(len, 0) + 2), out.side);
   anchor_ = layout_->Caret();
   layout_->RefillFrom(std::max<std::uint32_t>(std::min(sel.start.sentence, sel.end.sentence), 1));
   if (EnsureCaretVisible() == 0) Redraw(1);
