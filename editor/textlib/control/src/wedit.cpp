@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/fs.h"
 #include "src/uiglue.h"
 #include "textlib/control/painter.h"
 #include "textlib/sjis.h"
@@ -739,6 +740,101 @@ int WEdit::Undo() {
                     std::max(layout_->GetRowSubline(1), 1));
   if (EnsureCaretVisible() == 0) Redraw(1);
   return r;
+}
+
+// ---- export --------------------------------------------------------------------
+
+std::string WEdit::LineText(std::uint32_t s, int side) const {
+  LineString line(kScratchCapacity);
+  char buf[2 * 1024 + 2];
+  if (store_.GetLine(static_cast<int>(s), &line, side) < 0 || line.ToSjisBuffer(buf, sizeof buf) < 0) return "";
+  return buf;
+}
+
+void WEdit::ExportRange(int* first, int* last) const {
+  const int count = store_.GetCount();
+  if (*first <= 0) *first = 1;
+  *last = std::min(*last, count);
+  *first = std::min(*first, *last);
+}
+
+int WEdit::ExportText(const char* path, int side, int first, int last) {
+  ExportRange(&first, &last);
+  std::string out;
+  for (int s = std::max(first, 1); s <= last; ++s) {
+    const std::uint16_t status = store_.GetSentenceStatus(s);
+    const std::string text = LineText(static_cast<std::uint32_t>(s), side);
+    if (status & 0x20) out += "\n\n" + text + "\n\n";
+    else if (status & 0x40) out += "\t* " + text + "\n";
+    else out += text;
+  }
+  out += "\n";
+  if (!path || !plat::writeFileAtomic(path, out)) {
+    messages_->Beep();
+    messages_->Status(kMsgTextSaveFailed);
+    return -1;
+  }
+  messages_->Status(kMsgTextSaved);
+  return 0;
+}
+
+int WEdit::ExportPairs(const char* path, int first, int last) {
+  ExportRange(&first, &last);
+  std::string out;
+  for (int s = std::max(first, 1); s <= last; ++s)
+    out += "--\n" + LineText(static_cast<std::uint32_t>(s), 0) + "\n" + LineText(static_cast<std::uint32_t>(s), 1) + "\n";
+  if (!path || !plat::writeFileAtomic(path, out)) {
+    messages_->Beep();
+    messages_->Status(kMsgPairsSaveFailed);
+    return -1;
+  }
+  messages_->Status(kMsgPairsSaved);
+  return 0;
+}
+
+bool WEdit::IsEmpty() const {
+  const int count = store_.GetCount();
+  return count == 0 || (count == 1 && store_.GetLineLength(1, 0) < 1 && store_.GetLineLength(1, 1) < 1);
+}
+
+int WEdit::GetSideTextLength(int side) const {
+  if (store_.GetCount() == 0) return 0;
+  int n = 1;
+  for (int s = 1; s <= store_.GetCount(); ++s) n += std::max(store_.GetByteLength(s, 1, side), 0) + 2;
+  return n;
+}
+
+int WEdit::GetSideText(int size, char* buffer, int side) {
+  if (!buffer) return -1;
+  std::string all;
+  for (int s = 1; s <= store_.GetCount(); ++s) all += LineText(static_cast<std::uint32_t>(s), side) + "\r\n";
+  if (size <= 0) {
+    if (!plat::writeFileAtomic(buffer, all)) {
+      messages_->Box(kMsgTextSaveFailed, 0x30);
+      return -1;
+    }
+    return static_cast<int>(all.size());
+  }
+  // Whole lines while they fit with their terminator; a line that fits
+  // without its "\r\n" ends the copy.
+  std::size_t used = 0;
+  for (int s = 1; s <= store_.GetCount(); ++s) {
+    const std::string line = LineText(static_cast<std::uint32_t>(s), side);
+    const std::size_t room = static_cast<std::size_t>(size) - 1 - used;
+    if (line.size() + 2 <= room) {
+      std::memcpy(buffer + used, line.data(), line.size());
+      std::memcpy(buffer + used + line.size(), "\r\n", 2);
+      used += line.size() + 2;
+    } else {
+      if (line.size() <= room) {
+        std::memcpy(buffer + used, line.data(), line.size());
+        used += line.size();
+      }
+      break;
+    }
+  }
+  buffer[used] = '\0';
+  return static_cast<int>(used);
 }
 
 // ---- find and replace ----------------------------------------------------------

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "edit_fixture.h"
+#include "platform/fs.h"
 
 namespace textlib {
 namespace {
@@ -334,6 +335,29 @@ TEST_F(EditWindow, ClipboardDataOfAnyContentIsTakenSafely) {
     EXPECT_EQ(Text(1), c.text1) << c.bytes;
     EXPECT_EQ(edit.GetSentenceCount(), c.count) << c.bytes;
   }
+}
+
+TEST_F(EditWindow, ExportsWriteTheirGoldenBytes) {
+  edit.SetText(1, "犬が走る。", 0);
+  edit.SetText(1, "The dog runs.", 1);
+  edit.InsertSentence(1, "猫", "A cat.");
+  edit.InsertSentence(2, "", "");
+  const std::string pairs = folders_.root() + "/pairs.txt", text = folders_.root() + "/text.txt";
+  EXPECT_EQ(edit.ExportPairs(pairs.c_str(), 0, 9999), 0);
+  EXPECT_EQ(plat::readFile(pairs), std::optional<std::string>("--\n犬が走る。\nThe dog runs.\n--\n猫\nA cat.\n--\n\n\n"));
+  EXPECT_EQ(messages.log.back(), "40011");
+  EXPECT_EQ(edit.ExportText(text.c_str(), 1, 2, 2), 0);
+  EXPECT_EQ(plat::readFile(text), std::optional<std::string>("A cat.\n"));
+  EXPECT_EQ(edit.ExportPairs((folders_.root() + "/no/such/folder/p.txt").c_str(), 0, 9999), -1);
+  EXPECT_EQ(messages.log.back(), "40006");
+  // The side's text: each line and CR LF, plus one for the NUL.
+  EXPECT_EQ(edit.GetSideTextLength(1), 13 + 2 + 6 + 2 + 0 + 2 + 1);
+  char buf[64];
+  EXPECT_EQ(edit.GetSideText(sizeof buf, buf, 1), 25);
+  EXPECT_STREQ(buf, "The dog runs.\r\nA cat.\r\n\r\n");
+  EXPECT_EQ(edit.GetSideText(22, buf, 1), 21);   // "A cat." fits without its CR LF
+  EXPECT_STREQ(buf, "The dog runs.\r\nA cat.");
+  EXPECT_FALSE(edit.IsEmpty());
 }
 
 }  // namespace

@@ -57,6 +57,10 @@ enum EditMessageId : unsigned {
   kMsgLineFull = 40031,
   kMsgSearchedToTheEnd = 40032,
   kMsgAttributesChanged = 40033,
+  kMsgTextSaveFailed = 40004,
+  kMsgPairsSaveFailed = 40006,
+  kMsgTextSaved = 40009,
+  kMsgPairsSaved = 40011,
   kMsgDeleted = 40061,
   kMsgCopied = 40062,
   kMsgPasted = 40063,
@@ -122,6 +126,17 @@ class WEdit : public CWnd {
   int CanUndo() const { return store_.GetUndoState(); }
   int Undo();
 
+  // Export, each file replaced atomically: one side of sentences first to
+  // last (0 counts as 1, last capped at the count), or both sides as pairs;
+  // 0 or a negative code. The side's lines with "\r\n" into a buffer of
+  // size bytes (always terminated) or, with size 0 or less, into the file
+  // named by buffer; the bytes produced.
+  int ExportText(const char* path, int side, int first, int last);
+  int ExportPairs(const char* path, int first, int last);
+  int GetSideText(int size, char* buffer, int side);
+  int GetSideTextLength(int side) const;
+  bool IsEmpty() const;
+
   // Find and replace, on the caret's side, sentence by sentence from the
   // caret (flags: 0x1 replace the selection first, 0x2 downward, 0x4 exact
   // case; -1 the stored flags; null texts the stored strings). FindNext: 0
@@ -181,6 +196,8 @@ class WEdit : public CWnd {
   void ChangedFrom(std::uint32_t s);
   int TextWidth(std::uint32_t s, int side, int from, int to);
   int InsertLines(const std::string& text, int side, int privateValue);
+  std::string LineText(std::uint32_t s, int side) const;
+  void ExportRange(int* first, int* last) const;
 
   EditMessages defaultMessages_;
   CWnd* owner_ = nullptr;
