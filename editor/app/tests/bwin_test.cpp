@@ -411,3 +411,109 @@ TEST_F(Palette, PicturesUnderX) {
   UITEST_REQUIRE_XVFB(x);
   checkPalettePictures(folders_.root(), true);
 }
+
+namespace {
+// The main window the palette posts to: counts command 32886.
+class MainFrame : public CFrameWnd {
+ public:
+  int toggles = 0;
+  void OnToggle() { ++toggles; }
+  void PostNcDestroy() override {}
+  DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(MainFrame, CFrameWnd)
+  ON_COMMAND(kPaletteToggleCommand, OnToggle)
+END_MESSAGE_MAP()
+}  // namespace
+
+TEST_F(Palette, ClosingFromTheSystemMenuHidesThroughTheMainWindow) {
+  CWinApp app("paltest");
+  MainFrame main;
+  ASSERT_TRUE(main.Create(nullptr, "main", WS_OVERLAPPEDWINDOW, ::RECT{0, 0, 400, 300}, nullptr, 0));
+  app.m_pMainWnd = &main;
+  CBwin pal;
+  pal.Create();
+  pal.MoveTo(10, 10);
+  pal.SendMessage(WM_SYSCOMMAND, SC_CLOSE, 0);
+  uitest::pump();
+  EXPECT_EQ(main.toggles, 1);
+  EXPECT_NE(pal.m_hWnd, 0u);   // not destroyed
+  // With a modal dialog up (the main window disabled) close, minimise and
+  // maximise do nothing.
+  main.EnableWindow(FALSE);
+  for (WPARAM cmd : {WPARAM(SC_CLOSE), WPARAM(0xF020), WPARAM(0xF030)}) pal.SendMessage(WM_SYSCOMMAND, cmd, 0);
+  uitest::pump();
+  EXPECT_EQ(main.toggles, 1);
+  EXPECT_TRUE(pal.IsWindowVisible());
+  main.EnableWindow(TRUE);
+  app.m_pMainWnd = nullptr;
+  main.DestroyWindow();
+}
+
+TEST_F(Palette, ACaptionDoubleClickTurnsThePalette) {
+  theSettings.m_paletteButtons = 0x103;
+  CBwin pal;
+  pal.Create();
+  ::RECT r = windowRect(pal);
+  EXPECT_EQ(r.right - r.left, 3 * 32 + 6);
+  pal.SendMessage(0x00A3 /* WM_NCLBUTTONDBLCLK */, 2 /* HTCAPTION */, 0);
+  EXPECT_EQ(theSettings.m_paletteButtons, 0x183);
+  EXPECT_EQ(pal.buttonSet(), 0x183u);
+  ::RECT b;
+  pal.button(2).GetWindowRect(&b);
+  EXPECT_EQ(b.left, 0);
+  EXPECT_EQ(b.top, 64);
+  pal.SendMessage(0x00A3, 1 /* HTCLIENT */, 0);   // not on the caption: nothing
+  EXPECT_EQ(theSettings.m_paletteButtons, 0x183);
+  // Busy: the bit flips, the layout waits.
+  pal.LayoutButtons(1);
+  pal.SendMessage(0x00A3, 2, 0);
+  EXPECT_EQ(theSettings.m_paletteButtons, 0x103);
+  EXPECT_EQ(pal.buttonSet(), 0x183u);
+}
+
+TEST_F(Palette, WithoutAForegroundCornerTheSavedPlaceIsUsed) {
+  theSettings.m_paletteX = 300;
+  theSettings.m_paletteY = 200;
+  CBwin pal;
+  pal.Create();
+  if (GetForegroundWindow() != 0) GTEST_SKIP() << "a foreground window is there";
+  pal.MoveToForegroundCorner();
+  ::RECT r = windowRect(pal);
+  EXPECT_EQ(r.left, 300);
+  EXPECT_EQ(r.top, 200);
+}
+
+TEST_F(Palette, ButtonsFollowTheirConditions) {
+  CBwin pal;
+  pal.Create();
+  struct Case { const char* partner; const char* dict; int oneTouch; int enable; bool want[7]; };
+  const Case cases[] = {
+      {"", "", 0, 1, {true, true, false, false, false, false, true}},
+      {"/p", "/d", 0, 1, {true, true, true, true, true, false, true}},
+      {"/p", "/d", 1, 1, {true, true, true, true, true, true, true}},
+      {"/p", "/d", 1, 0, {false, false, false, false, false, false, false}},
+  };
+  for (const Case& c : cases) {
+    theSettings.m_siblingEditorPath = c.partner;
+    theSettings.m_dictProgramPath = c.dict;
+    theSettings.m_oneTouch = c.oneTouch;
+    pal.EnableButtons(c.enable);
+    for (int i = 0; i < 7; ++i)
+      EXPECT_EQ(pal.button(i).IsWindowEnabled() != 0, c.want[i]) << c.partner << c.dict << c.oneTouch << " " << i;
+    EXPECT_TRUE(pal.button(7).IsWindowEnabled());   // the stop button is not touched
+  }
+  // A disabled button shows its fourth picture.
+  HBITMAP x = pal.button(0).picture();
+  pal.EnableButtons(1);
+  EXPECT_NE(pal.button(0).picture(), x);
+}
+
+TEST(MainToolBar, LoadsItsResource) {
+  CMainToolBar bar;
+  EXPECT_EQ(bar.LoadBar(133), 1);
+  EXPECT_EQ(bar.GetCount(), 4);
+  EXPECT_EQ(bar.GetItemID(2), 0u);
+  EXPECT_EQ(bar.GetImageSize().cx, 16);
+  EXPECT_EQ(bar.LoadBar(4242), 0);
+}

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/afx/afxdlgs.h"
+#include "platform/afx/afxext.h"
 #include "platform/afx/afxwin.h"
 
 namespace editor {
@@ -193,6 +194,16 @@ class ColorWin1 : public CWnd {
   CWnd* placeholder_;
   COLORREF color_;
   DECLARE_MESSAGE_MAP()
+};
+
+// ---- the main frame's tool bar ---------------------------------------------------
+
+// The bar settings choose its resource: 128 (32 x 30 images), 133 (16 x 15)
+// or 136 (32 x 13).
+class CMainToolBar : public CToolBar {
+ public:
+  // 1 when the tool-bar resource was loaded, else 0.
+  int LoadBar(UINT id) { return LoadToolBar(id) ? 1 : 0; }
 };
 
 }  // namespace editor
