@@ -61,6 +61,16 @@ void fill(HDC dc, const ::RECT& r, COLORREF c) {
 }
 void frameBlack(HDC dc, const ::RECT& r) { FrameRect(dc, &r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH))); }
 
+// Runs draw with the window's paint DC between BeginPaint and EndPaint.
+template <class Draw>
+void paintClient(HWND h, Draw draw) {
+  PAINTSTRUCT ps;
+  if (HDC dc = BeginPaint(h, &ps)) {
+    draw(dc);
+    EndPaint(h, &ps);
+  }
+}
+
 void blit(HDC dc, HBITMAP bmp, int x, int y, int w, int h) {
   if (!bmp) return;
   HDC mem = CreateCompatibleDC(dc);
@@ -134,11 +144,7 @@ void CBwinButton::Draw(HDC dc, int x, int y) const {
 
 LRESULT CBwinButton::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   if (message != WM_PAINT) return CButton::WindowProc(message, wParam, lParam);
-  PAINTSTRUCT ps;
-  if (HDC dc = BeginPaint(m_hWnd, &ps)) {
-    Draw(dc, 0, 0);
-    EndPaint(m_hWnd, &ps);
-  }
+  paintClient(m_hWnd, [&](HDC dc) { Draw(dc, 0, 0); });
   return 0;
 }
 
@@ -431,12 +437,10 @@ void CBwin::paintBackground(HDC dc) const {
 }
 
 void CBwin::OnPaint() {
-  PAINTSTRUCT ps;
-  HDC dc = BeginPaint(m_hWnd, &ps);
-  if (!dc) return;
-  paintBackground(dc);
-  if (m_progress == 0 && m_busy) drawFrameOn(dc, 0);
-  EndPaint(m_hWnd, &ps);
+  paintClient(m_hWnd, [&](HDC dc) {
+    paintBackground(dc);
+    if (m_progress == 0 && m_busy) drawFrameOn(dc, 0);
+  });
 }
 
 void CBwin::PaintTo(HDC dc) const {
@@ -585,11 +589,7 @@ void CHint::ShowAt(const std::string& text, CWnd* window, int x, int y) {
 }
 
 void CHint::OnPaint() {
-  PAINTSTRUCT ps;
-  if (HDC dc = BeginPaint(m_hWnd, &ps)) {
-    Draw(dc);
-    EndPaint(m_hWnd, &ps);
-  }
+  paintClient(m_hWnd, [&](HDC dc) { Draw(dc); });
 }
 
 void CHint::Draw(HDC dc) const {
@@ -623,11 +623,7 @@ void ColorWin1::SetColor(COLORREF color) {
 }
 
 void ColorWin1::OnPaint() {
-  PAINTSTRUCT ps;
-  if (HDC dc = BeginPaint(m_hWnd, &ps)) {
-    Draw(dc);
-    EndPaint(m_hWnd, &ps);
-  }
+  paintClient(m_hWnd, [&](HDC dc) { Draw(dc); });
 }
 
 void ColorWin1::Draw(HDC dc) const {

@@ -12,6 +12,7 @@
 #include "platform/sjis.h"
 #include "platform/ui/print.h"
 #include "test_env.h"
+#include "ui_test_util.h"
 
 using namespace editor;
 
@@ -33,16 +34,7 @@ class Pairs : public PrintText {
   std::string Title() const override { return "kiji.jdp"; }
 };
 
-std::string run(const std::string& cmd) {
-  std::string out;
-  if (FILE* p = ::popen(cmd.c_str(), "r")) {
-    char buf[4096];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-    ::pclose(p);
-  }
-  return out;
-}
+std::string run(const std::string& cmd) { return uitest::runCommand(cmd); }
 
 PrintSettings mincho(int last) {
   PrintSettings s;
