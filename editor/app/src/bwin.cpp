@@ -516,13 +516,53 @@ int UrlSchemeOf(const std::string& url) {
   return 0;
 }
 
-CUrlDropTarget::CUrlDropTarget() {
+CUrlDropTarget::CUrlDropTarget(DropHost* host) : host_(host) {
   for (int i = 0; i < 3; ++i) hints_[i] = LoadEditorString(40500 + static_cast<unsigned>(i));
   webFormat_ = Profile::GetString("BROWSER", "IEFORMNAME", "UniformResourceLocator");
   bookmarkFormat_ = Profile::GetString("BROWSER", "NSFORMNAME", "Netscape Bookmark");
 }
 
 CUrlDropTarget::~CUrlDropTarget() = default;
+
+int CUrlDropTarget::Register(CWnd* window) {
+  if (!window) return 0;
+  hint_ = std::make_unique<CHint>();
+  if (!hint_->CreateHint()) {
+    hint_.reset();
+    return 0;
+  }
+  return 1;
+}
+
+int CUrlDropTarget::OnDragOver(CWnd* window, const DropData& data, DWORD, ::POINT point) {
+  if (!host_ || !host_->MainWindowEnabled()) return kDropEffectNone;
+  kind_ = Classify(data);
+  if (kind_ == kDropNothing || !host_->ViewIdle()) return kDropEffectNone;
+  if (hint_) hint_->ShowAt(HintText(kind_), window, point.x, point.y);
+  return kDropEffectCopy;
+}
+
+void CUrlDropTarget::OnDragLeave(CWnd*) {
+  if (hint_) hint_->Hide();
+}
+
+BOOL CUrlDropTarget::OnDrop(CWnd*, const DropData& data, int, ::POINT) {
+  if (hint_) hint_->Hide();
+  kind_ = Classify(data);
+  if (kind_ == kDropNothing || !host_ || !ReadText(data)) return FALSE;
+  CWnd* main = host_->MainWindow();
+  if (!main) return FALSE;
+  return main->PostMessage(WM_COMMAND, static_cast<WPARAM>(DropCommand(kind_)), 0);
+}
+
+int CUrlDropTarget::ReadText(const DropData& data) {
+  std::string* text = host_ ? host_->DropText() : nullptr;
+  if (!text) return 0;
+  text->clear();
+  for (UINT f : data.Formats())
+    if (f == CF_TEXT) return data.GetText(CF_TEXT, text) ? 1 : 0;
+  return 0;
+}
 
 const std::string& CUrlDropTarget::HintText(int kind) const {
   // 40500 text, 40501 news, 40502 a web URL.
@@ -564,6 +604,11 @@ CHint::~CHint() {
 BOOL CHint::CreateHint() {
   ::RECT empty{0, 0, 0, 0};
   return CMiniFrameWnd::Create(nullptr, "", WS_POPUP, empty, nullptr, 0);
+}
+
+void CHint::Hide() {
+  ShowWindow(SW_HIDE);
+  last_ = ::POINT{-1, -1};
 }
 
 ::POINT CHint::Placement(const ::RECT& windowRect, bool child, int x, int y) {

@@ -517,3 +517,78 @@ TEST(MainToolBar, LoadsItsResource) {
   EXPECT_EQ(bar.GetImageSize().cx, 16);
   EXPECT_EQ(bar.LoadBar(4242), 0);
 }
+
+namespace {
+class Host : public DropHost {
+ public:
+  bool enabled = true, idle = true;
+  std::string dropText;
+  MainFrame* main = nullptr;
+  bool MainWindowEnabled() override { return enabled; }
+  bool ViewIdle() override { return idle; }
+  std::string* DropText() override { return &dropText; }
+  CWnd* MainWindow() override { return main; }
+};
+// The commands that reached the main window.
+class CommandLog : public MainFrame {
+ public:
+  std::vector<UINT> ids;
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override {
+    ids.push_back(static_cast<UINT>(LOWORD(wParam)));
+    return MainFrame::OnCommand(wParam, lParam);
+  }
+};
+}  // namespace
+
+TEST_F(Palette, DragsShowTheirHintAndDropsPostTheirCommand) {
+  CommandLog main;
+  ASSERT_TRUE(main.Create(nullptr, "main", WS_OVERLAPPEDWINDOW, ::RECT{0, 0, 400, 300}, nullptr, 0));
+  Host host;
+  host.main = &main;
+  CUrlDropTarget target(&host);
+  ASSERT_EQ(target.Register(&main), 1);
+  const UINT url = 0xC101;
+  struct Case { const char* name; std::vector<std::pair<UINT, std::string>> items; const char* hint; UINT command; };
+  const Case cases[] = {
+      {"news", {{CF_TEXT, "news:fj.comp"}, {url, "news:fj.comp"}}, "ニュースを対訳します", 32871},
+      {"web", {{CF_TEXT, "http://example.org/"}, {url, "http://example.org/"}}, "URLを翻訳します", 32870},
+      {"text", {{CF_TEXT, "a sentence"}}, "テキストを対訳します", 32872},
+      {"files", {{0xC104, "/tmp/x"}}, nullptr, 0},
+      {"a URL without text", {{url, "http://example.org/"}}, "URLを翻訳します", 0},   // no CF_TEXT to read
+  };
+  int x = 20;
+  for (const Case& c : cases) {
+    FakeDrop d;
+    d.items = c.items;
+    d.names = {{url, "UniformResourceLocator"}};
+    ::POINT pt{x, 30};
+    x += 5;   // a new point each time, or the hint keeps its text
+    int effect = target.OnDragEnter(&main, d, 0, pt);
+    EXPECT_EQ(effect, c.hint ? kDropEffectCopy : kDropEffectNone) << c.name;
+    if (c.hint) {
+      EXPECT_EQ(target.hint()->text(), c.hint) << c.name;
+      EXPECT_TRUE(target.hint()->IsWindowVisible()) << c.name;
+    }
+    main.ids.clear();
+    EXPECT_EQ(target.OnDrop(&main, d, effect, pt) != 0, c.command != 0) << c.name;
+    EXPECT_FALSE(target.hint()->IsWindowVisible()) << c.name;
+    uitest::pump();
+    EXPECT_EQ(main.ids, c.command ? std::vector<UINT>{c.command} : std::vector<UINT>{}) << c.name;
+    if (c.command) {
+      EXPECT_EQ(host.dropText, c.items.front().second) << c.name;
+    }
+  }
+  // A modal dialog or a busy view: no drop.
+  FakeDrop text;
+  text.items = {{CF_TEXT, "a"}};
+  host.enabled = false;
+  EXPECT_EQ(target.OnDragOver(&main, text, 0, ::POINT{1, 1}), kDropEffectNone);
+  host.enabled = true;
+  host.idle = false;
+  EXPECT_EQ(target.OnDragOver(&main, text, 0, ::POINT{2, 2}), kDropEffectNone);
+  host.idle = true;
+  EXPECT_EQ(target.OnDragOver(&main, text, 0, ::POINT{3, 3}), kDropEffectCopy);
+  target.OnDragLeave(&main);
+  EXPECT_FALSE(target.hint()->IsWindowVisible());
+  main.DestroyWindow();
+}

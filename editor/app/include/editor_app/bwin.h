@@ -8,6 +8,7 @@
 // are theSettings' palette members.
 #pragma once
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -136,20 +137,50 @@ int DropCommand(int kind);   // 32872, 32871, 32870; 0 for nothing
 
 class CHint;
 
+// What a drop needs of the application: whether its main window takes
+// input (no modal dialog), whether the view is idle, the browser command
+// target's drop text and the window the commands go to.
+class DropHost {
+ public:
+  virtual ~DropHost() = default;
+  virtual bool MainWindowEnabled() = 0;
+  virtual bool ViewIdle() = 0;
+  virtual std::string* DropText() = 0;
+  virtual CWnd* MainWindow() = 0;
+};
+
+constexpr int kDropEffectNone = 0, kDropEffectCopy = 1;
+
 class CUrlDropTarget {
  public:
-  CUrlDropTarget();
+  explicit CUrlDropTarget(DropHost* host = nullptr);
   ~CUrlDropTarget();
+  // Makes the hint window for drags over window; 1, or 0 without a window.
+  int Register(CWnd* window);
+  int OnDragEnter(CWnd* window, const DropData& data, DWORD keyState, ::POINT point) {
+    return OnDragOver(window, data, keyState, point);
+  }
+  int OnDragOver(CWnd* window, const DropData& data, DWORD keyState, ::POINT point);
+  void OnDragLeave(CWnd* window);
+  // Posts the kind's command to the main window: TRUE when one was posted.
+  BOOL OnDrop(CWnd* window, const DropData& data, int effect, ::POINT point);
+  // The CF_TEXT of the data into the drop text: 1, or 0 without CF_TEXT.
+  int ReadText(const DropData& data);
   int Classify(const DropData& data) const;
+  int kind() const { return kind_; }
+  CHint* hint() const { return hint_.get(); }
   // The hint of a kind ("" for nothing).
   const std::string& HintText(int kind) const;
   const std::string& webFormatName() const { return webFormat_; }
   const std::string& bookmarkFormatName() const { return bookmarkFormat_; }
 
  private:
+  DropHost* host_;
+  int kind_ = kDropNothing;
   std::string hints_[3];
   std::string webFormat_, bookmarkFormat_;
   std::string none_;
+  std::unique_ptr<CHint> hint_;
 };
 
 // The scheme of a URL text: 1 http, 4 news, 0 any other.
@@ -164,6 +195,7 @@ class CHint : public CMiniFrameWnd {
   void PostNcDestroy() override {}   // the drop target owns the object
   // Shows text at the window's point (client coordinates).
   void ShowAt(const std::string& text, CWnd* window, int x, int y);
+  void Hide();
   void OnPaint();
   void Draw(HDC dc) const;
   const std::string& text() const { return text_; }
