@@ -274,11 +274,11 @@ int PrintJob::Begin(HDC dc, const PrintText& text, const PrintSettings& settings
 void PrintJob::drawHeader(HDC dc, int page) const {
   SelectObject(dc, headerFont_);
   SetBkMode(dc, TRANSPARENT);
-  TextOutA(dc, column_.left, margins_[1], title_.c_str(), static_cast<int>(title_.size()));
+  TextOutA(dc, page_.left + margins_[0], margins_[1], title_.c_str(), static_cast<int>(title_.size()));
   int footY = page_.bottom - margins_[3] - 2 * headerHeight_;
   char buf[64];
   int n = std::snprintf(buf, sizeof buf, "Page: %d/%d", page, PageCount());
-  TextOutA(dc, column_.left, footY, buf, n);
+  TextOutA(dc, page_.left + margins_[0], footY, buf, n);
 
   char stamp[64];
   std::time_t now = std::time(nullptr);
@@ -286,9 +286,10 @@ void PrintJob::drawHeader(HDC dc, int page) const {
   localtime_r(&now, &local);
   int m = static_cast<int>(std::strftime(stamp, sizeof stamp, "%x  %X", &local));
   int pageWidth = extent(dc, buf, n), stampWidth = extent(dc, stamp, m);
-  if (pageWidth + stampWidth < column_.right - column_.left) {
+  int right = page_.right - margins_[2];
+  if (pageWidth + stampWidth < right - (page_.left + margins_[0])) {
     SetTextAlign(dc, TA_RIGHT);
-    TextOutA(dc, column_.right, footY, stamp, m);
+    TextOutA(dc, right, footY, stamp, m);
     SetTextAlign(dc, TA_LEFT);
   }
 

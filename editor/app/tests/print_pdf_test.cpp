@@ -124,3 +124,31 @@ TEST(PrintPdf, AThreePageTwoColumnDocument) {
     EXPECT_LT(std::atof(bbox.c_str() + x + 6), middle);
   }
 }
+
+TEST(PrintPdf, TheTranslationAloneHasNoNumbers) {
+  if (::access("/usr/bin/pdftotext", X_OK) != 0) GTEST_SKIP() << "poppler-utils is not installed: test skipped";
+  testenv::PrivateFolders folders;
+  std::string out = folders.root() + "/trn.pdf";
+  Pairs doc;
+  for (int n = 1; n <= 5; ++n) doc.s.push_back({"日本語の文です。", "English sentence " + std::to_string(n) + ". "});
+  HDC dc = CreateDCA(nullptr, "PDF", nullptr, nullptr);
+  PrintSettings s = mincho(5);
+  s.layout = kPrintTranslation;
+  PrintJob job;
+  ASSERT_EQ(job.Begin(dc, doc, s), 0);
+  ASSERT_EQ(job.PageCount(), 1);
+  EXPECT_EQ(job.numberWidth(), 0);
+  DOCINFOA di;
+  di.lpszOutput = out.c_str();
+  ASSERT_GT(StartDocA(dc, &di), 0);
+  StartPage(dc);
+  job.DrawPage(dc, doc, 1);
+  EndPage(dc);
+  ASSERT_GT(EndDoc(dc), 0);
+  DeleteDC(dc);
+  std::string text = run("pdftotext '" + out + "' -");
+  EXPECT_NE(text.find("Page: 1/1"), std::string::npos) << text;
+  EXPECT_NE(text.find("English sentence 1."), std::string::npos) << text;
+  EXPECT_NE(text.find("English sentence 5."), std::string::npos) << text;
+  EXPECT_EQ(text.find(plat::toUtf8("日本語")), std::string::npos) << text;
+}
