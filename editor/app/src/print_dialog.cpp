@@ -73,4 +73,20 @@ void CPrintRangeDlg::OnKillFocusLast() {
   setNumber(kIdLastNumber, ClampLastNumber(number(kIdLastNumber), m_count, number(kIdFirstNumber)));
 }
 
+bool ChoosePrintRange(PrintState& state, unsigned sentenceCount, const PrintRange& initial, bool preview,
+                      CWnd* parent) {
+  if (preview) {
+    state.skipDialog = false;
+  } else if (state.skipDialog) {
+    state.skipDialog = false;
+    return true;
+  }
+  CPrintRangeDlg dlg(sentenceCount, preview, initial, parent);
+  if (dlg.DoModal() != IDOK) return false;
+  state.layout = dlg.m_range.content;
+  state.first = dlg.m_range.range == 1 ? static_cast<int>(dlg.m_range.first) : 1;
+  state.last = dlg.m_range.range == 1 ? static_cast<int>(dlg.m_range.last) : static_cast<int>(sentenceCount);
+  return true;
+}
+
 }  // namespace editor

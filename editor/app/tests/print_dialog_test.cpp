@@ -137,3 +137,27 @@ TEST_F(PrintRangeDlgTest, TheContentRadiosFollowTheSelectedSide) {
     EXPECT_EQ(dlg.m_range.content, c.want) << std::hex << c.state;
   }
 }
+
+TEST_F(PrintRangeDlgTest, ThePrintCommandAsksUnlessThePreviewAskedAlready) {
+  PrintState state;
+  // The dialog answered with OK: every sentence of the selection's side.
+  pressEnter();
+  ASSERT_TRUE(ChoosePrintRange(state, 40, InitPrintRange(0x12, 3, 8, 40), false));
+  EXPECT_EQ(state.layout, kPrintTranslation);
+  EXPECT_EQ(state.first, 3);
+  EXPECT_EQ(state.last, 8);
+  // The preview asked and its print button set the flag: no second dialog.
+  pressEnter();
+  ASSERT_TRUE(ChoosePrintRange(state, 40, InitPrintRange(0, 0, 0, 40), true));
+  EXPECT_EQ(state.first, 1);
+  EXPECT_EQ(state.last, 40);
+  EXPECT_EQ(state.layout, kPrintBoth);
+  state.skipDialog = true;
+  ASSERT_TRUE(ChoosePrintRange(state, 40, InitPrintRange(0x11, 5, 6, 40), false));
+  EXPECT_FALSE(state.skipDialog);
+  EXPECT_EQ(state.first, 1);   // the preview's choice stands
+  EXPECT_EQ(state.last, 40);
+  // Cancel: nothing to print.
+  PostMessage(0, WM_KEYDOWN, VK_ESCAPE, 0);
+  EXPECT_FALSE(ChoosePrintRange(state, 40, InitPrintRange(0, 0, 0, 40), false));
+}

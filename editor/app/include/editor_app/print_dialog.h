@@ -36,4 +36,19 @@ class CPrintRangeDlg : public CDialog {
   DECLARE_MESSAGE_MAP()
 };
 
+// What the printing virtuals share within the process: the layout and the
+// sentences chosen, and the flag the preview's print button sets so that
+// the print command prints at once.
+struct PrintState {
+  int layout = kPrintBoth;
+  int first = 1, last = 0;
+  bool skipDialog = false;
+};
+
+// The print (preview false) and preview commands before the framework runs:
+// true to go on with state's layout and range. Printing with the skip flag
+// set goes on at once and clears it; otherwise the range dialog asks.
+bool ChoosePrintRange(PrintState& state, unsigned sentenceCount, const PrintRange& initial, bool preview,
+                      CWnd* parent = nullptr);
+
 }  // namespace editor
