@@ -197,3 +197,35 @@ TEST(SjisToFullWidthCode, AsciiKanaOther) {
   EXPECT_EQ(ToFullWidthCode(0xB1), 0x8341);
   EXPECT_EQ(ToFullWidthCode(0x85), 0x85);
 }
+
+TEST(SjisLineBreak, Lengths) {
+  struct Case { const char* text; int pos; int want; };
+  const Case cases[] = {
+      {"a\r\nb", 1, 2}, {"a\rb", 1, 1}, {"a\nb", 1, 1}, {"a\n\rb", 1, 1},
+      {"ab", 0, 0},     {"", 0, 0},     {"\r", 0, 1},  {"\r\n", 0, 2},
+  };
+  for (const auto& c : cases) EXPECT_EQ(LineBreakLength(c.text, c.pos), c.want) << c.text << " @" << c.pos;
+}
+
+TEST(SjisEndsWithDbcs, FromTheLastSingleByteOn) {
+  struct Case { const char* text; bool want; };
+  const Case cases[] = {
+      {"", false},
+      {"abc", false},
+      {"\x82\xA0", true},                 // one character
+      {"a\x82\xA0", true},
+      {"\x82\x82\xA0", false},            // a character and a stray trail-range byte
+      {"\x82\x82\x82\xA0", true},         // two characters
+      {"x\x82", false},                   // a lone lead byte at the end
+      {"\x82\xA0.", false},               // ends with a byte below 0x40
+      {"\x82\xA0 \x82\xA0", true},
+      {"\x82\xA0?", false},
+      {"\x82@", true},                    // '@' (0x40) is a trail byte: the pair is one character
+      {"?\x82@", true},
+      {"\x81\x40", true},                 // full-width blank: lead 0x81, trail 0x40
+      {"\xB1\x82\xA0", true},             // half-width kana, then a character
+      {"\x82\xA0\xB1", false},            // ends with a half-width kana
+      {"A\x82", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(EndsWithDbcsChar(c.text), c.want) << '"' << c.text << '"';
+}

@@ -74,4 +74,14 @@ CharCode ComposeKana(CharCode& prev, CharCode typed);
 
 int IsWordDelimiter(CharCode code);
 
+// The bytes of the line break at text[pos]: 2 for CR LF, 1 for a lone CR or
+// LF, else 0.
+int LineBreakLength(const char* text, int pos);
+
+// True when the NUL-terminated text ends with a complete double-byte
+// character. Bytes 0x3F and below are never part of one, so the scan starts
+// after the last of them: "\x82\xA0" is one character, "\x82\x82\xA0" a
+// character and a stray byte, "a\x82" a lone lead byte.
+bool EndsWithDbcsChar(const char* text);
+
 }  // namespace textlib
