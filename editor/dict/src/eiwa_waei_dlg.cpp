@@ -15,30 +15,22 @@ constexpr UINT kHeadword = 1113, kSearch = 1125, kPrev = 1126, kNext = 1127, kRe
 constexpr UINT kResultMenu = 148;
 constexpr unsigned kCbnDropDown = 7;
 constexpr std::size_t kTypedMax = 1024;
-constexpr int kComboTextLimit = 100;
-
-// The window's rectangle as the settings store keeps it.
-class WndPlacement : public editor::PlacementTarget {
- public:
-  explicit WndPlacement(CWnd& w) : w_(w) {}
-  bool GetPlacement(editor::WINDOWPLACEMENT* wp) override {
-    RECT r;
-    w_.GetWindowRect(&r);
-    wp->rcNormalPosition = editor::RECT{r.left, r.top, r.right, r.bottom};
-    wp->showCmd = SW_SHOWNORMAL;
-    return true;
-  }
-  bool SetPlacement(const editor::WINDOWPLACEMENT& wp) override {
-    const editor::RECT& r = wp.rcNormalPosition;
-    w_.MoveWindow(r.left, r.top, r.right - r.left, r.bottom - r.top);
-    return true;
-  }
-
- private:
-  CWnd& w_;
-};
 
 }  // namespace
+
+bool WndPlacement::GetPlacement(editor::WINDOWPLACEMENT* wp) {
+  RECT r;
+  w_.GetWindowRect(&r);
+  wp->rcNormalPosition = editor::RECT{r.left, r.top, r.right, r.bottom};
+  wp->showCmd = SW_SHOWNORMAL;
+  return true;
+}
+
+bool WndPlacement::SetPlacement(const editor::WINDOWPLACEMENT& wp) {
+  const editor::RECT& r = wp.rcNormalPosition;
+  w_.MoveWindow(r.left, r.top, r.right - r.left, r.bottom - r.top);
+  return true;
+}
 
 BEGIN_MESSAGE_MAP(CReadOnlyEdit, CEdit)
   AFX_ON_WM(WM_RBUTTONUP, t->OnRButtonUp(static_cast<UINT>(c.wParam), CPoint(GET_X_LPARAM(c.lParam), GET_Y_LPARAM(c.lParam))); return 0)
@@ -110,8 +102,16 @@ void CEiwaWaeiDlg::ShowText(const std::string& text) { edit_.SetWindowText(text.
 
 void CEiwaWaeiDlg::AddToHeadwordList(const std::string& word) {
   dict::AddToHeadwordList(list_, word);
-  combo_.ResetContent();
-  for (const std::string& w : list_) combo_.AddString(w.c_str());
+  FillCombo(combo_, list_);
+}
+
+void FillCombo(CComboBox& combo, const std::vector<std::string>& items) {
+  // Emptying the list empties the edit field too: the typed text stays.
+  CString typed;
+  combo.GetWindowText(typed);
+  combo.ResetContent();
+  for (const std::string& w : items) combo.AddString(w.c_str());
+  combo.SetWindowText(typed);
 }
 
 void CEiwaWaeiDlg::SearchWord(const char* word) {

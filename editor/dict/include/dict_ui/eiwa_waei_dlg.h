@@ -7,9 +7,21 @@
 #include <vector>
 
 #include "dict/lookup.h"
+#include "editor_app/settings.h"
 #include "platform/afx/afxdlgs.h"
 
 namespace dict {
+
+// A window's rectangle as the settings store keeps it.
+class WndPlacement : public editor::PlacementTarget {
+ public:
+  explicit WndPlacement(CWnd& w) : w_(w) {}
+  bool GetPlacement(editor::WINDOWPLACEMENT* wp) override;
+  bool SetPlacement(const editor::WINDOWPLACEMENT& wp) override;
+
+ private:
+  CWnd& w_;
+};
 
 // The read-only result edit with its context menu.
 class CReadOnlyEdit : public CEdit {
@@ -20,6 +32,9 @@ class CReadOnlyEdit : public CEdit {
   bool lastCopyEnabled = false;
   DECLARE_MESSAGE_MAP()
 };
+
+// Replaces a combo's items, keeping its edit text.
+void FillCombo(CComboBox& combo, const std::vector<std::string>& items);
 
 // What the window asks of the view that made it.
 class CDicWindowHost {
