@@ -2,6 +2,7 @@
 // into a document model with one level of undo.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -114,6 +115,7 @@ struct Document : dict::ExampleTarget {
     if (!undo.valid) return;
     if (undo.inserted) pairs.erase(pairs.begin() + undo.sentence);
     else pairs[undo.sentence] = undo.before;
+    caret = std::min(caret, static_cast<int>(pairs.size()) - 1);
     undo.valid = false;
   }
 };
