@@ -3,11 +3,14 @@
 // driven by injected mouse and keys and looked at in its snapshots.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "dict_ui/exam_view.h"
+#include "platform/fs.h"
 #include "platform/ui/clipboard.h"
 #include "test_env.h"
 #include "ui_test_util.h"
@@ -414,6 +417,105 @@ TEST_F(ExamViewOnXvfb, PictureOnTheIpaFontsAsTheUserSeesIt) {
   CheckPicture(img, *view_);
   std::string keep = ::testing::TempDir() + "exam_view_xvfb.png";
   cairo_surface_write_to_png(img.surface(), keep.c_str());
+}
+
+// The server's segmentation for registering a user example: one key.
+struct OneKey : dict::CDicServices {
+  int GetSegKeys(int, const char*, std::int32_t* count, std::int32_t* length, char* buffer) override {
+    static const char keys[] = "我が家\0";
+    std::memcpy(buffer, keys, sizeof keys);
+    *count = 1;
+    *length = sizeof keys;
+    return 0;
+  }
+  void MessageBoxInfo(const std::string& t) override { infos.push_back(t); }
+  std::vector<std::string> infos;
+};
+
+std::string Install() {
+  const char* bin = std::getenv("WELM_TEST_BIN");
+  return std::string(bin ? bin : ".") + "/../install";
+}
+
+// The installed examples paged to page 2, an English mark clicked, a user
+// example deleted through its mark: each as the user sees it.
+TEST_F(ExamViewOnXvfb, InstalledExamplesPagedInsertedAndAUserExampleDeleted) {
+  if (!plat::fileExists(Install() + "/sys/corpus.cdt")) GTEST_SKIP() << "no installed example dictionaries";
+  UITEST_REQUIRE_XVFB(x_);
+  OneKey services;
+  dict::CDicLookup lookup(&services);
+  std::string sys = Install() + "/sys";
+  ASSERT_GE(lookup.Open((sys + "/corpus").c_str(), (folders_.root() + "/user").c_str(), (sys + "/eseg").c_str(),
+                        (sys + "/").c_str()),
+            0);
+  top_ = CreateWindowExA(0, "ExamViewTestHost", "examples", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 520, 320, 0, nullptr,
+                         nullptr, nullptr);
+  view_ = std::make_unique<CExamView>();
+  ASSERT_TRUE(view_->Create(top_, RECT{10, 10, 510, 310}));
+  view_->Init(&owner_, &lookup, uitest::logfont("ＭＳ ゴシック", 14));
+  lookup.ExampleList().SetPageSize(2);
+  ASSERT_GE(lookup.Query(dict::kQueryExamples, "/school/"), 0);
+  lookup.ExampleList().NextPage();
+  view_->Refresh();
+  uitest::pump();
+  ASSERT_EQ(lookup.ExampleList().CurrentPage(), 2);
+  const dict::ExamLineItem& head = view_->Lines().Item(1);
+  EXPECT_NE(std::string(lookup.ExampleList().GetLine(head.line).text).find("Page 2/"), std::string::npos);
+  uitest::Image img = uitest::snapshot(top_, folders_.root());
+  std::string keep = ::testing::TempDir() + "exam_view_page2.png";
+  cairo_surface_write_to_png(img.surface(), keep.c_str());
+  // Marks in the column: dark green squares of the Japanese lines, red
+  // circles of the English lines; text beside them.
+  const int ox = 12, oy = 12;
+  int english = 0, japanese = 0;
+  for (int n = 1; n <= view_->Lines().Count() && n <= view_->VisibleLines(); ++n) {
+    const dict::ExamLineItem& it = view_->Lines().Item(n);
+    RECT mark{ox, oy + (n - 1) * view_->LineHeight() + 2, ox + view_->MarkWidth(), oy + n * view_->LineHeight() + 2};
+    if (it.kind == dict::kLineExamJapanese && it.piece == 1) {
+      EXPECT_GT(img.countIs(mark, RGB(31, 127, 31)), 10) << n;
+      ++japanese;
+    }
+    if (it.kind == dict::kLineExamEnglish && it.piece == 1) {
+      EXPECT_GT(img.countIs(mark, RGB(255, 31, 31)), 10) << n;
+      RECT text{ox + view_->TextLeft(202), mark.top, ox + 480, mark.bottom};
+      EXPECT_GT(img.countNot(text, GetSysColor(COLOR_WINDOW)), 20) << n;
+      if (english++ == 0) {
+        ui::injectMouse(view_->hwnd(), WM_LBUTTONDOWN, 4, mark.top - oy + 4);
+        ui::injectMouse(view_->hwnd(), WM_LBUTTONUP, 4, mark.top - oy + 4);
+        uitest::pump();
+        ASSERT_EQ(owner_.inserted.size(), 1u);
+        EXPECT_EQ(owner_.inserted[0].second, lookup.ExampleList().GetLine(it.line).text);
+        EXPECT_FALSE(owner_.inserted[0].first.empty());
+      }
+    }
+  }
+  EXPECT_EQ(japanese, 2);
+  EXPECT_EQ(english, 2);
+
+  // A user example, listed alone, deleted through its mark.
+  ASSERT_GE(lookup.Examples().RegisterExample("我が家は広い。", "My house is large.", "", ""), 0)
+      << (services.infos.empty() ? "" : services.infos.back());
+  ASSERT_GE(lookup.Query(dict::kQueryExamples | dict::kQueryUserOnly, ""), 0);
+  view_->Refresh();
+  uitest::pump();
+  int userLine = 0;
+  for (int n = 1; n <= view_->Lines().Count(); ++n)
+    if (view_->Lines().Item(n).kind == dict::kLineUserJapanese) userLine = n;
+  ASSERT_GT(userLine, 0);
+  uitest::Image user = uitest::snapshot(top_, folders_.root());
+  RECT mark{ox, oy + (userLine - 1) * view_->LineHeight() + 2, ox + view_->MarkWidth(),
+            oy + userLine * view_->LineHeight() + 2};
+  EXPECT_GT(user.countIs(mark, RGB(255, 31, 31)), 10);   // the red square of a user example
+  ui::advanceTestClock(1000);
+  ui::injectMouse(view_->hwnd(), WM_LBUTTONDOWN, 4, mark.top - oy + 4);
+  ui::injectMouse(view_->hwnd(), WM_LBUTTONUP, 4, mark.top - oy + 4);
+  uitest::pump();
+  ASSERT_EQ(owner_.asked.size(), 1u);
+  EXPECT_TRUE(owner_.warned.empty()) << owner_.warned.front();
+  EXPECT_EQ(owner_.commands, std::vector<unsigned>{1139});
+  ASSERT_GE(lookup.Query(dict::kQueryExamples | dict::kQueryUserOnly, ""), 0);
+  for (int n = 1; n <= lookup.ExampleList().GetLineCount(); ++n)
+    EXPECT_NE(lookup.ExampleList().GetLine(n).kind, dict::kLineUserJapanese);
 }
 
 }  // namespace
