@@ -55,29 +55,13 @@ void CDicReferDlg::SetHistory(const std::vector<std::string>& items) {
   FillCombo(combo_, items);
 }
 
-std::vector<std::string> CDicReferDlg::History() const {
-  std::vector<std::string> out;
-  for (int i = 0; i < combo_.GetCount(); ++i) {
-    CString t;
-    combo_.GetLBText(i, t);
-    out.emplace_back(t.c_str());
-  }
-  return out;
-}
+std::vector<std::string> CDicReferDlg::History() const { return ComboItems(combo_); }
 
 void CDicReferDlg::SetComboText(const std::string& text) { combo_.SetWindowText(text.c_str()); }
 
-std::string CDicReferDlg::ComboText() const {
-  CString t;
-  combo_.GetWindowText(t);
-  return std::string(t.c_str());
-}
+std::string CDicReferDlg::ComboText() const { return WindowText(combo_); }
 
-std::string CDicReferDlg::ResultText() const {
-  CString t;
-  edit_.GetWindowText(t);
-  return std::string(t.c_str());
-}
+std::string CDicReferDlg::ResultText() const { return WindowText(edit_); }
 
 std::string CDicReferDlg::Selection() const {
   int a = 0, b = 0;
@@ -90,9 +74,10 @@ std::string CDicReferDlg::Selection() const {
 
 void CDicReferDlg::AddHistory(const std::string& word) {
   // Only an equal item moves; one that merely begins with the word stays.
-  std::vector<std::string> items = History();
-  MoveToTop(items, word);
-  SetHistory(items);
+  CString typed;
+  combo_.GetWindowText(typed);
+  MoveComboItemToTop(combo_, word);
+  combo_.SetWindowText(typed);
 }
 
 void CDicReferDlg::ReferWord(const char* word) {

@@ -86,23 +86,38 @@ void CEiwaWaeiDlg::SetComboText(const std::string& text) {
   combo_.SetWindowText(text.c_str());
 }
 
-std::string CEiwaWaeiDlg::ComboText() const {
-  CString t;
-  combo_.GetWindowText(t);
-  return std::string(t.c_str());
-}
+std::string CEiwaWaeiDlg::ComboText() const { return WindowText(combo_); }
 
-std::string CEiwaWaeiDlg::ResultText() const {
-  CString t;
-  edit_.GetWindowText(t);
-  return std::string(t.c_str());
-}
+std::string CEiwaWaeiDlg::ResultText() const { return WindowText(edit_); }
 
 void CEiwaWaeiDlg::ShowText(const std::string& text) { edit_.SetWindowText(text.c_str()); }
 
 void CEiwaWaeiDlg::AddToHeadwordList(const std::string& word) {
   dict::AddToHeadwordList(list_, word);
   FillCombo(combo_, list_);
+}
+
+std::vector<std::string> ComboItems(const CComboBox& combo) {
+  std::vector<std::string> out;
+  for (int i = 0; i < combo.GetCount(); ++i) {
+    CString t;
+    combo.GetLBText(i, t);
+    out.emplace_back(t.c_str());
+  }
+  return out;
+}
+
+std::string WindowText(const CWnd& w) {
+  CString t;
+  w.GetWindowText(t);
+  return t.c_str();
+}
+
+void MoveComboItemToTop(CComboBox& combo, const std::string& text) {
+  std::vector<std::string> items = ComboItems(combo);
+  MoveToTop(items, text);
+  FillCombo(combo, items);
+  combo.SetWindowText(text.c_str());
 }
 
 void FillCombo(CComboBox& combo, const std::vector<std::string>& items) {

@@ -70,29 +70,14 @@ BOOL CExamSearchDlg::OnInitDialog() {
   return TRUE;
 }
 
-std::string CExamSearchDlg::ComboText() const {
-  CString t;
-  combo_.GetWindowText(t);
-  return t.c_str();
-}
+std::string CExamSearchDlg::ComboText() const { return WindowText(combo_); }
 
-std::vector<std::string> CExamSearchDlg::KeyHistory() const {
-  std::vector<std::string> out;
-  for (int i = 0; i < combo_.GetCount(); ++i) {
-    CString t;
-    combo_.GetLBText(i, t);
-    out.emplace_back(t.c_str());
-  }
-  return out;
-}
+std::vector<std::string> CExamSearchDlg::KeyHistory() const { return ComboItems(combo_); }
 
 void CExamSearchDlg::AddKeyHistory(const std::string& text) {
   if (text.empty()) return;
   // Only an equal item moves: another that begins with the text stays.
-  std::vector<std::string> items = KeyHistory();
-  MoveToTop(items, text);
-  FillCombo(combo_, items);
-  combo_.SetWindowText(text.c_str());
+  MoveComboItemToTop(combo_, text);
 }
 
 int CExamSearchDlg::SearchKey(const char* key) {

@@ -10,19 +10,14 @@
 #include "dict_ui/eiwa_waei_dlg.h"
 #include "dict_ui/word_lists.h"
 #include "platform/fs.h"
+#include "dict_ui_test_util.h"
 #include "test_env.h"
 
 namespace {
 
-std::string install() {
-  const char* bin = std::getenv("WELM_TEST_BIN");
-  return std::string(bin ? bin : ".") + "/../install";
-}
+using dictuitest::COwner;
 
-class COwner : public CFrameWnd {
- public:
-  void PostNcDestroy() override {}
-};
+
 
 struct Host : dict::CDicWindowHost {
   int gone = 0;
@@ -34,9 +29,9 @@ class DictionaryWindow : public ::testing::Test {
   void SetUp() override {
     ::unsetenv("DISPLAY");
     AfxSetDriven(TRUE);
-    if (!plat::fileExists(install() + "/sys/eiwa.ewd") || !plat::fileExists(install() + "/sys/waei.wed"))
+    std::string sys = dictuitest::InstallDir() + "/sys";
+    if (!plat::fileExists(sys + "/eiwa.ewd") || !plat::fileExists(sys + "/waei.wed"))
       GTEST_SKIP() << "the reference dictionaries are not installed (scripts/setup builds them)";
-    std::string sys = install() + "/sys";
     ASSERT_GE(lookup_.Open((sys + "/corpus").c_str(), (folders_.root() + "/user").c_str(), (sys + "/eseg").c_str(),
                            (sys + "/").c_str()),
               0);

@@ -8,19 +8,15 @@
 #include "dict_ui/exam_search_dlg.h"
 #include "editor_app/messages.h"
 #include "platform/fs.h"
+#include "dict_ui_test_util.h"
 #include "test_env.h"
 
 namespace {
 
-std::string install() {
-  const char* bin = std::getenv("WELM_TEST_BIN");
-  return std::string(bin ? bin : ".") + "/../install";
-}
+using dictuitest::Boxes;
+using dictuitest::COwner;
 
-class COwner : public CFrameWnd {
- public:
-  void PostNcDestroy() override {}
-};
+
 
 struct Host : dict::CExamSearchHost {
   std::vector<unsigned> commands;
@@ -28,23 +24,15 @@ struct Host : dict::CExamSearchHost {
   dict::ExampleTarget* Editor() override { return nullptr; }
 };
 
-struct Boxes : editor::MessagePresenter {
-  std::vector<std::string> texts;
-  int ShowBox(std::string_view text, unsigned) override {
-    texts.emplace_back(text);
-    return editor::IDOK;
-  }
-  bool ShowStatus(std::string_view) override { return true; }
-};
 
 class ExampleSearch : public ::testing::Test {
  protected:
   void SetUp() override {
     ::unsetenv("DISPLAY");
     AfxSetDriven(TRUE);
-    if (!plat::fileExists(install() + "/sys/corpus.cdt") || !plat::fileExists(install() + "/sys/eseg.skd"))
+    std::string sys = dictuitest::InstallDir() + "/sys";
+    if (!plat::fileExists(sys + "/corpus.cdt") || !plat::fileExists(sys + "/eseg.skd"))
       GTEST_SKIP() << "the example dictionaries are not installed (scripts/setup builds them)";
-    std::string sys = install() + "/sys";
     ASSERT_GE(lookup_.Open((sys + "/corpus").c_str(), (folders_.root() + "/user").c_str(), (sys + "/eseg").c_str(),
                            (sys + "/").c_str()),
               0);

@@ -12,6 +12,7 @@
 #include "dict_ui/exam_view.h"
 #include "platform/fs.h"
 #include "platform/ui/clipboard.h"
+#include "dict_ui_test_util.h"
 #include "test_env.h"
 #include "ui_test_util.h"
 #include "xvfb.h"
@@ -432,19 +433,14 @@ struct OneKey : dict::CDicServices {
   std::vector<std::string> infos;
 };
 
-std::string Install() {
-  const char* bin = std::getenv("WELM_TEST_BIN");
-  return std::string(bin ? bin : ".") + "/../install";
-}
-
 // The installed examples paged to page 2, an English mark clicked, a user
 // example deleted through its mark: each as the user sees it.
 TEST_F(ExamViewOnXvfb, InstalledExamplesPagedInsertedAndAUserExampleDeleted) {
-  if (!plat::fileExists(Install() + "/sys/corpus.cdt")) GTEST_SKIP() << "no installed example dictionaries";
+  if (!plat::fileExists(dictuitest::InstallDir() + "/sys/corpus.cdt")) GTEST_SKIP() << "no installed example dictionaries";
   UITEST_REQUIRE_XVFB(x_);
   OneKey services;
   dict::CDicLookup lookup(&services);
-  std::string sys = Install() + "/sys";
+  std::string sys = dictuitest::InstallDir() + "/sys";
   ASSERT_GE(lookup.Open((sys + "/corpus").c_str(), (folders_.root() + "/user").c_str(), (sys + "/eseg").c_str(),
                         (sys + "/").c_str()),
             0);
@@ -467,6 +463,11 @@ TEST_F(ExamViewOnXvfb, InstalledExamplesPagedInsertedAndAUserExampleDeleted) {
   // Marks in the column: dark green squares of the Japanese lines, red
   // circles of the English lines; text beside them.
   const int ox = 12, oy = 12;
+  auto pressMark = [&](const RECT& mark) {   // a click in the mark cell (top-window coordinates)
+    ui::injectMouse(view_->hwnd(), WM_LBUTTONDOWN, 4, mark.top - oy + 4);
+    ui::injectMouse(view_->hwnd(), WM_LBUTTONUP, 4, mark.top - oy + 4);
+    uitest::pump();
+  };
   int english = 0, japanese = 0;
   for (int n = 1; n <= view_->Lines().Count() && n <= view_->VisibleLines(); ++n) {
     const dict::ExamLineItem& it = view_->Lines().Item(n);
@@ -480,9 +481,7 @@ TEST_F(ExamViewOnXvfb, InstalledExamplesPagedInsertedAndAUserExampleDeleted) {
       RECT text{ox + view_->TextLeft(202), mark.top, ox + 480, mark.bottom};
       EXPECT_GT(img.countNot(text, GetSysColor(COLOR_WINDOW)), 20) << n;
       if (english++ == 0) {
-        ui::injectMouse(view_->hwnd(), WM_LBUTTONDOWN, 4, mark.top - oy + 4);
-        ui::injectMouse(view_->hwnd(), WM_LBUTTONUP, 4, mark.top - oy + 4);
-        uitest::pump();
+        pressMark(mark);
         ASSERT_EQ(owner_.inserted.size(), 1u);
         EXPECT_EQ(owner_.inserted[0].second, lookup.ExampleList().GetLine(it.line).text);
         EXPECT_FALSE(owner_.inserted[0].first.empty());
@@ -507,9 +506,7 @@ TEST_F(ExamViewOnXvfb, InstalledExamplesPagedInsertedAndAUserExampleDeleted) {
             oy + userLine * view_->LineHeight() + 2};
   EXPECT_GT(user.countIs(mark, RGB(255, 31, 31)), 10);   // the red square of a user example
   ui::advanceTestClock(1000);
-  ui::injectMouse(view_->hwnd(), WM_LBUTTONDOWN, 4, mark.top - oy + 4);
-  ui::injectMouse(view_->hwnd(), WM_LBUTTONUP, 4, mark.top - oy + 4);
-  uitest::pump();
+  pressMark(mark);
   ASSERT_EQ(owner_.asked.size(), 1u);
   EXPECT_TRUE(owner_.warned.empty()) << owner_.warned.front();
   EXPECT_EQ(owner_.commands, std::vector<unsigned>{1139});

@@ -14,14 +14,14 @@
 #include "editor_app/messages.h"
 #include "platform/fs.h"
 #include "server_dict.h"
+#include "dict_ui_test_util.h"
 #include "test_env.h"
 
 namespace {
 
-std::string installDir() {
-  const char* env = std::getenv("WELM_TEST_BIN");
-  return std::string(env ? env : ".") + "/../install";
-}
+using dictuitest::Boxes;
+using dictuitest::COwner;
+
 
 class Server : public dict::RegistServer {
  public:
@@ -37,37 +37,26 @@ class Server : public dict::RegistServer {
   int DelDict(const char* h) override { return real.call(common::ServerDispid::DelDict, real.id, std::string(h)); }
 };
 
-struct Boxes : editor::MessagePresenter {
-  std::vector<std::string> texts;
-  int ShowBox(std::string_view text, unsigned) override {
-    texts.emplace_back(text);
-    return editor::IDYES;
-  }
-  bool ShowStatus(std::string_view) override { return true; }
-};
 
-class COwner : public CFrameWnd {
- public:
-  void PostNcDestroy() override {}
-};
 
 class RegistDialog : public ::testing::Test {
  protected:
   void SetUp() override {
     ::unsetenv("DISPLAY");
     AfxSetDriven(TRUE);
-    if (!plat::fileExists(installDir() + "/sys/jesys.jdc"))
-      GTEST_SKIP() << "no installed dictionaries in " << installDir();
+    if (!plat::fileExists(dictuitest::InstallDir() + "/sys/jesys.jdc"))
+      GTEST_SKIP() << "no installed dictionaries in " << dictuitest::InstallDir();
     testenv::Child reg;
     ASSERT_TRUE(reg.start(testenv::program("vexa1je3.srv"), {"/Register"}));
     ASSERT_EQ(reg.wait(10000), 0);
     std::string err;
-    ASSERT_TRUE(server_.real.start(installDir(), "S\tW" + folders_.root() + "/user", &err)) << err;
+    ASSERT_TRUE(server_.real.start(dictuitest::InstallDir(), "S\tW" + folders_.root() + "/user", &err)) << err;
     std::vector<char> text(65536, 0);
     int len = static_cast<int>(text.size());
     ASSERT_GE(server_.GetDictCode(&len, text.data()), 0);
     dentFreeSchema();
     ASSERT_EQ(dentLoadSchema(text.data(), len), 0);
+    boxes_.answer = editor::IDYES;
     editor::SetMessagePresenter(&boxes_);
     ASSERT_TRUE(owner_.CreateEx(0, nullptr, "view", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 300, 200), nullptr, 0));
   }

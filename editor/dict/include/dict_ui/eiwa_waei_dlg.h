@@ -35,6 +35,11 @@ class CReadOnlyEdit : public CEdit {
 
 // Replaces a combo's items, keeping its edit text.
 void FillCombo(CComboBox& combo, const std::vector<std::string>& items);
+std::vector<std::string> ComboItems(const CComboBox& combo);
+std::string WindowText(const CWnd& w);
+// Moves text to the top of a combo's items (only an equal item moves) and
+// makes it the edit text.
+void MoveComboItemToTop(CComboBox& combo, const std::string& text);
 
 // What the window asks of the view that made it.
 class CDicWindowHost {
