@@ -12,7 +12,7 @@
 #include "editor_app/messages.h"
 #include "platform/fs.h"
 #include "server_dict.h"
-#include "dict_ui_test_util.h"
+#include "dict_ui_server_util.h"
 #include "test_env.h"
 
 namespace {
@@ -41,16 +41,8 @@ class ReferWindow : public ::testing::Test {
     AfxSetDriven(TRUE);
     if (!plat::fileExists(dictuitest::InstallDir() + "/sys/jesys.jdc"))
       GTEST_SKIP() << "no installed dictionaries in " << dictuitest::InstallDir();
-    testenv::Child reg;
-    ASSERT_TRUE(reg.start(testenv::program("vexa1je3.srv"), {"/Register"}));
-    ASSERT_EQ(reg.wait(10000), 0);
-    std::string err;
-    ASSERT_TRUE(server_.start(dictuitest::InstallDir(), "S\tW" + folders_.root() + "/user", &err)) << err;
-    std::vector<char> text(65536, 0);
-    int len = static_cast<int>(text.size());
-    ASSERT_GE(server_.GetDictCode(&len, text.data()), 0);
-    dentFreeSchema();
-    ASSERT_EQ(dentLoadSchema(text.data(), len), 0);
+    dictuitest::StartServer(server_, folders_.root() + "/user");
+    if (HasFatalFailure()) return;
     theEntryLayout.SetServer(&server_);
     editor::SetMessagePresenter(&boxes_);
     ASSERT_TRUE(owner_.CreateEx(0, nullptr, "view", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 300, 200), nullptr, 0));

@@ -144,7 +144,7 @@ LRESULT HostProc(HWND h, unsigned m, WPARAM w, LPARAM l) {
 }
 
 class ExamViewWindow : public ::testing::Test {
- protected:
+ public:
   void SetUp() override {
     WNDCLASS wc;
     wc.lpfnWndProc = HostProc;
@@ -389,15 +389,19 @@ void CheckPicture(const uitest::Image& img, const CExamView& v) {
             20);
 }
 
+// Three lines with a word of the last selected, painted and snapshot.
+uitest::Image PictureScene(ExamViewWindow& t) {
+  t.Lines({{201, "食べる"}, {202, "eat"}, {203, "note text"}});
+  SetFocus(t.view_->hwnd());
+  EXPECT_TRUE(t.view_->SelectWord(3, 1));
+  InvalidateRect(t.view_->hwnd(), nullptr, FALSE);
+  uitest::pump();
+  return uitest::snapshot(t.top_, t.folders_.root());
+}
+
 TEST_F(ExamViewHeadless, PictureShowsTextMarksAndSelection) {
   Open(ui::kTestFontFace, 16);
-  Lines({{201, "食べる"}, {202, "eat"}, {203, "note text"}});
-  SetFocus(view_->hwnd());
-  ASSERT_TRUE(view_->SelectWord(3, 1));
-  InvalidateRect(view_->hwnd(), nullptr, FALSE);
-  uitest::pump();
-  uitest::Image img = uitest::snapshot(top_, folders_.root());
-  CheckPicture(img, *view_);
+  CheckPicture(PictureScene(*this), *view_);
 }
 
 class ExamViewOnXvfb : public ExamViewWindow {
@@ -409,12 +413,7 @@ TEST_F(ExamViewOnXvfb, PictureOnTheIpaFontsAsTheUserSeesIt) {
   UITEST_REQUIRE_XVFB(x_);
   Open("ＭＳ ゴシック", 16);
   ASSERT_TRUE(ui::usingX11());
-  Lines({{201, "食べる"}, {202, "eat"}, {203, "note text"}});
-  SetFocus(view_->hwnd());
-  ASSERT_TRUE(view_->SelectWord(3, 1));
-  InvalidateRect(view_->hwnd(), nullptr, FALSE);
-  uitest::pump();
-  uitest::Image img = uitest::snapshot(top_, folders_.root());
+  uitest::Image img = PictureScene(*this);
   CheckPicture(img, *view_);
   std::string keep = ::testing::TempDir() + "exam_view_xvfb.png";
   cairo_surface_write_to_png(img.surface(), keep.c_str());
