@@ -6,6 +6,7 @@
 #include "common/error_codes.h"
 #include "dict_entry/dent.h"
 #include "dict_entry/entry_buf.h"
+#include "dict_ui/dic_edit_dlg.h"
 #include "dict_ui/eiwa_waei_dlg.h"
 #include "dict_ui/word_lists.h"
 #include "editor_app/messages.h"
@@ -393,12 +394,19 @@ void CDicRegistDlg::OnEditDialog() {
     editor::MessageBoxWarning(40831);
     return;
   }
-  if (m_equivalent.IsEmpty() || !openEditDialog) return;
+  if (m_equivalent.IsEmpty()) return;
   RegistFields f = Fields();
   int conj = SelectedConj();
   std::string text = EditDialogText(m_headword.c_str(), f.pos, conj >= 0 ? kRegistConjCodes[conj] : "OO",
                                     PatternText(f.pos, Particles(), m_slot, m_feature), EquivalentText(f));
-  if (openEditDialog(text) == IDOK) EndDialog(IDCANCEL);
+  int r;
+  if (openEditDialog) {
+    r = openEditDialog(text);
+  } else {
+    CDicEditDlg edit(this, m_headword.c_str(), text, server_);
+    r = edit.DoModal();
+  }
+  if (r == IDOK) EndDialog(IDCANCEL);
 }
 
 void CDicRegistDlg::OnDestroy() {

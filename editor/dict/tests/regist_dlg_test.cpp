@@ -10,6 +10,7 @@
 #include "dict_entry/dent.h"
 #include "dict_entry/entry_buf.h"
 #include "dict_entry/entry_layout.h"
+#include "dict_ui/dic_edit_dlg.h"
 #include "dict_ui/dic_regist_dlg.h"
 #include "editor_app/messages.h"
 #include "platform/fs.h"
@@ -146,6 +147,44 @@ TEST_F(RegistDialog, AFailedStoreShowsTheErrorAndKeepsTheInput) {
   dlg_->SendMessage(WM_COMMAND, IDOK);
   EXPECT_EQ(boxes_.texts.back(), "訳語が入力されていません。");
   EXPECT_NE(dlg_->m_hWnd, 0u);
+}
+
+TEST_F(RegistDialog, TheEditDialogShowsTheFieldsAndTheEntryAndStoresTheText) {
+  // A first sense registered, then the edit dialog opened from the fields.
+  Open("食べる", 1);
+  Enter(1023, "eat");
+  dlg_->SendMessage(WM_COMMAND, IDOK);
+  ASSERT_EQ(dlg_->m_hWnd, 0u);
+  Open("食べる", 1);
+  Enter(1023, "consume");
+  std::unique_ptr<dict::CDicEditDlg> edit;
+  dlg_->openEditDialog = [&](const std::string& text) {
+    edit = std::make_unique<dict::CDicEditDlg>(dlg_.get(), "食べる", text, &server_);
+    EXPECT_TRUE(edit->Create(dict::CDicEditDlg::kTemplate, dlg_.get()));
+    return IDCANCEL;
+  };
+  dlg_->SendMessage(WM_COMMAND, 1133);
+  ASSERT_TRUE(edit);
+  std::string text = edit->Text();
+  EXPECT_EQ(text.rfind("*\"食べる\"/V/UL/\r\n", 0), 0u) << text;
+  EXPECT_NE(text.find("consume"), std::string::npos) << text;
+  EXPECT_NE(text.find("eat"), std::string::npos) << text;   // the entry as it stands
+  EXPECT_TRUE(edit->SaveEnabled());
+  // A fault stays in the status line with the dialog open.
+  edit->GetDlgItem(1115)->SetWindowText("*食べる/V/UL/\r\n+ 1/HUM/が\r\n");
+  edit->SendMessage(WM_COMMAND, IDOK);
+  EXPECT_EQ(edit->Status(), "行の並び方がまちがっています。");
+  EXPECT_NE(edit->m_hWnd, 0u);
+  // A blank text cannot be stored.
+  auto* e = edit->GetDlgItem(1115);
+  e->SetWindowText(" \r\n　");
+  edit->SendMessage(WM_COMMAND, MAKEWPARAM(1115, EN_CHANGE), static_cast<LPARAM>(e->m_hWnd));
+  EXPECT_FALSE(edit->SaveEnabled());
+  // The whole entry as text, stored.
+  e->SetWindowText("*食べる/V/UL/\r\n  + 1/HUM/が 2/CON/ABS/を\r\n    = 1 \"devour\"/V/ 2\r\n");
+  edit->SendMessage(WM_COMMAND, IDOK);
+  EXPECT_EQ(edit->m_hWnd, 0u) << edit->Status();
+  EXPECT_NE(Reference("食べる").find("devour"), std::string::npos);
 }
 
 }  // namespace

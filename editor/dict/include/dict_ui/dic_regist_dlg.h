@@ -44,7 +44,8 @@ class CDicRegistDlg : public CDialog {
   int PosIndex() const { return pos_.GetCurSel(); }
   std::string FormText(int i) const;
   bool Visible(int id) const;
-  // Opens the edit dialog with the entry text; IDOK ends this dialog too.
+  // Opens the edit dialog with the entry text (by default the dictionary
+  // edit dialog, modally); IDOK ends this dialog too.
   std::function<int(const std::string& text)> openEditDialog;
 
   CString m_headword, m_equivalent;
