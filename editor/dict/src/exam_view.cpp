@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/afx/afxwin.h"
 #include "platform/ui/clipboard.h"
 
 namespace dict {
@@ -16,6 +17,8 @@ constexpr unsigned kCmdCopy = 57634, kCmdSelectAll = 57642;
 constexpr unsigned kCmdNext = 32834, kCmdPrev = 32833, kCmdSettings = 32969, kCmdOpenCollection = 32835;
 constexpr unsigned kDlgNext = 1127, kDlgPrev = 1126, kDlgSearchUser = 1139;
 constexpr unsigned kIdleUpdate = 0x0363;
+constexpr unsigned kContextMenu = 0x007B;
+constexpr unsigned kMenuId = 163, kCmdSearch = 32793;
 
 bool IsLead(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
 
@@ -790,6 +793,36 @@ std::string CExamView::JapaneseOfLine(int line) const {
   return "";
 }
 
+// ---- context menu ----------------------------------------------------------------
+
+bool CExamView::MenuItemEnabled(unsigned id) const {
+  bool lines = table_.Count() > 0;
+  const CDicLineList* list = List();
+  switch (id) {
+    case kCmdCopy: return lines && !GetSelectedText().empty();
+    case kCmdSelectAll: return lines;
+    case kCmdSearch: return false;
+    case kCmdPrev: return list && list->HasPrevPage();
+    case kCmdNext: return list && list->HasNextPage();
+    default: return true;
+  }
+}
+
+void CExamView::OnContextMenu(int x, int y) {
+  SetFocus(hwnd_);
+  CMenu menu;
+  if (!menu.LoadMenu(kMenuId)) return;
+  CMenu* popup = menu.GetSubMenu(0);
+  if (!popup) return;
+  for (int i = 0; i < popup->GetMenuItemCount(); ++i) {
+    UINT id = popup->GetMenuItemID(i);
+    if (id != 0 && id != static_cast<UINT>(-1))
+      popup->EnableMenuItem(id, MF_BYCOMMAND | (MenuItemEnabled(id) ? MF_ENABLED : MF_GRAYED));
+  }
+  UINT cmd = static_cast<UINT>(popup->TrackPopupMenu(TPM_RETURNCMD, x, y, nullptr));
+  if (cmd && MenuItemEnabled(cmd)) WindowProc(hwnd_, WM_COMMAND, cmd, 0);
+}
+
 // ---- keyboard, scroll bar, size ------------------------------------------------------
 
 void CExamView::OnKeyDown(unsigned vk) {
@@ -851,6 +884,7 @@ LRESULT CExamView::WindowProc(HWND h, unsigned msg, WPARAM wp, LPARAM lp) {
     case WM_KILLFOCUS: focus_ = false; Repaint(); return 0;
     case WM_KEYDOWN: OnKeyDown(static_cast<unsigned>(wp)); return 0;
     case WM_CHAR: return 0;
+    case kContextMenu: OnContextMenu(x, y); return 0;
     case WM_VSCROLL: OnVScroll(LOWORD(wp), static_cast<std::int16_t>(HIWORD(wp))); return 0;
     case WM_LBUTTONDOWN: OnButtonDown(x, y); return 0;
     case WM_MOUSEMOVE: OnMouseMove(x, y); return 0;

@@ -207,6 +207,24 @@ class ExamViewHeadless : public ExamViewWindow {
   }
 };
 
+TEST_F(ExamViewHeadless, TheContextMenuGreysWhatCannotBeDone) {
+  Open(ui::kTestFontFace, 16);
+  Lines({});
+  for (unsigned id : {57634u, 57642u, 32793u, 32833u, 32834u}) EXPECT_FALSE(view_->MenuItemEnabled(id)) << id;
+  EXPECT_TRUE(view_->MenuItemEnabled(32969));
+  Lines({{203, "note text"}});
+  EXPECT_TRUE(view_->MenuItemEnabled(57642));
+  EXPECT_TRUE(view_->MenuItemEnabled(57634));   // the caret is one selected character
+  view_->ResetSelection(false);
+  EXPECT_FALSE(view_->MenuItemEnabled(57634));
+  view_->SelectAll();
+  EXPECT_TRUE(view_->MenuItemEnabled(57634));
+  EXPECT_FALSE(view_->MenuItemEnabled(32793));
+  // Unattended the menu cancels and nothing happens.
+  SendMessage(view_->hwnd(), 0x007B, 0, MAKELPARAM(20, 20));
+  EXPECT_TRUE(owner_.commands.empty());
+}
+
 TEST_F(ExamViewHeadless, MetricsOnTheFixedFont) {
   Open(ui::kTestFontFace, 16);
   EXPECT_EQ(view_->LineHeight(), 16);

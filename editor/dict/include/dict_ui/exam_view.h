@@ -124,6 +124,12 @@ class CExamView {
   bool SelectWord(int line, int column);
   void ScrollBy(int n);
   void Paint(int top);
+  // The context menu (163) at a screen point: copy greyed without lines or
+  // selected text, search always greyed, select-all without lines, the page
+  // commands without such a page. The chosen command is carried out.
+  void OnContextMenu(int x, int y);
+  // The enabled state the context menu gives a command.
+  bool MenuItemEnabled(unsigned id) const;
 
   HWND hwnd() const { return hwnd_; }
   const ExamLineTable& Lines() const { return table_; }
