@@ -793,6 +793,18 @@ std::string CExamView::JapaneseOfLine(int line) const {
   return "";
 }
 
+// ---- cursor ----------------------------------------------------------------------
+
+int CExamView::CursorAt(int x, int y) const {
+  if (table_.Count() == 0) return 0;
+  int line = LineFromY(y);
+  if (line < 1 || line > table_.Count()) return 0;
+  int kind = table_.Item(line).kind;
+  if (x >= markWidth_) return kind == -6 || kind == -7 ? 171 : 0;
+  if (line >= 2 && MarkClickable(kind)) return kind == kLineUserJapanese ? 189 : 171;
+  return 0;
+}
+
 // ---- context menu ----------------------------------------------------------------
 
 bool CExamView::MenuItemEnabled(unsigned id) const {
@@ -885,6 +897,16 @@ LRESULT CExamView::WindowProc(HWND h, unsigned msg, WPARAM wp, LPARAM lp) {
     case WM_KEYDOWN: OnKeyDown(static_cast<unsigned>(wp)); return 0;
     case WM_CHAR: return 0;
     case kContextMenu: OnContextMenu(x, y); return 0;
+    case WM_SETCURSOR: {
+      if (LOWORD(static_cast<std::uintptr_t>(lp)) != HTCLIENT) return DefWindowProcA(hwnd_, msg, wp, lp);
+      POINT p;
+      GetCursorPos(&p);
+      ScreenToClient(hwnd_, &p);
+      int c = CursorAt(p.x, p.y);
+      // Our pictures of cursors 171 and 189: a hand and a cross.
+      SetCursor(LoadCursorA(nullptr, c == 171 ? IDC_HAND : c == 189 ? IDC_CROSS : IDC_ARROW));
+      return TRUE;
+    }
     case WM_VSCROLL: OnVScroll(LOWORD(wp), static_cast<std::int16_t>(HIWORD(wp))); return 0;
     case WM_LBUTTONDOWN: OnButtonDown(x, y); return 0;
     case WM_MOUSEMOVE: OnMouseMove(x, y); return 0;

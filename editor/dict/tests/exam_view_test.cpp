@@ -256,6 +256,7 @@ TEST_F(ExamViewHeadless, DoubleClickSelectsAWordByCharacterClass) {
     }
   }
   // Through the mouse: a double click on 漢.
+  EXPECT_EQ(view_->CursorAt(view_->TextLeft(203) + 4, Y(1)), 0);
   int x = view_->TextLeft(203) + static_cast<int>(text.find("漢")) * 8 + 4;
   Click(x, Y(1));
   EXPECT_FALSE(view_->HasUserSelection());   // a click leaves only the caret
@@ -300,6 +301,10 @@ TEST_F(ExamViewHeadless, CopyJoinsPiecesWithCrLfTheSearchKeyWithout) {
 TEST_F(ExamViewHeadless, MarkClicksInsertAPairOrDeleteAUserExample) {
   Open(ui::kTestFontFace, 16);
   Lines({{201, "日本語です。"}, {202, "It is Japanese."}, {203, "note"}, {206, "私の例文"}});
+  EXPECT_EQ(view_->CursorAt(5, Y(1)), 0);     // a Japanese line's mark does nothing
+  EXPECT_EQ(view_->CursorAt(5, Y(2)), 171);   // an English mark inserts
+  EXPECT_EQ(view_->CursorAt(5, Y(4)), 189);   // a user example's mark deletes
+  EXPECT_EQ(view_->CursorAt(60, Y(2)), 0);
   Click(5, Y(2));
   ASSERT_EQ(owner_.inserted.size(), 1u);
   EXPECT_EQ(owner_.inserted[0].first, "日本語です。");

@@ -128,6 +128,10 @@ class CExamView {
   // selected text, search always greyed, select-all without lines, the page
   // commands without such a page. The chosen command is carried out.
   void OnContextMenu(int x, int y);
+  // The cursor over a client point: 171 (a hand) over link text and over a
+  // clickable mark from the second display line on, 189 (a cross) over the
+  // mark of a user example, else 0 (the arrow).
+  int CursorAt(int x, int y) const;
   // The enabled state the context menu gives a command.
   bool MenuItemEnabled(unsigned id) const;
 
