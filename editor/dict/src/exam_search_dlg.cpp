@@ -84,6 +84,7 @@ int CExamSearchDlg::SearchKey(const char* key) {
   if (!key || !*key) return -1;
   combo_.SetWindowText(key);
   userOnly_ = 0;
+  FocusKey();   // the key given is what is searched, not the viewer's selection
   OnSearch();
   return 0;
 }
@@ -103,12 +104,12 @@ void CExamSearchDlg::OnSearch() {
     AddKeyHistory(text);
     int r = DecideExampleKeys(*lookup_, text, &keys);
     if (r < 0 && keys.empty()) {
-      combo_.SetFocus();
+      FocusKey();
       return;
     }
     if (keys != WidenKana(text)) AddKeyHistory(keys);
   } else if (!userOnly) {
-    combo_.SetFocus();
+    FocusKey();
     return;
   }
   lastKeys_ = keys;
@@ -120,7 +121,13 @@ void CExamSearchDlg::AfterQuery() {
   view_.ResetSelection(false);
   view_.Refresh();
   UpdatePageButtons(-1, -1);
+  FocusKey();
+}
+
+void CExamSearchDlg::FocusKey() {
+  // The class library and the viewer's window keep their focus apart: both move.
   combo_.SetFocus();
+  ::SetFocus(combo_.m_hWnd);
 }
 
 void CExamSearchDlg::OnUserSearch() {

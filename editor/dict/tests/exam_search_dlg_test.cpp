@@ -73,6 +73,23 @@ TEST_F(ExampleSearch, SearchesPagesAndKeepsTheKeyHistory) {
   EXPECT_TRUE(Enabled(1126));
   EXPECT_GT(dlg_->View().Lines().Count(), 4);
   EXPECT_EQ(dlg_->KeyHistory(), (std::vector<std::string>{"/school/", "school"}));
+  // With the viewer focused, only a selection the user made there is the
+  // key: the caret alone searches nothing; a word double-clicked does.
+  std::string before = dlg_->LastKeys();
+  ::SetFocus(dlg_->View().hwnd());
+  dlg_->SendMessage(WM_COMMAND, 1026);
+  EXPECT_EQ(dlg_->LastKeys(), before);
+  int english = 0;
+  for (int n = 1; n <= dlg_->View().Lines().Count() && !english; ++n)
+    if (dlg_->View().Lines().Item(n).kind == dict::kLineExamEnglish) english = n;
+  ASSERT_GT(english, 0);
+  ::SetFocus(dlg_->View().hwnd());
+  ASSERT_TRUE(dlg_->View().SelectWord(english, 1));
+  std::string word = dlg_->View().GetSelectedText();
+  dlg_->SendMessage(WM_COMMAND, 1026);
+  EXPECT_EQ(dlg_->KeyHistory().front().find(word) != std::string::npos || dlg_->ComboText() == word, true)
+      << word;
+  EXPECT_NE(dlg_->LastKeys(), before);
   // A typed key list is searched as it is; delimiters alone search nothing.
   ASSERT_EQ(dlg_->SearchKey("/school/student/"), 0);
   EXPECT_EQ(dlg_->LastKeys(), "/school/student/");

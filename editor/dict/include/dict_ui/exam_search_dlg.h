@@ -52,6 +52,7 @@ class CExamSearchDlg : public CDialog, public CExamViewOwner {
 
  private:
   void AfterQuery();
+  void FocusKey();
   CWnd* viewWnd_;
   CExamSearchHost* host_;
   CDicLookup* lookup_ = nullptr;
