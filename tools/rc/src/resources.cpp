@@ -9,6 +9,7 @@
 #include <set>
 #include <sstream>
 
+#include "platform/hex.h"
 #include "welmrc/script.h"
 
 namespace welmrc {
@@ -59,9 +60,9 @@ std::string tokenize(std::string_view s, std::vector<Tok>* out) {
       if (s.substr(j, 2) == "0x" || s.substr(j, 2) == "0X") { base = 16; j += 2; }
       long long v = 0;
       std::size_t start = j;
-      while (j < s.size() && std::isxdigit(static_cast<unsigned char>(s[j]))) {
-        int d = std::isdigit(static_cast<unsigned char>(s[j])) ? s[j] - '0' : std::toupper(static_cast<unsigned char>(s[j])) - 'A' + 10;
-        if (d >= base) break;
+      while (j < s.size()) {
+        int d = plat::hexDigit(s[j]);
+        if (d < 0 || d >= base) break;
         v = v * base + d;
         if (v > 0xFFFFFFFFLL) return "number too large";
         ++j;
