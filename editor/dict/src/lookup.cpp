@@ -8,6 +8,7 @@
 
 #include "common/error_codes.h"
 #include "platform/fs.h"
+#include "platform/hex.h"
 #include "textlib/sjis.h"
 
 namespace dict {
@@ -182,15 +183,14 @@ std::string CDicLookup::GetKey(const char* text, int n) {
 
 int CDicLookup::TakeDictionaryIndex(std::string& text) const {
   std::size_t n = text.size();
-  if (n < 3 || text[n - 2] != ':' || !std::isxdigit(static_cast<unsigned char>(text[n - 1]))) return -1;
+  if (n < 3 || text[n - 2] != ':' || plat::hexDigit(text[n - 1]) < 0) return -1;
   // A trail byte can look like ':': the colon must start a character.
   for (std::size_t i = 0; i < n - 2; ++i)
     if (textlib::IsSjisLeadByte(static_cast<unsigned char>(text[i]))) {
       if (i + 1 == n - 2) return -1;
       ++i;
     }
-  char c = text[n - 1];
-  int h = std::isdigit(static_cast<unsigned char>(c)) ? c - '0' : std::tolower(c) - 'a' + 10;
+  int h = plat::hexDigit(text[n - 1]);
   bool je = (lastRefKind_ & 0x2) != 0;
   if (h >= refSet_.Count(je ? kRefJE : kRefEJ)) return -1;
   text.resize(n - 2);

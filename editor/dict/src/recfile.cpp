@@ -284,14 +284,7 @@ int CRecFileIO::Close() {
     if (std::fclose(fp_) != 0) r = -1;
     fp_ = nullptr;
     if (r == 0 && std::rename(work_.c_str(), plat::toOsPath(name_).c_str()) != 0) r = -1;
-    if (r == 0) {
-      std::string dir = plat::pathDir(plat::toOsPath(name_));
-      int dfd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-      if (dfd >= 0) {
-        fsync(dfd);
-        ::close(dfd);
-      }
-    }
+    if (r == 0) plat::syncOsFolder(plat::pathDir(plat::toOsPath(name_)));
     if (r != 0) ::unlink(work_.c_str());
     work_.clear();
   } else if (std::fclose(fp_) != 0) {

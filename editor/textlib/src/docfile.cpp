@@ -1,6 +1,5 @@
 #include "textlib/docfile.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -8,6 +7,7 @@
 
 #include "common/error_codes.h"
 #include "common/wire.h"
+#include "platform/fs.h"
 
 namespace textlib {
 
@@ -51,10 +51,7 @@ bool FlushAndSync(std::FILE* f) {
 void SyncFolderOf(const std::string& path) {
   const std::size_t slash = path.rfind('/');
   const std::string dir = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-  const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
+  plat::syncOsFolder(dir);
 }
 
 std::uint8_t* Slot(DocFile* d, int slot) { return d->header + slot; }

@@ -166,6 +166,21 @@ int PrepareInsert(DocumentHost& host, int after) {
   return after < 0 ? 0 : after > count ? count : after;
 }
 
+// The file a reader takes its sentences from, opened by `open`; after it the
+// host waits and defers its repaints. Null, with the message given, when the
+// file does not open.
+DocFilePtr OpenForReading(DocumentHost& host, const char* path, int (*open)(DocFile*, const char*)) {
+  SetTextLastError(0);
+  DocFilePtr d(DocFileNew());
+  if (!d || !open(d.get(), path)) {
+    OpenFailed(host, d.get());
+    return nullptr;
+  }
+  host.BeginWait();
+  host.BeginUpdate();
+  return d;
+}
+
 void FinishReading(DocumentHost& host, int count, int error, unsigned fallbackId) {
   host.EndWait();
   host.EndUpdate();
@@ -219,14 +234,8 @@ int SaveDocument(DocumentHost& host, const char* path, int first, int last) {
 int ReadTranslationFile(DocumentHost& host, const char* path, int after, int lock) {
   SentenceStore& store = host.Store();
   int pos = PrepareInsert(host, after);
-  SetTextLastError(0);
-  DocFilePtr d(DocFileNew());
-  if (!d || !DocFileOpen(d.get(), path)) {
-    OpenFailed(host, d.get());
-    return 0;
-  }
-  host.BeginWait();
-  host.BeginUpdate();
+  DocFilePtr d = OpenForReading(host, path, DocFileOpen);
+  if (!d) return 0;
   std::int16_t head = -1, tail = -1;
   host.SetHtmlFlag(DocFileGetDocInfo(d.get(), &head, &tail));
   WorkStore* work = store.GetWorkStore();
@@ -338,14 +347,8 @@ int BilingualTextReadRecord(DocFile* d, char* source, char* translation, Sentenc
 int ReadBilingualTextFile(DocumentHost& host, const char* path, int after) {
   SentenceStore& store = host.Store();
   int pos = PrepareInsert(host, after);
-  SetTextLastError(0);
-  DocFilePtr d(DocFileNew());
-  if (!d || !BilingualTextOpen(d.get(), path)) {
-    OpenFailed(host, d.get());
-    return 0;
-  }
-  host.BeginWait();
-  host.BeginUpdate();
+  DocFilePtr d = OpenForReading(host, path, BilingualTextOpen);
+  if (!d) return 0;
   std::vector<char> source(kDocStringBuffer), translation(kDocStringBuffer);
   SentenceItem item;
   int count = 0, error = 0;

@@ -383,17 +383,22 @@ int LineString::InsertLine(int after, const LineString& other) {
   return 0;
 }
 
-int LineString::SetAttrHead(Word value) {
-  if (!attrs_ && SetArrays(Flags() | kHasAttrs) < 0) return -1;
-  attrs_[0] = value;
+int LineString::StoreSide(Word* LineString::*side, std::uint16_t flag, int pos, Word value) {
+  if (!(this->*side) && SetArrays(Flags() | flag) < 0) return -1;
+  (this->*side)[pos] = value;
   return 0;
 }
 
-int LineString::SetUserHead(Word value) {
-  if (!users_ && SetArrays(Flags() | kHasUsers) < 0) return -1;
-  users_[0] = value;
+int LineString::FillSide(int (LineString::*set)(int, Word), int start, int count, Word value) {
+  if (start == 0) start = 1;
+  for (int i = 0; i < count; ++i)
+    if ((this->*set)(start + i, value) < 0) return -1;
   return 0;
 }
+
+int LineString::SetAttrHead(Word value) { return StoreSide(&LineString::attrs_, kHasAttrs, 0, value); }
+
+int LineString::SetUserHead(Word value) { return StoreSide(&LineString::users_, kHasUsers, 0, value); }
 
 Word LineString::GetAttr(int pos) const {
   return attrs_ && pos >= 1 && pos <= Length() ? attrs_[pos] : kDefaultAttr;
@@ -401,16 +406,11 @@ Word LineString::GetAttr(int pos) const {
 
 int LineString::SetAttr(int pos, Word value) {
   if (!codes_ || pos < 1 || pos > Length()) return -1;
-  if (!attrs_ && SetArrays(Flags() | kHasAttrs) < 0) return -1;
-  attrs_[pos] = value;
-  return 0;
+  return StoreSide(&LineString::attrs_, kHasAttrs, pos, value);
 }
 
 int LineString::FillAttr(int start, int count, Word value) {
-  if (start == 0) start = 1;
-  for (int i = 0; i < count; ++i)
-    if (SetAttr(start + i, value) < 0) return -1;
-  return 0;
+  return FillSide(&LineString::SetAttr, start, count, value);
 }
 
 int LineString::SetAttrFlags(int pos, Word value) {
@@ -421,16 +421,11 @@ Word LineString::GetUser(int pos) const { return users_ && pos >= 1 && pos <= Le
 
 int LineString::SetUser(int pos, Word value) {
   if (!codes_ || pos < 1 || pos > Length()) return -1;
-  if (!users_ && SetArrays(Flags() | kHasUsers) < 0) return -1;
-  users_[pos] = value;
-  return 0;
+  return StoreSide(&LineString::users_, kHasUsers, pos, value);
 }
 
 int LineString::FillUser(int start, int count, Word value) {
-  if (start == 0) start = 1;
-  for (int i = 0; i < count; ++i)
-    if (SetUser(start + i, value) < 0) return -1;
-  return 0;
+  return FillSide(&LineString::SetUser, start, count, value);
 }
 
 int LineString::Find(const LineString& pattern, int start, int flags) const {

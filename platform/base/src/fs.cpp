@@ -22,6 +22,14 @@ namespace plat {
 using detail::isSep;
 using detail::lastSingle;
 
+bool syncOsFolder(const std::string& osDir) {
+  int fd = ::open(osDir.empty() ? "." : osDir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  bool ok = ::fsync(fd) == 0;
+  ::close(fd);
+  return ok;
+}
+
 namespace {
 
 bool isAscii(std::string_view s) {
@@ -30,14 +38,7 @@ bool isAscii(std::string_view s) {
 
 void failWith(int err) { setLastError(static_cast<std::uint32_t>(err)); }
 
-bool fsyncDir(const std::string& dir) {
-  int fd = ::open(toOsPath(dir.empty() ? std::string(".") : dir).c_str(),
-                  O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return false;
-  bool ok = ::fsync(fd) == 0;
-  ::close(fd);
-  return ok;
-}
+bool fsyncDir(const std::string& dir) { return syncOsFolder(toOsPath(dir.empty() ? std::string(".") : dir)); }
 
 bool writeAll(int fd, const char* p, size_t n) {
   while (n > 0) {

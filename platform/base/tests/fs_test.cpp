@@ -157,6 +157,14 @@ TEST_F(FsTest, AtomicReplaceLeavesNoTemporaryFiles) {
   EXPECT_EQ(listDir(work_), (std::vector<std::string>{"doc.jdp"}));
 }
 
+TEST_F(FsTest, SyncOsFolderTakesOnlyFolders) {
+  EXPECT_TRUE(syncOsFolder(work_));
+  EXPECT_TRUE(syncOsFolder(""));  // the current folder
+  touch("file");
+  EXPECT_FALSE(syncOsFolder(p("file")));
+  EXPECT_FALSE(syncOsFolder(p("none")));
+}
+
 TEST_F(FsTest, TempNamesAreFresh) {
   std::string a = tempNameFor(p("x")), b = tempNameFor(p("x"));
   EXPECT_NE(a, b);

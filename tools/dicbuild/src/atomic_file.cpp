@@ -64,4 +64,18 @@ bool writeFilesAtomic(const std::vector<std::pair<std::string, std::string>>& fi
   return true;
 }
 
+StagedFiles::~StagedFiles() {
+  for (const auto& f : files) unlink(f.first.c_str());
+}
+
+bool StagedFiles::commit(std::string& err) {
+  for (const auto& [part, final] : files)
+    if (std::rename(part.c_str(), final.c_str()) != 0) {
+      err = final + ": cannot be renamed into place";
+      return false;
+    }
+  files.clear();
+  return true;
+}
+
 }  // namespace dicbuild

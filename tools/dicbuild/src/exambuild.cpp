@@ -1,7 +1,5 @@
 // The key index "eseg" and the system example dictionary "corpus" (see
 // refbuild.h).
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -12,6 +10,7 @@
 #include <sstream>
 
 #include "dict/examdic.h"
+#include "dicbuild/atomic_file.h"
 #include "dicbuild/english.h"
 #include "dicbuild/refbuild.h"
 #include "dicbuild/textconv.h"
@@ -30,19 +29,6 @@ class FormIndex : public dict::CRecordFile {
   ~FormIndex() override { Close(); }
   int CompareKey(const char* a, const char* b) override { return dict::keyCompare(a, b); }
 };
-
-bool renameAll(const std::vector<std::pair<std::string, std::string>>& files, std::string& err) {
-  for (const auto& [from, to] : files)
-    if (std::rename(from.c_str(), to.c_str()) != 0) {
-      err = to + ": cannot be renamed into place";
-      return false;
-    }
-  return true;
-}
-
-void unlinkAll(const std::vector<std::pair<std::string, std::string>>& files) {
-  for (const auto& f : files) ::unlink(f.first.c_str());
-}
 
 }  // namespace
 
@@ -120,20 +106,19 @@ bool buildEseg(const std::string& wordnetDir, const std::string& base, EsegRepor
     skd += b + "\n";
   }
   std::string part = base + ".part";
-  std::vector<std::pair<std::string, std::string>> files{{part + ".skx", base + ".skx"}, {part + ".skd", base + ".skd"}};
+  StagedFiles staged;
+  staged.files = {{part + ".skx", base + ".skx"}, {part + ".skd", base + ".skd"}};
   {
     std::ofstream out(part + ".skd", std::ios::binary | std::ios::trunc);
     out << skd;
     out.flush();
     if (!out) {
-      unlinkAll(files);
       err = base + ".skd: cannot be written";
       return false;
     }
   }
   FormIndex idx;
   if (idx.Open(part + ".skx", "w+") != 0) {
-    unlinkAll(files);
     err = base + ".skx: cannot be created";
     return false;
   }
@@ -142,23 +127,17 @@ bool buildEseg(const std::string& wordnetDir, const std::string& base, EsegRepor
     const auto& [off, len] = line[b];
     if (idx.Insert(form.c_str(), static_cast<int>(form.size()) + 1, len, off) != 0) {
       idx.Close();
-      unlinkAll(files);
       err = base + ".skx: cannot be written";
       return false;
     }
   }
   if (idx.Close() != 0) {
-    unlinkAll(files);
     err = base + ".skx: cannot be written";
     return false;
   }
   rep.forms = static_cast<long>(kept.size());
   rep.bases = static_cast<long>(bases.size());
-  if (!renameAll(files, err)) {
-    unlinkAll(files);
-    return false;
-  }
-  return true;
+  return staged.commit(err);
 }
 
 namespace {
@@ -206,12 +185,13 @@ bool buildCorpus(const std::vector<std::string>& lines, const std::string& insta
   }
   dict::keyClose();
   std::string part = base + ".part";
-  std::vector<std::pair<std::string, std::string>> files{{part + ".cbx", base + ".cbx"}, {part + ".cdt", base + ".cdt"}};
   dict::CExamDic d;
   if (d.Create(part, false, stamp) != 0) {
     err = base + ": cannot be created";
     return false;
   }
+  StagedFiles staged;
+  staged.files = {{part + ".cbx", base + ".cbx"}, {part + ".cdt", base + ".cdt"}};
   rep.lines = static_cast<long>(lines.size());
   std::vector<char> buf(8194);
   for (const std::string& line : lines) {
@@ -253,7 +233,6 @@ bool buildCorpus(const std::vector<std::string>& lines, const std::string& insta
     int k = d.AddRecord(ja, en, note.empty() ? nullptr : note.c_str(), jaKeys, enKeys);
     if (k < 0) {
       d.Close();
-      unlinkAll(files);
       err = base + ": example not written (" + std::to_string(k) + ")";
       return false;
     }
@@ -261,15 +240,10 @@ bool buildCorpus(const std::vector<std::string>& lines, const std::string& insta
     rep.keys += k;
   }
   if (d.Close() != 0) {
-    unlinkAll(files);
     err = base + ": cannot be written";
     return false;
   }
-  if (!renameAll(files, err)) {
-    unlinkAll(files);
-    return false;
-  }
-  return true;
+  return staged.commit(err);
 }
 
 }  // namespace dicbuild

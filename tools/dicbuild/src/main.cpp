@@ -78,6 +78,12 @@ bool readAll(const std::string& path, std::string& out) {
   return ok;
 }
 
+double secondsSince(const timespec& t0) {
+  timespec t1{};
+  clock_gettime(CLOCK_MONOTONIC, &t1);
+  return static_cast<double>(t1.tv_sec - t0.tv_sec) + static_cast<double>(t1.tv_nsec - t0.tv_nsec) / 1e9;
+}
+
 int check(int argc, char** argv) {
   if (argc < 3) {
     std::fputs(kUsage, stderr);
@@ -129,7 +135,7 @@ int importEdict(int argc, char** argv) {
     std::fputs(kUsage, stderr);
     return 2;
   }
-  timespec t0{}, t1{};
+  timespec t0{};
   clock_gettime(CLOCK_MONOTONIC, &t0);
   std::string err;
   LexfileTable lex;
@@ -161,8 +167,7 @@ int importEdict(int argc, char** argv) {
     std::fprintf(stderr, "dicbuild: %s\n", err.c_str());
     return 1;
   }
-  clock_gettime(CLOCK_MONOTONIC, &t1);
-  double secs = static_cast<double>(t1.tv_sec - t0.tv_sec) + static_cast<double>(t1.tv_nsec - t0.tv_nsec) / 1e9;
+  double secs = secondsSince(t0);
   std::printf("%s", imp.report().text().c_str());
   std::printf("written: %s (%.1f s)\n", args[2].c_str(), secs);
   return 0;
@@ -225,7 +230,7 @@ int compile(int argc, char** argv) {
     std::fputs(kUsage, stderr);
     return 2;
   }
-  timespec t0{}, t1{};
+  timespec t0{};
   clock_gettime(CLOCK_MONOTONIC, &t0);
   std::string out = args.back();
   args.pop_back();
@@ -246,17 +251,10 @@ int compile(int argc, char** argv) {
     std::fprintf(stderr, "dicbuild: %s not built; the previous files are kept\n", out.c_str());
     return 1;
   }
-  clock_gettime(CLOCK_MONOTONIC, &t1);
-  double secs = static_cast<double>(t1.tv_sec - t0.tv_sec) + static_cast<double>(t1.tv_nsec - t0.tv_nsec) / 1e9;
+  double secs = secondsSince(t0);
   std::printf("%s", rep.text().c_str());
   std::printf("written: %s.jdc, %s.idx (%.1f s)\n", out.c_str(), out.c_str(), secs);
   return 0;
-}
-
-double secondsSince(const timespec& t0) {
-  timespec t1{};
-  clock_gettime(CLOCK_MONOTONIC, &t1);
-  return static_cast<double>(t1.tv_sec - t0.tv_sec) + static_cast<double>(t1.tv_nsec - t0.tv_nsec) / 1e9;
 }
 
 // The reference dictionaries OUTDIR/waeiS and OUTDIR/eiwaS. Their titles name

@@ -1,8 +1,6 @@
 // The reference dictionaries from EDICT (see refbuild.h).
 #include "dicbuild/refbuild.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
 #include <cctype>
@@ -13,6 +11,7 @@
 #include <sstream>
 
 #include "dict/refdic.h"
+#include "dicbuild/atomic_file.h"
 #include "dicbuild/textconv.h"
 #include "platform/fs.h"
 
@@ -36,24 +35,6 @@ bool hasTag(const std::vector<std::string>& tags, const char* prefix) {
     if (t.rfind(prefix, 0) == 0) return true;
   return false;
 }
-
-// The renamed pair of a build: files written as BASE.part.EXT are renamed to
-// BASE.EXT once all are complete, or removed.
-struct Staged {
-  std::vector<std::pair<std::string, std::string>> files;  // part -> final
-  bool commit(std::string& err) {
-    for (auto& [part, final] : files)
-      if (std::rename(part.c_str(), final.c_str()) != 0) {
-        err = final + ": cannot be renamed into place";
-        return false;
-      }
-    files.clear();
-    return true;
-  }
-  ~Staged() {
-    for (auto& f : files) ::unlink(f.first.c_str());
-  }
-};
 
 std::string partBase(const std::string& base) { return base + ".part"; }
 
@@ -180,7 +161,7 @@ using Compare = int (*)(const char*, const char*);
 // headword of at most 255 records and writes everything through CRefDic.
 bool writeRefDic(dict::CRefDic& d, const std::string& base, const std::string& title, std::uint32_t stamp,
                  const std::vector<Rec>& recs, std::vector<Key>& keys, Compare cmp, RefBuildReport& rep,
-                 std::string& err, Staged& staged, const char* indexExt, const char* dataExt) {
+                 std::string& err, StagedFiles& staged, const char* indexExt, const char* dataExt) {
   std::stable_sort(keys.begin(), keys.end(), [&](const Key& a, const Key& b) {
     int c = cmp(a.text.c_str(), b.text.c_str());
     if (c != 0) return c < 0;
@@ -350,7 +331,7 @@ bool buildReferenceDictionaries(const std::vector<std::string>& lines, const Wor
       }
     }
   }
-  Staged staged;
+  StagedFiles staged;
   {
     dict::CWaeiDic d;
     waeiRep.records = static_cast<long>(waeiRecs.size());

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/fs.h"
 #include "welmrc/resources.h"
 #include "welmrc/script.h"
 
@@ -52,18 +53,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", err.c_str());
     return 1;
   }
-  // A temporary name first, so a failed write never leaves a half source.
-  std::string tmp = out + ".tmp";
-  {
-    std::ofstream o(tmp, std::ios::binary | std::ios::trunc);
-    o << welmrc::generateSource(strings, symbol);
-    if (afx) o << welmrc::generateAfxSource(strings, res);
-    if (!o.flush()) {
-      std::fprintf(stderr, "%s: cannot write\n", out.c_str());
-      return 1;
-    }
-  }
-  if (std::rename(tmp.c_str(), out.c_str()) != 0) {
+  // Written atomically, so a failed write never leaves a half source.
+  std::string source = welmrc::generateSource(strings, symbol);
+  if (afx) source += welmrc::generateAfxSource(strings, res);
+  if (!plat::writeFileAtomic(out, source)) {
     std::fprintf(stderr, "%s: cannot write\n", out.c_str());
     return 1;
   }

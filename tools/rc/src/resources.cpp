@@ -9,6 +9,7 @@
 #include <set>
 #include <sstream>
 
+#include "platform/hex.h"
 #include "welmrc/script.h"
 
 namespace welmrc {
@@ -59,9 +60,9 @@ std::string tokenize(std::string_view s, std::vector<Tok>* out) {
       if (s.substr(j, 2) == "0x" || s.substr(j, 2) == "0X") { base = 16; j += 2; }
       long long v = 0;
       std::size_t start = j;
-      while (j < s.size() && std::isxdigit(static_cast<unsigned char>(s[j]))) {
-        int d = std::isdigit(static_cast<unsigned char>(s[j])) ? s[j] - '0' : std::toupper(static_cast<unsigned char>(s[j])) - 'A' + 10;
-        if (d >= base) break;
+      while (j < s.size()) {
+        int d = plat::hexDigit(s[j]);
+        if (d < 0 || d >= base) break;
         v = v * base + d;
         if (v > 0xFFFFFFFFLL) return "number too large";
         ++j;
@@ -527,27 +528,17 @@ std::string readSection(const std::vector<std::string_view>& lines, std::size_t*
 }
 
 std::string finishResources(const Resources& res, const std::string& file) {
-  auto twice = [&](const char* what, std::vector<unsigned> ids) -> std::string {
+  auto twice = [&](const char* what, const auto& items) -> std::string {
     std::set<unsigned> seen;
-    for (unsigned id : ids)
-      if (!seen.insert(id).second) return file + ": " + what + " " + std::to_string(id) + " defined twice";
+    for (const auto& item : items)
+      if (!seen.insert(item.id).second) return file + ": " + what + " " + std::to_string(item.id) + " defined twice";
     return "";
   };
-  std::vector<unsigned> ids;
-  for (const auto& m : res.menus) ids.push_back(m.id);
-  if (std::string e = twice("menu", ids); !e.empty()) return e;
-  ids.clear();
-  for (const auto& a : res.accels) ids.push_back(a.id);
-  if (std::string e = twice("accelerator table", ids); !e.empty()) return e;
-  ids.clear();
-  for (const auto& t : res.toolbars) ids.push_back(t.id);
-  if (std::string e = twice("tool bar", ids); !e.empty()) return e;
-  ids.clear();
-  for (const auto& d : res.dialogs) ids.push_back(d.id);
-  if (std::string e = twice("dialog", ids); !e.empty()) return e;
-  ids.clear();
-  for (const auto& i : res.images) ids.push_back(i.id);
-  return twice("image", ids);
+  if (std::string e = twice("menu", res.menus); !e.empty()) return e;
+  if (std::string e = twice("accelerator table", res.accels); !e.empty()) return e;
+  if (std::string e = twice("tool bar", res.toolbars); !e.empty()) return e;
+  if (std::string e = twice("dialog", res.dialogs); !e.empty()) return e;
+  return twice("image", res.images);
 }
 
 std::string generateAfxSource(const std::vector<ScriptString>& strings, const Resources& res) {

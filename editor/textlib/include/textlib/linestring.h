@@ -121,6 +121,11 @@ class LineString {
   int Grow(int capacity);
   void SetLength(int n) { codes_[0] = static_cast<std::uint16_t>((codes_[0] & kLineFlags) | n); }
   int ClampStart(int start) const;
+  // Stores `value` at `pos` of the attribute or user array, creating the array
+  // (and its `flag`) first when the line has none.
+  int StoreSide(std::uint16_t* LineString::*side, std::uint16_t flag, int pos, std::uint16_t value);
+  // `set` over `count` positions from `start` (0 meaning 1), up to the first failure.
+  int FillSide(int (LineString::*set)(int, std::uint16_t), int start, int count, std::uint16_t value);
 
   std::uint16_t capacity_ = 0;
   std::uint16_t* codes_ = nullptr;

@@ -47,6 +47,11 @@ std::optional<std::string> readFile(const std::string& path);
 // bytes is read. Anything else (a device such as /dev/zero, a FIFO, a folder,
 // a larger file) gives nullopt, with the reason in *why when given.
 std::optional<std::string> readFileWithin(const std::string& path, std::uint64_t limit, std::string* why = nullptr);
+// Flushes a folder's entries to disk after a file was renamed into it. The
+// name is as on disk (no conversion); "" is the current folder. False when the
+// folder cannot be opened or synced.
+bool syncOsFolder(const std::string& osDir);
+
 // Replace `path` atomically: write a temporary file, fsync, rename, fsync folder.
 bool writeFileAtomic(const std::string& path, std::string_view data, unsigned mode = 0644);
 

@@ -13,4 +13,17 @@ bool writeFileAtomic(const std::string& path, const std::string& data, std::stri
 // name first, and only when all are written are they renamed.
 bool writeFilesAtomic(const std::vector<std::pair<std::string, std::string>>& files, std::string& err);
 
+// Files a build writes under their own temporary names (BASE.part.EXT):
+// commit() renames each to its final name, and whatever is not committed is
+// removed when the set goes away.
+struct StagedFiles {
+  std::vector<std::pair<std::string, std::string>> files;  // part -> final
+  StagedFiles() = default;
+  StagedFiles(const StagedFiles&) = delete;
+  StagedFiles& operator=(const StagedFiles&) = delete;
+  ~StagedFiles();
+  // False with `err` at the first file that cannot be renamed.
+  bool commit(std::string& err);
+};
+
 }  // namespace dicbuild
