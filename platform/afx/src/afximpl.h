@@ -1,5 +1,8 @@
 // What the class library's sources share inside platform/afx.
 #pragma once
+#include <vector>
+
+#include "platform/afx/afxdlgs.h"
 #include "platform/afx/afxwin.h"
 
 namespace afx {
@@ -14,5 +17,34 @@ void dispatchTaken(MSG& msg, HWND preTranslateRoot);
 int runMessageBox(CWnd* owner, LPCTSTR text, LPCTSTR caption, UINT type);
 // The unattended answer of a box of this type.
 int unattendedAnswer(UINT type);
+
+// A memory DC with the dialog font selected, for measuring text.
+class MeasureDc {
+ public:
+  MeasureDc();
+  ~MeasureDc();
+  MeasureDc(const MeasureDc&) = delete;
+  MeasureDc& operator=(const MeasureDc&) = delete;
+  HDC dc;
+
+ private:
+  HGDIOBJ old_;
+};
+
+// Painting (paint.cpp): the default look of the library's windows.
+HFONT dialogFont();   // the controls' font: "MS Shell Dlg" at 9 points
+HFONT fontFor(const char* face, int points);
+SIZE baseUnits(HFONT font);   // dialog base units of a font
+void paintWindow(CWnd* w, HDC dc);
+int menuBarHeight();
+std::vector<RECT> menuBarItems(CMenu* menu, HDC dc);   // client coordinates of the frame
+void setPressed(HWND h);   // the push button shown held down (0: none)
+HWND pressed();
+void placeEditCaret(CEdit* e);
+void editFocus(CEdit* e, bool on);
+int comboFieldHeight();
+int listItemAt(CListBox* l, int y);   // -1 below the last item
+// Opens the menu-bar item under (x, y) of the frame's client area; false when the point is not on one.
+bool menuBarClick(CFrameWnd* frame, int x, int y);
 
 }  // namespace afx

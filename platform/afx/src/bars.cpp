@@ -15,10 +15,18 @@ class CToolCmdUI : public CCmdUI {
   CToolBar* bar = nullptr;
   void Enable(BOOL on) override {
     m_bEnableChanged = TRUE;
-    if (AfxToolButton* b = bar->button(static_cast<int>(m_nIndex))) b->enabled = on;
+    AfxToolButton* b = bar->button(static_cast<int>(m_nIndex));
+    if (b && b->enabled != on) {
+      b->enabled = on;
+      bar->Invalidate();
+    }
   }
   void SetCheck(int check) override {
-    if (AfxToolButton* b = bar->button(static_cast<int>(m_nIndex))) b->check = check;
+    AfxToolButton* b = bar->button(static_cast<int>(m_nIndex));
+    if (b && b->check != check) {
+      b->check = check;
+      bar->Invalidate();
+    }
   }
   void SetText(LPCTSTR) override {}
 };
@@ -33,12 +41,10 @@ class CStatusCmdUI : public CCmdUI {
     if (on) p->style &= ~SBPS_DISABLED;
     else p->style |= SBPS_DISABLED;
     // A disabled indicator shows nothing.
-    if (p->id != ID_SEPARATOR) p->text = on ? p->indicator : CString();
+    if (p->id != ID_SEPARATOR) bar->SetPaneText(static_cast<int>(m_nIndex), on ? p->indicator.c_str() : "");
   }
   void SetCheck(int) override {}
-  void SetText(LPCTSTR text) override {
-    if (AfxStatusPane* p = bar->pane(static_cast<int>(m_nIndex))) p->text = text;
-  }
+  void SetText(LPCTSTR text) override { bar->SetPaneText(static_cast<int>(m_nIndex), text); }
 };
 
 // The item at index of a bar's items, or null.
@@ -216,7 +222,11 @@ int CStatusBar::CommandToIndex(UINT id) const { return indexOf(m_panes, id); }
 BOOL CStatusBar::SetPaneText(int index, LPCTSTR text, BOOL) {
   AfxStatusPane* p = pane(index);
   if (!p) return FALSE;
-  p->text = text ? text : "";
+  CString now(text ? text : "");
+  if (now != p->text) {
+    p->text = now;
+    Invalidate();
+  }
   return TRUE;
 }
 

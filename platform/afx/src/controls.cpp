@@ -1,5 +1,6 @@
 // The standard controls and the edit view.
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/afx/afxdlgs.h"
@@ -65,6 +66,11 @@ BOOL CControlWnd::SubclassDlgItem(UINT id, CWnd* parent) {
   return TRUE;
 }
 
+LRESULT CControlWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_SETFOCUS || message == WM_KILLFOCUS || message == WM_ENABLE) Invalidate();
+  return CWnd::WindowProc(message, wParam, lParam);
+}
+
 void CControlWnd::notifyParent(UINT code) {
   if (CWnd* p = GetParent()) p->SendMessage(WM_COMMAND, MAKEWPARAM(m_nID, code), static_cast<LPARAM>(m_hWnd));
 }
@@ -81,7 +87,10 @@ BOOL CButton::Create(LPCTSTR text, DWORD style, const RECT& rect, CWnd* parent, 
 
 void CButton::takeState(CControlWnd& from) { m_check = static_cast<CButton&>(from).m_check; }
 
-void CButton::SetCheck(int check) { m_check = check; }
+void CButton::SetCheck(int check) {
+  if (check != m_check) Invalidate();
+  m_check = check;
+}
 
 void CButton::Click() {
   DWORD type = m_style & BS_TYPEMASK;
@@ -91,27 +100,38 @@ void CButton::Click() {
     if (CWnd* p = GetParent()) {
       for (CWnd* c = p->GetNextDlgGroupItem(this); c && c != this; c = p->GetNextDlgGroupItem(c))
         if (c->IsKindOf(RUNTIME_CLASS(CButton)) && (c->m_style & BS_TYPEMASK) == BS_AUTORADIOBUTTON)
-          static_cast<CButton*>(c)->m_check = 0;
+          static_cast<CButton*>(c)->SetCheck(0);
     }
     m_check = 1;
   }
+  Invalidate();
   notifyParent(BN_CLICKED);
 }
 
 LRESULT CButton::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case BM_GETCHECK: return m_check;
-    case BM_SETCHECK: m_check = static_cast<int>(wParam); return 0;
+    case BM_SETCHECK: SetCheck(static_cast<int>(wParam)); return 0;
     case BM_CLICK: Click(); return 0;
     case WM_CHAR:
       if (wParam == ' ') Click();
       return 0;
     case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+      // Held down while the mouse is; clicked when it is let go over it.
       SetFocus();
+      SetCapture(m_hWnd);
+      afx::setPressed(m_hWnd);
       return 0;
-    case WM_LBUTTONUP:
-      Click();
+    case WM_LBUTTONUP: {
+      bool held = afx::pressed() == m_hWnd;
+      if (GetCapture() == m_hWnd) ReleaseCapture();
+      afx::setPressed(0);
+      CRect client;
+      GetClientRect(&client);
+      if (held && client.PtInRect(CPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)))) Click();
       return 0;
+    }
     default: return CControlWnd::WindowProc(message, wParam, lParam);
   }
 }
@@ -140,6 +160,7 @@ void CEdit::SetSel(int start, int end, BOOL) {
   if (end < n && prevCharStart(m_text, end + 1) != end) end = prevCharStart(m_text, end + 1) + 2;
   m_selStart = start;
   m_selEnd = std::min(end, n);
+  shown();
 }
 
 void CEdit::ReplaceSel(LPCTSTR text, BOOL) {
@@ -156,6 +177,7 @@ void CEdit::ReplaceSel(LPCTSTR text, BOOL) {
   }
   m_text = before + in + after;
   m_selStart = m_selEnd = before.GetLength() + in.GetLength();
+  shown();
   changed();
 }
 
@@ -166,6 +188,58 @@ void CEdit::Copy() {
 void CEdit::Paste() { ReplaceSel(localClipboard()); }
 
 void CEdit::changed() { notifyParent(EN_CHANGE); }
+
+void CEdit::shown() {
+  if (!m_hWnd) return;
+  Invalidate();
+  afx::placeEditCaret(this);
+}
+
+int CEdit::posAt(int x, int y) {
+  HDC dc = GetDC(m_hWnd);
+  if (!dc) return m_selEnd;
+  HGDIOBJ old = SelectObject(dc, afx::dialogFont());
+  TEXTMETRICA tm;
+  GetTextMetricsA(dc, &tm);
+  int lineH = std::max<int>(1, tm.tmHeight);
+  // The line under y (the view keeps the caret's line in sight), then the
+  // boundary nearest x on it.
+  int firstLine = 0;
+  {
+    int caretLine = 0;
+    for (int i = 0; i < m_selEnd && i < m_text.GetLength(); ++i)
+      if (m_text[i] == '\n') ++caretLine;
+    CRect client;
+    GetClientRect(&client);
+    int rows = std::max(1, (client.Height() - 2) / lineH);
+    firstLine = std::max(0, caretLine - rows + 1);
+  }
+  int want = (m_style & ES_MULTILINE) ? firstLine + std::max(0, (y - 1) / lineH) : 0;
+  int from = 0, line = 0;
+  for (int i = 0; i < m_text.GetLength() && line < want; ++i)
+    if (m_text[i] == '\n') {
+      ++line;
+      from = i + 1;
+    }
+  int to = from;
+  while (to < m_text.GetLength() && m_text[to] != '\r' && m_text[to] != '\n') to += AfxCharLength(m_text.view(), static_cast<size_t>(to));
+  to = std::min(to, m_text.GetLength());
+  int best = from, bestDist = 1 << 30;
+  for (int p = from;;) {
+    SIZE sz{0, 0};
+    if (p > from) GetTextExtentPoint32A(dc, m_text.c_str() + from, p - from, &sz);
+    int d = std::abs(2 + static_cast<int>(sz.cx) - x);
+    if (d < bestDist) {
+      bestDist = d;
+      best = p;
+    }
+    if (p >= to) break;
+    p += AfxCharLength(m_text.view(), static_cast<size_t>(p));
+  }
+  SelectObject(dc, old);
+  ReleaseDC(m_hWnd, dc);
+  return best;
+}
 
 void CEdit::insertChar(unsigned code) {
   char buf[3] = {0, 0, 0};
@@ -185,6 +259,7 @@ LRESULT CEdit::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       std::string_view v = t ? t : "";
       m_text = CString(v.substr(0, std::min<size_t>(v.size(), m_limit)));
       m_selStart = m_selEnd = 0;
+      shown();
       changed();
       return TRUE;
     }
@@ -238,9 +313,18 @@ LRESULT CEdit::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
           break;
         default: break;
       }
+      shown();
       return 0;
     }
-    case WM_LBUTTONDOWN: SetFocus(); return 0;
+    case WM_LBUTTONDOWN:
+      SetFocus();
+      m_selStart = m_selEnd = posAt(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+      shown();
+      return 0;
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+      afx::editFocus(this, message == WM_SETFOCUS);
+      return CControlWnd::WindowProc(message, wParam, lParam);
     default: return CControlWnd::WindowProc(message, wParam, lParam);
   }
 }
@@ -248,6 +332,7 @@ LRESULT CEdit::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 // ---- combo and list ------------------------------------------------------------------
 
 int CListControl::SetCurSel(int index) {
+  Invalidate();
   if (index < -1 || index >= GetCount()) {
     m_cur = -1;
     return -1;
@@ -280,6 +365,7 @@ void CListControl::takeState(CControlWnd& from) {
 bool CListControl::listMessage(UINT msg, WPARAM wParam, LPARAM lParam, bool combo, UINT selChange, LRESULT* result) {
   if (msg == (combo ? CB_ADDSTRING : LB_ADDSTRING)) {
     *result = AddString(reinterpret_cast<const char*>(lParam));
+    Invalidate();
     return true;
   }
   if (msg == (combo ? CB_GETCOUNT : LB_GETCOUNT)) *result = GetCount();
@@ -300,6 +386,14 @@ bool CListControl::listMessage(UINT msg, WPARAM wParam, LPARAM lParam, bool comb
     *result = 0;
   } else if (msg == WM_LBUTTONDOWN) {
     SetFocus();
+    // A click on an item of a list box selects it.
+    if (!combo) {
+      int i = afx::listItemAt(static_cast<CListBox*>(this), GET_Y_LPARAM(lParam));
+      if (i >= 0 && i != m_cur) {
+        SetCurSel(i);
+        notifyParent(selChange);
+      }
+    }
     *result = 0;
   } else {
     return false;
@@ -309,6 +403,13 @@ bool CListControl::listMessage(UINT msg, WPARAM wParam, LPARAM lParam, bool comb
 
 BOOL CComboBox::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
   return CWnd::Create("COMBOBOX", nullptr, style, rect, parent, id);
+}
+
+BOOL CComboBox::PreCreateWindow(CREATESTRUCT& cs) {
+  // The window is the edit field; the height a template gives includes the
+  // list, which opens below the field.
+  cs.cy = std::min(cs.cy, afx::comboFieldHeight());
+  return CListControl::PreCreateWindow(cs);
 }
 
 int CComboBox::SetCurSel(int index) {
@@ -335,6 +436,7 @@ LRESULT CComboBox::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       m_text += static_cast<char>(code);
     }
     m_cur = findItem(m_text);
+    Invalidate();
     return 0;
   }
   return CListControl::WindowProc(message, wParam, lParam);
@@ -357,6 +459,7 @@ BOOL CProgressCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id)
 int CProgressCtrl::SetPos(int pos) {
   int old = m_pos;
   m_pos = std::clamp(pos, m_lower, m_upper);
+  if (m_pos != old) Invalidate();
   return old;
 }
 

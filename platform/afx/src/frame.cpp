@@ -142,6 +142,11 @@ void CFrameWnd::RecalcLayout(BOOL) {
   // view in what is left.
   CRect client;
   GetClientRect(&client);
+  // The menu bar is a band at the top of the client area.
+  if (m_pMenu && m_pMenu->GetSafeHmenu()) {
+    client.top += afx::menuBarHeight();
+    Invalidate();
+  }
   for (CControlBar* bar : m_bars) {
     if (!bar->m_hWnd || !(bar->GetStyle() & WS_VISIBLE)) continue;
     CSize size = bar->CalcFixedLayout(TRUE, TRUE);

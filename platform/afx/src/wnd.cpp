@@ -277,6 +277,18 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_SYSCOMMAND:
       if ((wParam & 0xFFF0) == SC_CLOSE) SendMessage(WM_CLOSE);
       return 0;
+    case WM_PAINT: {
+      PAINTSTRUCT ps;
+      HDC dc = BeginPaint(m_hWnd, &ps);
+      if (dc) afx::paintWindow(this, dc);
+      EndPaint(m_hWnd, &ps);
+      return 0;
+    }
+    case WM_LBUTTONDOWN:
+      // A click on a frame's menu bar opens that menu.
+      if (IsKindOf(RUNTIME_CLASS(CFrameWnd)) && afx::menuBarClick(static_cast<CFrameWnd*>(this), GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)))
+        return 0;
+      return ::DefWindowProcA(m_hWnd, message, wParam, lParam);
     default:
       return m_hWnd ? ::DefWindowProcA(m_hWnd, message, wParam, lParam) : 0;
   }

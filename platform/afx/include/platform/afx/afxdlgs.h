@@ -9,7 +9,9 @@
 
 class CDataExchange;
 
-// Dialog units of the templates in pixels: x * 6 / 4, y * 13 / 8.
+// Dialog units of the templates in pixels: x * baseX / 4, y * baseY / 8,
+// the base units measured from the template's font as the platform shows it;
+// these are used when it cannot be measured.
 constexpr int kDialogBaseX = 6;
 constexpr int kDialogBaseY = 13;
 
@@ -92,6 +94,8 @@ class CControlWnd : public CWnd {
  public:
   BOOL SubclassDlgItem(UINT id, CWnd* parent);
   virtual void takeState(CControlWnd&) {}
+  // Focus and enabling change how a control looks: it is drawn again.
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
  protected:
   void notifyParent(UINT code);
@@ -142,6 +146,8 @@ class CEdit : public CControlWnd {
  private:
   void insertChar(unsigned code);
   void changed();
+  void shown();   // draws the edit again and moves the caret to the selection's end
+  int posAt(int x, int y);   // the character boundary nearest a client point
 };
 
 // What a combo box and a list box share: their items and the selection.
@@ -171,6 +177,7 @@ class CComboBox : public CListControl {
   DECLARE_DYNAMIC(CComboBox)
  public:
   BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
+  BOOL PreCreateWindow(CREATESTRUCT& cs) override;
   int SetCurSel(int index) override;
   int GetLBText(int index, CString& text) const { return itemText(index, text); }
   void ResetContent() override { CListControl::ResetContent(); m_text.Empty(); }
@@ -189,7 +196,7 @@ class CProgressCtrl : public CControlWnd {
   DECLARE_DYNAMIC(CProgressCtrl)
  public:
   BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
-  void SetRange(short lower, short upper) { m_lower = lower; m_upper = upper; }
+  void SetRange(short lower, short upper) { m_lower = lower; m_upper = upper; Invalidate(); }
   int SetPos(int pos);
   int GetPos() const { return m_pos; }
   void takeState(CControlWnd& from) override;
