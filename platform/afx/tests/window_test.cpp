@@ -1,0 +1,285 @@
+// The class library's windows as a user meets them: a dialog from a template
+// filled in with injected keys, text, IME text and clicks, its snapshot
+// checked where each control must show its state, headless and on a private
+// Xvfb. WELM_KEEP_SNAPSHOTS names a folder that keeps the pictures.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "afx_test_support.h"
+#include "platform/afx/afxdlgs.h"
+#include "platform/fs.h"
+#include "platform/ui/imm.h"
+#include "ui_test_util.h"
+#include "xvfb.h"
+
+namespace {
+
+constexpr UINT kForm = 200;
+enum { kName = 1001, kNumber, kRadioA, kRadioB, kRadioC, kCheck, kCombo, kList };
+
+class CScriptDlg : public CDialog {
+ public:
+  CScriptDlg() : CDialog(kForm) {}
+  CString name;
+  int number = 10;
+  int radio = 0;
+  int check = 0;
+  int combo = -1;
+  int list = -1;
+  BOOL OnInitDialog() override {
+    CDialog::OnInitDialog();
+    auto* c = static_cast<CComboBox*>(GetDlgItem(kCombo));
+    for (const char* s : {"標準", "受身", "命令"}) c->AddString(s);
+    auto* l = static_cast<CListBox*>(GetDlgItem(kList));
+    l->AddString("一");
+    l->AddString("二");
+    return TRUE;
+  }
+  void DoDataExchange(CDataExchange* dx) override {
+    DDX_Text(dx, kName, name);
+    DDX_Text(dx, kNumber, number);
+    DDV_MinMaxInt(dx, number, 1, 100);
+    DDX_Radio(dx, kRadioA, radio);
+    DDX_Check(dx, kCheck, check);
+    DDX_CBIndex(dx, kCombo, combo);
+    DDX_LBIndex(dx, kList, list);
+  }
+};
+
+// The user, one step per tick of a thread timer: a tick comes only when the
+// queue holds no input, so each step sees what the last one did. A step
+// returns false to be tried again.
+std::vector<std::function<bool()>> g_steps;
+size_t g_step = 0;
+int g_ticks = 0;
+
+void tick(HWND, unsigned, std::uintptr_t, std::uint32_t) {
+  if (++g_ticks > 1000) {
+    ADD_FAILURE() << "stuck at step " << g_step;
+    g_ticks = 0;
+    ++g_step;
+    if (CWnd* f = CWnd::GetFocus()) f->GetTopLevelParent()->PostMessage(WM_COMMAND, IDCANCEL);
+    return;
+  }
+  if (g_step < g_steps.size() && g_steps[g_step]()) ++g_step;
+}
+
+void press(unsigned vk) {
+  ui::injectKey(vk, true);
+  ui::injectKey(vk, false);
+}
+
+void clickAt(CWnd* w, int x, int y) {
+  ui::injectMouse(w->m_hWnd, WM_LBUTTONDOWN, x, y);
+  ui::injectMouse(w->m_hWnd, WM_LBUTTONUP, x, y);
+}
+
+int focusId() { return CWnd::GetFocus() ? CWnd::GetFocus()->GetDlgCtrlID() : -1; }
+
+// A control's client rectangle in the snapshot of its top window.
+RECT inSnapshot(CWnd* top, CWnd* control) {
+  RECT wr, cr;
+  ::GetWindowRect(top->m_hWnd, &wr);
+  ::GetClientRect(control->m_hWnd, &cr);
+  POINT o{0, 0};
+  ::ClientToScreen(control->m_hWnd, &o);
+  OffsetRect(&cr, o.x - wr.left, o.y - wr.top);
+  return cr;
+}
+
+bool dark(COLORREF c) { return GetRValue(c) + GetGValue(c) + GetBValue(c) < 3 * 96; }
+
+int countDark(const uitest::Image& img, const RECT& r) {
+  int n = 0;
+  for (int y = r.top; y < r.bottom; ++y)
+    for (int x = r.left; x < r.right; ++x)
+      if (dark(img.at(x, y))) ++n;
+  return n;
+}
+
+uitest::Image snap(CWnd* w, const std::string& dir, const char* name) {
+  RedrawWindow(w->m_hWnd, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+  uitest::Image img = uitest::snapshot(w->m_hWnd, dir);
+  if (const char* keep = std::getenv("WELM_KEEP_SNAPSHOTS")) ui::snapshotPng(w->m_hWnd, std::string(keep) + "/" + name);
+  return img;
+}
+
+class DialogOnScreen : public afxtest::AfxTest, public ::testing::WithParamInterface<bool> {
+ protected:
+  void SetUp() override {
+    AfxTest::SetUp();
+    g_steps.clear();
+    g_step = 0;
+    g_ticks = 0;
+  }
+  void TearDown() override {
+    afxtest::pump();
+    AfxTest::TearDown();
+  }
+  uitest::Xvfb x_;
+};
+
+TEST_P(DialogOnScreen, KeysTextImeAndClicksFillTheFormTheSnapshotShowsItAndARangeErrorKeepsItOpen) {
+  if (GetParam()) {
+    UITEST_REQUIRE_XVFB(x_);
+  } else {
+    uitest::headless();
+  }
+  CScriptDlg dlg;
+  std::string dir = folders_.root();
+  int boxDark = -1;
+  bool openAfterBox = false;
+  int numberSelEnd = -1;
+  uitest::Image form;
+  RECT nameR{}, radioA{}, radioC{}, checkR{}, comboR{}, listR{}, okR{};
+  CString nameShown, numberShown;
+  g_steps = {
+      [&] {
+        if (focusId() != kName) return false;
+        ui::injectText("ab");
+        ui::injectImeResult("日本");
+        return true;
+      },
+      [&] { press(VK_TAB); return true; },
+      [&] {
+        if (focusId() != kNumber) return false;
+        press(VK_BACK);   // the selected "10" goes
+        return true;
+      },
+      [&] {
+        ui::injectText("150");
+        return true;
+      },
+      [&] { press(VK_TAB); return true; },
+      [&] {
+        if (focusId() != kRadioA) return false;
+        press(VK_DOWN);   // radio B
+        return true;
+      },
+      [&] {
+        clickAt(dlg.GetDlgItem(kRadioC), 4, 4);
+        return true;
+      },
+      [&] { press(VK_TAB); return true; },
+      [&] {
+        if (focusId() != kCheck) return false;
+        press(VK_SPACE);
+        return true;
+      },
+      [&] { press(VK_TAB); return true; },
+      [&] {
+        if (focusId() != kCombo) return false;
+        press(VK_DOWN);
+        press(VK_DOWN);   // 受身
+        return true;
+      },
+      [&] {
+        // The second item by a click, then the first by a key.
+        clickAt(dlg.GetDlgItem(kList), 10, 20);
+        return true;
+      },
+      [&] {
+        if (focusId() != kList || static_cast<CListBox*>(dlg.GetDlgItem(kList))->GetCurSel() != 1) return false;
+        press(VK_UP);
+        return true;
+      },
+      [&] {
+        form = snap(&dlg, dir, "form.png");
+        nameR = inSnapshot(&dlg, dlg.GetDlgItem(kName));
+        radioA = inSnapshot(&dlg, dlg.GetDlgItem(kRadioA));
+        radioC = inSnapshot(&dlg, dlg.GetDlgItem(kRadioC));
+        checkR = inSnapshot(&dlg, dlg.GetDlgItem(kCheck));
+        comboR = inSnapshot(&dlg, dlg.GetDlgItem(kCombo));
+        listR = inSnapshot(&dlg, dlg.GetDlgItem(kList));
+        okR = inSnapshot(&dlg, dlg.GetDlgItem(IDOK));
+        dlg.GetDlgItem(kName)->GetWindowText(nameShown);
+        dlg.GetDlgItem(kNumber)->GetWindowText(numberShown);
+        press(VK_RETURN);   // OK: 150 is out of range
+        return true;
+      },
+      [&] {
+        // The box is up: the focus is in another top window.
+        CWnd* f = CWnd::GetFocus();
+        if (!f || f->GetTopLevelParent() == &dlg) return false;
+        uitest::Image box = snap(f->GetTopLevelParent(), dir, "range-box.png");
+        boxDark = box.ok() ? countDark(box, RECT{0, 0, box.width(), box.height()}) : -1;
+        press(VK_RETURN);
+        return true;
+      },
+      [&] {
+        CWnd* f = CWnd::GetFocus();
+        if (!f || f->GetTopLevelParent() != &dlg) return false;
+        openAfterBox = ::IsWindow(dlg.m_hWnd) && focusId() == kNumber;
+        int s = 0;
+        static_cast<CEdit*>(f)->GetSel(s, numberSelEnd);
+        ui::injectText("42");   // replaces the selected number
+        return true;
+      },
+      [&] { press(VK_RETURN); return true; },
+  };
+  UINT_PTR timer = SetTimer(0, 0, 10, tick);
+  int result = dlg.DoModal();
+  KillTimer(0, timer);
+  EXPECT_EQ(g_step, g_steps.size());
+  EXPECT_EQ(ui::usingX11(), GetParam());
+
+  EXPECT_EQ(result, IDOK);
+  EXPECT_STREQ(dlg.name, "ab日本");
+  EXPECT_STREQ(nameShown, "ab日本");
+  EXPECT_STREQ(numberShown, "150");   // Tab selects the whole number, Backspace takes it
+  EXPECT_EQ(dlg.number, 42);
+  EXPECT_EQ(dlg.radio, 2);
+  EXPECT_EQ(dlg.check, 1);
+  EXPECT_EQ(dlg.combo, 1);
+  EXPECT_EQ(dlg.list, 0);
+  ASSERT_EQ(afxtest::boxes.size(), 1u);
+  EXPECT_EQ(afxtest::boxes[0].helpId, static_cast<UINT>(AFX_IDP_PARSE_INT_RANGE));
+  EXPECT_TRUE(openAfterBox);
+  EXPECT_EQ(numberSelEnd, 3);
+  EXPECT_GT(boxDark, 50);   // the box's text and button
+
+  ASSERT_TRUE(form.ok());
+  const COLORREF window = GetSysColor(COLOR_WINDOW), face = GetSysColor(COLOR_BTNFACE);
+  const COLORREF highlight = GetSysColor(COLOR_HIGHLIGHT);
+  // The dialog is the face colour between its controls.
+  EXPECT_EQ(form.at(okR.left - 4, okR.top + 2), face);
+  // The name: ink in the left part of the edit, the window colour after it.
+  int nameW = nameR.right - nameR.left;
+  EXPECT_GT(countDark(form, RECT{nameR.left, nameR.top, nameR.left + nameW / 3, nameR.bottom}), 20);
+  EXPECT_EQ(form.countNot(RECT{nameR.left + nameW / 2, nameR.top, nameR.right, nameR.bottom}, window), 0);
+  // Radio C holds the dot, radio A does not; both show their labels.
+  auto dotOf = [&](const RECT& r) {
+    int cy = (r.top + r.bottom) / 2;
+    return countDark(form, RECT{r.left + 4, cy - 2, r.left + 9, cy + 3});
+  };
+  EXPECT_GT(dotOf(radioC), 10);
+  EXPECT_EQ(dotOf(radioA), 0);
+  EXPECT_GT(countDark(form, RECT{radioA.left + 16, radioA.top, radioA.right, radioA.bottom}), 5);
+  // The check box is ticked and labelled.
+  {
+    int cy = (checkR.top + checkR.bottom) / 2;
+    EXPECT_GT(countDark(form, RECT{checkR.left + 2, cy - 5, checkR.left + 11, cy + 6}), 8);
+    EXPECT_GT(countDark(form, RECT{checkR.left + 16, checkR.top, checkR.right, checkR.bottom}), 20);
+  }
+  // The combo shows 受身 in its field and its drop arrow at the right.
+  EXPECT_GT(countDark(form, RECT{comboR.left + 3, comboR.top + 3, comboR.left + 40, comboR.bottom - 3}), 20);
+  EXPECT_GT(countDark(form, RECT{comboR.right - 18, comboR.top + 3, comboR.right - 2, comboR.bottom - 3}), 5);
+  // The list: the first item selected (the highlight), the second plain.
+  int listMid = listR.left + (listR.right - listR.left) / 2;
+  EXPECT_GT(form.countIs(RECT{listMid, listR.top + 1, listR.right - 2, listR.top + 10}, highlight), 30);
+  EXPECT_EQ(form.countIs(RECT{listR.left, listR.top + 30, listR.right, listR.bottom}, highlight), 0);
+  EXPECT_GT(countDark(form, RECT{listR.left, listR.top + 17, listR.left + 20, listR.top + 32}), 5);
+  // OK is the default button: a dark frame round a raised face.
+  EXPECT_TRUE(dark(form.at(okR.left, (okR.top + okR.bottom) / 2)));
+  EXPECT_EQ(form.at((okR.left + okR.right) / 2, okR.top + 3), face);
+  EXPECT_GT(countDark(form, RECT{okR.left + 5, okR.top + 3, okR.right - 5, okR.bottom - 3}), 10);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, DialogOnScreen, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& i) { return i.param ? "Xvfb" : "Headless"; });
+
+}  // namespace
