@@ -502,6 +502,11 @@ int CEditView::OnCreate(LPCREATESTRUCT cs) {
   DWORD style = WS_CHILD | WS_VISIBLE | (cs->style & (0xFFFF | WS_HSCROLL | WS_VSCROLL));
   edit_ = new CEdit;
   if (!edit_->Create(style, CRect(0, 0, m_rect.Width(), m_rect.Height()), this, AFX_IDW_PANE_FIRST)) return -1;
+  // The scroll bars are the edit's; the view around it shows none.
+  if (m_style & (WS_HSCROLL | WS_VSCROLL)) {
+    m_style &= ~(WS_HSCROLL | WS_VSCROLL);
+    ::ShowScrollBar(m_hWnd, SB_BOTH, FALSE);
+  }
   return 0;
 }
 
