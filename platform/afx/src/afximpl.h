@@ -44,6 +44,10 @@ void placeEditCaret(CEdit* e);
 void editFocus(CEdit* e, bool on);
 int comboFieldHeight();
 int listItemAt(CListBox* l, int y);   // -1 below the last item
+// A popup menu's rows (window coordinates) and its window size.
+std::vector<RECT> popupRows(CMenu* menu, SIZE* size);
+void paintPopup(CMenu* menu, int hot, HDC dc);
+int popupItemAt(CMenu* menu, int y);   // -1 off the items
 // Opens the menu-bar item under (x, y) of the frame's client area; false when the point is not on one.
 bool menuBarClick(CFrameWnd* frame, int x, int y);
 

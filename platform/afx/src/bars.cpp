@@ -187,6 +187,33 @@ void CToolBar::OnUpdateCmdUI(CFrameWnd* pTarget, BOOL disableIfNoHandler) {
   }
 }
 
+LRESULT CToolBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message != WM_LBUTTONDOWN && message != WM_LBUTTONUP) return CControlBar::WindowProc(message, wParam, lParam);
+  CPoint at(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+  int hit = -1;
+  for (int i = 0; i < GetCount(); ++i) {
+    CRect r;
+    GetItemRect(i, &r);
+    if (r.PtInRect(at) && !(m_buttons[static_cast<size_t>(i)].style & TBBS_SEPARATOR)) hit = i;
+  }
+  if (message == WM_LBUTTONDOWN) {
+    if (hit < 0 || !m_buttons[static_cast<size_t>(hit)].enabled) return 0;
+    m_nPressed = hit;
+    SetCapture(m_hWnd);
+    Invalidate();
+    return 0;
+  }
+  int was = m_nPressed;
+  m_nPressed = -1;
+  if (GetCapture() == m_hWnd) ReleaseCapture();
+  Invalidate();
+  if (was < 0 || hit != was || !m_buttons[static_cast<size_t>(hit)].enabled) return 0;
+  CWnd* owner = GetOwner();
+  CWnd* target = owner && owner->IsKindOf(RUNTIME_CLASS(CFrameWnd)) ? owner : GetParentFrame();
+  if (target) target->PostMessage(WM_COMMAND, m_buttons[static_cast<size_t>(hit)].id, 0);
+  return 0;
+}
+
 // ---- status bar -------------------------------------------------------------------
 
 BOOL CStatusBar::Create(CWnd* parent, DWORD style, UINT id) { return createBar(parent, style, id, "msctls_statusbar32"); }

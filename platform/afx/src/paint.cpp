@@ -527,8 +527,11 @@ void paintToolBar(CToolBar* bar, HDC dc, RECT rc) {
       line(dc, x + 1, r.top + 1, x + 1, r.bottom - 1, GetSysColor(COLOR_BTNHIGHLIGHT));
       continue;
     }
-    bool down = b->check != 0;
-    if (b->check) {
+    bool down = b->check != 0 || bar->m_nPressed == i;
+    if (bar->m_nPressed == i) {
+      RECT inner = r;
+      DrawEdge(dc, &inner, EDGE_SUNKEN, BF_RECT);
+    } else if (b->check) {
       RECT inner = r;
       fill(dc, inner, COLOR_3DLIGHT);
       DrawEdge(dc, &inner, EDGE_SUNKEN, BF_RECT);
@@ -699,6 +702,83 @@ bool menuBarClick(CFrameWnd* frame, int x, int y) {
     return true;
   }
   return true;
+}
+
+}  // namespace afx
+
+// ---- popup menus ------------------------------------------------------------------
+
+namespace afx {
+
+std::vector<RECT> popupRows(CMenu* menu, SIZE* size) {
+  MeasureDc m;
+  int itemH = lineHeight(m.dc) + 6;
+  std::vector<RECT> rows;
+  int y = 2, widest = 60;
+  for (int i = 0; i < menu->GetMenuItemCount(); ++i) {
+    UINT state = menu->GetMenuState(static_cast<UINT>(i), MF_BYPOSITION);
+    int h = (state & MF_SEPARATOR) ? 8 : itemH;
+    CString text;
+    menu->GetMenuString(static_cast<UINT>(i), text, MF_BYPOSITION);
+    RECT calc{0, 0, 2000, itemH};
+    DrawTextA(m.dc, text.c_str(), text.GetLength(), &calc, DT_SINGLELINE | DT_CALCRECT | DT_EXPANDTABS);
+    widest = std::max<int>(widest, calc.right - calc.left + 24);
+    rows.push_back(RECT{2, y, 0, y + h});
+    y += h;
+  }
+  int w = widest + 20 + 24;
+  for (RECT& r : rows) r.right = w - 2;
+  if (size) *size = SIZE{w, y + 2};
+  return rows;
+}
+
+void paintPopup(CMenu* menu, int hot, HDC dc) {
+  HGDIOBJ old = SelectObject(dc, dialogFont());
+  SIZE size;
+  std::vector<RECT> rows = popupRows(menu, &size);
+  RECT all{0, 0, size.cx, size.cy};
+  fill(dc, all, COLOR_MENU);
+  DrawEdge(dc, &all, EDGE_RAISED, BF_RECT);
+  for (size_t i = 0; i < rows.size(); ++i) {
+    RECT r = rows[i];
+    UINT state = menu->GetMenuState(static_cast<UINT>(i), MF_BYPOSITION);
+    if (state & MF_SEPARATOR) {
+      int y = (r.top + r.bottom) / 2 - 1;
+      line(dc, r.left + 1, y, r.right - 1, y, GetSysColor(COLOR_BTNSHADOW));
+      line(dc, r.left + 1, y + 1, r.right - 1, y + 1, GetSysColor(COLOR_BTNHIGHLIGHT));
+      continue;
+    }
+    bool grey = (state & (MF_GRAYED | MF_DISABLED)) != 0;
+    COLORREF ink = GetSysColor(grey ? COLOR_GRAYTEXT : COLOR_MENUTEXT);
+    if (static_cast<int>(i) == hot) {
+      fill(dc, r, COLOR_HIGHLIGHT);
+      if (!grey) ink = GetSysColor(COLOR_HIGHLIGHTTEXT);
+    }
+    if (state & MF_CHECKED) {
+      int x = r.left + 5, y = (r.top + r.bottom) / 2;
+      line(dc, x, y, x + 2, y + 2, ink, 2);
+      line(dc, x + 2, y + 2, x + 7, y - 3, ink, 2);
+    }
+    CString text;
+    menu->GetMenuString(static_cast<UINT>(i), text, MF_BYPOSITION);
+    // The shortcut after a tab goes to the right.
+    int tab = text.Find('\t');
+    RECT label{r.left + 20, r.top, r.right - 8, r.bottom};
+    textIn(dc, tab < 0 ? text : text.Left(tab), label, DT_LEFT | DT_VCENTER | DT_SINGLELINE, ink);
+    if (tab >= 0) textIn(dc, text.Mid(tab + 1), label, DT_RIGHT | DT_VCENTER | DT_SINGLELINE, ink);
+    if (menu->GetSubMenu(static_cast<int>(i))) {
+      int x = r.right - 8, y = (r.top + r.bottom) / 2;
+      for (int k = 0; k < 4; ++k) line(dc, x + k, y - 3 + k, x + k, y + 4 - k, ink);
+    }
+  }
+  SelectObject(dc, old);
+}
+
+int popupItemAt(CMenu* menu, int y) {
+  std::vector<RECT> rows = popupRows(menu, nullptr);
+  for (size_t i = 0; i < rows.size(); ++i)
+    if (y >= rows[i].top && y < rows[i].bottom) return static_cast<int>(i);
+  return -1;
 }
 
 }  // namespace afx

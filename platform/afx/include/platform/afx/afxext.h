@@ -84,6 +84,9 @@ class CToolBar : public CControlBar {
 
   CSize CalcFixedLayout(BOOL stretch, BOOL horizontal) override;
   void OnUpdateCmdUI(CFrameWnd* pTarget, BOOL disableIfNoHandler) override;
+  // A click on an enabled button sends its command to the owner frame.
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  int m_nPressed = -1;   // the button held down by the mouse
 
  protected:
   std::vector<AfxToolButton> m_buttons;
