@@ -11,6 +11,7 @@
 
 #include "afx_test_support.h"
 #include "platform/afx/afxdlgs.h"
+#include "platform/afx/afxext.h"
 #include "platform/fs.h"
 #include "platform/ui/imm.h"
 #include "ui_test_util.h"
@@ -277,6 +278,109 @@ TEST_P(DialogOnScreen, KeysTextImeAndClicksFillTheFormTheSnapshotShowsItAndARang
   EXPECT_TRUE(dark(form.at(okR.left, (okR.top + okR.bottom) / 2)));
   EXPECT_EQ(form.at((okR.left + okR.right) / 2, okR.top + 3), face);
   EXPECT_GT(countDark(form, RECT{okR.left + 5, okR.top + 3, okR.right - 5, okR.bottom - 3}), 10);
+}
+
+// A frame of the test resources' menu 128 and tool bar 128; "getenv"
+// (32772) is greyed by its update handler.
+int g_tests = 0, g_getenvs = 0;
+
+class CBarFrame : public CFrameWnd {
+ public:
+  CToolBar bar;
+  int OnCreate(LPCREATESTRUCT cs) {
+    if (CFrameWnd::OnCreate(cs) == -1) return -1;
+    if (!bar.Create(this) || !bar.LoadToolBar(128)) return -1;
+    return 0;
+  }
+  void OnTest() { ++g_tests; }
+  void OnGetenv() { ++g_getenvs; }
+  void OnUpdateGetenv(CCmdUI* ui) { ui->Enable(FALSE); }
+  void PostNcDestroy() override {}
+  DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(CBarFrame, CFrameWnd)
+  ON_WM_CREATE()
+  ON_COMMAND(32771, OnTest)
+  ON_COMMAND(32772, OnGetenv)
+  ON_UPDATE_COMMAND_UI(32772, OnUpdateGetenv)
+END_MESSAGE_MAP()
+
+TEST_P(DialogOnScreen, TheMenuBarAndTheToolBarAreClickedAndAGreyedCommandDoesNothing) {
+  if (GetParam()) {
+    UITEST_REQUIRE_XVFB(x_);
+  } else {
+    uitest::headless();
+  }
+  g_tests = g_getenvs = 0;
+  std::string dir = folders_.root();
+  CBarFrame frame;
+  ASSERT_TRUE(frame.LoadFrame(128, WS_OVERLAPPEDWINDOW | WS_VISIBLE));
+  frame.SendMessageToDescendants(WM_IDLEUPDATECMDUI, TRUE);
+  uitest::pump();
+  CRect test, getenv;
+  frame.bar.GetItemRect(frame.bar.CommandToIndex(32771), &test);
+  frame.bar.GetItemRect(frame.bar.CommandToIndex(32772), &getenv);
+  clickAt(&frame.bar, test.CenterPoint().x, test.CenterPoint().y);
+  clickAt(&frame.bar, getenv.CenterPoint().x, getenv.CenterPoint().y);
+  uitest::pump();
+  EXPECT_EQ(g_tests, 1);
+  EXPECT_EQ(g_getenvs, 0);
+  uitest::Image shown = snap(&frame, dir, "bars.png");
+
+  // The second title of the menu bar opens its popup; a click on its first
+  // item ("test") chooses it.
+  HWND popup = 0;
+  uitest::Image menu;
+  g_steps = {
+      [&] {
+        popup = FindWindow("#32768", nullptr);
+        if (!popup) return false;
+        CWnd* w = CWnd::FromHandle(popup);
+        menu = snap(w, dir, "popup.png");
+        clickAt(w, 30, 10);
+        return true;
+      },
+  };
+  UINT_PTR timer = SetTimer(0, 0, 10, tick);
+  RECT fr;
+  ::GetWindowRect(frame.m_hWnd, &fr);
+  POINT o{0, 0};
+  ::ClientToScreen(frame.m_hWnd, &o);
+  int bandH = frame.bar.m_rect.top;
+  // Past the first title ("ファイル(&F)"): the second starts where the ink of the band resumes.
+  int second = -1;
+  for (int x = 2, gap = 0, inked = 0; x < 300 && second < 0; ++x) {
+    bool ink = countDark(shown, RECT{o.x - fr.left + x, o.y - fr.top + 2, o.x - fr.left + x + 1, o.y - fr.top + bandH - 2}) > 0;
+    if (ink && gap >= 8 && inked) second = x;
+    if (ink) inked = 1, gap = 0;
+    else ++gap;
+  }
+  ASSERT_GT(second, 0);
+  clickAt(&frame, second + 4, bandH / 2);
+  ASSERT_TRUE(uitest::pumpUntil([&] { return g_step == g_steps.size() && !::IsWindow(popup); }));
+  KillTimer(0, timer);
+  uitest::pump();
+  EXPECT_EQ(g_tests, 2);
+  EXPECT_EQ(g_getenvs, 0);
+
+  // In the pictures: the menu titles' ink in the band, the images of the
+  // enabled buttons, "getenv"'s image embossed grey, no black in it.
+  ASSERT_TRUE(shown.ok());
+  RECT band{o.x - fr.left, o.y - fr.top, o.x - fr.left + 200, o.y - fr.top + bandH};
+  EXPECT_GT(countDark(shown, band), 100);
+  auto inShown = [&](CRect r) {
+    return RECT{o.x - fr.left + frame.bar.m_rect.left + r.left, o.y - fr.top + frame.bar.m_rect.top + r.top + 1,
+                o.x - fr.left + frame.bar.m_rect.left + r.right, o.y - fr.top + frame.bar.m_rect.top + r.bottom + 1};
+  };
+  EXPECT_GT(shown.countNot(inShown(test), GetSysColor(COLOR_BTNFACE)), 20);
+  EXPECT_GT(shown.countIs(inShown(getenv), GetSysColor(COLOR_BTNSHADOW)), 10);
+  EXPECT_EQ(shown.countIs(inShown(getenv), RGB(0, 0, 0)), 0);
+  // The popup: "test" in the menu text colour, "getenv" greyed below it.
+  ASSERT_TRUE(menu.ok());
+  EXPECT_GT(countDark(menu, RECT{20, 2, menu.width() - 4, 20}), 20);
+  EXPECT_GT(menu.countIs(RECT{20, 22, menu.width() - 4, 40}, GetSysColor(COLOR_GRAYTEXT)), 20);
+  EXPECT_EQ(countDark(menu, RECT{20, 22, menu.width() - 4, 40}), 0);
+  frame.DestroyWindow();
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, DialogOnScreen, ::testing::Values(false, true),
