@@ -5,7 +5,7 @@
 // give the text, "------" and the engine's English; the about box; closing
 // ends the program without a question. A thread timer plays the user inside
 // the program's own message loop, with input injected along the real path.
-// WELM_KEEP_SNAPSHOTS names a folder that keeps the pictures.
+//
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -56,15 +56,7 @@ void press(unsigned vk) {
   ui::injectKey(vk, false);
 }
 
-bool dark(COLORREF c) { return GetRValue(c) + GetGValue(c) + GetBValue(c) < 3 * 96; }
 
-int countDark(const uitest::Image& img, const RECT& r) {
-  int n = 0;
-  for (int y = std::max<LONG>(0, r.top); y < std::min<LONG>(img.height(), r.bottom); ++y)
-    for (int x = std::max<LONG>(0, r.left); x < std::min<LONG>(img.width(), r.right); ++x)
-      if (dark(img.at(x, y))) ++n;
-  return n;
-}
 
 // A child's window rectangle in the snapshot of its frame.
 RECT inFrame(CWnd* frame, CWnd* child) {
@@ -75,12 +67,6 @@ RECT inFrame(CWnd* frame, CWnd* child) {
   return cr;
 }
 
-uitest::Image snap(CWnd* w, const std::string& dir, const char* name) {
-  RedrawWindow(w->m_hWnd, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
-  uitest::Image img = uitest::snapshot(w->m_hWnd, dir);
-  if (const char* keep = std::getenv("WELM_KEEP_SNAPSHOTS")) ui::snapshotPng(w->m_hWnd, std::string(keep) + "/" + name);
-  return img;
-}
 
 std::string engcliEnglish(const std::string& root, const std::string& install, const std::string& sentence) {
   std::string file = root + "/sentence.txt";
@@ -99,11 +85,7 @@ class ServerWindows : public ::testing::TestWithParam<bool> {
 };
 
 TEST_P(ServerWindows, StartedByHandItShowsItsFrameAndTranslatesTheViewsText) {
-  if (GetParam()) {
-    UITEST_REQUIRE_XVFB(x_);
-  } else {
-    uitest::headless();
-  }
+  UITEST_USE_BACKEND(x_, GetParam());
   testenv::PrivateFolders folders;
   std::string install = folders.root() + "/install";
   ASSERT_NO_FATAL_FAILURE(testdic::makeInstall(install));
@@ -141,7 +123,7 @@ TEST_P(ServerWindows, StartedByHandItShowsItsFrameAndTranslatesTheViewsText) {
         CMenu* test = frame->GetMenu() ? frame->GetMenu()->GetSubMenu(3) : nullptr;
         if (test) frame->SendMessage(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(test), 3);
         getEnvState = test ? test->GetMenuState(32772, MF_BYCOMMAND) : 0;
-        before = snap(frame, folders.root(), "server-before.png");
+        before = uitest::snapshotNow(frame->m_hWnd, folders.root(), "server-before.png");
         RECT client;
         ::GetClientRect(frame->m_hWnd, &client);
         toolBar = bar ? inFrame(frame, bar) : RECT{};
@@ -161,7 +143,7 @@ TEST_P(ServerWindows, StartedByHandItShowsItsFrameAndTranslatesTheViewsText) {
         // The idle update has shown the indicator.
         auto* sb = static_cast<CStatusBar*>(AfxGetMainWnd()->GetDlgItem(AFX_IDW_STATUS_BAR));
         if (sb->GetPaneText(2).IsEmpty()) return false;
-        after = snap(AfxGetMainWnd(), folders.root(), "server-after.png");
+        after = uitest::snapshotNow(AfxGetMainWnd()->m_hWnd, folders.root(), "server-after.png");
         return true;
       },
       [&] {
@@ -192,7 +174,7 @@ TEST_P(ServerWindows, StartedByHandItShowsItsFrameAndTranslatesTheViewsText) {
           label->GetWindowText(c);
           aboutText = c.str();
         }
-        snap(box, folders.root(), "server-about.png");
+        uitest::snapshotNow(box->m_hWnd, folders.root(), "server-about.png");
         press(VK_RETURN);
         return true;
       },
@@ -230,18 +212,18 @@ TEST_P(ServerWindows, StartedByHandItShowsItsFrameAndTranslatesTheViewsText) {
   ASSERT_TRUE(before.ok());
   ASSERT_TRUE(after.ok());
   ASSERT_GT(menuBand.bottom - menuBand.top, 10);
-  EXPECT_GT(countDark(before, menuBand), 100);
-  EXPECT_GT(countDark(before, RECT{toolBar.left, toolBar.top + 2, toolBar.left + 60, toolBar.bottom}), 40);
+  EXPECT_GT(before.countDark(menuBand), 100);
+  EXPECT_GT(before.countDark(RECT{toolBar.left, toolBar.top + 2, toolBar.left + 60, toolBar.bottom}), 40);
   RECT viewText{view.left + 4, view.top, view.left + 120, view.top + 20};   // past the caret
-  EXPECT_EQ(countDark(before, viewText), 0);
-  EXPECT_GT(countDark(after, viewText), 40);
+  EXPECT_EQ(before.countDark(viewText), 0);
+  EXPECT_GT(after.countDark(viewText), 40);
   int mid = (statusBar.left + statusBar.right) / 2;
   RECT indicators{mid, statusBar.top + 2, statusBar.right, statusBar.bottom - 1};
-  EXPECT_GT(countDark(after, indicators), countDark(before, indicators) + 20);
+  EXPECT_GT(after.countDark(indicators), before.countDark(indicators) + 20);
   // The message pane shows the same idle text in both.
   RECT message{statusBar.left, statusBar.top + 2, statusBar.left + 80, statusBar.bottom - 1};
-  EXPECT_GT(countDark(before, message), 20);
-  EXPECT_EQ(countDark(before, message), countDark(after, message));
+  EXPECT_GT(before.countDark(message), 20);
+  EXPECT_EQ(before.countDark(message), after.countDark(message));
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, ServerWindows, ::testing::Values(false, true),

@@ -1,7 +1,7 @@
 // The class library's windows as a user meets them: a dialog from a template
 // filled in with injected keys, text, IME text and clicks, its snapshot
 // checked where each control must show its state, headless and on a private
-// Xvfb. WELM_KEEP_SNAPSHOTS names a folder that keeps the pictures.
+// Xvfb.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "afx_test_support.h"
+#include "form_dialog.h"
 #include "platform/afx/afxdlgs.h"
 #include "platform/afx/afxext.h"
 #include "platform/fs.h"
@@ -19,37 +20,7 @@
 
 namespace {
 
-constexpr UINT kForm = 200;
-enum { kName = 1001, kNumber, kRadioA, kRadioB, kRadioC, kCheck, kCombo, kList };
-
-class CScriptDlg : public CDialog {
- public:
-  CScriptDlg() : CDialog(kForm) {}
-  CString name;
-  int number = 10;
-  int radio = 0;
-  int check = 0;
-  int combo = -1;
-  int list = -1;
-  BOOL OnInitDialog() override {
-    CDialog::OnInitDialog();
-    auto* c = static_cast<CComboBox*>(GetDlgItem(kCombo));
-    for (const char* s : {"標準", "受身", "命令"}) c->AddString(s);
-    auto* l = static_cast<CListBox*>(GetDlgItem(kList));
-    l->AddString("一");
-    l->AddString("二");
-    return TRUE;
-  }
-  void DoDataExchange(CDataExchange* dx) override {
-    DDX_Text(dx, kName, name);
-    DDX_Text(dx, kNumber, number);
-    DDV_MinMaxInt(dx, number, 1, 100);
-    DDX_Radio(dx, kRadioA, radio);
-    DDX_Check(dx, kCheck, check);
-    DDX_CBIndex(dx, kCombo, combo);
-    DDX_LBIndex(dx, kList, list);
-  }
-};
+using namespace afxtest;
 
 // The user, one step per tick of a thread timer: a tick comes only when the
 // queue holds no input, so each step sees what the last one did. A step
@@ -92,22 +63,8 @@ RECT inSnapshot(CWnd* top, CWnd* control) {
   return cr;
 }
 
-bool dark(COLORREF c) { return GetRValue(c) + GetGValue(c) + GetBValue(c) < 3 * 96; }
 
-int countDark(const uitest::Image& img, const RECT& r) {
-  int n = 0;
-  for (int y = r.top; y < r.bottom; ++y)
-    for (int x = r.left; x < r.right; ++x)
-      if (dark(img.at(x, y))) ++n;
-  return n;
-}
 
-uitest::Image snap(CWnd* w, const std::string& dir, const char* name) {
-  RedrawWindow(w->m_hWnd, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
-  uitest::Image img = uitest::snapshot(w->m_hWnd, dir);
-  if (const char* keep = std::getenv("WELM_KEEP_SNAPSHOTS")) ui::snapshotPng(w->m_hWnd, std::string(keep) + "/" + name);
-  return img;
-}
 
 class DialogOnScreen : public afxtest::AfxTest, public ::testing::WithParamInterface<bool> {
  protected:
@@ -125,12 +82,8 @@ class DialogOnScreen : public afxtest::AfxTest, public ::testing::WithParamInter
 };
 
 TEST_P(DialogOnScreen, KeysTextImeAndClicksFillTheFormTheSnapshotShowsItAndARangeErrorKeepsItOpen) {
-  if (GetParam()) {
-    UITEST_REQUIRE_XVFB(x_);
-  } else {
-    uitest::headless();
-  }
-  CScriptDlg dlg;
+  UITEST_USE_BACKEND(x_, GetParam());
+  CFormDlg dlg;
   std::string dir = folders_.root();
   int boxDark = -1;
   bool openAfterBox = false;
@@ -189,7 +142,7 @@ TEST_P(DialogOnScreen, KeysTextImeAndClicksFillTheFormTheSnapshotShowsItAndARang
         return true;
       },
       [&] {
-        form = snap(&dlg, dir, "form.png");
+        form = uitest::snapshotNow(dlg.m_hWnd, dir, "form.png");
         nameR = inSnapshot(&dlg, dlg.GetDlgItem(kName));
         radioA = inSnapshot(&dlg, dlg.GetDlgItem(kRadioA));
         radioC = inSnapshot(&dlg, dlg.GetDlgItem(kRadioC));
@@ -206,8 +159,8 @@ TEST_P(DialogOnScreen, KeysTextImeAndClicksFillTheFormTheSnapshotShowsItAndARang
         // The box is up: the focus is in another top window.
         CWnd* f = CWnd::GetFocus();
         if (!f || f->GetTopLevelParent() == &dlg) return false;
-        uitest::Image box = snap(f->GetTopLevelParent(), dir, "range-box.png");
-        boxDark = box.ok() ? countDark(box, RECT{0, 0, box.width(), box.height()}) : -1;
+        uitest::Image box = uitest::snapshotNow(f->GetTopLevelParent()->m_hWnd, dir, "range-box.png");
+        boxDark = box.ok() ? box.countDark(RECT{0, 0, box.width(), box.height()}) : -1;
         press(VK_RETURN);
         return true;
       },
@@ -229,16 +182,9 @@ TEST_P(DialogOnScreen, KeysTextImeAndClicksFillTheFormTheSnapshotShowsItAndARang
   EXPECT_EQ(ui::usingX11(), GetParam());
 
   EXPECT_EQ(result, IDOK);
-  EXPECT_STREQ(dlg.name, "ab日本");
+  expectFilledForm(dlg, afxtest::boxes);
   EXPECT_STREQ(nameShown, "ab日本");
   EXPECT_STREQ(numberShown, "150");   // Tab selects the whole number, Backspace takes it
-  EXPECT_EQ(dlg.number, 42);
-  EXPECT_EQ(dlg.radio, 2);
-  EXPECT_EQ(dlg.check, 1);
-  EXPECT_EQ(dlg.combo, 1);
-  EXPECT_EQ(dlg.list, 0);
-  ASSERT_EQ(afxtest::boxes.size(), 1u);
-  EXPECT_EQ(afxtest::boxes[0].helpId, static_cast<UINT>(AFX_IDP_PARSE_INT_RANGE));
   EXPECT_TRUE(openAfterBox);
   EXPECT_EQ(numberSelEnd, 3);
   EXPECT_GT(boxDark, 50);   // the box's text and button
@@ -250,34 +196,34 @@ TEST_P(DialogOnScreen, KeysTextImeAndClicksFillTheFormTheSnapshotShowsItAndARang
   EXPECT_EQ(form.at(okR.left - 4, okR.top + 2), face);
   // The name: ink in the left part of the edit, the window colour after it.
   int nameW = nameR.right - nameR.left;
-  EXPECT_GT(countDark(form, RECT{nameR.left, nameR.top, nameR.left + nameW / 3, nameR.bottom}), 20);
+  EXPECT_GT(form.countDark(RECT{nameR.left, nameR.top, nameR.left + nameW / 3, nameR.bottom}), 20);
   EXPECT_EQ(form.countNot(RECT{nameR.left + nameW / 2, nameR.top, nameR.right, nameR.bottom}, window), 0);
   // Radio C holds the dot, radio A does not; both show their labels.
   auto dotOf = [&](const RECT& r) {
     int cy = (r.top + r.bottom) / 2;
-    return countDark(form, RECT{r.left + 4, cy - 2, r.left + 9, cy + 3});
+    return form.countDark(RECT{r.left + 4, cy - 2, r.left + 9, cy + 3});
   };
   EXPECT_GT(dotOf(radioC), 10);
   EXPECT_EQ(dotOf(radioA), 0);
-  EXPECT_GT(countDark(form, RECT{radioA.left + 16, radioA.top, radioA.right, radioA.bottom}), 5);
+  EXPECT_GT(form.countDark(RECT{radioA.left + 16, radioA.top, radioA.right, radioA.bottom}), 5);
   // The check box is ticked and labelled.
   {
     int cy = (checkR.top + checkR.bottom) / 2;
-    EXPECT_GT(countDark(form, RECT{checkR.left + 2, cy - 5, checkR.left + 11, cy + 6}), 8);
-    EXPECT_GT(countDark(form, RECT{checkR.left + 16, checkR.top, checkR.right, checkR.bottom}), 20);
+    EXPECT_GT(form.countDark(RECT{checkR.left + 2, cy - 5, checkR.left + 11, cy + 6}), 8);
+    EXPECT_GT(form.countDark(RECT{checkR.left + 16, checkR.top, checkR.right, checkR.bottom}), 20);
   }
   // The combo shows 受身 in its field and its drop arrow at the right.
-  EXPECT_GT(countDark(form, RECT{comboR.left + 3, comboR.top + 3, comboR.left + 40, comboR.bottom - 3}), 20);
-  EXPECT_GT(countDark(form, RECT{comboR.right - 18, comboR.top + 3, comboR.right - 2, comboR.bottom - 3}), 5);
+  EXPECT_GT(form.countDark(RECT{comboR.left + 3, comboR.top + 3, comboR.left + 40, comboR.bottom - 3}), 20);
+  EXPECT_GT(form.countDark(RECT{comboR.right - 18, comboR.top + 3, comboR.right - 2, comboR.bottom - 3}), 5);
   // The list: the first item selected (the highlight), the second plain.
   int listMid = listR.left + (listR.right - listR.left) / 2;
   EXPECT_GT(form.countIs(RECT{listMid, listR.top + 1, listR.right - 2, listR.top + 10}, highlight), 30);
   EXPECT_EQ(form.countIs(RECT{listR.left, listR.top + 30, listR.right, listR.bottom}, highlight), 0);
-  EXPECT_GT(countDark(form, RECT{listR.left, listR.top + 17, listR.left + 20, listR.top + 32}), 5);
+  EXPECT_GT(form.countDark(RECT{listR.left, listR.top + 17, listR.left + 20, listR.top + 32}), 5);
   // OK is the default button: a dark frame round a raised face.
-  EXPECT_TRUE(dark(form.at(okR.left, (okR.top + okR.bottom) / 2)));
+  EXPECT_EQ(form.countDark(RECT{okR.left, (okR.top + okR.bottom) / 2, okR.left + 1, (okR.top + okR.bottom) / 2 + 1}), 1);
   EXPECT_EQ(form.at((okR.left + okR.right) / 2, okR.top + 3), face);
-  EXPECT_GT(countDark(form, RECT{okR.left + 5, okR.top + 3, okR.right - 5, okR.bottom - 3}), 10);
+  EXPECT_GT(form.countDark(RECT{okR.left + 5, okR.top + 3, okR.right - 5, okR.bottom - 3}), 10);
 }
 
 // A frame of the test resources' menu 128 and tool bar 128; "getenv"
@@ -306,11 +252,7 @@ BEGIN_MESSAGE_MAP(CBarFrame, CFrameWnd)
 END_MESSAGE_MAP()
 
 TEST_P(DialogOnScreen, TheMenuBarAndTheToolBarAreClickedAndAGreyedCommandDoesNothing) {
-  if (GetParam()) {
-    UITEST_REQUIRE_XVFB(x_);
-  } else {
-    uitest::headless();
-  }
+  UITEST_USE_BACKEND(x_, GetParam());
   g_tests = g_getenvs = 0;
   std::string dir = folders_.root();
   CBarFrame frame;
@@ -325,7 +267,7 @@ TEST_P(DialogOnScreen, TheMenuBarAndTheToolBarAreClickedAndAGreyedCommandDoesNot
   uitest::pump();
   EXPECT_EQ(g_tests, 1);
   EXPECT_EQ(g_getenvs, 0);
-  uitest::Image shown = snap(&frame, dir, "bars.png");
+  uitest::Image shown = uitest::snapshotNow(frame.m_hWnd, dir, "bars.png");
 
   // The second title of the menu bar opens its popup; a click on its first
   // item ("test") chooses it.
@@ -336,7 +278,7 @@ TEST_P(DialogOnScreen, TheMenuBarAndTheToolBarAreClickedAndAGreyedCommandDoesNot
         popup = FindWindow("#32768", nullptr);
         if (!popup) return false;
         CWnd* w = CWnd::FromHandle(popup);
-        menu = snap(w, dir, "popup.png");
+        menu = uitest::snapshotNow(w->m_hWnd, dir, "popup.png");
         clickAt(w, 30, 10);
         return true;
       },
@@ -350,7 +292,7 @@ TEST_P(DialogOnScreen, TheMenuBarAndTheToolBarAreClickedAndAGreyedCommandDoesNot
   // Past the first title ("ファイル(&F)"): the second starts where the ink of the band resumes.
   int second = -1;
   for (int x = 2, gap = 0, inked = 0; x < 300 && second < 0; ++x) {
-    bool ink = countDark(shown, RECT{o.x - fr.left + x, o.y - fr.top + 2, o.x - fr.left + x + 1, o.y - fr.top + bandH - 2}) > 0;
+    bool ink = shown.countDark(RECT{o.x - fr.left + x, o.y - fr.top + 2, o.x - fr.left + x + 1, o.y - fr.top + bandH - 2}) > 0;
     if (ink && gap >= 8 && inked) second = x;
     if (ink) inked = 1, gap = 0;
     else ++gap;
@@ -367,7 +309,7 @@ TEST_P(DialogOnScreen, TheMenuBarAndTheToolBarAreClickedAndAGreyedCommandDoesNot
   // enabled buttons, "getenv"'s image embossed grey, no black in it.
   ASSERT_TRUE(shown.ok());
   RECT band{o.x - fr.left, o.y - fr.top, o.x - fr.left + 200, o.y - fr.top + bandH};
-  EXPECT_GT(countDark(shown, band), 100);
+  EXPECT_GT(shown.countDark(band), 100);
   auto inShown = [&](CRect r) {
     return RECT{o.x - fr.left + frame.bar.m_rect.left + r.left, o.y - fr.top + frame.bar.m_rect.top + r.top + 1,
                 o.x - fr.left + frame.bar.m_rect.left + r.right, o.y - fr.top + frame.bar.m_rect.top + r.bottom + 1};
@@ -377,9 +319,9 @@ TEST_P(DialogOnScreen, TheMenuBarAndTheToolBarAreClickedAndAGreyedCommandDoesNot
   EXPECT_EQ(shown.countIs(inShown(getenv), RGB(0, 0, 0)), 0);
   // The popup: "test" in the menu text colour, "getenv" greyed below it.
   ASSERT_TRUE(menu.ok());
-  EXPECT_GT(countDark(menu, RECT{20, 2, menu.width() - 4, 20}), 20);
+  EXPECT_GT(menu.countDark(RECT{20, 2, menu.width() - 4, 20}), 20);
   EXPECT_GT(menu.countIs(RECT{20, 22, menu.width() - 4, 40}, GetSysColor(COLOR_GRAYTEXT)), 20);
-  EXPECT_EQ(countDark(menu, RECT{20, 22, menu.width() - 4, 40}), 0);
+  EXPECT_EQ(menu.countDark(RECT{20, 22, menu.width() - 4, 40}), 0);
   frame.DestroyWindow();
 }
 
