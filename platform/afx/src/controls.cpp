@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/afx/afxdlgs.h"
+#include "platform/ui/clipboard.h"
 #include "platform/sjis.h"
 #include "src/afximpl.h"
 
@@ -19,11 +20,35 @@ IMPLEMENT_DYNCREATE(CEditView, CView)
 
 namespace {
 
-// Text cut or copied inside this process, until the UI core's clipboard
-// takes its place.
-CString& localClipboard() {
-  static CString* s = new CString;
-  return *s;
+// The clipboard's text (CF_TEXT), shared with the user's other programs.
+bool putClipboardText(HWND owner, const CString& text) {
+  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, static_cast<size_t>(text.GetLength()) + 1);
+  if (!block) return false;
+  char* p = static_cast<char*>(GlobalLock(block));
+  std::memcpy(p, text.c_str(), static_cast<size_t>(text.GetLength()) + 1);
+  GlobalUnlock(block);
+  if (!OpenClipboard(owner)) {
+    GlobalFree(block);
+    AfxLog("the clipboard is held by another program: nothing copied");
+    return false;
+  }
+  EmptyClipboard();
+  bool ok = SetClipboardData(CF_TEXT, block) != nullptr;
+  CloseClipboard();
+  return ok;
+}
+
+CString clipboardText(HWND owner) {
+  CString out;
+  if (!OpenClipboard(owner)) return out;
+  if (HGLOBAL block = GetClipboardData(CF_TEXT)) {
+    const char* p = static_cast<const char*>(GlobalLock(block));
+    size_t n = GlobalSize(block);
+    if (p) out = CString(std::string_view(p, strnlen(p, n)));
+    GlobalUnlock(block);
+  }
+  CloseClipboard();
+  return out;
 }
 
 bool validTrail(unsigned char c) { return (c >= 0x40 && c <= 0x7E) || (c >= 0x80 && c <= 0xFC); }
@@ -182,10 +207,20 @@ void CEdit::ReplaceSel(LPCTSTR text, BOOL) {
 }
 
 void CEdit::Copy() {
-  if (m_selEnd > m_selStart) localClipboard() = m_text.Mid(m_selStart, m_selEnd - m_selStart);
+  if (m_selEnd > m_selStart) putClipboardText(m_hWnd, m_text.Mid(m_selStart, m_selEnd - m_selStart));
 }
 
-void CEdit::Paste() { ReplaceSel(localClipboard()); }
+void CEdit::Paste() {
+  if (m_style & ES_READONLY) return;
+  CString text = clipboardText(m_hWnd);
+  // A single-line edit takes the first line.
+  if (!(m_style & ES_MULTILINE)) {
+    int end = 0;
+    while (end < text.GetLength() && text[end] != '\r' && text[end] != '\n') ++end;
+    text = text.Left(end);
+  }
+  ReplaceSel(text);
+}
 
 void CEdit::changed() { notifyParent(EN_CHANGE); }
 
@@ -286,6 +321,11 @@ LRESULT CEdit::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
       }
       if (plat::isSjisLead(c)) { m_pendingLead = c; return 0; }
+      // Ctrl+A, C, V and X as the key translation gives them.
+      if (c == 0x01) { SetSel(0, -1); return 0; }
+      if (c == 0x03) { Copy(); return 0; }
+      if (c == 0x16) { Paste(); return 0; }
+      if (c == 0x18) { Cut(); return 0; }
       if (c == VK_BACK) {
         if (m_selStart == m_selEnd && m_selStart > 0) m_selStart = prevCharStart(m_text, m_selStart);
         ReplaceSel("");
