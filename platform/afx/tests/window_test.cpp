@@ -14,6 +14,7 @@
 #include "platform/afx/afxdlgs.h"
 #include "platform/afx/afxext.h"
 #include "platform/fs.h"
+#include "platform/ui/clipboard.h"
 #include "platform/ui/imm.h"
 #include "ui_test_util.h"
 #include "xvfb.h"
@@ -322,6 +323,68 @@ TEST_P(DialogOnScreen, TheMenuBarAndTheToolBarAreClickedAndAGreyedCommandDoesNot
   EXPECT_GT(menu.countDark(RECT{20, 2, menu.width() - 4, 20}), 20);
   EXPECT_GT(menu.countIs(RECT{20, 22, menu.width() - 4, 40}, GetSysColor(COLOR_GRAYTEXT)), 20);
   EXPECT_EQ(menu.countDark(RECT{20, 22, menu.width() - 4, 40}), 0);
+  frame.DestroyWindow();
+}
+
+// Ctrl+A and Ctrl+C in one edit, Ctrl+V in another: the text goes through
+// the platform's clipboard, where other programs read it too.
+TEST_P(DialogOnScreen, EditsCopyAndPasteThroughTheClipboard) {
+  UITEST_USE_BACKEND(x_, GetParam());
+  class CPlainFrame : public CFrameWnd {
+    void PostNcDestroy() override {}
+  } frame;
+  ASSERT_TRUE(frame.CreateEx(0, nullptr, "edits", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 300, 120), nullptr, 0));
+  CEdit from, to, single;
+  ASSERT_TRUE(from.Create(WS_VISIBLE | WS_BORDER | ES_MULTILINE | ES_WANTRETURN, CRect(4, 4, 200, 40), &frame, 1));
+  ASSERT_TRUE(to.Create(WS_VISIBLE | WS_BORDER | ES_MULTILINE, CRect(4, 44, 200, 80), &frame, 2));
+  ASSERT_TRUE(single.Create(WS_VISIBLE | WS_BORDER, CRect(4, 84, 200, 104), &frame, 3));
+  auto ctrl = [](unsigned vk) {
+    ui::injectKey(VK_CONTROL, true);
+    press(vk);
+    ui::injectKey(VK_CONTROL, false);
+  };
+  clickAt(&from, 5, 5);
+  uitest::pump();
+  ui::injectText("犬が");
+  uitest::pump();
+  press(VK_RETURN);
+  uitest::pump();
+  ui::injectText("走る");
+  uitest::pump();
+  ctrl('A');
+  uitest::pump();
+  ctrl('C');
+  uitest::pump();
+  clickAt(&to, 5, 5);
+  uitest::pump();
+  ctrl('V');
+  uitest::pump();
+  clickAt(&single, 5, 5);
+  uitest::pump();
+  ctrl('V');
+  uitest::pump();
+  CString a, b, c;
+  from.GetWindowText(a);
+  to.GetWindowText(b);
+  single.GetWindowText(c);
+  EXPECT_STREQ(a, "犬が\r\n走る");
+  EXPECT_STREQ(b, a);
+  EXPECT_STREQ(c, "犬が");   // a single line takes the first line
+  ASSERT_TRUE(OpenClipboard(0));
+  HGLOBAL block = GetClipboardData(CF_TEXT);
+  ASSERT_NE(block, nullptr);
+  EXPECT_STREQ(static_cast<const char*>(GlobalLock(block)), "犬が\r\n走る");
+  GlobalUnlock(block);
+  CloseClipboard();
+  // Both lines of the pasted text show in the second edit.
+  uitest::Image img = uitest::snapshotNow(frame.m_hWnd, folders_.root(), "edits.png");
+  RECT tr;
+  ::GetWindowRect(to.m_hWnd, &tr);
+  RECT fr;
+  ::GetWindowRect(frame.m_hWnd, &fr);
+  OffsetRect(&tr, -fr.left, -fr.top);
+  EXPECT_GT(img.countDark(RECT{tr.left + 2, tr.top + 2, tr.left + 40, tr.top + 16}), 20);
+  EXPECT_GT(img.countDark(RECT{tr.left + 2, tr.top + 17, tr.left + 40, tr.top + 32}), 20);
   frame.DestroyWindow();
 }
 
