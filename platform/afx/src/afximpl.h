@@ -43,6 +43,9 @@ HWND pressed();
 void placeEditCaret(CEdit* e);
 void editFocus(CEdit* e, bool on);
 int comboFieldHeight();
+int listItemHeight(HDC dc);
+// Items from `top` down, `selected` highlighted (a list box, a combo's list).
+void paintItems(HDC dc, RECT rc, const CStringArray& items, int top, int selected, bool focus, bool enabled);
 int listItemAt(CListBox* l, int y);   // -1 below the last item
 // A popup menu's rows (window coordinates) and its window size.
 std::vector<RECT> popupRows(CMenu* menu, SIZE* size);

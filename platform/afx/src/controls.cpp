@@ -448,6 +448,7 @@ BOOL CComboBox::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
 BOOL CComboBox::PreCreateWindow(CREATESTRUCT& cs) {
   // The window is the edit field; the height a template gives includes the
   // list, which opens below the field.
+  m_nDroppedHeight = cs.cy;
   cs.cy = std::min(cs.cy, afx::comboFieldHeight());
   return CListControl::PreCreateWindow(cs);
 }
@@ -458,7 +459,131 @@ int CComboBox::SetCurSel(int index) {
   return r;
 }
 
+namespace {
+
+constexpr unsigned kKeyF4 = VK_F1 + 3;
+
+// The list of an open combo: a top window below the field.
+class CComboListWnd : public CWnd {
+ public:
+  CComboBox* combo = nullptr;
+  int hot = -1;
+  int chosen = -1;
+  bool done = false;
+  int itemAt(int y) {
+    afx::MeasureDc m;
+    int i = y / afx::listItemHeight(m.dc);
+    return y >= 0 && i < combo->GetCount() ? i : -1;
+  }
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    switch (message) {
+      case WM_PAINT: {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(m_hWnd, &ps);
+        if (dc) {
+          HGDIOBJ old = SelectObject(dc, afx::dialogFont());
+          RECT rc;
+          ::GetClientRect(m_hWnd, &rc);
+          afx::paintItems(dc, rc, combo->m_items, 0, hot, false, true);
+          SelectObject(dc, old);
+        }
+        EndPaint(m_hWnd, &ps);
+        return 0;
+      }
+      case WM_MOUSEMOVE:
+      case WM_LBUTTONUP: {
+        int i = itemAt(GET_Y_LPARAM(lParam));
+        if (i >= 0 && i != hot) {
+          hot = i;
+          Invalidate();
+        }
+        if (i >= 0 && message == WM_LBUTTONUP) {
+          chosen = i;
+          done = true;
+        }
+        return 0;
+      }
+      case WM_LBUTTONDOWN: return 0;
+      default: return CWnd::WindowProc(message, wParam, lParam);
+    }
+  }
+  // True when the key closed the list.
+  bool key(const MSG& msg) {
+    if (msg.message != WM_KEYDOWN && msg.message != WM_SYSKEYDOWN) return false;
+    int n = combo->GetCount();
+    switch (msg.wParam) {
+      case VK_DOWN:
+      case VK_UP:
+        if (msg.message == WM_SYSKEYDOWN) return true;   // Alt+arrow closes it again
+        if (n > 0) hot = std::clamp(hot + (msg.wParam == VK_DOWN ? 1 : -1), 0, n - 1);
+        Invalidate();
+        return false;
+      case VK_RETURN: chosen = hot; return true;
+      case VK_ESCAPE:
+      case kKeyF4: return true;
+      default: return false;
+    }
+  }
+};
+
+}  // namespace
+
+void CComboBox::takeState(CControlWnd& from) {
+  CListControl::takeState(from);
+  m_nDroppedHeight = static_cast<CComboBox&>(from).m_nDroppedHeight;
+}
+
+void CComboBox::ShowDropDown(BOOL show) {
+  if (!show || !m_hWnd || GetCount() == 0) return;
+  if (AfxIsUnattended()) {
+    AfxLog("combo %u: its list is not opened (unattended)", m_nID);
+    return;
+  }
+  afx::MeasureDc m;
+  int itemH = afx::listItemHeight(m.dc);
+  int rows = std::clamp((m_nDroppedHeight - m_rect.Height()) / itemH, 1, GetCount());
+  RECT field;
+  ::GetWindowRect(m_hWnd, &field);
+  CComboListWnd list;
+  list.combo = this;
+  list.hot = m_cur;
+  if (!list.CreateEx(WS_EX_TOPMOST, "ComboLBox", nullptr, WS_POPUP | WS_BORDER | WS_VISIBLE,
+                     CRect(field.left, field.bottom, field.right, field.bottom + rows * itemH + 2), GetParent(), 0))
+    return;
+  for (;;) {
+    MSG msg;
+    if (!GetMessage(&msg, 0, 0, 0)) {
+      PostQuitMessage(static_cast<int>(msg.wParam));
+      break;
+    }
+    if (list.key(msg)) break;
+    if (msg.message == WM_KEYDOWN || msg.message == WM_KEYUP || msg.message == WM_CHAR || msg.message == WM_SYSKEYDOWN) continue;
+    if (msg.message == WM_LBUTTONDOWN && msg.hwnd != list.m_hWnd) break;   // a click elsewhere closes it
+    afx::dispatchTaken(msg, msg.hwnd);
+    if (list.done || !::IsWindow(m_hWnd)) break;
+  }
+  list.DestroyWindow();
+  if (list.chosen >= 0 && list.chosen != m_cur && ::IsWindow(m_hWnd)) {
+    SetCurSel(list.chosen);
+    notifyParent(CBN_SELCHANGE);
+  }
+}
+
 LRESULT CComboBox::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  // A click on the field of a drop-down list, or on the arrow, opens the
+  // list; so do F4 and Alt+Down.
+  if (message == WM_LBUTTONDOWN) {
+    SetFocus();
+    CRect client;
+    GetClientRect(&client);
+    bool onArrow = GET_X_LPARAM(lParam) >= client.right - GetSystemMetrics(SM_CXVSCROLL) - 2;
+    if ((m_style & 0x3) == CBS_DROPDOWNLIST || onArrow) ShowDropDown();
+    return 0;
+  }
+  if ((message == WM_KEYDOWN && wParam == kKeyF4) || (message == WM_SYSKEYDOWN && wParam == VK_DOWN)) {
+    ShowDropDown();
+    return 0;
+  }
   LRESULT r = 0;
   if (listMessage(message, wParam, lParam, true, CBN_SELCHANGE, &r)) return r;
   if (message == WM_CHAR || message == WM_IME_CHAR) {

@@ -330,6 +330,25 @@ int comboFieldHeight() {
 
 int listItemHeight(HDC dc) { return lineHeight(dc) + 2; }
 
+void paintItems(HDC dc, RECT rc, const CStringArray& items, int top, int selected, bool focus, bool enabled) {
+  fill(dc, rc, enabled ? COLOR_WINDOW : COLOR_BTNFACE);
+  int itemH = listItemHeight(dc);
+  int y = rc.top;
+  for (int i = top; i < items.GetSize() && y < rc.bottom; ++i, y += itemH) {
+    RECT item{rc.left, y, rc.right, y + itemH};
+    COLORREF ink = GetSysColor(enabled ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT);
+    if (i == selected) {
+      fill(dc, item, COLOR_HIGHLIGHT);
+      ink = GetSysColor(COLOR_HIGHLIGHTTEXT);
+      if (focus) focusFrame(dc, item);
+    }
+    RECT text = item;
+    text.left += 2;
+    textIn(dc, items[i], text, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX, ink);
+  }
+  if (selected < 0 && focus) focusFrame(dc, RECT{rc.left, rc.top, rc.right, rc.top + itemH});
+}
+
 int listTopIndex(const CListBox& l, int itemH, const RECT& client) {
   int rows = std::max(1, (client.bottom - client.top) / itemH);
   return std::max(0, l.m_cur - rows + 1);
@@ -380,23 +399,8 @@ void paintCombo(CComboBox* c, HDC dc, RECT rc) {
 }
 
 void paintList(CListBox* l, HDC dc, RECT rc) {
-  fill(dc, rc, l->IsWindowEnabled() ? COLOR_WINDOW : COLOR_BTNFACE);
-  int itemH = afx::listItemHeight(dc);
-  int top = afx::listTopIndex(*l, itemH, rc);
-  int y = rc.top;
-  for (int i = top; i < l->GetCount() && y < rc.bottom; ++i, y += itemH) {
-    RECT item{rc.left, y, rc.right, y + itemH};
-    COLORREF ink = GetSysColor(l->IsWindowEnabled() ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT);
-    if (i == l->m_cur) {
-      fill(dc, item, COLOR_HIGHLIGHT);
-      ink = GetSysColor(COLOR_HIGHLIGHTTEXT);
-      if (hasFocus(l)) focusFrame(dc, item);
-    }
-    RECT text = item;
-    text.left += 2;
-    textIn(dc, l->m_items[i], text, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX, ink);
-  }
-  if (l->m_cur < 0 && hasFocus(l)) focusFrame(dc, RECT{rc.left, rc.top, rc.right, rc.top + itemH});
+  afx::paintItems(dc, rc, l->m_items, afx::listTopIndex(*l, afx::listItemHeight(dc), rc), l->m_cur, hasFocus(l),
+                  l->IsWindowEnabled());
 }
 
 void paintProgress(CProgressCtrl* p, HDC dc, RECT rc) {

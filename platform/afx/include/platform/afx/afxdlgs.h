@@ -182,6 +182,12 @@ class CComboBox : public CListControl {
   int GetLBText(int index, CString& text) const { return itemText(index, text); }
   void ResetContent() override { CListControl::ResetContent(); m_text.Empty(); }
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  // Opens the list below the field and runs it modally: arrows move, Enter
+  // or a click chooses, Escape or a click elsewhere closes it. Unattended it
+  // does not open.
+  void ShowDropDown(BOOL show = TRUE);
+  void takeState(CControlWnd& from) override;
+  int m_nDroppedHeight = 0;   // the list's height from the template or Create
 };
 
 class CListBox : public CListControl {
