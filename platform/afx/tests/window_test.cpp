@@ -89,7 +89,8 @@ TEST_P(DialogOnScreen, KeysTextImeAndClicksFillTheFormTheSnapshotShowsItAndARang
   int boxDark = -1;
   bool openAfterBox = false;
   int numberSelEnd = -1;
-  uitest::Image form;
+  uitest::Image form, dropped;
+  int droppedRows = 0;
   RECT nameR{}, radioA{}, radioC{}, checkR{}, comboR{}, listR{}, okR{};
   CString nameShown, numberShown;
   g_steps = {
@@ -128,8 +129,19 @@ TEST_P(DialogOnScreen, KeysTextImeAndClicksFillTheFormTheSnapshotShowsItAndARang
       [&] { press(VK_TAB); return true; },
       [&] {
         if (focusId() != kCombo) return false;
-        press(VK_DOWN);
-        press(VK_DOWN);   // 受身
+        clickAt(dlg.GetDlgItem(kCombo), 10, 5);   // opens its list
+        return true;
+      },
+      [&] {
+        // Inside the list's own loop: its three items, 受身 clicked.
+        HWND h = FindWindow("ComboLBox", nullptr);
+        if (!h) return false;
+        CWnd* list = CWnd::FromHandle(h);
+        dropped = uitest::snapshotNow(h, dir, "combo-list.png");
+        CRect c;
+        list->GetClientRect(&c);
+        droppedRows = c.Height();
+        clickAt(list, 10, c.Height() / 3 + c.Height() / 6);
         return true;
       },
       [&] {
@@ -189,6 +201,12 @@ TEST_P(DialogOnScreen, KeysTextImeAndClicksFillTheFormTheSnapshotShowsItAndARang
   EXPECT_TRUE(openAfterBox);
   EXPECT_EQ(numberSelEnd, 3);
   EXPECT_GT(boxDark, 50);   // the box's text and button
+
+  // The open list: three rows of text, the chosen one not yet highlighted.
+  ASSERT_TRUE(dropped.ok());
+  ASSERT_GT(droppedRows, 30);
+  for (int row = 0; row < 3; ++row)
+    EXPECT_GT(dropped.countDark(RECT{2, 1 + row * droppedRows / 3, 40, 1 + (row + 1) * droppedRows / 3}), 20) << row;
 
   ASSERT_TRUE(form.ok());
   const COLORREF window = GetSysColor(COLOR_WINDOW), face = GetSysColor(COLOR_BTNFACE);
