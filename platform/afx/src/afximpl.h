@@ -51,6 +51,10 @@ int listItemAt(CListBox* l, int y);   // -1 below the last item
 std::vector<RECT> popupRows(CMenu* menu, SIZE* size);
 void paintPopup(CMenu* menu, int hot, HDC dc);
 int popupItemAt(CMenu* menu, int y);   // -1 off the items
+// The "&" letter of a menu text, folded to upper case; 0 when none.
+char mnemonic(const CString& text);
+// Opens the frame's menu-bar item at index (its popup, or its command).
+void openMenuBarItem(CFrameWnd* frame, int index);
 // Opens the menu-bar item under (x, y) of the frame's client area; false when the point is not on one.
 bool menuBarClick(CFrameWnd* frame, int x, int y);
 

@@ -38,8 +38,10 @@ AfxMenuItem makeItem(UINT flags, UINT_PTR idOrPopup, LPCTSTR text) {
   return it;
 }
 
+}  // namespace
+
 // The "&" letter of an item text, folded to upper case; 0 when none.
-char mnemonic(const CString& text) {
+char afx::mnemonic(const CString& text) {
   for (int i = 0; i + 1 < text.GetLength(); i += AfxCharLength(text.view(), static_cast<size_t>(i)))
     if (text[i] == '&' && text[i + 1] != '&') {
       char c = text[i + 1];
@@ -47,6 +49,10 @@ char mnemonic(const CString& text) {
     }
   return 0;
 }
+
+namespace {
+
+using afx::mnemonic;
 
 bool selectable(const AfxMenuItem& it) { return !(it.flags & (MF_SEPARATOR | MF_GRAYED | MF_DISABLED)); }
 

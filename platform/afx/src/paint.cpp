@@ -692,20 +692,28 @@ bool menuBarClick(CFrameWnd* frame, int x, int y) {
   std::vector<RECT> items = menuBarItems(menu, dc);
   SelectObject(dc, old);
   ReleaseDC(frame->m_hWnd, dc);
-  for (size_t i = 0; i < items.size(); ++i) {
-    if (x < items[i].left || x >= items[i].right) continue;
-    CMenu* popup = menu->GetSubMenu(static_cast<int>(i));
-    if (!popup) {
-      UINT id = menu->GetMenuItemID(static_cast<int>(i));
-      if (id) frame->PostMessage(WM_COMMAND, id, 0);
-      return true;
-    }
-    POINT at{items[i].left, items[i].bottom};
-    ::ClientToScreen(frame->m_hWnd, &at);
-    popup->TrackPopupMenu(0, at.x, at.y, frame);
-    return true;
-  }
+  for (size_t i = 0; i < items.size(); ++i)
+    if (x >= items[i].left && x < items[i].right) openMenuBarItem(frame, static_cast<int>(i));
   return true;
+}
+
+void openMenuBarItem(CFrameWnd* frame, int index) {
+  CMenu* menu = frame->GetMenu();
+  if (!menu || index < 0 || index >= menu->GetMenuItemCount()) return;
+  CMenu* popup = menu->GetSubMenu(index);
+  if (!popup) {
+    UINT id = menu->GetMenuItemID(index);
+    if (id) frame->PostMessage(WM_COMMAND, id, 0);
+    return;
+  }
+  std::vector<RECT> items;
+  {
+    MeasureDc m;
+    items = menuBarItems(menu, m.dc);
+  }
+  POINT at{items[static_cast<size_t>(index)].left, items[static_cast<size_t>(index)].bottom};
+  ::ClientToScreen(frame->m_hWnd, &at);
+  popup->TrackPopupMenu(0, at.x, at.y, frame);
 }
 
 }  // namespace afx
