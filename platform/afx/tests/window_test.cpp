@@ -324,6 +324,25 @@ TEST_P(DialogOnScreen, TheMenuBarAndTheToolBarAreClickedAndAGreyedCommandDoesNot
   EXPECT_EQ(g_tests, 2);
   EXPECT_EQ(g_getenvs, 0);
 
+  // Alt+C opens the same menu from the keyboard; its "&T" chooses "test".
+  g_steps = {
+      [&] {
+        if (!FindWindow("#32768", nullptr)) return false;
+        ui::injectText("t");
+        return true;
+      },
+  };
+  g_step = 0;
+  timer = SetTimer(0, 0, 10, tick);
+  frame.SetFocus();
+  ui::injectKey(VK_MENU, true);
+  press('C');
+  ui::injectKey(VK_MENU, false);
+  for (int i = 0; i < 500 && g_tests < 3; ++i) AfxGetApp()->PumpMessage();
+  KillTimer(0, timer);
+  EXPECT_EQ(g_tests, 3);
+  EXPECT_EQ(FindWindow("#32768", nullptr), 0u);
+
   // In the pictures: the menu titles' ink in the band, the images of the
   // enabled buttons, "getenv"'s image embossed grey, no black in it.
   ASSERT_TRUE(shown.ok());
