@@ -188,13 +188,22 @@ void CToolBar::OnUpdateCmdUI(CFrameWnd* pTarget, BOOL disableIfNoHandler) {
 }
 
 LRESULT CToolBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message != WM_LBUTTONDOWN && message != WM_LBUTTONUP) return CControlBar::WindowProc(message, wParam, lParam);
+  if (message != WM_LBUTTONDOWN && message != WM_LBUTTONUP && message != WM_MOUSEMOVE)
+    return CControlBar::WindowProc(message, wParam, lParam);
   CPoint at(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
   int hit = -1;
   for (int i = 0; i < GetCount(); ++i) {
     CRect r;
     GetItemRect(i, &r);
     if (r.PtInRect(at) && !(m_buttons[static_cast<size_t>(i)].style & TBBS_SEPARATOR)) hit = i;
+  }
+  CWnd* owner = GetOwner();
+  CFrameWnd* frame = owner && owner->IsKindOf(RUNTIME_CLASS(CFrameWnd)) ? static_cast<CFrameWnd*>(owner) : GetParentFrame();
+  if (message == WM_MOUSEMOVE) {
+    if (hit != m_nHover && (m_dwBarStyle & CBRS_FLYBY) && frame)
+      frame->SetMessageText(hit >= 0 ? m_buttons[static_cast<size_t>(hit)].id : static_cast<UINT>(AFX_IDS_IDLEMESSAGE));
+    m_nHover = hit;
+    return 0;
   }
   if (message == WM_LBUTTONDOWN) {
     if (hit < 0 || !m_buttons[static_cast<size_t>(hit)].enabled) return 0;
@@ -208,9 +217,7 @@ LRESULT CToolBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   if (GetCapture() == m_hWnd) ReleaseCapture();
   Invalidate();
   if (was < 0 || hit != was || !m_buttons[static_cast<size_t>(hit)].enabled) return 0;
-  CWnd* owner = GetOwner();
-  CWnd* target = owner && owner->IsKindOf(RUNTIME_CLASS(CFrameWnd)) ? owner : GetParentFrame();
-  if (target) target->PostMessage(WM_COMMAND, m_buttons[static_cast<size_t>(hit)].id, 0);
+  if (frame) frame->PostMessage(WM_COMMAND, m_buttons[static_cast<size_t>(hit)].id, 0);
   return 0;
 }
 
