@@ -252,9 +252,13 @@ int g_tests = 0, g_getenvs = 0;
 class CBarFrame : public CFrameWnd {
  public:
   CToolBar bar;
+  CStatusBar status;
   int OnCreate(LPCREATESTRUCT cs) {
     if (CFrameWnd::OnCreate(cs) == -1) return -1;
     if (!bar.Create(this) || !bar.LoadToolBar(128)) return -1;
+    bar.SetBarStyle(bar.GetBarStyle() | CBRS_FLYBY);
+    static const UINT panes[] = {ID_SEPARATOR};
+    if (!status.Create(this) || !status.SetIndicators(panes, 1)) return -1;
     return 0;
   }
   void OnTest() { ++g_tests; }
@@ -286,6 +290,15 @@ TEST_P(DialogOnScreen, TheMenuBarAndTheToolBarAreClickedAndAGreyedCommandDoesNot
   uitest::pump();
   EXPECT_EQ(g_tests, 1);
   EXPECT_EQ(g_getenvs, 0);
+  // Fly-by: the button under the mouse has its prompt on the status bar.
+  CString idle = frame.status.GetPaneText(0);
+  ui::injectMouse(frame.bar.m_hWnd, WM_MOUSEMOVE, test.CenterPoint().x, test.CenterPoint().y);
+  uitest::pump();
+  EXPECT_STREQ(frame.status.GetPaneText(0), "テスト");
+  ui::injectMouse(frame.bar.m_hWnd, WM_MOUSEMOVE, getenv.right + 40, getenv.CenterPoint().y);
+  uitest::pump();
+  EXPECT_STREQ(frame.status.GetPaneText(0), idle);
+  EXPECT_FALSE(idle.IsEmpty());
   uitest::Image shown = uitest::snapshotNow(frame.m_hWnd, dir, "bars.png");
 
   // The second title of the menu bar opens its popup; a click on its first
