@@ -171,6 +171,7 @@ void CEdit::takeState(CControlWnd& from) {
   CEdit& e = static_cast<CEdit&>(from);
   m_selStart = e.m_selStart;
   m_selEnd = e.m_selEnd;
+  m_nAnchor = e.m_nAnchor;
   m_limit = e.m_limit;
 }
 
@@ -185,6 +186,7 @@ void CEdit::SetSel(int start, int end, BOOL) {
   if (end < n && prevCharStart(m_text, end + 1) != end) end = prevCharStart(m_text, end + 1) + 2;
   m_selStart = start;
   m_selEnd = std::min(end, n);
+  m_nAnchor = -1;
   shown();
 }
 
@@ -202,6 +204,7 @@ void CEdit::ReplaceSel(LPCTSTR text, BOOL) {
   }
   m_text = before + in + after;
   m_selStart = m_selEnd = before.GetLength() + in.GetLength();
+  m_nAnchor = -1;
   shown();
   changed();
 }
@@ -338,6 +341,22 @@ LRESULT CEdit::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case WM_KEYDOWN: {
       int n = m_text.GetLength();
+      bool moveKey = wParam == VK_LEFT || wParam == VK_RIGHT || wParam == VK_HOME || wParam == VK_END;
+      if (moveKey && (GetKeyState(VK_SHIFT) & 0x8000)) {
+        // Shift moves the caret end and keeps the other.
+        int caret = caretPos();
+        int anchor = caret == m_selEnd ? m_selStart : m_selEnd;
+        if (wParam == VK_LEFT) caret = prevCharStart(m_text, caret);
+        else if (wParam == VK_RIGHT && caret < n) caret += AfxCharLength(m_text.view(), static_cast<size_t>(caret));
+        else if (wParam == VK_HOME) caret = 0;
+        else if (wParam == VK_END) caret = n;
+        m_selStart = std::min(anchor, caret);
+        m_selEnd = std::max(anchor, caret);
+        m_nAnchor = anchor;
+        shown();
+        return 0;
+      }
+      m_nAnchor = -1;
       switch (wParam) {
         case VK_LEFT: m_selStart = m_selEnd = prevCharStart(m_text, m_selStart); break;
         case VK_RIGHT:
@@ -359,6 +378,7 @@ LRESULT CEdit::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_LBUTTONDOWN:
       SetFocus();
       m_selStart = m_selEnd = posAt(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+      m_nAnchor = -1;
       shown();
       return 0;
     case WM_SETFOCUS:

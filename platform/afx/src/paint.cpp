@@ -237,11 +237,12 @@ struct EditView {
 EditView editView(const CEdit& e, HDC dc, const EditLines& l, const RECT& client) {
   EditView v;
   v.lineH = lineHeight(dc);
-  int caretLine = l.lineOf(e.m_selEnd);
+  int caret = e.caretPos();
+  int caretLine = l.lineOf(caret);
   int rows = std::max(1, (client.bottom - client.top - 2) / v.lineH);
   v.firstLine = std::max(0, caretLine - rows + 1);
   const auto& span = l.spans[static_cast<size_t>(caretLine)];
-  int x = widthOf(dc, e.m_text.c_str() + span.first, e.m_selEnd - span.first);
+  int x = widthOf(dc, e.m_text.c_str() + span.first, caret - span.first);
   int room = client.right - client.left - 4;
   if (x > room) v.offsetX = x - room + room / 3;
   return v;
@@ -287,9 +288,10 @@ void placeEditCaret(CEdit* e) {
   ::GetClientRect(e->m_hWnd, &rc);
   EditLines l = editLines(*e);
   EditView v = editView(*e, dc, l, rc);
-  int caretLine = l.lineOf(e->m_selEnd);
+  int caret = e->caretPos();
+  int caretLine = l.lineOf(caret);
   const auto& span = l.spans[static_cast<size_t>(caretLine)];
-  int x = rc.left + 2 - v.offsetX + widthOf(dc, e->m_text.c_str() + span.first, e->m_selEnd - span.first);
+  int x = rc.left + 2 - v.offsetX + widthOf(dc, e->m_text.c_str() + span.first, caret - span.first);
   int y = rc.top + 1 + (caretLine - v.firstLine) * v.lineH;
   SelectObject(dc, old);
   ReleaseDC(e->m_hWnd, dc);

@@ -129,6 +129,10 @@ class CEdit : public CControlWnd {
   BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
   void SetSel(int start, int end, BOOL noScroll = FALSE);
   void GetSel(int& start, int& end) const { start = m_selStart; end = m_selEnd; }
+  // Where the caret is: the end of the selection Shift with an arrow, Home
+  // or End moved last (the selection's end otherwise).
+  int caretPos() const { return m_nAnchor == m_selEnd && m_selStart != m_selEnd ? m_selStart : m_selEnd; }
+  int m_nAnchor = -1;   // the fixed end of a selection made with Shift
   void ReplaceSel(LPCTSTR text, BOOL canUndo = FALSE);
   void SetLimitText(UINT bytes) { m_limit = bytes ? bytes : 0x7FFFFFFE; }
   UINT GetLimitText() const { return m_limit; }
