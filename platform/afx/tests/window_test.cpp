@@ -413,6 +413,22 @@ TEST_P(DialogOnScreen, EditsCopyAndPasteThroughTheClipboard) {
   uitest::pump();
   ctrl('V');
   uitest::pump();
+  // Shift+Home from the end, then Shift+Right: the end stays fixed, the
+  // caret moves past 犬 and が stays selected.
+  clickAt(&single, 5, 5);
+  uitest::pump();
+  press(VK_END);
+  uitest::pump();
+  ui::injectKey(VK_SHIFT, true);
+  press(VK_HOME);
+  press(VK_RIGHT);
+  ui::injectKey(VK_SHIFT, false);
+  uitest::pump();
+  int selFrom = -1, selTo = -1;
+  single.GetSel(selFrom, selTo);
+  EXPECT_EQ(selFrom, 2);   // past the two bytes of 犬
+  EXPECT_EQ(selTo, 4);
+  EXPECT_EQ(single.caretPos(), 2);
   CString a, b, c;
   from.GetWindowText(a);
   to.GetWindowText(b);
