@@ -1,11 +1,15 @@
 // BRINDOSRV started by hand, run in this process through its application
-// object over the real engine: frame, menu, tool bar, edit view and status
-// bar; Japanese typed through the IME; select all and the test command give
-// the text, "------" and the engine's English; the about box; closing ends
-// the program without a question. A thread timer plays the user inside the
-// program's own message loop.
+// object over the real engine, headless and on a private Xvfb: frame, menu,
+// tool bar, edit view and status bar, in the snapshot too ("CAP" after Caps
+// Lock); Japanese typed through the IME; select all and the test command
+// give the text, "------" and the engine's English; the about box; closing
+// ends the program without a question. A thread timer plays the user inside
+// the program's own message loop, with input injected along the real path.
+//
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -14,10 +18,13 @@
 #include "platform/afx/afxext.h"
 #include "platform/fs.h"
 #include "platform/registry.h"
+#include "platform/ui/imm.h"
 #include "server/app.h"
 #include "server/engine_real.h"
 #include "test_dic.h"
 #include "test_env.h"
+#include "ui_test_util.h"
+#include "xvfb.h"
 
 namespace {
 
@@ -44,6 +51,23 @@ CEdit* viewEdit() {
   return view && view->IsKindOf(RUNTIME_CLASS(CEditView)) ? &static_cast<CEditView*>(view)->GetEditCtrl() : nullptr;
 }
 
+void press(unsigned vk) {
+  ui::injectKey(vk, true);
+  ui::injectKey(vk, false);
+}
+
+
+
+// A child's window rectangle in the snapshot of its frame.
+RECT inFrame(CWnd* frame, CWnd* child) {
+  RECT fr, cr;
+  ::GetWindowRect(frame->m_hWnd, &fr);
+  ::GetWindowRect(child->m_hWnd, &cr);
+  OffsetRect(&cr, -fr.left, -fr.top);
+  return cr;
+}
+
+
 std::string engcliEnglish(const std::string& root, const std::string& install, const std::string& sentence) {
   std::string file = root + "/sentence.txt";
   EXPECT_TRUE(plat::writeFileAtomic(file, sentence + "\n"));
@@ -55,7 +79,13 @@ std::string engcliEnglish(const std::string& root, const std::string& install, c
   return out;
 }
 
-TEST(ServerWindows, StartedByHandItShowsItsFrameAndTranslatesTheViewsText) {
+class ServerWindows : public ::testing::TestWithParam<bool> {
+ protected:
+  uitest::Xvfb x_;
+};
+
+TEST_P(ServerWindows, StartedByHandItShowsItsFrameAndTranslatesTheViewsText) {
+  UITEST_USE_BACKEND(x_, GetParam());
   testenv::PrivateFolders folders;
   std::string install = folders.root() + "/install";
   ASSERT_NO_FATAL_FAILURE(testdic::makeInstall(install));
@@ -72,10 +102,15 @@ TEST(ServerWindows, StartedByHandItShowsItsFrameAndTranslatesTheViewsText) {
   int buttons = 0, panes = 0, menus = 0;
   UINT getEnvState = 0;
   bool aboutClosed = false;
+  uitest::Image before, after;
+  RECT menuBand{}, toolBar{}, view{}, statusBar{};
   g_steps = {
       [&] {
         CFrameWnd* frame = static_cast<CFrameWnd*>(AfxGetMainWnd());
         if (!frame || !viewEdit()) return false;
+        // Until the first idle update the status bar shows every indicator.
+        auto* shown = static_cast<CStatusBar*>(frame->GetDlgItem(AFX_IDW_STATUS_BAR));
+        if (shown && !shown->GetPaneText(3).IsEmpty() && !(GetKeyState(VK_NUMLOCK) & 1)) return false;
         CString t;
         frame->GetWindowText(t);
         title = t.str();
@@ -88,11 +123,27 @@ TEST(ServerWindows, StartedByHandItShowsItsFrameAndTranslatesTheViewsText) {
         CMenu* test = frame->GetMenu() ? frame->GetMenu()->GetSubMenu(3) : nullptr;
         if (test) frame->SendMessage(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(test), 3);
         getEnvState = test ? test->GetMenuState(32772, MF_BYCOMMAND) : 0;
-        // The IME hands over each character of the sentence.
-        for (size_t i = 0; i + 1 < sentence.size(); i += 2)
-          PostMessage(0, WM_IME_CHAR, (static_cast<unsigned char>(sentence[i]) << 8) | static_cast<unsigned char>(sentence[i + 1]), 0);
-        PostMessage(0, WM_KEYDOWN, VK_CAPITAL, 0);
-        PostMessage(0, WM_KEYUP, VK_CAPITAL, 0);
+        before = uitest::snapshotNow(frame->m_hWnd, folders.root(), "server-before.png");
+        RECT client;
+        ::GetClientRect(frame->m_hWnd, &client);
+        toolBar = bar ? inFrame(frame, bar) : RECT{};
+        statusBar = sb ? inFrame(frame, sb) : RECT{};
+        view = inFrame(frame, viewEdit());
+        POINT o{0, 0};
+        ::ClientToScreen(frame->m_hWnd, &o);
+        RECT fr;
+        ::GetWindowRect(frame->m_hWnd, &fr);
+        menuBand = RECT{o.x - fr.left, o.y - fr.top, o.x - fr.left + client.right, toolBar.top};
+        // The IME hands over the sentence; then Caps Lock.
+        ui::injectImeResult(sentence.c_str());
+        press(VK_CAPITAL);
+        return true;
+      },
+      [&] {
+        // The idle update has shown the indicator.
+        auto* sb = static_cast<CStatusBar*>(AfxGetMainWnd()->GetDlgItem(AFX_IDW_STATUS_BAR));
+        if (sb->GetPaneText(2).IsEmpty()) return false;
+        after = uitest::snapshotNow(AfxGetMainWnd()->m_hWnd, folders.root(), "server-after.png");
         return true;
       },
       [&] {
@@ -123,7 +174,8 @@ TEST(ServerWindows, StartedByHandItShowsItsFrameAndTranslatesTheViewsText) {
           label->GetWindowText(c);
           aboutText = c.str();
         }
-        PostMessage(0, WM_KEYDOWN, VK_RETURN, 0);
+        uitest::snapshotNow(box->m_hWnd, folders.root(), "server-about.png");
+        press(VK_RETURN);
         return true;
       },
       [&] {
@@ -153,6 +205,28 @@ TEST(ServerWindows, StartedByHandItShowsItsFrameAndTranslatesTheViewsText) {
   EXPECT_EQ(aboutText, "brindosrv Version 1.0");
   EXPECT_TRUE(aboutClosed);
   EXPECT_EQ(AfxGetMainWnd(), nullptr);
+  EXPECT_EQ(ui::usingX11(), GetParam());
+
+  // What the user saw: the menu bar's titles, the tool bar's images, the
+  // typed text in the view, and "CAP" in the status bar only after Caps Lock.
+  ASSERT_TRUE(before.ok());
+  ASSERT_TRUE(after.ok());
+  ASSERT_GT(menuBand.bottom - menuBand.top, 10);
+  EXPECT_GT(before.countDark(menuBand), 100);
+  EXPECT_GT(before.countDark(RECT{toolBar.left, toolBar.top + 2, toolBar.left + 60, toolBar.bottom}), 40);
+  RECT viewText{view.left + 4, view.top, view.left + 120, view.top + 20};   // past the caret
+  EXPECT_EQ(before.countDark(viewText), 0);
+  EXPECT_GT(after.countDark(viewText), 40);
+  int mid = (statusBar.left + statusBar.right) / 2;
+  RECT indicators{mid, statusBar.top + 2, statusBar.right, statusBar.bottom - 1};
+  EXPECT_GT(after.countDark(indicators), before.countDark(indicators) + 20);
+  // The message pane shows the same idle text in both.
+  RECT message{statusBar.left, statusBar.top + 2, statusBar.left + 80, statusBar.bottom - 1};
+  EXPECT_GT(before.countDark(message), 20);
+  EXPECT_EQ(before.countDark(message), after.countDark(message));
 }
+
+INSTANTIATE_TEST_SUITE_P(Backends, ServerWindows, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& i) { return i.param ? "Xvfb" : "Headless"; });
 
 }  // namespace

@@ -1,5 +1,8 @@
 // What the class library's sources share inside platform/afx.
 #pragma once
+#include <vector>
+
+#include "platform/afx/afxdlgs.h"
 #include "platform/afx/afxwin.h"
 
 namespace afx {
@@ -14,5 +17,45 @@ void dispatchTaken(MSG& msg, HWND preTranslateRoot);
 int runMessageBox(CWnd* owner, LPCTSTR text, LPCTSTR caption, UINT type);
 // The unattended answer of a box of this type.
 int unattendedAnswer(UINT type);
+
+// A memory DC with the dialog font selected, for measuring text.
+class MeasureDc {
+ public:
+  MeasureDc();
+  ~MeasureDc();
+  MeasureDc(const MeasureDc&) = delete;
+  MeasureDc& operator=(const MeasureDc&) = delete;
+  HDC dc;
+
+ private:
+  HGDIOBJ old_;
+};
+
+// Painting (paint.cpp): the default look of the library's windows.
+HFONT dialogFont();   // the controls' font: "MS Shell Dlg" at 9 points
+HFONT fontFor(const char* face, int points);
+SIZE baseUnits(HFONT font);   // dialog base units of a font
+void paintWindow(CWnd* w, HDC dc);
+int menuBarHeight();
+std::vector<RECT> menuBarItems(CMenu* menu, HDC dc);   // client coordinates of the frame
+void setPressed(HWND h);   // the push button shown held down (0: none)
+HWND pressed();
+void placeEditCaret(CEdit* e);
+void editFocus(CEdit* e, bool on);
+int comboFieldHeight();
+int listItemHeight(HDC dc);
+// Items from `top` down, `selected` highlighted (a list box, a combo's list).
+void paintItems(HDC dc, RECT rc, const CStringArray& items, int top, int selected, bool focus, bool enabled);
+int listItemAt(CListBox* l, int y);   // -1 below the last item
+// A popup menu's rows (window coordinates) and its window size.
+std::vector<RECT> popupRows(CMenu* menu, SIZE* size);
+void paintPopup(CMenu* menu, int hot, HDC dc);
+int popupItemAt(CMenu* menu, int y);   // -1 off the items
+// The "&" letter of a menu text, folded to upper case; 0 when none.
+char mnemonic(const CString& text);
+// Opens the frame's menu-bar item at index (its popup, or its command).
+void openMenuBarItem(CFrameWnd* frame, int index);
+// Opens the menu-bar item under (x, y) of the frame's client area; false when the point is not on one.
+bool menuBarClick(CFrameWnd* frame, int x, int y);
 
 }  // namespace afx

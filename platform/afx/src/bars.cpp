@@ -15,10 +15,18 @@ class CToolCmdUI : public CCmdUI {
   CToolBar* bar = nullptr;
   void Enable(BOOL on) override {
     m_bEnableChanged = TRUE;
-    if (AfxToolButton* b = bar->button(static_cast<int>(m_nIndex))) b->enabled = on;
+    AfxToolButton* b = bar->button(static_cast<int>(m_nIndex));
+    if (b && b->enabled != on) {
+      b->enabled = on;
+      bar->Invalidate();
+    }
   }
   void SetCheck(int check) override {
-    if (AfxToolButton* b = bar->button(static_cast<int>(m_nIndex))) b->check = check;
+    AfxToolButton* b = bar->button(static_cast<int>(m_nIndex));
+    if (b && b->check != check) {
+      b->check = check;
+      bar->Invalidate();
+    }
   }
   void SetText(LPCTSTR) override {}
 };
@@ -33,12 +41,10 @@ class CStatusCmdUI : public CCmdUI {
     if (on) p->style &= ~SBPS_DISABLED;
     else p->style |= SBPS_DISABLED;
     // A disabled indicator shows nothing.
-    if (p->id != ID_SEPARATOR) p->text = on ? p->indicator : CString();
+    if (p->id != ID_SEPARATOR) bar->SetPaneText(static_cast<int>(m_nIndex), on ? p->indicator.c_str() : "");
   }
   void SetCheck(int) override {}
-  void SetText(LPCTSTR text) override {
-    if (AfxStatusPane* p = bar->pane(static_cast<int>(m_nIndex))) p->text = text;
-  }
+  void SetText(LPCTSTR text) override { bar->SetPaneText(static_cast<int>(m_nIndex), text); }
 };
 
 // The item at index of a bar's items, or null.
@@ -181,6 +187,40 @@ void CToolBar::OnUpdateCmdUI(CFrameWnd* pTarget, BOOL disableIfNoHandler) {
   }
 }
 
+LRESULT CToolBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message != WM_LBUTTONDOWN && message != WM_LBUTTONUP && message != WM_MOUSEMOVE)
+    return CControlBar::WindowProc(message, wParam, lParam);
+  CPoint at(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+  int hit = -1;
+  for (int i = 0; i < GetCount(); ++i) {
+    CRect r;
+    GetItemRect(i, &r);
+    if (r.PtInRect(at) && !(m_buttons[static_cast<size_t>(i)].style & TBBS_SEPARATOR)) hit = i;
+  }
+  CWnd* owner = GetOwner();
+  CFrameWnd* frame = owner && owner->IsKindOf(RUNTIME_CLASS(CFrameWnd)) ? static_cast<CFrameWnd*>(owner) : GetParentFrame();
+  if (message == WM_MOUSEMOVE) {
+    if (hit != m_nHover && (m_dwBarStyle & CBRS_FLYBY) && frame)
+      frame->SetMessageText(hit >= 0 ? m_buttons[static_cast<size_t>(hit)].id : static_cast<UINT>(AFX_IDS_IDLEMESSAGE));
+    m_nHover = hit;
+    return 0;
+  }
+  if (message == WM_LBUTTONDOWN) {
+    if (hit < 0 || !m_buttons[static_cast<size_t>(hit)].enabled) return 0;
+    m_nPressed = hit;
+    SetCapture(m_hWnd);
+    Invalidate();
+    return 0;
+  }
+  int was = m_nPressed;
+  m_nPressed = -1;
+  if (GetCapture() == m_hWnd) ReleaseCapture();
+  Invalidate();
+  if (was < 0 || hit != was || !m_buttons[static_cast<size_t>(hit)].enabled) return 0;
+  if (frame) frame->PostMessage(WM_COMMAND, m_buttons[static_cast<size_t>(hit)].id, 0);
+  return 0;
+}
+
 // ---- status bar -------------------------------------------------------------------
 
 BOOL CStatusBar::Create(CWnd* parent, DWORD style, UINT id) { return createBar(parent, style, id, "msctls_statusbar32"); }
@@ -216,7 +256,11 @@ int CStatusBar::CommandToIndex(UINT id) const { return indexOf(m_panes, id); }
 BOOL CStatusBar::SetPaneText(int index, LPCTSTR text, BOOL) {
   AfxStatusPane* p = pane(index);
   if (!p) return FALSE;
-  p->text = text ? text : "";
+  CString now(text ? text : "");
+  if (now != p->text) {
+    p->text = now;
+    Invalidate();
+  }
   return TRUE;
 }
 

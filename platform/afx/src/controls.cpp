@@ -1,8 +1,10 @@
 // The standard controls and the edit view.
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/afx/afxdlgs.h"
+#include "platform/ui/clipboard.h"
 #include "platform/sjis.h"
 #include "src/afximpl.h"
 
@@ -18,11 +20,35 @@ IMPLEMENT_DYNCREATE(CEditView, CView)
 
 namespace {
 
-// Text cut or copied inside this process, until the UI core's clipboard
-// takes its place.
-CString& localClipboard() {
-  static CString* s = new CString;
-  return *s;
+// The clipboard's text (CF_TEXT), shared with the user's other programs.
+bool putClipboardText(HWND owner, const CString& text) {
+  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, static_cast<size_t>(text.GetLength()) + 1);
+  if (!block) return false;
+  char* p = static_cast<char*>(GlobalLock(block));
+  std::memcpy(p, text.c_str(), static_cast<size_t>(text.GetLength()) + 1);
+  GlobalUnlock(block);
+  if (!OpenClipboard(owner)) {
+    GlobalFree(block);
+    AfxLog("the clipboard is held by another program: nothing copied");
+    return false;
+  }
+  EmptyClipboard();
+  bool ok = SetClipboardData(CF_TEXT, block) != nullptr;
+  CloseClipboard();
+  return ok;
+}
+
+CString clipboardText(HWND owner) {
+  CString out;
+  if (!OpenClipboard(owner)) return out;
+  if (HGLOBAL block = GetClipboardData(CF_TEXT)) {
+    const char* p = static_cast<const char*>(GlobalLock(block));
+    size_t n = GlobalSize(block);
+    if (p) out = CString(std::string_view(p, strnlen(p, n)));
+    GlobalUnlock(block);
+  }
+  CloseClipboard();
+  return out;
 }
 
 bool validTrail(unsigned char c) { return (c >= 0x40 && c <= 0x7E) || (c >= 0x80 && c <= 0xFC); }
@@ -65,6 +91,11 @@ BOOL CControlWnd::SubclassDlgItem(UINT id, CWnd* parent) {
   return TRUE;
 }
 
+LRESULT CControlWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_SETFOCUS || message == WM_KILLFOCUS || message == WM_ENABLE) Invalidate();
+  return CWnd::WindowProc(message, wParam, lParam);
+}
+
 void CControlWnd::notifyParent(UINT code) {
   if (CWnd* p = GetParent()) p->SendMessage(WM_COMMAND, MAKEWPARAM(m_nID, code), static_cast<LPARAM>(m_hWnd));
 }
@@ -81,7 +112,10 @@ BOOL CButton::Create(LPCTSTR text, DWORD style, const RECT& rect, CWnd* parent, 
 
 void CButton::takeState(CControlWnd& from) { m_check = static_cast<CButton&>(from).m_check; }
 
-void CButton::SetCheck(int check) { m_check = check; }
+void CButton::SetCheck(int check) {
+  if (check != m_check) Invalidate();
+  m_check = check;
+}
 
 void CButton::Click() {
   DWORD type = m_style & BS_TYPEMASK;
@@ -91,27 +125,38 @@ void CButton::Click() {
     if (CWnd* p = GetParent()) {
       for (CWnd* c = p->GetNextDlgGroupItem(this); c && c != this; c = p->GetNextDlgGroupItem(c))
         if (c->IsKindOf(RUNTIME_CLASS(CButton)) && (c->m_style & BS_TYPEMASK) == BS_AUTORADIOBUTTON)
-          static_cast<CButton*>(c)->m_check = 0;
+          static_cast<CButton*>(c)->SetCheck(0);
     }
     m_check = 1;
   }
+  Invalidate();
   notifyParent(BN_CLICKED);
 }
 
 LRESULT CButton::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case BM_GETCHECK: return m_check;
-    case BM_SETCHECK: m_check = static_cast<int>(wParam); return 0;
+    case BM_SETCHECK: SetCheck(static_cast<int>(wParam)); return 0;
     case BM_CLICK: Click(); return 0;
     case WM_CHAR:
       if (wParam == ' ') Click();
       return 0;
     case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+      // Held down while the mouse is; clicked when it is let go over it.
       SetFocus();
+      SetCapture(m_hWnd);
+      afx::setPressed(m_hWnd);
       return 0;
-    case WM_LBUTTONUP:
-      Click();
+    case WM_LBUTTONUP: {
+      bool held = afx::pressed() == m_hWnd;
+      if (GetCapture() == m_hWnd) ReleaseCapture();
+      afx::setPressed(0);
+      CRect client;
+      GetClientRect(&client);
+      if (held && client.PtInRect(CPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)))) Click();
       return 0;
+    }
     default: return CControlWnd::WindowProc(message, wParam, lParam);
   }
 }
@@ -126,6 +171,7 @@ void CEdit::takeState(CControlWnd& from) {
   CEdit& e = static_cast<CEdit&>(from);
   m_selStart = e.m_selStart;
   m_selEnd = e.m_selEnd;
+  m_nAnchor = e.m_nAnchor;
   m_limit = e.m_limit;
 }
 
@@ -140,6 +186,8 @@ void CEdit::SetSel(int start, int end, BOOL) {
   if (end < n && prevCharStart(m_text, end + 1) != end) end = prevCharStart(m_text, end + 1) + 2;
   m_selStart = start;
   m_selEnd = std::min(end, n);
+  m_nAnchor = -1;
+  shown();
 }
 
 void CEdit::ReplaceSel(LPCTSTR text, BOOL) {
@@ -156,16 +204,80 @@ void CEdit::ReplaceSel(LPCTSTR text, BOOL) {
   }
   m_text = before + in + after;
   m_selStart = m_selEnd = before.GetLength() + in.GetLength();
+  m_nAnchor = -1;
+  shown();
   changed();
 }
 
 void CEdit::Copy() {
-  if (m_selEnd > m_selStart) localClipboard() = m_text.Mid(m_selStart, m_selEnd - m_selStart);
+  if (m_selEnd > m_selStart) putClipboardText(m_hWnd, m_text.Mid(m_selStart, m_selEnd - m_selStart));
 }
 
-void CEdit::Paste() { ReplaceSel(localClipboard()); }
+void CEdit::Paste() {
+  if (m_style & ES_READONLY) return;
+  CString text = clipboardText(m_hWnd);
+  // A single-line edit takes the first line.
+  if (!(m_style & ES_MULTILINE)) {
+    int end = 0;
+    while (end < text.GetLength() && text[end] != '\r' && text[end] != '\n') ++end;
+    text = text.Left(end);
+  }
+  ReplaceSel(text);
+}
 
 void CEdit::changed() { notifyParent(EN_CHANGE); }
+
+void CEdit::shown() {
+  if (!m_hWnd) return;
+  Invalidate();
+  afx::placeEditCaret(this);
+}
+
+int CEdit::posAt(int x, int y) {
+  HDC dc = GetDC(m_hWnd);
+  if (!dc) return m_selEnd;
+  HGDIOBJ old = SelectObject(dc, afx::dialogFont());
+  TEXTMETRICA tm;
+  GetTextMetricsA(dc, &tm);
+  int lineH = std::max<int>(1, tm.tmHeight);
+  // The line under y (the view keeps the caret's line in sight), then the
+  // boundary nearest x on it.
+  int firstLine = 0;
+  {
+    int caretLine = 0;
+    for (int i = 0; i < m_selEnd && i < m_text.GetLength(); ++i)
+      if (m_text[i] == '\n') ++caretLine;
+    CRect client;
+    GetClientRect(&client);
+    int rows = std::max(1, (client.Height() - 2) / lineH);
+    firstLine = std::max(0, caretLine - rows + 1);
+  }
+  int want = (m_style & ES_MULTILINE) ? firstLine + std::max(0, (y - 1) / lineH) : 0;
+  int from = 0, line = 0;
+  for (int i = 0; i < m_text.GetLength() && line < want; ++i)
+    if (m_text[i] == '\n') {
+      ++line;
+      from = i + 1;
+    }
+  int to = from;
+  while (to < m_text.GetLength() && m_text[to] != '\r' && m_text[to] != '\n') to += AfxCharLength(m_text.view(), static_cast<size_t>(to));
+  to = std::min(to, m_text.GetLength());
+  int best = from, bestDist = 1 << 30;
+  for (int p = from;;) {
+    SIZE sz{0, 0};
+    if (p > from) GetTextExtentPoint32A(dc, m_text.c_str() + from, p - from, &sz);
+    int d = std::abs(2 + static_cast<int>(sz.cx) - x);
+    if (d < bestDist) {
+      bestDist = d;
+      best = p;
+    }
+    if (p >= to) break;
+    p += AfxCharLength(m_text.view(), static_cast<size_t>(p));
+  }
+  SelectObject(dc, old);
+  ReleaseDC(m_hWnd, dc);
+  return best;
+}
 
 void CEdit::insertChar(unsigned code) {
   char buf[3] = {0, 0, 0};
@@ -188,6 +300,7 @@ LRESULT CEdit::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       std::string_view v = t ? t : "";
       m_text = CString(v.substr(0, std::min<size_t>(v.size(), m_limit)));
       m_selStart = m_selEnd = 0;
+      shown();
       changed();
       return TRUE;
     }
@@ -214,6 +327,11 @@ LRESULT CEdit::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
       }
       if (plat::isSjisLead(c)) { m_pendingLead = c; return 0; }
+      // Ctrl+A, C, V and X as the key translation gives them.
+      if (c == 0x01) { SetSel(0, -1); return 0; }
+      if (c == 0x03) { Copy(); return 0; }
+      if (c == 0x16) { Paste(); return 0; }
+      if (c == 0x18) { Cut(); return 0; }
       if (c == VK_BACK) {
         if (m_selStart == m_selEnd && m_selStart > 0) m_selStart = prevCharStart(m_text, m_selStart);
         ReplaceSel("");
@@ -226,6 +344,22 @@ LRESULT CEdit::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     }
     case WM_KEYDOWN: {
       int n = m_text.GetLength();
+      bool moveKey = wParam == VK_LEFT || wParam == VK_RIGHT || wParam == VK_HOME || wParam == VK_END;
+      if (moveKey && (GetKeyState(VK_SHIFT) & 0x8000)) {
+        // Shift moves the caret end and keeps the other.
+        int caret = caretPos();
+        int anchor = caret == m_selEnd ? m_selStart : m_selEnd;
+        if (wParam == VK_LEFT) caret = prevCharStart(m_text, caret);
+        else if (wParam == VK_RIGHT && caret < n) caret += AfxCharLength(m_text.view(), static_cast<size_t>(caret));
+        else if (wParam == VK_HOME) caret = 0;
+        else if (wParam == VK_END) caret = n;
+        m_selStart = std::min(anchor, caret);
+        m_selEnd = std::max(anchor, caret);
+        m_nAnchor = anchor;
+        shown();
+        return 0;
+      }
+      m_nAnchor = -1;
       switch (wParam) {
         case VK_LEFT: m_selStart = m_selEnd = prevCharStart(m_text, m_selStart); break;
         case VK_RIGHT:
@@ -241,9 +375,19 @@ LRESULT CEdit::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
           break;
         default: break;
       }
+      shown();
       return 0;
     }
-    case WM_LBUTTONDOWN: SetFocus(); return 0;
+    case WM_LBUTTONDOWN:
+      SetFocus();
+      m_selStart = m_selEnd = posAt(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+      m_nAnchor = -1;
+      shown();
+      return 0;
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
+      afx::editFocus(this, message == WM_SETFOCUS);
+      return CControlWnd::WindowProc(message, wParam, lParam);
     default: return CControlWnd::WindowProc(message, wParam, lParam);
   }
 }
@@ -251,6 +395,7 @@ LRESULT CEdit::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 // ---- combo and list ------------------------------------------------------------------
 
 int CListControl::SetCurSel(int index) {
+  Invalidate();
   if (index < -1 || index >= GetCount()) {
     m_cur = -1;
     return -1;
@@ -283,6 +428,7 @@ void CListControl::takeState(CControlWnd& from) {
 bool CListControl::listMessage(UINT msg, WPARAM wParam, LPARAM lParam, bool combo, UINT selChange, LRESULT* result) {
   if (msg == (combo ? CB_ADDSTRING : LB_ADDSTRING)) {
     *result = AddString(reinterpret_cast<const char*>(lParam));
+    Invalidate();
     return true;
   }
   if (msg == (combo ? CB_GETCOUNT : LB_GETCOUNT)) *result = GetCount();
@@ -303,6 +449,14 @@ bool CListControl::listMessage(UINT msg, WPARAM wParam, LPARAM lParam, bool comb
     *result = 0;
   } else if (msg == WM_LBUTTONDOWN) {
     SetFocus();
+    // A click on an item of a list box selects it.
+    if (!combo) {
+      int i = afx::listItemAt(static_cast<CListBox*>(this), GET_Y_LPARAM(lParam));
+      if (i >= 0 && i != m_cur) {
+        SetCurSel(i);
+        notifyParent(selChange);
+      }
+    }
     *result = 0;
   } else {
     return false;
@@ -314,13 +468,145 @@ BOOL CComboBox::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
   return CWnd::Create("COMBOBOX", nullptr, style, rect, parent, id);
 }
 
+BOOL CComboBox::PreCreateWindow(CREATESTRUCT& cs) {
+  // The window is the edit field; the height a template gives includes the
+  // list, which opens below the field.
+  m_nDroppedHeight = cs.cy;
+  cs.cy = std::min(cs.cy, afx::comboFieldHeight());
+  return CListControl::PreCreateWindow(cs);
+}
+
 int CComboBox::SetCurSel(int index) {
   int r = CListControl::SetCurSel(index);
   m_text = r >= 0 ? m_items[r] : CString();
   return r;
 }
 
+namespace {
+
+constexpr unsigned kKeyF4 = VK_F1 + 3;
+
+// The list of an open combo: a top window below the field.
+class CComboListWnd : public CWnd {
+ public:
+  CComboBox* combo = nullptr;
+  int hot = -1;
+  int chosen = -1;
+  bool done = false;
+  int itemAt(int y) {
+    afx::MeasureDc m;
+    int i = y / afx::listItemHeight(m.dc);
+    return y >= 0 && i < combo->GetCount() ? i : -1;
+  }
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    switch (message) {
+      case WM_PAINT: {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(m_hWnd, &ps);
+        if (dc) {
+          HGDIOBJ old = SelectObject(dc, afx::dialogFont());
+          RECT rc;
+          ::GetClientRect(m_hWnd, &rc);
+          afx::paintItems(dc, rc, combo->m_items, 0, hot, false, true);
+          SelectObject(dc, old);
+        }
+        EndPaint(m_hWnd, &ps);
+        return 0;
+      }
+      case WM_MOUSEMOVE:
+      case WM_LBUTTONUP: {
+        int i = itemAt(GET_Y_LPARAM(lParam));
+        if (i >= 0 && i != hot) {
+          hot = i;
+          Invalidate();
+        }
+        if (i >= 0 && message == WM_LBUTTONUP) {
+          chosen = i;
+          done = true;
+        }
+        return 0;
+      }
+      case WM_LBUTTONDOWN: return 0;
+      default: return CWnd::WindowProc(message, wParam, lParam);
+    }
+  }
+  // True when the key closed the list.
+  bool key(const MSG& msg) {
+    if (msg.message != WM_KEYDOWN && msg.message != WM_SYSKEYDOWN) return false;
+    int n = combo->GetCount();
+    switch (msg.wParam) {
+      case VK_DOWN:
+      case VK_UP:
+        if (msg.message == WM_SYSKEYDOWN) return true;   // Alt+arrow closes it again
+        if (n > 0) hot = std::clamp(hot + (msg.wParam == VK_DOWN ? 1 : -1), 0, n - 1);
+        Invalidate();
+        return false;
+      case VK_RETURN: chosen = hot; return true;
+      case VK_ESCAPE:
+      case kKeyF4: return true;
+      default: return false;
+    }
+  }
+};
+
+}  // namespace
+
+void CComboBox::takeState(CControlWnd& from) {
+  CListControl::takeState(from);
+  m_nDroppedHeight = static_cast<CComboBox&>(from).m_nDroppedHeight;
+}
+
+void CComboBox::ShowDropDown(BOOL show) {
+  if (!show || !m_hWnd || GetCount() == 0) return;
+  if (AfxIsUnattended()) {
+    AfxLog("combo %u: its list is not opened (unattended)", m_nID);
+    return;
+  }
+  afx::MeasureDc m;
+  int itemH = afx::listItemHeight(m.dc);
+  int rows = std::clamp((m_nDroppedHeight - m_rect.Height()) / itemH, 1, GetCount());
+  RECT field;
+  ::GetWindowRect(m_hWnd, &field);
+  CComboListWnd list;
+  list.combo = this;
+  list.hot = m_cur;
+  if (!list.CreateEx(WS_EX_TOPMOST, "ComboLBox", nullptr, WS_POPUP | WS_BORDER | WS_VISIBLE,
+                     CRect(field.left, field.bottom, field.right, field.bottom + rows * itemH + 2), GetParent(), 0))
+    return;
+  for (;;) {
+    MSG msg;
+    if (!GetMessage(&msg, 0, 0, 0)) {
+      PostQuitMessage(static_cast<int>(msg.wParam));
+      break;
+    }
+    if (list.key(msg)) break;
+    if (msg.message == WM_KEYDOWN || msg.message == WM_KEYUP || msg.message == WM_CHAR || msg.message == WM_SYSKEYDOWN) continue;
+    if (msg.message == WM_LBUTTONDOWN && msg.hwnd != list.m_hWnd) break;   // a click elsewhere closes it
+    afx::dispatchTaken(msg, msg.hwnd);
+    if (list.done || !::IsWindow(m_hWnd)) break;
+  }
+  list.DestroyWindow();
+  if (list.chosen >= 0 && list.chosen != m_cur && ::IsWindow(m_hWnd)) {
+    SetCurSel(list.chosen);
+    notifyParent(CBN_SELCHANGE);
+  }
+}
+
 LRESULT CComboBox::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  // A click on the field of a drop-down list, or on the arrow, opens the
+  // list; so do F4 and Alt+Down.
+  if (message == WM_LBUTTONDOWN) {
+    SetFocus();
+    CRect client;
+    GetClientRect(&client);
+    bool onArrow = GET_X_LPARAM(lParam) >= client.right - GetSystemMetrics(SM_CXVSCROLL) - 2;
+    if ((m_style & 0x3) == CBS_DROPDOWNLIST || onArrow) ShowDropDown();
+    return 0;
+  }
+  if ((message == WM_KEYDOWN && wParam == kKeyF4) || (message == WM_SYSKEYDOWN && wParam == VK_DOWN)) {
+    ShowDropDown();
+    return 0;
+  }
   LRESULT r = 0;
   if (listMessage(message, wParam, lParam, true, CBN_SELCHANGE, &r)) return r;
   if (message == WM_CHAR || message == WM_IME_CHAR) {
@@ -338,6 +624,7 @@ LRESULT CComboBox::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       m_text += static_cast<char>(code);
     }
     m_cur = findItem(m_text);
+    Invalidate();
     return 0;
   }
   return CListControl::WindowProc(message, wParam, lParam);
@@ -360,6 +647,7 @@ BOOL CProgressCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id)
 int CProgressCtrl::SetPos(int pos) {
   int old = m_pos;
   m_pos = std::clamp(pos, m_lower, m_upper);
+  if (m_pos != old) Invalidate();
   return old;
 }
 
@@ -402,6 +690,11 @@ int CEditView::OnCreate(LPCREATESTRUCT cs) {
   DWORD style = WS_CHILD | WS_VISIBLE | (cs->style & (0xFFFF | WS_HSCROLL | WS_VSCROLL));
   edit_ = new CEdit;
   if (!edit_->Create(style, CRect(0, 0, m_rect.Width(), m_rect.Height()), this, AFX_IDW_PANE_FIRST)) return -1;
+  // The scroll bars are the edit's; the view around it shows none.
+  if (m_style & (WS_HSCROLL | WS_VSCROLL)) {
+    m_style &= ~(WS_HSCROLL | WS_VSCROLL);
+    ::ShowScrollBar(m_hWnd, SB_BOTH, FALSE);
+  }
   return 0;
 }
 

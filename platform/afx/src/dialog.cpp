@@ -17,8 +17,8 @@ END_MESSAGE_MAP()
 
 namespace {
 
-CRect dialogRect(int x, int y, int cx, int cy) {
-  return CRect(x * kDialogBaseX / 4, y * kDialogBaseY / 8, (x + cx) * kDialogBaseX / 4, (y + cy) * kDialogBaseY / 8);
+CRect dialogRect(int x, int y, int cx, int cy, SIZE units) {
+  return CRect(x * units.cx / 4, y * units.cy / 8, (x + cx) * units.cx / 4, (y + cy) * units.cy / 8);
 }
 
 bool isButton(CWnd* w, DWORD type) {
@@ -37,9 +37,20 @@ BOOL CDialog::createFromTemplate(CWnd* owner) {
     AfxLog("dialog %u is not in the resources", m_nIDTemplate);
     return FALSE;
   }
-  if (!CreateEx(0, "#32770", t->caption, (t->style & ~WS_CHILD) | WS_POPUP, dialogRect(t->x, t->y, t->cx, t->cy),
-                owner, 0))
+  // Dialog units come from the template's font as the platform shows it.
+  SIZE units{kDialogBaseX, kDialogBaseY};
+  if (t->fontName && *t->fontName) {
+    HFONT font = afx::fontFor(t->fontName, t->fontSize > 0 ? t->fontSize : 9);
+    units = afx::baseUnits(font);
+    DeleteObject(font);
+  } else {
+    units = afx::baseUnits(afx::dialogFont());
+  }
+  if (!CreateEx(0, "#32770", t->caption, (t->style & ~(WS_CHILD | WS_VISIBLE)) | WS_POPUP,
+                dialogRect(t->x, t->y, t->cx, t->cy, units), owner, 0))
     return FALSE;
+  // A template placed at 0, 0 is centred over its owner.
+  if (t->x == 0 && t->y == 0) CenterWindow();
   for (int i = 0; i < t->count; ++i) {
     const afx::DialogItemRes& it = t->items[i];
     std::unique_ptr<CControlWnd> c = AfxMakeControl(it.className);
@@ -47,7 +58,7 @@ BOOL CDialog::createFromTemplate(CWnd* owner) {
       AfxLog("dialog %u: control %d has the unknown class %s", m_nIDTemplate, it.id, it.className ? it.className : "");
       continue;
     }
-    if (!c->CWnd::Create(it.className, it.text, it.style | WS_CHILD, dialogRect(it.x, it.y, it.cx, it.cy), this,
+    if (!c->CWnd::Create(it.className, it.text, it.style | WS_CHILD, dialogRect(it.x, it.y, it.cx, it.cy, units), this,
                          static_cast<UINT>(it.id)))
       continue;
     m_ownedControls.push_back(std::move(c));
@@ -117,7 +128,11 @@ BOOL CDialog::UpdateData(BOOL save) {
 void CDialog::moveFocus(BOOL previous) {
   CWnd* f = CWnd::GetFocus();
   if (f && !IsChild(f)) f = nullptr;
-  if (CWnd* next = GetNextDlgTabItem(f, previous)) next->SetFocus();
+  if (CWnd* next = GetNextDlgTabItem(f, previous)) {
+    next->SetFocus();
+    // An edit reached with Tab has its whole text selected.
+    if (next->IsKindOf(RUNTIME_CLASS(CEdit))) static_cast<CEdit*>(next)->SetSel(0, -1);
+  }
 }
 
 BOOL CDialog::PreTranslateMessage(MSG* msg) { return IsDialogMessage(msg); }
@@ -383,11 +398,22 @@ std::vector<BoxButton> boxButtons(UINT type) {
   }
 }
 
+constexpr int kBoxMargin = 12, kBoxButtonW = 88, kBoxButtonH = 23, kBoxGap = 8;
+
 // A box: its text, its buttons; any button (or Escape when it has Cancel)
 // ends it with that button's id.
 class CMessageBoxWnd : public CDialog {
  public:
   std::vector<BoxButton> buttons;
+  HICON icon = nullptr;
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message != WM_PAINT || !icon) return CDialog::WindowProc(message, wParam, lParam);
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(m_hWnd, &ps);
+    if (dc) DrawIcon(dc, kBoxMargin, kBoxMargin, icon);
+    EndPaint(m_hWnd, &ps);
+    return 0;
+  }
   BOOL OnCmdMsg(UINT nID, int nCode, void*, AFX_CMDHANDLERINFO* info) override {
     if (nCode != CN_COMMAND) return FALSE;
     for (const BoxButton& b : buttons)
@@ -412,19 +438,59 @@ int runMessageBox(CWnd* owner, LPCTSTR text, LPCTSTR caption, UINT type) {
   AfxLog("box \"%s\": %s", title.c_str(), text ? text : "");
   CMessageBoxWnd box;
   box.buttons = boxButtons(type);
-  if (!box.CreateEx(0, "#32770", title, WS_POPUP | WS_CAPTION | WS_VISIBLE, CRect(0, 0, 320, 120), owner, 0))
+  switch (type & MB_ICONMASK) {
+    case MB_ICONHAND: box.icon = LoadIconA(nullptr, IDI_HAND); break;
+    case MB_ICONQUESTION: box.icon = LoadIconA(nullptr, IDI_QUESTION); break;
+    case MB_ICONEXCLAMATION: box.icon = LoadIconA(nullptr, IDI_EXCLAMATION); break;
+    case MB_ICONASTERISK: box.icon = LoadIconA(nullptr, IDI_ASTERISK); break;
+    default: break;
+  }
+  // The box fits its text (wrapped at 480 pixels) and its row of buttons.
+  CString body = text ? text : "";
+  RECT textRect{0, 0, 480, 0};
+  {
+    MeasureDc measure;
+    HDC dc = measure.dc;
+    // The widest line when nothing is wrapped, then wrapped within 480.
+    int widest = 0;
+    for (int from = 0; from <= body.GetLength();) {
+      int nl = body.Find('\n', from);
+      int to = nl < 0 ? body.GetLength() : nl;
+      SIZE sz{0, 0};
+      if (to > from) GetTextExtentPoint32A(dc, body.c_str() + from, to - from, &sz);
+      widest = std::max<int>(widest, sz.cx);
+      from = to + 1;
+    }
+    textRect.right = std::min(480, widest + 1);
+    DrawTextA(dc, body.c_str(), body.GetLength(), &textRect, DT_WORDBREAK | DT_CALCRECT | DT_NOPREFIX);
+    textRect.right = std::min<LONG>(textRect.right, textRect.left + widest + 1);
+  }
+  int iconW = box.icon ? 32 + kBoxMargin : 0;
+  int textW = std::max<int>(textRect.right - textRect.left, 1), textH = std::max<int>(textRect.bottom - textRect.top, box.icon ? 32 : 16);
+  int n = static_cast<int>(box.buttons.size());
+  int rowW = n * kBoxButtonW + (n - 1) * kBoxGap;
+  int w = std::max(iconW + textW, rowW) + 2 * kBoxMargin + 2;
+  int buttonTop = kBoxMargin + textH + kBoxMargin + 4;
+  int h = buttonTop + kBoxButtonH + kBoxMargin + 2;
+  if (!box.CreateEx(0, "#32770", title, WS_POPUP | WS_CAPTION, CRect(0, 0, w, h), owner, 0))
     return unattendedAnswer(type);
+  box.CenterWindow();
   CStatic label;
-  label.Create(text, WS_CHILD | WS_VISIBLE, CRect(12, 12, 308, 60), &box, 0xFFFF);
+  int textTop = kBoxMargin + (box.icon && textH < 32 ? (32 - textH) / 2 : 0);
+  label.Create(body, WS_CHILD | WS_VISIBLE | 0x80 /* no prefix */,
+               CRect(kBoxMargin + iconW, textTop, kBoxMargin + iconW + textW + 2, textTop + textH), &box, 0xFFFF);
   std::vector<std::unique_ptr<CButton>> buttons;
   int defIndex = (type & MB_DEFMASK) == MB_DEFBUTTON2 ? 1 : (type & MB_DEFMASK) == MB_DEFBUTTON3 ? 2 : 0;
+  int x0 = (w - 2 - rowW) / 2;
   for (size_t i = 0; i < box.buttons.size(); ++i) {
     auto b = std::make_unique<CButton>();
-    int x = 12 + static_cast<int>(i) * 100;
+    int x = x0 + static_cast<int>(i) * (kBoxButtonW + kBoxGap);
     DWORD style = WS_CHILD | WS_VISIBLE | WS_TABSTOP | (static_cast<int>(i) == defIndex ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
-    b->Create(box.buttons[i].text, style, CRect(x, 80, x + 90, 104), &box, static_cast<UINT>(box.buttons[i].id));
+    b->Create(box.buttons[i].text, style, CRect(x, buttonTop, x + kBoxButtonW, buttonTop + kBoxButtonH), &box,
+              static_cast<UINT>(box.buttons[i].id));
     buttons.push_back(std::move(b));
   }
+  box.ShowWindow(SW_SHOW);
   if (defIndex < static_cast<int>(buttons.size())) buttons[static_cast<size_t>(defIndex)]->SetFocus();
   BOOL ownerWasDisabled = owner ? owner->EnableWindow(FALSE) : FALSE;
   int result = box.RunModalLoop();

@@ -142,6 +142,11 @@ void CFrameWnd::RecalcLayout(BOOL) {
   // view in what is left.
   CRect client;
   GetClientRect(&client);
+  // The menu bar is a band at the top of the client area.
+  if (m_pMenu && m_pMenu->GetSafeHmenu()) {
+    client.top += afx::menuBarHeight();
+    Invalidate();
+  }
   for (CControlBar* bar : m_bars) {
     if (!bar->m_hWnd || !(bar->GetStyle() & WS_VISIBLE)) continue;
     CSize size = bar->CalcFixedLayout(TRUE, TRUE);
@@ -180,8 +185,22 @@ BOOL CFrameWnd::OnCommand(WPARAM wParam, LPARAM lParam) {
 }
 
 BOOL CFrameWnd::PreTranslateMessage(MSG* msg) {
-  if (msg->message >= WM_KEYFIRST && msg->message <= WM_KEYLAST && m_hAccelTable && IsWindowEnabled())
-    return TranslateAccelerator(m_hWnd, m_hAccelTable, msg) != 0;
+  if (msg->message < WM_KEYFIRST || msg->message > WM_KEYLAST || !IsWindowEnabled()) return FALSE;
+  if (m_hAccelTable && TranslateAccelerator(m_hWnd, m_hAccelTable, msg)) return TRUE;
+  // Alt and a title's "&" letter, or F10, open a menu of the menu bar.
+  bool f10 = (msg->message == WM_SYSKEYDOWN || msg->message == WM_KEYDOWN) && msg->wParam == VK_F1 + 9;
+  if ((msg->message == WM_SYSKEYDOWN || f10) && m_pMenu && m_pMenu->GetSafeHmenu()) {
+    int open = f10 ? 0 : -1;
+    for (int i = 0; open < 0 && i < m_pMenu->GetMenuItemCount(); ++i) {
+      CString text;
+      m_pMenu->GetMenuString(static_cast<UINT>(i), text, MF_BYPOSITION);
+      if (afx::mnemonic(text) && static_cast<WPARAM>(afx::mnemonic(text)) == msg->wParam) open = i;
+    }
+    if (open >= 0) {
+      afx::openMenuBarItem(this, open);
+      return TRUE;
+    }
+  }
   return FALSE;
 }
 

@@ -38,8 +38,10 @@ AfxMenuItem makeItem(UINT flags, UINT_PTR idOrPopup, LPCTSTR text) {
   return it;
 }
 
+}  // namespace
+
 // The "&" letter of an item text, folded to upper case; 0 when none.
-char mnemonic(const CString& text) {
+char afx::mnemonic(const CString& text) {
   for (int i = 0; i + 1 < text.GetLength(); i += AfxCharLength(text.view(), static_cast<size_t>(i)))
     if (text[i] == '&' && text[i + 1] != '&') {
       char c = text[i + 1];
@@ -47,6 +49,10 @@ char mnemonic(const CString& text) {
     }
   return 0;
 }
+
+namespace {
+
+using afx::mnemonic;
 
 bool selectable(const AfxMenuItem& it) { return !(it.flags & (MF_SEPARATOR | MF_GRAYED | MF_DISABLED)); }
 
@@ -212,6 +218,7 @@ class CPopupMenuWnd : public CWnd {
       int i = ((hot < 0 ? (dir > 0 ? -1 : 0) : hot) + dir * step + n * 2) % n;
       if (selectable(menu->data_->items[static_cast<size_t>(i)]) && !menu->data_->items[static_cast<size_t>(i)].popup) {
         hot = i;
+        Invalidate();
         return;
       }
     }
@@ -242,6 +249,31 @@ class CPopupMenuWnd : public CWnd {
     }
     return false;
   }
+  // The mouse points at items and a click on one chooses it.
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    switch (message) {
+      case WM_PAINT: {
+        PAINTSTRUCT ps;
+        HDC dc = BeginPaint(m_hWnd, &ps);
+        if (dc) afx::paintPopup(menu, hot, dc);
+        EndPaint(m_hWnd, &ps);
+        return 0;
+      }
+      case WM_MOUSEMOVE:
+      case WM_LBUTTONUP: {
+        int i = afx::popupItemAt(menu, GET_Y_LPARAM(lParam));
+        bool ok = i >= 0 && selectable(menu->data_->items[static_cast<size_t>(i)]) && !menu->data_->items[static_cast<size_t>(i)].popup;
+        if (ok && i != hot) {
+          hot = i;
+          Invalidate();
+        }
+        if (ok && message == WM_LBUTTONUP) chosen = menu->GetMenuItemID(i);
+        return 0;
+      }
+      case WM_LBUTTONDOWN: return 0;
+      default: return CWnd::WindowProc(message, wParam, lParam);
+    }
+  }
 };
 
 }  // namespace
@@ -257,8 +289,9 @@ BOOL CMenu::TrackPopupMenu(UINT flags, int x, int y, CWnd* pWnd, const RECT*) {
   }
   CPopupMenuWnd popup;
   popup.menu = this;
-  if (!popup.CreateEx(0, "#32768", nullptr, WS_POPUP | WS_VISIBLE, CRect(x, y, x + 160, y + 20 * GetMenuItemCount()),
-                      pWnd, 0))
+  SIZE size;
+  afx::popupRows(this, &size);
+  if (!popup.CreateEx(WS_EX_TOPMOST, "#32768", nullptr, WS_POPUP | WS_VISIBLE, CRect(x, y, x + size.cx, y + size.cy), pWnd, 0))
     return FALSE;
   for (;;) {
     MSG msg;
@@ -272,6 +305,7 @@ BOOL CMenu::TrackPopupMenu(UINT flags, int x, int y, CWnd* pWnd, const RECT*) {
     }
     if (msg.message == WM_LBUTTONDOWN && msg.hwnd != popup.m_hWnd) break;   // a click elsewhere cancels
     afx::dispatchTaken(msg, msg.hwnd);
+    if (popup.chosen) break;
   }
   UINT id = popup.chosen;
   popup.DestroyWindow();

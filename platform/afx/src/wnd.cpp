@@ -5,6 +5,7 @@
 #include <cstring>
 #include <mutex>
 #include <set>
+#include <strings.h>
 #include <string>
 #include <unordered_map>
 
@@ -20,9 +21,37 @@ std::unordered_map<HWND, CWnd*>& handleMap() {
   return *m;
 }
 
-// The CWnd whose window CreateWindow is making (WM_CREATE arrives inside it).
+// The CWnd whose window CreateWindowExA is making: it takes the window at
+// the window's first message; WM_NCCREATE and WM_CREATE get its
+// CREATESTRUCT (whose lpCreateParams is the caller's).
 thread_local CWnd* t_wndInit = nullptr;
-HWND g_focus = 0;
+thread_local CWnd* t_wndCreating = nullptr;
+thread_local CREATESTRUCT* t_csCreating = nullptr;
+
+// The background the default WM_ERASEBKGND fills for the library's classes:
+// dialogs, boxes, bars and buttons in the face colour, the rest in the
+// window colour.
+HBRUSH classBackground(const std::string& name) {
+  static const char* const face[] = {"#32770", "BUTTON", "STATIC", "ToolbarWindow32", "msctls_statusbar32",
+                                     "msctls_progress32", "AfxControlBar", "AfxMenuBar"};
+  for (const char* f : face)
+    if (strcasecmp(f, name.c_str()) == 0) return GetSysColorBrush(COLOR_BTNFACE);
+  return GetSysColorBrush(COLOR_WINDOW);
+}
+
+// The window rectangle of h in its parent's client coordinates (the screen
+// for a top window), as the class library keeps it in m_rect.
+CRect placementOf(HWND h) {
+  RECT r{};
+  ::GetWindowRect(h, &r);
+  HWND parent = ::GetParent(h);
+  if (parent && (GetWindowLongPtr(h, GWL_STYLE) & WS_CHILD)) {
+    POINT o{0, 0};
+    ::ClientToScreen(parent, &o);
+    OffsetRect(&r, -o.x, -o.y);
+  }
+  return CRect(r);
+}
 
 }  // namespace
 
@@ -36,6 +65,9 @@ const char* AfxRegisterWndClass(const char* name) {
     WNDCLASS wc;
     wc.lpfnWndProc = AfxWndProc;
     wc.lpszClassName = name;
+    wc.style = CS_DBLCLKS;
+    wc.hbrBackground = classBackground(name);
+    wc.hCursor = LoadCursorA(nullptr, strcasecmp(name, "EDIT") == 0 ? IDC_IBEAM : IDC_ARROW);
     RegisterClass(&wc);
   }
   return name;
@@ -43,12 +75,18 @@ const char* AfxRegisterWndClass(const char* name) {
 
 LRESULT AfxWndProc(HWND hwnd, unsigned message, WPARAM wParam, LPARAM lParam) {
   CWnd* w = CWnd::FromHandlePermanent(hwnd);
-  if (!w && message == WM_CREATE && t_wndInit) {
+  if (!w && t_wndInit) {
     w = t_wndInit;
     t_wndInit = nullptr;
     w->attach(hwnd);
   }
-  if (!w) return 0;
+  // A window of a library class made without a CWnd behaves as a plain one.
+  if (!w) return DefWindowProcA(hwnd, message, wParam, lParam);
+  if ((message == WM_NCCREATE || message == WM_CREATE) && w == t_wndCreating && t_csCreating)
+    lParam = reinterpret_cast<LPARAM>(t_csCreating);
+  // The placement the library keeps follows the window's (moves, sizes,
+  // maximising, the window manager's resizes).
+  if (message == WM_SIZE || message == WM_MOVE || message == WM_WINDOWPOSCHANGED) w->m_rect = placementOf(hwnd);
   LRESULT r = w->WindowProc(message, wParam, lParam);
   if (message == WM_DESTROY) {
     // Children go after their parent's WM_DESTROY, then the window leaves
@@ -87,7 +125,6 @@ void CWnd::attach(HWND h) {
 void CWnd::detach() {
   if (!m_hWnd) return;
   if (CWnd* p = FromHandlePermanent(m_hParent)) std::erase(p->m_children, m_hWnd);
-  if (g_focus == m_hWnd) g_focus = 0;
   handleMap().erase(m_hWnd);
   m_hWnd = 0;
 }
@@ -142,16 +179,27 @@ BOOL CWnd::CreateEx(DWORD exStyle, LPCTSTR className, LPCTSTR windowName, DWORD 
   // Only a child has a parent window; an owned top window keeps an owner.
   if (m_style & WS_CHILD) m_hParent = cs.hwndParent;
   else if (parent) m_pOwner = parent;
+  if ((m_style & WS_CHILD) && !m_hParent) {
+    AfxLog("child window of class %s has no parent", m_className.c_str());
+    return FALSE;
+  }
   AfxRegisterWndClass(m_className);
+  CWnd* savedWnd = t_wndCreating;
+  CREATESTRUCT* savedCs = t_csCreating;
   t_wndInit = this;
-  HWND h = ::CreateWindow(m_className, m_text, m_hParent, &cs);
+  t_wndCreating = this;
+  t_csCreating = &cs;
+  // The UI core sends WM_SIZE and WM_MOVE after WM_CREATE and shows a
+  // WS_VISIBLE window.
+  HWND h = ::CreateWindowExA(cs.dwExStyle, m_className, m_text, m_style, cs.x, cs.y, cs.cx, cs.cy, m_hParent,
+                             reinterpret_cast<HMENU>(static_cast<std::uintptr_t>(id)), nullptr, cs.lpCreateParams);
   t_wndInit = nullptr;
+  t_wndCreating = savedWnd;
+  t_csCreating = savedCs;
   if (!h) {
     AfxLog("window of class %s could not be created", m_className.c_str());
     return FALSE;
   }
-  if (m_style & WS_VISIBLE) SendMessage(WM_SHOWWINDOW, TRUE);
-  SendMessage(WM_SIZE, SIZE_RESTORED, MAKELPARAM(static_cast<unsigned>(m_rect.Width()), static_cast<unsigned>(m_rect.Height())));
   return TRUE;
 }
 
@@ -212,7 +260,10 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       DestroyWindow();
       return 0;
     case WM_SETTEXT:
-      m_text = reinterpret_cast<const char*>(lParam);
+      m_text = lParam ? reinterpret_cast<const char*>(lParam) : "";
+      // The UI core's title (the X window's name, FindWindow) follows.
+      ::DefWindowProcA(m_hWnd, message, wParam, lParam);
+      if (m_style & WS_CHILD) Invalidate();
       return TRUE;
     case WM_GETTEXT: {
       if (wParam == 0 || !lParam) return 0;
@@ -226,8 +277,20 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_SYSCOMMAND:
       if ((wParam & 0xFFF0) == SC_CLOSE) SendMessage(WM_CLOSE);
       return 0;
-    default:
+    case WM_PAINT: {
+      PAINTSTRUCT ps;
+      HDC dc = BeginPaint(m_hWnd, &ps);
+      if (dc) afx::paintWindow(this, dc);
+      EndPaint(m_hWnd, &ps);
       return 0;
+    }
+    case WM_LBUTTONDOWN:
+      // A click on a frame's menu bar opens that menu.
+      if (IsKindOf(RUNTIME_CLASS(CFrameWnd)) && afx::menuBarClick(static_cast<CFrameWnd*>(this), GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)))
+        return 0;
+      return ::DefWindowProcA(m_hWnd, message, wParam, lParam);
+    default:
+      return m_hWnd ? ::DefWindowProcA(m_hWnd, message, wParam, lParam) : 0;
   }
 }
 
@@ -280,7 +343,7 @@ BOOL CWnd::ShowWindow(int cmd) {
   else if (cmd == SW_RESTORE || cmd == SW_SHOWNORMAL) m_style &= ~WS_MINIMIZE;
   if (show) m_style |= WS_VISIBLE;
   else m_style &= ~WS_VISIBLE;
-  if (was != static_cast<BOOL>(show)) SendMessage(WM_SHOWWINDOW, show);
+  if (m_hWnd) ::ShowWindow(m_hWnd, cmd);
   return was;
 }
 
@@ -295,28 +358,38 @@ BOOL CWnd::EnableWindow(BOOL enable) {
   if (enable) m_style &= ~WS_DISABLED;
   else m_style |= WS_DISABLED;
   if (wasDisabled == static_cast<BOOL>(!enable)) return wasDisabled;
-  if (!enable && g_focus && (g_focus == m_hWnd || IsChild(FromHandlePermanent(g_focus)))) g_focus = 0;
-  SendMessage(WM_ENABLE, enable ? TRUE : FALSE);
+  // A disabled window and its children lose the keyboard.
+  HWND focus = ::GetFocus();
+  if (!enable && focus && focus != m_hWnd && ::IsChild(m_hWnd, focus)) ::SetFocus(0);
+  ::EnableWindow(m_hWnd, enable);
+  if (m_style & WS_CHILD) Invalidate();
   return wasDisabled;
 }
 
 BOOL CWnd::IsWindowEnabled() const { return m_hWnd && !(m_style & WS_DISABLED); }
 
-void CWnd::MoveWindow(int x, int y, int w, int h, BOOL) {
+void CWnd::MoveWindow(int x, int y, int w, int h, BOOL repaint) {
   m_rect.SetRect(x, y, x + std::max(0, w), y + std::max(0, h));
-  SendMessage(WM_SIZE, SIZE_RESTORED, MAKELPARAM(static_cast<unsigned>(m_rect.Width()), static_cast<unsigned>(m_rect.Height())));
+  if (m_hWnd) ::MoveWindow(m_hWnd, x, y, std::max(0, w), std::max(0, h), repaint);
 }
 
 void CWnd::GetWindowRect(RECT* r) const { if (r) *r = m_rect; }
 
 void CWnd::GetClientRect(RECT* r) const {
-  if (r) *r = CRect(0, 0, m_rect.Width(), m_rect.Height());
+  if (!r) return;
+  if (!m_hWnd || !::GetClientRect(m_hWnd, r)) *r = CRect(0, 0, m_rect.Width(), m_rect.Height());
 }
 
 BOOL CWnd::ModifyStyle(DWORD remove, DWORD add, UINT) {
   DWORD old = m_style;
   m_style = (m_style & ~remove) | add;
-  return old != m_style;
+  if (old == m_style) return FALSE;
+  if (m_hWnd) {
+    ::SetWindowLongPtr(m_hWnd, GWL_STYLE, static_cast<std::intptr_t>(m_style));
+    if ((old ^ m_style) & WS_VISIBLE) ::ShowWindow(m_hWnd, (m_style & WS_VISIBLE) ? SW_SHOWNA : SW_HIDE);
+    Invalidate();
+  }
+  return TRUE;
 }
 
 CWnd* CWnd::GetDlgItem(int id) const {
@@ -341,16 +414,9 @@ BOOL CWnd::IsChild(const CWnd* w) const {
   return FALSE;
 }
 
-CWnd* CWnd::SetFocus() {
-  HWND old = g_focus;
-  if (old == m_hWnd) return FromHandlePermanent(old);
-  g_focus = m_hWnd;
-  if (CWnd* o = FromHandlePermanent(old)) o->SendMessage(WM_KILLFOCUS, m_hWnd);
-  SendMessage(WM_SETFOCUS, old);
-  return FromHandlePermanent(old);
-}
+CWnd* CWnd::SetFocus() { return FromHandlePermanent(::SetFocus(m_hWnd)); }
 
-CWnd* CWnd::GetFocus() { return FromHandlePermanent(g_focus); }
+CWnd* CWnd::GetFocus() { return FromHandlePermanent(::GetFocus()); }
 
 void CWnd::SetDlgItemText(int id, LPCTSTR text) {
   if (CWnd* c = GetDlgItem(id)) c->SetWindowText(text);
@@ -395,7 +461,7 @@ BOOL walkPreTranslateTree(HWND stop, MSG* msg) {
 void routeInput(MSG& msg) {
   // Keys and characters posted to no window go where the keyboard focus is.
   bool mouse = msg.message >= WM_MOUSEFIRST && msg.message <= WM_MOUSELAST;
-  if (!msg.hwnd && inputMessage(msg.message) && !mouse) msg.hwnd = g_focus;
+  if (!msg.hwnd && inputMessage(msg.message) && !mouse) msg.hwnd = ::GetFocus();
 }
 
 void dispatchTaken(MSG& msg, HWND preTranslateRoot) {
@@ -476,4 +542,38 @@ CWnd* CWnd::GetNextDlgGroupItem(CWnd* ctl, BOOL previous) const {
     if ((c->m_style & WS_VISIBLE) && !(c->m_style & WS_DISABLED)) return c;
   }
   return ctl;
+}
+
+// ---- painting and placement helpers --------------------------------------------
+
+void CWnd::UpdateWindow() {
+  if (m_hWnd) ::UpdateWindow(m_hWnd);
+}
+
+void CWnd::Invalidate(BOOL erase) {
+  if (m_hWnd) ::InvalidateRect(m_hWnd, nullptr, erase);
+}
+
+void CWnd::DrawMenuBar() {
+  // The menu bar is the frame's own band at the top of its client area.
+  Invalidate();
+}
+
+void CWnd::CenterWindow(CWnd* alternate) {
+  if (!m_hWnd || (m_style & WS_CHILD)) return;
+  // Over the owner (or the alternate) when it is shown, else on the screen.
+  CWnd* over = alternate ? alternate : m_pOwner;
+  if (over && over->m_hWnd && !over->IsWindowVisible()) over = nullptr;
+  CRect area;
+  if (over && over->m_hWnd) {
+    RECT r;
+    ::GetWindowRect(over->m_hWnd, &r);
+    area = CRect(r);
+  } else {
+    area.SetRect(0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
+  }
+  int w = m_rect.Width(), h = m_rect.Height();
+  int x = std::max(0, area.left + (area.Width() - w) / 2);
+  int y = std::max(0, area.top + (area.Height() - h) / 2);
+  MoveWindow(x, y, w, h);
 }

@@ -6,44 +6,12 @@
 #include <functional>
 
 #include "afx_test_support.h"
+#include "form_dialog.h"
 #include "platform/afx/afxdlgs.h"
 
 namespace {
 
-// The dialogs of tests/afx_test.rc.
-constexpr UINT kForm = 200, kEmpty = 201;
-enum { kName = 1001, kNumber, kRadioA, kRadioB, kRadioC, kCheck, kCombo, kList };
-
-class CFormDlg : public CDialog {
- public:
-  CFormDlg() : CDialog(kForm) {}
-  CString name;
-  int number = 10;
-  int radio = 0;
-  int check = 0;
-  int combo = -1;
-  int list = -1;
-  std::function<void(CFormDlg*)> script;
-  CComboBox m_combo;
-  BOOL OnInitDialog() override {
-    CDialog::OnInitDialog();
-    for (const char* s : {"標準", "受身", "命令"}) m_combo.AddString(s);
-    static_cast<CListBox*>(GetDlgItem(kList))->AddString("一");
-    static_cast<CListBox*>(GetDlgItem(kList))->AddString("二");
-    if (script) script(this);
-    return TRUE;
-  }
-  void DoDataExchange(CDataExchange* dx) override {
-    DDX_Control(dx, kCombo, m_combo);
-    DDX_Text(dx, kName, name);
-    DDX_Text(dx, kNumber, number);
-    DDV_MinMaxInt(dx, number, 1, 100);
-    DDX_Radio(dx, kRadioA, radio);
-    DDX_Check(dx, kCheck, check);
-    DDX_CBIndex(dx, kCombo, combo);
-    DDX_LBIndex(dx, kList, list);
-  }
-};
+using namespace afxtest;
 
 void key(WPARAM vk) {
   PostMessage(0, WM_KEYDOWN, vk, 0);
@@ -104,14 +72,8 @@ TEST_F(Dialogs, KeysAndClicksFillTheFormAndARangeErrorKeepsItOpen) {
     key(VK_RETURN);
   };
   EXPECT_EQ(dlg.DoModal(), IDOK);
-  EXPECT_STREQ(dlg.name, "ab日本");
-  EXPECT_EQ(dlg.number, 42);
-  EXPECT_EQ(dlg.radio, 2);
-  EXPECT_EQ(dlg.check, 1);
-  EXPECT_EQ(dlg.combo, 1);
-  EXPECT_EQ(dlg.list, 0);
+  expectFilledForm(dlg, afxtest::boxes);
   ASSERT_EQ(afxtest::boxes.size(), 1u);
-  EXPECT_EQ(afxtest::boxes[0].helpId, static_cast<UINT>(AFX_IDP_PARSE_INT_RANGE));
   EXPECT_STREQ(afxtest::boxes[0].text, "1 から 100 までの整数を入力してください。");
   EXPECT_TRUE(owner.IsWindowEnabled());
 }

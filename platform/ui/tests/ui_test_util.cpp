@@ -81,6 +81,16 @@ int Image::countNot(const RECT& r, COLORREF bg) const {
   return n;
 }
 
+int Image::countDark(const RECT& r) const {
+  int n = 0;
+  for (int y = r.top; y < r.bottom; ++y)
+    for (int x = r.left; x < r.right; ++x) {
+      COLORREF c = at(x, y);
+      if (c != CLR_INVALID && GetRValue(c) + GetGValue(c) + GetBValue(c) < 3 * 96) ++n;
+    }
+  return n;
+}
+
 int Image::countIs(const RECT& r, COLORREF c) const {
   int n = 0;
   for (int y = r.top; y < r.bottom; ++y)
@@ -101,6 +111,12 @@ Image snapshot(HWND hwnd, const std::string& dir) {
   std::string path = dir + "/snap.png";
   if (!ui::snapshotPng(hwnd, path)) return Image();
   return Image(path);
+}
+
+Image snapshotNow(HWND hwnd, const std::string& dir, const char* name) {
+  RedrawWindow(hwnd, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+  if (const char* keep = std::getenv("WELM_KEEP_SNAPSHOTS")) ui::snapshotPng(hwnd, std::string(keep) + "/" + name);
+  return snapshot(hwnd, dir);
 }
 
 Canvas::Canvas(int w, int h) : dc(CreateCompatibleDC(nullptr)), bmp_(CreateCompatibleBitmap(dc, w, h)) {

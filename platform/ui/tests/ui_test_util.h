@@ -39,6 +39,8 @@ class Image {
   // Pixels in the rectangle that differ from `bg`.
   int countNot(const RECT& r, COLORREF bg) const;
   int countIs(const RECT& r, COLORREF c) const;
+  // Pixels in the rectangle dark enough to be ink (text, marks, frames).
+  int countDark(const RECT& r) const;
   bool samePixels(const Image& o) const;
   cairo_surface_t* surface() const { return s_; }
 
@@ -47,6 +49,9 @@ class Image {
 };
 
 Image snapshot(HWND hwnd, const std::string& dir);
+// Paints what is pending in the window and its children, then snapshots it;
+// with WELM_KEEP_SNAPSHOTS set, a copy named `name` is kept in that folder.
+Image snapshotNow(HWND hwnd, const std::string& dir, const char* name);
 
 // A memory DC on a white bitmap; owns the DC, the bitmap and the font it was
 // given, all freed (the font selected out first) when it goes.

@@ -1,6 +1,7 @@
 // A private X server for one test: Xvfb on a display it picks itself.
 #pragma once
 #include <string>
+#include <cstdlib>
 #include <sys/types.h>
 
 namespace uitest {
@@ -29,4 +30,15 @@ class Xvfb {
   do {                                                \
     std::string why_;                                 \
     if (!(x).start(&why_)) GTEST_SKIP() << why_;      \
+  } while (0)
+
+// Headless, or on a private X server (skipping as above), for a test that
+// runs once on each; call before the first window.
+#define UITEST_USE_BACKEND(x, onXvfb) \
+  do {                                \
+    if (onXvfb) {                     \
+      UITEST_REQUIRE_XVFB(x);         \
+    } else {                          \
+      ::unsetenv("DISPLAY");          \
+    }                                 \
   } while (0)

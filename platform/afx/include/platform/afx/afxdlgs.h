@@ -9,7 +9,9 @@
 
 class CDataExchange;
 
-// Dialog units of the templates in pixels: x * 6 / 4, y * 13 / 8.
+// Dialog units of the templates in pixels: x * baseX / 4, y * baseY / 8,
+// the base units measured from the template's font as the platform shows it;
+// these are used when it cannot be measured.
 constexpr int kDialogBaseX = 6;
 constexpr int kDialogBaseY = 13;
 
@@ -92,6 +94,8 @@ class CControlWnd : public CWnd {
  public:
   BOOL SubclassDlgItem(UINT id, CWnd* parent);
   virtual void takeState(CControlWnd&) {}
+  // Focus and enabling change how a control looks: it is drawn again.
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
  protected:
   void notifyParent(UINT code);
@@ -125,6 +129,10 @@ class CEdit : public CControlWnd {
   BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
   void SetSel(int start, int end, BOOL noScroll = FALSE);
   void GetSel(int& start, int& end) const { start = m_selStart; end = m_selEnd; }
+  // Where the caret is: the end of the selection Shift with an arrow, Home
+  // or End moved last (the selection's end otherwise).
+  int caretPos() const { return m_nAnchor == m_selEnd && m_selStart != m_selEnd ? m_selStart : m_selEnd; }
+  int m_nAnchor = -1;   // the fixed end of a selection made with Shift
   void ReplaceSel(LPCTSTR text, BOOL canUndo = FALSE);
   void SetLimitText(UINT bytes) { m_limit = bytes ? bytes : 0x7FFFFFFE; }
   UINT GetLimitText() const { return m_limit; }
@@ -142,6 +150,8 @@ class CEdit : public CControlWnd {
  private:
   void insertChar(unsigned code);
   void changed();
+  void shown();   // draws the edit again and moves the caret to the selection's end
+  int posAt(int x, int y);   // the character boundary nearest a client point
 };
 
 // What a combo box and a list box share: their items and the selection.
@@ -171,10 +181,17 @@ class CComboBox : public CListControl {
   DECLARE_DYNAMIC(CComboBox)
  public:
   BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
+  BOOL PreCreateWindow(CREATESTRUCT& cs) override;
   int SetCurSel(int index) override;
   int GetLBText(int index, CString& text) const { return itemText(index, text); }
   void ResetContent() override { CListControl::ResetContent(); m_text.Empty(); }
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  // Opens the list below the field and runs it modally: arrows move, Enter
+  // or a click chooses, Escape or a click elsewhere closes it. Unattended it
+  // does not open.
+  void ShowDropDown(BOOL show = TRUE);
+  void takeState(CControlWnd& from) override;
+  int m_nDroppedHeight = 0;   // the list's height from the template or Create
 };
 
 class CListBox : public CListControl {
@@ -189,7 +206,7 @@ class CProgressCtrl : public CControlWnd {
   DECLARE_DYNAMIC(CProgressCtrl)
  public:
   BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
-  void SetRange(short lower, short upper) { m_lower = lower; m_upper = upper; }
+  void SetRange(short lower, short upper) { m_lower = lower; m_upper = upper; Invalidate(); }
   int SetPos(int pos);
   int GetPos() const { return m_pos; }
   void takeState(CControlWnd& from) override;

@@ -84,6 +84,11 @@ class CToolBar : public CControlBar {
 
   CSize CalcFixedLayout(BOOL stretch, BOOL horizontal) override;
   void OnUpdateCmdUI(CFrameWnd* pTarget, BOOL disableIfNoHandler) override;
+  // A click on an enabled button sends its command to the owner frame; with
+  // CBRS_FLYBY the button under the mouse has its prompt on the status bar.
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  int m_nPressed = -1;   // the button held down by the mouse
+  int m_nHover = -1;     // the button under the mouse (its text is on the status bar with CBRS_FLYBY)
 
  protected:
   std::vector<AfxToolButton> m_buttons;

@@ -315,7 +315,8 @@ class CWnd : public CCmdTarget {
   BOOL PostMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const;
   void SendMessageToDescendants(UINT message, WPARAM wParam = 0, LPARAM lParam = 0, BOOL deep = TRUE);
 
-  // Window state the class library keeps for the windows it makes.
+  // Window state: the class library keeps a copy of the UI core's for the
+  // windows it makes.
   void SetWindowText(LPCTSTR text);
   void GetWindowText(CString& text) const;
   int GetWindowText(LPTSTR buf, int size) const;
@@ -344,14 +345,14 @@ class CWnd : public CCmdTarget {
   BOOL IsChild(const CWnd* w) const;
   CMenu* GetMenu() const { return m_pMenu; }
   BOOL SetMenu(CMenu* menu) { m_pMenu = menu; return TRUE; }
-  void DrawMenuBar() {}
+  void DrawMenuBar();
   void SetDlgItemText(int id, LPCTSTR text);
   int GetDlgItemText(int id, CString& text) const;
   UINT_PTR SetTimer(UINT_PTR id, UINT elapse, TIMERPROC proc = nullptr) { return ::SetTimer(m_hWnd, id, elapse, proc); }
   BOOL KillTimer(UINT_PTR id) { return ::KillTimer(m_hWnd, id); }
-  void UpdateWindow() {}
-  void Invalidate(BOOL /*erase*/ = TRUE) {}
-  void CenterWindow(CWnd* /*alternate*/ = nullptr) {}
+  void UpdateWindow();
+  void Invalidate(BOOL erase = TRUE);
+  void CenterWindow(CWnd* alternate = nullptr);
   int MessageBox(LPCTSTR text, LPCTSTR caption = nullptr, UINT type = MB_OK);
   CWnd* GetNextDlgTabItem(CWnd* ctl, BOOL previous = FALSE) const;
   CWnd* GetNextDlgGroupItem(CWnd* ctl, BOOL previous = FALSE) const;
