@@ -292,9 +292,6 @@ void CEdit::insertChar(unsigned code) {
 
 LRESULT CEdit::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
-    case WM_KILLFOCUS:
-      notifyParent(EN_KILLFOCUS);
-      return CControlWnd::WindowProc(message, wParam, lParam);
     case WM_SETTEXT: {
       const char* t = reinterpret_cast<const char*>(lParam);
       std::string_view v = t ? t : "";
@@ -387,6 +384,7 @@ LRESULT CEdit::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
       afx::editFocus(this, message == WM_SETFOCUS);
+      if (message == WM_KILLFOCUS) notifyParent(EN_KILLFOCUS);
       return CControlWnd::WindowProc(message, wParam, lParam);
     default: return CControlWnd::WindowProc(message, wParam, lParam);
   }

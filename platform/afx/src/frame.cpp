@@ -287,6 +287,11 @@ void CFrameWnd::OnDestroy() {
   m_bars.clear();
 }
 
+BOOL CFrameWnd::Create(LPCTSTR className, LPCTSTR windowName, DWORD style, const RECT& rect, CWnd* parent, UINT id,
+                       void* context) {
+  return CreateEx(0, className, windowName, style, rect, parent, id, context);
+}
+
 BOOL CMiniFrameWnd::Create(LPCTSTR className, LPCTSTR windowName, DWORD style, const RECT& rect, CWnd* parent,
                            UINT id, void* context) {
   return CreateEx(0, className ? className : "AfxMiniFrame", windowName, (style & ~WS_CHILD) | WS_POPUP, rect,

@@ -85,7 +85,8 @@ TEST_F(ViewControl, WhileATranslationRunsInputBeepsAndEscapeStopsIt) {
   EXPECT_EQ(std::count(messages.log.begin(), messages.log.end(), "beep"), 1);
   EXPECT_EQ(view.commands.size(), 1u);
   view.state = 0;
-  bridge::InjectClick(edit.m_hWnd, 30, Top(1) + 8);
+  // A few pixels aside, so that the second click is not taken as a double click.
+  bridge::InjectClick(edit.m_hWnd, 34, Top(1) + 8);
   bridge::Pump();
   EXPECT_EQ(view.commands.back(), kCmdTranslate);
   EXPECT_EQ(edit.GetServer()->GetClientId(), 7);

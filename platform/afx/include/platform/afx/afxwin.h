@@ -516,6 +516,9 @@ class CFrameWnd : public CWnd {
   ~CFrameWnd() override;
   virtual BOOL LoadFrame(UINT idResource, DWORD style = WS_OVERLAPPEDWINDOW, CWnd* parent = nullptr,
                          CCreateContext* context = nullptr);
+  // A frame is a top-level window: unlike CWnd::Create it never adds WS_CHILD.
+  BOOL Create(LPCTSTR className, LPCTSTR windowName, DWORD style, const RECT& rect, CWnd* parent = nullptr,
+              UINT id = 0, void* context = nullptr) override;
   BOOL PreCreateWindow(CREATESTRUCT& cs) override;
   BOOL PreTranslateMessage(MSG* msg) override;
   BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
