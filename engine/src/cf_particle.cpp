@@ -23,6 +23,7 @@
 #include "engine/sem.h"
 #include "engine/val.h"
 #include "engine/wordnode.h"
+#include "platform/sjis.h"
 
 namespace {
 
@@ -351,7 +352,7 @@ const char* dictionaryName(const WordNode* w) {
   int n = 0, chars = 0;
   while (name[n] && chars < 9) {
     unsigned char b = static_cast<unsigned char>(name[n]);
-    bool lead = ((b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC)) && name[n + 1];
+    bool lead = plat::isSjisLead(b) && name[n + 1];
     n += lead ? 2 : 1;
     ++chars;
   }

@@ -18,6 +18,7 @@
 #include "platform/fs.h"
 
 #include "engine/wf.h"
+#include "platform/sjis.h"
 
 namespace {
 
@@ -37,7 +38,6 @@ DicSlots& slots() {
   return *s;
 }
 
-bool isLead(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || c >= 0xE0; }
 
 int globalPos(const RecHandle* h) { return dicGlobalValueId(h, h->bytes[JDC_R_POS]); }
 int globalType(const RecHandle* h) {
@@ -311,7 +311,7 @@ const char* dicFileName(const char* path) {
   if (!path) return nullptr;
   const char* name = path;
   for (const char* p = path; *p; ++p) {
-    if (isLead(static_cast<unsigned char>(*p)) && p[1]) {
+    if (plat::isSjisLeadOrHigh(static_cast<unsigned char>(*p)) && p[1]) {
       ++p;  // a trail byte may equal '\'
       continue;
     }
@@ -333,7 +333,7 @@ char* dicShortName(char* d, const char* name) {
   const unsigned char* u = reinterpret_cast<const unsigned char*>(name ? name : "");
   size_t n = std::strlen(reinterpret_cast<const char*>(u));
   size_t keep = n < 8 ? n : 8;
-  if (n >= 8 && !isLead(u[6]) && isLead(u[7])) keep = 7;
+  if (n >= 8 && !plat::isSjisLeadOrHigh(u[6]) && plat::isSjisLeadOrHigh(u[7])) keep = 7;
   std::memcpy(d, u, keep);
   d[keep] = 0;
   return d;

@@ -10,9 +10,11 @@
 #include "engine/gen_np.h"
 #include "engine/hdl.h"
 #include "engine/mor.h"
+#include "engine/mor_lattice.h"
 #include "engine/prs.h"
 #include "engine/prs_prep.h"
 #include "engine/wordnode.h"
+#include "platform/sjis.h"
 
 // ---- Shared helpers of the noun-phrase builders ----
 
@@ -87,6 +89,21 @@ bool loneParticle(const char* t) {
   return false;
 }
 
+bool isHiragana(const char* t, int i, int n) {
+  return i + 1 < n && sjisIsHiragana(static_cast<uint16_t>(static_cast<unsigned char>(t[i]) << 8 |
+                                                           static_cast<unsigned char>(t[i + 1])));
+}
+
+// Length of the text before its first hiragana. English has none; a copy of
+// the source (an unknown word, a symbol) is written in kanji, katakana, Latin
+// letters or symbols, and kana after it (TRUEです, URI ですか, "/ で", a lone
+// " です") are the copula, particles and auxiliaries its phrase carries.
+int beforeKana(const char* t, int n) {
+  for (int i = 0; i < n; i += plat::isSjisLead(static_cast<unsigned char>(t[i])) && i + 1 < n ? 2 : 1)
+    if (isHiragana(t, i, n)) return i;
+  return n;
+}
+
 }  // namespace
 
 const char* genNpWordText(const PrsNode* node, const EnglishWordInfo* info) {
@@ -96,8 +113,16 @@ const char* genNpWordText(const PrsNode* node, const EnglishWordInfo* info) {
   const size_t length = std::strlen(text);
   // Dictionary English: nothing to do unless it is a copy of Japanese text
   // or has blanks around it.
-  const bool plain = length < 256 && first > ' ' && first < 0x80 &&
+  const int kana = length < 256 ? beforeKana(text, static_cast<int>(length)) : static_cast<int>(length);
+  const bool plain = length < 256 && first > ' ' && first < 0x80 && kana == static_cast<int>(length) &&
                      static_cast<unsigned char>(text[length - 1]) > ' ' && !(node && (node->phrase.flags & PF_UNKNOWN));
+  // A letter written alone is that letter: the dictionary's entry for it
+  // (ｙ: "Y; y") does not choose its case ("(y/N)" stays as written).
+  if (plain && length == 1 && ((first | 0x20) >= 'a' && (first | 0x20) <= 'z') && node &&
+      node->phrase.end - node->phrase.start >= 1) {
+    const char* own = hdlSourceText(node->phrase.start, 1);
+    if (own && (static_cast<unsigned char>(own[0]) | 0x20) == (first | 0x20) && own[1] == 0) return genSaveText(own);
+  }
   // A gloss of a bound form ("-ish", "...-ing") tells the reader of the
   // dictionary what the ending means; it is not a word of the English.
   if (plain && (std::strncmp(text, "...", 3) == 0 || (first == '-' && text[1] >= 'a' && text[1] <= 'z')))
@@ -114,6 +139,7 @@ const char* genNpWordText(const PrsNode* node, const EnglishWordInfo* info) {
     int k = static_cast<int>(std::strlen(own));
     if (k > 0 && k < n && std::strncmp(buffer, own, static_cast<size_t>(k)) == 0) buffer[n = k] = 0;
   }
+  if (kana < n) n = kana;
   int from = 0;
   while (from < n && blankAt(buffer, from, n)) from += static_cast<unsigned char>(buffer[from]) == 0x81 ? 2 : 1;
   while (n > from) {

@@ -75,13 +75,26 @@ GenNode* subjectAndVerbGroup(GenNode* c, GenNode** subject) {
   return nullptr;
 }
 
-// Question inversion in the clause of the last sentence.
+// Whether a subject group holds no subject the English shows: none at all,
+// or the omitted subject's mark.
+bool omittedSubject(GenNode* subject) {
+  GenNode* o = first(subject);
+  GenNode* w = o;
+  while (w && !isWord(w) && w->kind != GEN_EMPTY) w = first(w);
+  return !o || (w && w->marker == GENM_OMITTED_SUBJECT) || o->marker == GENM_OMITTED_SUBJECT;
+}
+
+// Question inversion in the clause of the last sentence. A question without
+// a subject to show keeps the imperative's order ("Quit without saving?"):
+// a "do" in front of no subject is no English question; a request's modal
+// ("would you", "may") still leads.
 void invert(GenNode* group) {
   GenNode* c = clauseOf(lastSentenceOrClause(group));
   if (!c) return;
   GenNode* subject = nullptr;
   GenNode* vg = subjectAndVerbGroup(c, &subject);
   if (!vg || !(vg->flags2 & GENV_QUESTION) || !first(subject)) return;
+  if (omittedSubject(subject) && !(vg->flags2 & GENV_QUESTION_MODAL)) return;
   GenNode* finite = nullptr;
   for (GenNode* w = first(vg); w; w = next(w))
     if (isFiniteWord(w)) {
@@ -145,13 +158,9 @@ bool whetherHeadline(GenNode* c) {
   GenNode* vg = subjectAndVerbGroup(c, &subject);
   if (!vg || !(vg->flags2 & GENV_QUESTION) || !endsWithWhether(vg->source)) return false;
   vg->flags2 &= ~(GENV_QUESTION | GENV_QUESTION_MODAL | GENV_QUESTION_MAY);
-  GenNode* o = first(subject);
-  GenNode* w = o;
-  while (w && !isWord(w) && w->kind != GEN_EMPTY) w = first(w);
-  const bool omittedSubject = !o || (w && w->marker == GENM_OMITTED_SUBJECT) || (o->marker == GENM_OMITTED_SUBJECT);
   GenNode* lead = first(vg);
   while (lead && !isWord(lead)) lead = next(lead);
-  if (omittedSubject && lead) {
+  if (omittedSubject(subject) && lead) {
     GenNode* after = next(lead);
     if ((lead->kind == GEN_WORD_VERB || lead->kind == GEN_WORD_BE) && !(vg->flags2 & GENV_AUX_IN_FRONT) &&
         !(lead->flags2 & kGenWordNegated)) {
@@ -784,6 +793,18 @@ void genBrackets(PrsNode* node, GenNode* group) {
 
 // ---- End punctuation ----
 
+namespace {
+// A question asks itself: the "whether" of its か, which a clause inside
+// brackets keeps, is not printed ("(is gnupg installed?)").
+void dropWhether(GenNode* sentence) {
+  for (GenNode* n : {sentence, clauseOf(sentence)}) {
+    if (!n) continue;
+    for (GenNode* x = first(n); x; x = next(x))
+      if (x->text && std::strncmp(x->text, "whether", 7) == 0 && (x->text[7] == 0 || x->text[7] == ' ')) x->text = "";
+  }
+}
+}  // namespace
+
 void genEndPunctuation(GenNode* group, PrsNode* endMark, int mark) {
   if (!group) return;
   int a = endMark ? symbolKind(endMark) : mark;
@@ -811,6 +832,7 @@ void genEndPunctuation(GenNode* group, PrsNode* endMark, int mark) {
   if (question && a != 3 && whetherHeadline(c)) question = false;
   if (question) {
     invert(group);
+    dropWhether(lastSentenceOrClause(group));
     text = "?";
     a = 1;
   }
@@ -821,6 +843,9 @@ void genEndPunctuation(GenNode* group, PrsNode* endMark, int mark) {
     append(group, end);
   }
   if (endMark && closesBracket(endMark)) append(group, bracketWord(false, endMark->markLevel));
+  // A bracket group after the end mark took the mark's place in the grid:
+  // it follows the end word ("Quit without saving? (y/N)").
+  if (endMark) genBrackets(endMark, group);
 }
 
 // ---- Passes ----

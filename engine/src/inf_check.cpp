@@ -1,6 +1,7 @@
 // Consistency check of the built-in tables, so that a damaged entry is found
 // by a test or at start-up and reported as a status.
 #include "inf_internal.h"
+#include "platform/sjis.h"
 
 namespace {
 
@@ -8,7 +9,7 @@ bool validSjis(const char* text) {
   const auto* b = reinterpret_cast<const unsigned char*>(text);
   if (!b || !*b) return false;
   while (*b) {
-    bool lead = (b[0] >= 0x81 && b[0] <= 0x9F) || (b[0] >= 0xE0 && b[0] <= 0xFC);
+    bool lead = plat::isSjisLead(b[0]);
     if (!lead || b[1] < 0x40 || b[1] > 0xFC || b[1] == 0x7F) return false;
     b += 2;
   }

@@ -15,6 +15,7 @@
 #include "engine/mem.h"
 #include "engine/val.h"
 #include "engine/wordnode.h"
+#include "platform/sjis.h"
 
 namespace {
 
@@ -464,7 +465,7 @@ void keyCachePrefetch(const DicContext* c, const unsigned char* text, int length
   int at = 0;
   for (int n = 0; n < 4 && at < length && at < kIdxMaxKey; ++n) {
     const unsigned char b = text[at];
-    const int step = (b >= 0x80 && b <= 0x9F) || (b >= 0xE0 && b <= 0xEF) ? 2 : 1;
+    const int step = plat::isSjisKeyLead(b) ? 2 : 1;
     for (int k = 0; k < step && at < length; ++k) h = (h ^ text[at++]) * 16777619u;
     __builtin_prefetch(&gKeys.table[h & mask]);
   }
@@ -1068,7 +1069,7 @@ RecHandle* jdcScan(DicContext* c, int offset, int* next) {
 namespace {
 
 // Bytes of the character at p: 2 after a lead byte, else 1.
-int charLength(unsigned char c) { return (c >= 0x80 && c <= 0x9F) || (c >= 0xE0 && c <= 0xEF) ? 2 : 1; }
+int charLength(unsigned char c) { return plat::isSjisKeyLead(c) ? 2 : 1; }
 
 // Full-width forms of ASCII 32..126 (the space is never converted here).
 const char kPrefixFullWidth[] =

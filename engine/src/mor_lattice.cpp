@@ -934,8 +934,9 @@ int numberValue(bool plural) {
 
 void morNumericNodes(LatticeCell* cell) {
   if (!cell || !cell->inText || (cell->flags & (CF_BOS | CF_EOS | CF_BLANK))) return;
-  // Only a cell that can start an expression: digits, kanji, katakana (names), letters.
-  if (!(cell->flags & (CF_FULL_DIGIT | CF_KANJI | CF_KATAKANA | CF_FULL_LETTER)) &&
+  // Only a cell that can start an expression: digits, kanji, kana (names and
+  // words such as ここ, あした, ついたち), letters.
+  if (!(cell->flags & (CF_FULL_DIGIT | CF_KANJI | CF_HIRAGANA | CF_KATAKANA | CF_FULL_LETTER)) &&
       !((cell->flags & CF_SINGLE) && ((cell->ch >= '0' && cell->ch <= '9'))))
     return;
   // An expression is never longer than this many characters; the recogniser

@@ -629,6 +629,63 @@ void morResetPreload() { gMor.preloaded = 0; }
 
 int morPreferredClass() { return gMor.preferred; }
 
+namespace {
+
+// The single-byte character of cell i, or 0.
+int asciiAt(int i, int n) {
+  const LatticeCell* c = i <= n ? morCell(i) : nullptr;
+  return c && c->byteLength == 1 ? c->ch : 0;
+}
+bool isDigitChar(int c) { return c >= '0' && c <= '9'; }
+
+// Cells taken by a format placeholder that begins at cell i ('%'): an
+// argument index (1$), flags, a width, a precision, a length modifier and
+// the conversion letter (%s, %d, %5.2f, %1$s, %-*.*s, %lld); 0 for none.
+int placeholderCells(int i, int n) {
+  int k = i + 1;
+  int c = asciiAt(k, n);
+  int digits = k;
+  while (isDigitChar(asciiAt(digits, n))) ++digits;
+  if (digits > k && asciiAt(digits, n) == '$') k = digits + 1;
+  while (std::strchr("-+ #0'", c = asciiAt(k, n)) && c) ++k;
+  if (asciiAt(k, n) == '*') ++k;
+  else while (isDigitChar(asciiAt(k, n))) ++k;
+  if (asciiAt(k, n) == '.') {
+    ++k;
+    if (asciiAt(k, n) == '*') ++k;
+    else while (isDigitChar(asciiAt(k, n))) ++k;
+  }
+  while ((c = asciiAt(k, n)) && std::strchr("hlLqjzt", c)) ++k;
+  c = asciiAt(k, n);
+  if (!c || !std::strchr("diouxXeEfFgGaAcspm", c)) return 0;
+  return k - i + 1;
+}
+
+// Every format placeholder of the lattice (%s, %d, %5.2f, %1$s, `%s') is one
+// noun-like word: a program fills it in, and read as a symbol and letters it
+// would multiply the readings of its sentence.
+void forcePlaceholders() {
+  const int n = morCellCount() - 2;
+  for (int i = 1; i <= n; ++i) {
+    if (asciiAt(i, n) != '%' && asciiAt(i, n) != '`') continue;
+    const bool quoted = asciiAt(i, n) == '`';
+    int cells = placeholderCells(quoted ? i + 1 : i, n);
+    if (cells == 0) continue;
+    if (quoted) {
+      if (asciiAt(i + 1 + cells, n) != '\'') continue;
+      cells += 2;
+    }
+    const LatticeCell* first = morCell(i);
+    const LatticeCell* last = morCell(i + cells - 1);
+    const int from = first->position;
+    const int to = last->position + static_cast<int>(last->byteLength);
+    morForceSpan(from, to - from, LC_NOUN);
+    i += cells - 1;
+  }
+}
+
+}  // namespace
+
 int start(int spanStart, int spanLength, int type) {
   gMorLattice = nullptr;
   if (!gMor.text || spanStart < 0 || spanStart > gMor.textLength) return -1;
@@ -656,6 +713,7 @@ int start(int spanStart, int spanLength, int type) {
   } else if (morBuildLattice(gMor.text + spanStart, spanLength, gMor.textLength - spanStart, nullptr, 0) != 0) {
     return -1;
   }
+  if (!forceClass) forcePlaceholders();
   if (forceClass) {
     gMor.forced = 1;
     gMor.preferred = forceClass;

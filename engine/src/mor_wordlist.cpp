@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/mem.h"
+#include "platform/sjis.h"
 
 namespace {
 
@@ -63,7 +64,7 @@ int lookup(const unsigned char* text, int length, MorDicScan* scan, MorDicHit* h
   };
   if (prefix == 0) {
     *hash = kFnvBasis;
-    prefix = (text[0] >= 0x81 && text[0] <= 0x9F) || text[0] >= 0xE0 ? 2 : 1;
+    prefix = plat::isSjisLead(text[0]) ? 2 : 1;
     if (prefix > length) return 0;
     extend(0, prefix);
   }
@@ -87,7 +88,7 @@ int lookup(const unsigned char* text, int length, MorDicScan* scan, MorDicHit* h
     given = 0;
     if (!slot->prefix) return 0;  // no longer key begins so
     const unsigned char b = text[prefix];
-    const long next = prefix + ((b >= 0x81 && b <= 0x9F) || b >= 0xE0 ? 2 : 1);
+    const long next = prefix + (plat::isSjisLead(b) ? 2 : 1);
     if (next > length) return 0;
     extend(prefix, next);
     prefix = next;
@@ -198,7 +199,7 @@ int morWordListLoad(const char* text, int length, int* bad) {
     const std::string& h = gList.heads[i];
     for (size_t k = 0; k < h.size();) {
       const unsigned char b = static_cast<unsigned char>(h[k]);
-      k += (b >= 0x81 && b <= 0x9F) || b >= 0xE0 ? 2 : 1;
+      k += plat::isSjisLead(b) ? 2 : 1;
       if (k < h.size()) gList.byHead[std::string_view(h).substr(0, k)].prefix = true;
     }
     if (static_cast<int>(gList.heads[i].size()) > gList.maxKey) gList.maxKey = static_cast<int>(gList.heads[i].size());

@@ -1310,6 +1310,18 @@ const NumKeyword numQuantityKeywords[] = {
     // 296: after and before
     {"後", 296, 0, "----", nullptr},
     {"先", 296, 0, "----", nullptr},
+    // 320: a blank between a number and its counter, as messages write them (1 つ, %d 個)
+    {"　", 320, 0, "----", nullptr},
+    // 321: native counts of things, written in kana: ひとつ = one
+    {"ひとつ", 321, 104, "--s-", "1"},
+    {"ふたつ", 321, 104, "--p-", "2"},
+    {"みっつ", 321, 104, "--p-", "3"},
+    {"よっつ", 321, 104, "--p-", "4"},
+    {"いつつ", 321, 104, "--p-", "5"},
+    {"むっつ", 321, 104, "--p-", "6"},
+    {"ななつ", 321, 104, "--p-", "7"},
+    {"やっつ", 321, 104, "--p-", "8"},
+    {"ここのつ", 321, 104, "--p-", "9"},
     // 20000: large numbers standing alone
     {"万", 20000, 0, "----", "ten thousand"},
     {"億", 20000, 0, "----", "hundred million"},

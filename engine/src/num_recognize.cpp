@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/mor_lattice.h"
 #include "num_grammar.h"
 #include "platform/sjis.h"
 
@@ -989,7 +990,9 @@ bool nameMayLead() {
     int end = 0;
     gMark[0] = 0;  // as the name grammar's scan starts
     if (gNameLeads.has(addressComponent(0, &end))) return true;
-    if (!gLookup) return false;
+    // The dictionaries' names are written in kanji and katakana: a text that
+    // begins with hiragana (ここ3年, あした) asks them nothing.
+    if (!gLookup || sjisIsHiragana(static_cast<uint16_t>(c0))) return false;
     int length = 0, code = 0;
     char english[NUM_TEXT_MAX];
     for (int n = 0; n < kLookupItemsMax; n++) {

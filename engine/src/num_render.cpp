@@ -448,6 +448,7 @@ int numGenTwentyAndSeveral() {
     return emit();
 }
 int numGenRange2() {
+    if (at(3, 3) == 'k' && at(1, 3) != 'k') return 1;
     fmt(gRender, "%s-%s", c(1), c(3));
     return emit();
 }
@@ -506,6 +507,12 @@ int numGenAmount() {
     result()->attr[2] = (int8_t)letter;
     valueFrom(2);
     return emit();
+}
+// Amount with a unit after a blank (1 つ): c1 the number, c3 the unit.
+int numGenAmountAcrossBlank() {
+    numView.parts[1] = numView.parts[2];
+    numView.count = 2;
+    return numGenAmount();
 }
 // A sign or mark written before the number: c1 the mark, c2 the number.
 int numGenPrefixed() {
@@ -790,5 +797,104 @@ int numGenPattern() {
         }
     }
     out[used] = '\0';
+    return emit();
+}
+
+// A range a-b times ten, a hundred, a thousand or 万 (3～5千 = 3000-5000):
+// the zeros are the result template's text, or the second constituent's.
+int numGenRangeScaled() {
+    if (at(1, 3) == 'k') return 1;  // 3千～5 has its multiplier already
+    const char* zeros = numItemText(result());
+    if (!*zeros) zeros = c(2);
+    copyText(gWork3, zeros);
+    int rc = numRangeWithUnit(c(1), gWork3, gRender);
+    if (rc < 0) return rc;
+    result()->attr[2] = 'p';
+    return emit();
+}
+
+namespace {
+// Splits "a-b" into its two parts; false when there is no hyphen.
+bool rangeParts(const char* text, char* a, char* b) {
+    const char* hyphen = strchr(text, '-');
+    if (!hyphen || (size_t)(hyphen - text) >= NUM_TEXT_MAX) return false;
+    memcpy(a, text, (size_t)(hyphen - text));
+    a[hyphen - text] = '\0';
+    copyText(b, hyphen + 1);
+    return *a && *b;
+}
+}  // namespace
+
+// A range of days of the month written once (5～7日): "from the 5th to the 7th".
+int numGenDayRange() {
+    if (!rangeParts(c(1), gWork1, gWork2)) return 1;
+    int a = smallNumber(gWork1), b = smallNumber(gWork2);
+    if (a < 1 || b > 31 || b <= a) return 1;
+    char first[NUM_TEXT_MAX], second[NUM_TEXT_MAX];
+    numOrdinalSuffix(gWork1, first);
+    numOrdinalSuffix(gWork2, second);
+    fmt(gRender, "from the %s to the %s", first, second);
+    result()->attr[2] = 'p';
+    return emit();
+}
+// A range of hours written once (10～12時): "from 10:00 to 12:00".
+int numGenHourRange() {
+    if (!rangeParts(c(1), gWork1, gWork2)) return 1;
+    int a = smallNumber(gWork1), b = smallNumber(gWork2);
+    if (a < 0 || b > 24 || b <= a) return 1;
+    fmt(gRender, "from %s:00 to %s:00", gWork1, gWork2);
+    result()->attr[2] = 'p';
+    return emit();
+}
+
+// A unit word made square or cubic: the result template's pattern ("%s sq.",
+// "square %s") applied to each form of the unit's text ("foot,feet"); the
+// unit is the constituent that has a text.
+int numGenUnitForms() {
+    const NumItem* unit = numView.parts[0];
+    for (int i = 0; i < numView.count; i++) {
+        if (*numItemText(numView.parts[i])) unit = numView.parts[i];
+    }
+    const char* pattern = numItemText(result());
+    const char* forms = numItemText(unit);
+    numBeforeComma(forms, gWork1);
+    numAfterComma(forms, gWork2);
+    fmt(gWork3, pattern, gWork1);
+    if (strchr(forms, ',')) {
+        char plural[NUM_TEXT_MAX];
+        fmt(plural, pattern, gWork2);
+        fmt(gRender, "%s,%s", gWork3, plural);
+    } else {
+        copyText(gRender, gWork3);
+    }
+    for (int k = 0; k < 2; k++) result()->attr[k] = unit->attr[k];
+    if (unit->value > 0) result()->value = unit->value;
+    return emit();
+}
+
+// Minutes before or after the hour (3時10分前 = 10 to 3, 3時10分過ぎ =
+// 10 past 3): c1 the hour, c3 the minutes; the template says to or past.
+int numGenClockToPast() {
+    int hour = smallNumber(c(1)), minutes = smallNumber(c(3));
+    if (hour < 0 || hour > 24 || minutes < 1 || minutes > 59) return 1;
+    numWordsIfUnknown(c(1), gWork1);
+    fmt(gRender, "%s %s %s", c(3), numItemText(result()), gWork1);
+    return emit();
+}
+
+// An age in years and months (3歳6ヶ月): c1 the years, c2 the age unit,
+// c3 the months.
+int numGenAgeMonths() {
+    if (strncmp(c(2), "year old", 8) != 0) return 1;
+    fmt(gRender, "%s %s %s %s old", c(1), strcmp(c(1), "1") == 0 ? "year" : "years", c(3),
+        strcmp(c(3), "1") == 0 ? "month" : "months");
+    result()->attr[2] = 'p';
+    return emit();
+}
+
+// A numbered street (5番通り = 5th Street): c1 the number.
+int numGenNumberedStreet() {
+    numOrdinalSuffix(c(1), gWork1);
+    fmt(gRender, "%s Street", gWork1);
     return emit();
 }

@@ -26,7 +26,7 @@
 // intermediates: 199 a digit 1-9 that can multiply, 198 any kanji digit,
 // 197 a plain number, 206 an unknown count.
 // results: 10000 two digits, 10001 three, 10002 four, 10004 one,
-// 10005 five or more, 10034 a range a-b, 10035 a run with symbols (digits
+// 10005 five or more, 10033 a range with its multiplier (3000-5000), 10034 a range a-b, 10035 a run with symbols (digits
 // only), 10036 a clock time h:m, 10038 three or four numbers joined by hyphens.
 
 const NumRule numNumeralRules[] = {
@@ -44,16 +44,16 @@ const NumRule numNumeralRules[] = {
     // tens: 十, 十三, 二十, 二十三
     RULE(nullptr, 10000, -1, "----", "10", 208),
     RULE(numGenTeen, 10000, -1, "----", U, 208, 199),
-    RULE(numGenTens, 10000, -1, "----", U, 199, 208),
+    RULE(numGenTens, 10000, -1, "---k", U, 199, 208),
     RULE(numGenTensUnits, 10000, -1, "----", U, 199, 208, 199),
     // hundreds: 百, 百五, 百二十三, 三百, 三百五十, 3百
     RULE(nullptr, 10001, -1, "----", "100", 210),
     RULE(numGenHundredPlus, 10001, -1, "----", U, 210, 10004),
     RULE(numGenHundredPlus, 10001, -1, "----", U, 210, 10000),
-    RULE(numGenMultHundreds, 10001, -1, "----", U, 199, 210),
+    RULE(numGenMultHundreds, 10001, -1, "---k", U, 199, 210),
     RULE(numGenMultHundredPlus, 10001, -1, "----", U, 199, 210, 10004),
     RULE(numGenMultHundredPlus, 10001, -1, "----", U, 199, 210, 10000),
-    RULE(numGenMultHundreds, 10001, -1, "----", U, 9002, 210),
+    RULE(numGenMultHundreds, 10001, -1, "---k", U, 9002, 210),
     RULE(numGenMultHundredPlus, 10001, -1, "----", U, 9002, 210, 10004),
     RULE(numGenMultHundredPlus, 10001, -1, "----", U, 9002, 210, 10000),
     // thousands: 千, 千五, 二千, 二千三百五十, 3千, 3千500
@@ -61,11 +61,11 @@ const NumRule numNumeralRules[] = {
     RULE(numGenThousandPlus, 10002, -1, "----", U, 211, 10004),
     RULE(numGenThousandPlus, 10002, -1, "----", U, 211, 10000),
     RULE(numGenThousandPlus, 10002, -1, "----", U, 211, 10001),
-    RULE(numGenThousands, 10002, -1, "----", U, 199, 211),
+    RULE(numGenThousands, 10002, -1, "---k", U, 199, 211),
     RULE(numGenMultThousandPlus, 10002, -1, "----", U, 199, 211, 10004),
     RULE(numGenMultThousandPlus, 10002, -1, "----", U, 199, 211, 10000),
     RULE(numGenMultThousandPlus, 10002, -1, "----", U, 199, 211, 10001),
-    RULE(numGenThousands, 10002, -1, "----", U, 9002, 211),
+    RULE(numGenThousands, 10002, -1, "---k", U, 9002, 211),
     RULE(numGenMultThousandPlus, 10002, -1, "----", U, 9002, 211, 10004),
     RULE(numGenMultThousandPlus, 10002, -1, "----", U, 9002, 211, 10000),
     RULE(numGenMultThousandPlus, 10002, -1, "----", U, 9002, 211, 10001),
@@ -82,8 +82,12 @@ const NumRule numNumeralRules[] = {
     RULE(nullptr, 197, -1, "----", U, 10001),
     RULE(nullptr, 197, -1, "----", U, 10002),
     RULE(nullptr, 197, -1, "----", U, 10005),
-    // 5～6, 1-2-3, 1-2-3-4
+    // 5～6, 1-2-3, 1-2-3-4; a bare number before a multiplied one (3～5千)
+    // is not a range of those two: the multiplier belongs to both ends
     RULE(numGenRange2, 10034, -1, "----", U, 197, 32, 197),
+    RULE(numGenRangeScaled, 10033, -1, "--p-", "0", 10034, 208),
+    RULE(numGenRangeScaled, 10033, -1, "--p-", "00", 10034, 210),
+    RULE(numGenRangeScaled, 10033, -1, "--p-", "000", 10034, 211),
     RULE(numGenRange3, 10038, -1, "----", U, 197, 32, 197, 32, 197),
     RULE(numGenRange4, 10038, -1, "----", U, 197, 32, 197, 32, 197, 32, 197),
     // 3:30, 3:30:15
@@ -111,6 +115,7 @@ const NumRule numQuantityRules[] = {
     RULE(numGenNumber, 25, 106, "----", U, 10004),
     RULE(numGenNumber, 25, 106, "----", U, 10005),
     RULE(numGenNumber, 25, 106, "----", U, 10035),
+    RULE(numGenNumber, 25, 106, "----", U, 10033),
     RULE(numGenConcat, 25, 106, "----", U, 29, 25),   // ＋5, マイナス5
     // 万, 億, 兆 as their zeros: 3万 = 30000, 3万5千 = 35000, 1億2千万 = 120000000
     RULE(nullptr, 311, -1, "----", "0000", 11),
@@ -125,6 +130,9 @@ const NumRule numQuantityRules[] = {
     RULE(numGenBigPlus, 20, 106, "--p-", U, 25, 313, 25),
     RULE(numGenBigPlus, 20, 106, "--p-", U, 25, 313, 22),
     RULE(numGenBigPlus, 20, 106, "--p-", U, 25, 313, 21),
+    RULE(nullptr, 314, -1, "----", "0000000000000000", 14),
+    RULE(numGenConcat, 19, 106, "--p-", U, 25, 314),
+    RULE(nullptr, 23, -1, "----", U, 19),
     RULE(nullptr, 23, -1, "----", U, 25),
     RULE(nullptr, 23, -1, "----", U, 22),
     RULE(nullptr, 23, -1, "----", U, 21),
@@ -140,12 +148,31 @@ const NumRule numQuantityRules[] = {
     RULE(nullptr, 23, 106, "--p-", "eight or nine", 9),
     // ranges: 5～6 = five or six, 10～20 = 10-20
     RULE(numGenOrPair, 30, 106, "--p-", U, 10034),
+    RULE(numGenRangeScaled, 30, 106, "--p-", U, 10034, 311),   // 3～5万 = 30000-50000
+    RULE(numGenRangeScaled, 30, 106, "--p-", U, 10034, 312),
+    RULE(numGenRangeScaled, 30, 106, "--p-", U, 10034, 313),
     RULE(nullptr, 23, -1, "----", U, 30),
     // a number alone
     RULE(numGenWords, 20000, 106, "----", U, 23),
     // amounts with a unit or counter: 2350円, 5キロ, 20％, 3人, 20歳
     RULE(numGenAmount, 20000, -1, "----", U, 23, 39),
     RULE(numGenAmount, 20000, -1, "----", U, 23, 48),
+    RULE(numGenAmountAcrossBlank, 20000, -1, "----", U, 23, 320, 39),
+    RULE(nullptr, 20000, -1, "----", U, 321),
+    // square and cubic units: 3平方フィート = 3 square feet, 2メートル平方 = 2 meters sq.
+    RULE(numGenUnitForms, 39, -1, "----", "square %s", 49, 48),
+    RULE(numGenUnitForms, 39, -1, "----", "cubic %s", 50, 48),
+    RULE(numGenUnitForms, 39, -1, "----", "%s sq.", 48, 49),
+    RULE(numGenUnitForms, 39, -1, "----", "%s cu.", 48, 50),
+    // ratios and decimal points: 5対3 = 5 to 3, 3ポイント5 = 3.5
+    RULE(numGenPattern, 20000, 106, "--p-", "%1%2%3", 23, 26, 23),
+    // numbers: 5号 = No. 5, 第5号 = the fifth issue
+    RULE(numGenPattern, 20000, 106, "--s-", "No. %1", 23, 197),
+    RULE(numGenOrdinal, 33, 106, "--s-", U, 34, 23),
+    RULE(numGenPattern, 10040, 106, "--s-", "%1 issue", 33, 197),
+    RULE(nullptr, 20000, -1, "----", U, 10040),
+    // ages in years and months: 3歳6ヶ月 = 3 years 6 months old
+    RULE(numGenAgeMonths, 20007, 107, "--p-", U, 23, 39, 23, 70),
     // marks before the number: ＄5, Ｎｏ．3
     RULE(numGenPrefixed, 20000, 106, "----", U, 43, 23),
     // approximations and measure words: 約20％, 5人ほど, 身長180センチ
@@ -171,6 +198,7 @@ const NumRule numQuantityRules[] = {
     RULE(numGenDayOfMonth, 114, 161, "--s-", U, 23, 95),
     RULE(numGenTheDay, 20001, -1, "----", U, 114),
     RULE(numGenJoin, 142, 161, "--s-", U, 123, 114),
+    RULE(numGenDayRange, 20001, 110, "--p-", U, 10034, 95),
     // years: 1975年, 昭和50年 = 1975, 平成元年 = 1989, 紀元前500年 = 500 B.C.
     RULE(nullptr, 130, 163, "--s-", U, 23, 60),
     RULE(numGenEraYear, 130, 163, "--s-", U, 134, 23, 60),
@@ -195,6 +223,26 @@ const NumRule numQuantityRules[] = {
     RULE(numGenClockPeriod, 156, 162, "--s-", U, 155, 154),
     RULE(nullptr, 20001, -1, "----", U, 154),
     RULE(nullptr, 20001, -1, "----", U, 156),
+    // a clock time on a day: 3月5日3時 = 3:00 on March 5th, 5日10時 = 10:00 on the 5th
+    RULE(numGenPattern, 20001, 162, "--s-", "%2 on %1", 142, 154),
+    RULE(numGenPattern, 20001, 162, "--s-", "%2 on %1", 142, 156),
+    RULE(numGenPattern, 20001, 162, "--s-", "%2 on the %1", 114, 154),
+    RULE(numGenPattern, 20001, 162, "--s-", "%2 on the %1", 114, 156),
+    // minutes and seconds: 5分30秒 = 5 minutes 30 seconds
+    RULE(numGenPattern, 20002, 111, "--p-", "%1 %2", 20002, 20002),
+    // minutes to or past the hour: 3時10分前 = 10 to 3, 3時10分過ぎ = 10 past 3
+    RULE(numGenClockToPast, 154, 162, "--s-", "to", 23, 149, 23, 151, 157),
+    RULE(numGenClockToPast, 154, 162, "--s-", "past", 23, 149, 23, 151, 158),
+    RULE(numGenPattern, 154, 162, "--s-", "just after %1:00", 23, 149, 158),
+    // spans of time: 10時～12時 = from 10:00 to 12:00, 5日～7日 = from the 5th to the 7th
+    RULE(numGenHourRange, 20001, 110, "--p-", U, 10034, 149),
+    RULE(numGenPattern, 20001, 110, "--p-", "from %1 to %3", 154, 32, 154),
+    RULE(numGenPattern, 20001, 110, "--p-", "from %1 to %3", 156, 32, 154),
+    RULE(numGenPattern, 20001, 110, "--p-", "from %1 to %3", 156, 32, 156),
+    RULE(numGenPattern, 20001, 110, "--p-", "from the %1 to the %3", 114, 32, 114),
+    RULE(numGenPattern, 20001, 110, "--p-", "from %1 to %3", 123, 32, 123),
+    RULE(numGenPattern, 20001, 110, "--p-", "from %1 to %3", 130, 32, 130),
+    RULE(numGenPattern, 20001, 110, "--p-", "from %1 to %3", 142, 32, 142),
     // lengths of time: 3時間, 3時間半, 10分間, 3日間, 6ヶ月, 2年間, 2週間
     RULE(numGenDuration, 20002, 111, "----", U, 23, 163),
     RULE(numGenDurationAndHalf, 20002, 111, "----", U, 23, 163, 116),
@@ -205,6 +253,20 @@ const NumRule numQuantityRules[] = {
     RULE(numGenYears, 20002, 111, "----", U, 23, 58),
     RULE(numGenWeeks, 20002, 111, "----", U, 23, 93),
     RULE(nullptr, 20002, 111, "--p-", U, 115),
+    // and a half, half a year: 3年半 = 3 and a half years, 半年 = half a year
+    RULE(numGenPattern, 20002, 111, "--p-", "%1 and a half years", 23, 58, 116),
+    RULE(numGenPattern, 20002, 111, "--p-", "%1 and a half months", 23, 70, 116),
+    RULE(numGenPattern, 20002, 111, "--p-", "%1 and a half days", 23, 92, 116),
+    RULE(numGenPattern, 20002, 111, "--p-", "%1 and a half weeks", 23, 93, 116),
+    RULE(nullptr, 20002, 111, "--s-", "half a year", 116, 58),
+    RULE(nullptr, 20002, 111, "--s-", "half a day", 116, 92),
+    // counted from now: ここ3年 = these past 3 years, 今後3年 = the next 3 years,
+    // 3日後 = 3 days later
+    RULE(numGenPattern, 193, 111, "--p-", "these past %2", 194, 20002),
+    RULE(numGenPattern, 195, 111, "--p-", "the next %2", 196, 20002),
+    RULE(nullptr, 20002, -1, "----", U, 193),
+    RULE(nullptr, 20002, -1, "----", U, 195),
+    RULE(numGenPattern, 20001, 110, "--s-", "%1 later", 20002, 296),
     // parts of a month or a period: 3月上旬 = early March, 1975年前半 = the first half of 1975
     RULE(numGenPattern, 20001, 163, "--s-", "early %1", 123, 84),
     RULE(numGenPattern, 20001, 163, "--s-", "mid-%1", 123, 87),
@@ -251,6 +313,17 @@ const NumRule numQuantityRules[] = {
     RULE(nullptr, 20001, 110, "--s-", "tomorrow", 108),
     RULE(nullptr, 20001, 110, "--s-", "the day after tomorrow", 109),
     RULE(nullptr, 20001, 110, "--s-", "the month after next", 293),
+    RULE(nullptr, 20001, 110, "--s-", "the day before", 294),
+    RULE(nullptr, 20001, 110, "--s-", "the next day", 295),
+    // seasons: 秋 = autumn, 1990年秋 = the autumn of 1990
+    RULE(nullptr, 20001, 163, "--s-", "spring", 79),
+    RULE(nullptr, 20001, 163, "--s-", "summer", 80),
+    RULE(nullptr, 20001, 163, "--s-", "autumn", 81),
+    RULE(nullptr, 20001, 163, "--s-", "winter", 82),
+    RULE(numGenPattern, 20001, 163, "--s-", "the spring of %1", 130, 79),
+    RULE(numGenPattern, 20001, 163, "--s-", "the summer of %1", 130, 80),
+    RULE(numGenPattern, 20001, 163, "--s-", "the autumn of %1", 130, 81),
+    RULE(numGenPattern, 20001, 163, "--s-", "the winter of %1", 130, 82),
 };
 const int numQuantityRulesCount = sizeof(numQuantityRules) / sizeof(numQuantityRules[0]);
 
@@ -297,6 +370,13 @@ const NumRule numNameRules[] = {
     RULE(numGenPairByPlacement, 20008, 138, "----", U, 303, 226),
     RULE(numGenPairByPlacement, 20008, 138, "----", U, 303, 227),
     RULE(numGenPattern, 20008, 140, "----", "%1 Company", 303, 229),
+    // villages, buildings, streets and sections: 山田村 = Yamada-mura,
+    // 山田ビル = Yamada Building, 5番通り = 5th Street, 字山田 = aza-Yamada
+    RULE(numGenJoinSuffix, 20004, -1, "----", U, 303, 266),
+    RULE(numGenPattern, 20004, -1, "----", "%1 Building", 303, 278),
+    RULE(numGenNumberedStreet, 20004, -1, "----", U, 238, 271, 297),
+    RULE(numGenJoinSuffix, 20004, -1, "----", U, 268, 303),
+    RULE(numGenJoinSuffix, 20004, -1, "----", U, 267, 303),
     // landmarks: 富士山 = Mt. Fuji
     RULE(numGenPairByPlacement, 20004, -1, "----", U, 303, 277),
     // regions: 関東地方 = Kanto region

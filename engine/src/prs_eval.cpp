@@ -272,7 +272,11 @@ int nodeAdjustments(PrsNode* node, PrsNode* previous, PrsFrame* r, int options, 
   } else if (node->punctuationCode == 3075 && !noun) {
     cost += 30;
   }
-  if ((node->conjunctiveWord > 1280 || node->secondConjunctiveWord > 1536) &&
+  // A sentence-final か (終了しますか) asks a question: at the top level it is
+  // no conjunction waiting for the clause it joins.
+  const bool finalQuestion = node->secondConjunctiveWord == 1556 && !node->conjunctiveWord &&
+                             (!head || head == gSearch.root);
+  if ((node->conjunctiveWord > 1280 || node->secondConjunctiveWord > 1536) && !finalQuestion &&
       !(head && head->phrase.cls >= 0x20 && head->phrase.cls <= 0x2F && head->phrase.cls != 36))
     cost += 20;
   if ((node->relationFlags & 0x80) && !hasFunctionWords(node) && prsIsClausePredicate(node) && prsKind(node) == 2)

@@ -373,11 +373,15 @@ void makeAnalysisNode(Call& c, PhraseNode* phrase, PrsNode* root) {
       *copy = *d;  // keeps d's own dependents
       copy->nodeFlags = (copy->nodeFlags & ~1) | 2;
       prsAttach(copy, node);
-      if (reading) {
-        int slots = reading->slotCount < 0 ? 0 : (reading->slotCount > kPrsSlotMax ? kPrsSlotMax : reading->slotCount);
+      // The node's reading and its current frame (a copy of it taken
+      // above) both name the copy as the filler, or the copy would be
+      // generated once as the filler and once more as a free dependent.
+      for (PrsFrame* frame : {reading, node->currentFrame}) {
+        if (!frame) continue;
+        int slots = frame->slotCount < 0 ? 0 : (frame->slotCount > kPrsSlotMax ? kPrsSlotMax : frame->slotCount);
         for (int k = 0; k < slots; ++k)
-          if (reading->slots[k].filler == d) {
-            reading->slots[k].filler = copy;
+          if (frame->slots[k].filler == d) {
+            frame->slots[k].filler = copy;
             break;
           }
       }

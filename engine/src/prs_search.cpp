@@ -461,6 +461,9 @@ PrsNode* prsSearch(PhraseNode* chain, int mode, const common::RangeMarks* marks)
   gSearch.builds = 0;
   gSearch.structures = 0;
   gSearch.retry = 0;
+  gSearch.attempts = 1;
+  gSearch.attemptBuilds = gSearch.failedAttemptBuilds = 0;
+  int attemptStart = 0;  // the build count the running attempt started from
   gSearch.relaxedRoot = nullptr;
   gSearch.improvements = 0;
   gSearch.stored = 0;
@@ -531,7 +534,9 @@ PrsNode* prsSearch(PhraseNode* chain, int mode, const common::RangeMarks* marks)
       ++gSearch.structures;
     }
     // 8.
+    gSearch.attemptBuilds += gSearch.builds - attemptStart;
     if (gSearch.stored || gSearch.improvements >= kPrsImprovementMax || gSearch.evaluations >= gSearch.limit) break;
+    gSearch.failedAttemptBuilds += gSearch.builds - attemptStart;
     // 9. retries
     if (gSearch.relaxedRoot) return nullptr;
     if (gSearch.templateMode) {
@@ -547,6 +552,8 @@ PrsNode* prsSearch(PhraseNode* chain, int mode, const common::RangeMarks* marks)
     prsSlotSavesClear();
     gSearch.builds -= gSearch.limit / 2;
     if (gSearch.builds < 0) gSearch.builds = 0;
+    attemptStart = gSearch.builds;
+    ++gSearch.attempts;
     // Everything goes back to its first choice.
     for (int p = 0; p <= gPrep.lastPos; ++p) {
       PrsPosition& ps = gPrep.positions[p];

@@ -10,8 +10,10 @@
 #include "engine/mor_wordlist.h"
 #include "engine/out.h"
 #include "engine/prs.h"
+#include "engine/prs_search.h"
 #include "engine/tpl.h"
 #include "engine/trn.h"
+#include "platform/sjis.h"
 
 TrnDriverState gTrnDriver = {0, 0, {-1}, 0, {}, 0, nullptr, {-1}, 0};
 
@@ -53,7 +55,6 @@ GenNode* sourceTree(const char* text, int length) {
 
 int gBoundaryCount = 0;
 
-bool isLead(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || b >= 0xE0; }
 
 void clearBoundaries() {
   gBoundaryCount = 0;
@@ -306,7 +307,12 @@ int runRange(int start, int length, TrnResult** parts, int partCount, int mode, 
 
 }  // namespace
 
-void trnInstallHooks() { gWorkMemory.resetPools = onWorkReleased; }
+// Working memory past its limit ends the running search; its wholesale free
+// resets the analysis pools.
+void trnInstallHooks() {
+  gWorkMemory.resetPools = onWorkReleased;
+  gWorkMemory.exhaustBudget = prsExhaustBudget;
+}
 
 void trnSetWorkReleasedHook(void (*hook)()) { gWorkReleasedHook = hook; }
 
@@ -355,7 +361,7 @@ int trnTrimBlanks(const char* text, int from, int to) {
   int lastEnd = from;
   int i = from;
   while (i < to) {
-    int step = isLead(static_cast<unsigned char>(text[i])) && i + 1 < to ? 2 : 1;
+    int step = plat::isSjisLeadOrHigh(static_cast<unsigned char>(text[i])) && i + 1 < to ? 2 : 1;
     if (!isBlankAt(text, i, to)) lastEnd = i + step;
     i += step;
   }

@@ -9,6 +9,7 @@
 #include "engine/opt.h"
 #include "engine/trn.h"
 #include "engine/tpl.h"
+#include "platform/sjis.h"
 
 TrnInputState gTrnInput;
 
@@ -16,7 +17,6 @@ namespace {
 
 char* gTemplateText = nullptr;
 
-bool isLead(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || b >= 0xE0; }
 
 // Replaces every occurrence of from in the first length bytes (same length).
 void replaceAll(char* text, int length, const char* from, const char* to) {
@@ -95,7 +95,7 @@ void trnKanjiDigits(char* text, int length) {
       }
       i = j;
     } else {
-      i += isLead(static_cast<unsigned char>(text[i])) ? 2 : 1;
+      i += plat::isSjisLeadOrHigh(static_cast<unsigned char>(text[i])) ? 2 : 1;
     }
   }
 }

@@ -22,6 +22,7 @@
 #include "engine/prs_search.h"
 #include "engine/trn.h"
 #include "engine/wf.h"
+#include "platform/sjis.h"
 
 TrnListState gTrnList;
 
@@ -42,7 +43,6 @@ const PosRemapRow kPosRemap[] = {
     {0, 0, 0, 0, 0},
 };
 
-bool isLead(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
 
 // Bounded text being composed.
 struct Text {
@@ -175,7 +175,7 @@ bool itemWord(const WordEnglish& item, char* out, int size) {
   int cut = -1;
   for (size_t i = 0; i < n;) {
     unsigned char b = static_cast<unsigned char>(out[i]);
-    if (isLead(b) && i + 1 < n) {
+    if (plat::isSjisLead(b) && i + 1 < n) {
       i += 2;
       continue;
     }

@@ -612,3 +612,40 @@ TEST_F(SentencesTest, ConjunctionWordAfterAClause) {
   };
   expectEnglish(*this, cases, sizeof cases / sizeof *cases);
 }
+
+// A question ending in か (ますか, か?) asks: no "or" from the conjunctive
+// か, and a bracket after the end mark follows it ("... ? (y / N)").
+TEST_F(SentencesTest, QuestionsEndingInKa) {
+  const SentenceCase cases[] = {
+      {"本を読みますか?", "do you read a book ?"},
+      {"本を読みますか？（本）", "do you read a book ? ( a book )"},
+      {"彼は本を読みますか? (本)", "does he read a book ? ( a book )"},
+      {"本を読む。(本)", "I read a book . ( a book )"},
+      {"本を読む (彼は本を読みますか?)。", "I read a book ( does he read a book ? ) ."},
+      // A letter keeps the case it is written in.
+      {"本を読みますか？（y/N）", "do you read a book ? ( y / N )"},
+  };
+  expectEnglish(*this, cases, sizeof cases / sizeof *cases);
+}
+
+// No hiragana reaches the English: the copula and particles after a word
+// outside the dictionaries or after a symbol are not copied with it.
+TEST_F(SentencesTest, NoKanaAfterCopiedWords) {
+  const SentenceCase cases[] = {
+      {"本は TRUE です。", "the book is TRUE ."},
+      {"本はTRUEです。", "the book is TRUE ."},
+      {"本は // で始まる。", "the book begins in / / ."},
+      {"ひとつの本を読む。", "I read one book ."},
+      {"1 つの本を読む。", "I read one book ."},
+  };
+  expectEnglish(*this, cases, sizeof cases / sizeof *cases);
+}
+
+// Each source word of a bracketed insertion is said once.
+TEST_F(SentencesTest, BracketedClauseSaysItsWordsOnce) {
+  const SentenceCase cases[] = {
+      {"本を読む (手紙を書く)。", "I read a book ( I write a letter ) ."},
+      {"本を読む (または手紙を書く)。", "I read a book ( or I write a letter ) ."},
+  };
+  expectEnglish(*this, cases, sizeof cases / sizeof *cases);
+}

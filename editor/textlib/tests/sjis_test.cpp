@@ -19,7 +19,8 @@ TEST(SjisClasses, ByteRanges) {
       {0x40, false, true, false}, {0x7E, false, true, false}, {0x7F, false, false, false},
       {0x80, false, true, false}, {0x81, true, true, false},  {0x9F, true, true, false},
       {0xA0, false, true, true},  {0xDF, false, true, true},  {0xE0, true, true, false},
-      {0xFC, true, true, false},  {0xFD, false, false, false}, {0x20, false, false, false},
+      {0xFC, true, true, false},  {0xFD, false, false, false}, {0xFE, false, false, false},
+      {0xFF, false, false, false}, {0x20, false, false, false},
   };
   for (const auto& c : cases) {
     auto b = static_cast<unsigned char>(c.b);

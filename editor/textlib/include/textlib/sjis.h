@@ -5,13 +5,15 @@
 #include <cstdint>
 #include <cstring>
 
+#include "platform/sjis.h"
+
 namespace textlib {
 
 // A 16-bit character code as the editor control stores it: a double-byte
 // character is lead << 8 | trail, a single byte b is b << 8.
 using CharCode = std::uint16_t;
 
-inline bool IsSjisLeadByte(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
+inline bool IsSjisLeadByte(unsigned char b) { return plat::isSjisLead(b); }
 inline bool IsSjisTrailByte(unsigned char b) { return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC); }
 inline bool IsHalfWidthKana(unsigned char b) { return b >= 0xA0 && b <= 0xDF; }
 inline bool IsEucByte(unsigned char b) { return b >= 0xA1 && b <= 0xFE; }
