@@ -1,0 +1,133 @@
+// The program vexa1je3 as a user or another program meets it: real editor
+// and server processes over the real transport, each test in its own home,
+// runtime folder and installation folder (dictionaries from data/). The
+// editor's status pane is followed on its standard output ("status: ...").
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstring>
+#include <string>
+#include <algorithm>
+#include <vector>
+
+#include "doc_util.h"
+#include "editor_app/quillsrv.h"
+#include "platform/afx/afxres.h"
+#include "platform/fs.h"
+#include "platform/registry.h"
+#include "platform/ui/window.h"
+#include "quillsrv_env.h"
+#include "test_dic.h"
+#include "test_env.h"
+#include "textlib/document.h"
+#include "textlib/workstore.h"
+
+namespace {
+
+constexpr const char kSystemKey[] = "Software\\Welm\\VexaJE\\SYSTEM";
+
+class Vexa1je3 : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    install_ = folders_.root() + "/inst/";
+    ASSERT_NO_FATAL_FAILURE(testdic::makeInstall(install_));
+    ASSERT_EQ(plat::regSetString(plat::RegRoot::CurrentUser, kSystemKey, "SYSTEM", install_), 0);
+  }
+  // Reads status lines until one equals `want`; the lines seen go to `seen`.
+  bool waitStatus(testenv::Child& c, const std::string& want, int timeoutMs, std::vector<std::string>* seen = nullptr) {
+    std::string line;
+    for (int waited = 0; waited < timeoutMs; waited += 500) {
+      if (!c.readLine(line, 500)) continue;
+      if (seen) seen->push_back(line);
+      if (line == "status: " + want) return true;
+    }
+    return false;
+  }
+  static HWND waitWindow(int timeoutMs) {
+    for (int i = 0; i < timeoutMs / 50; ++i) {
+      if (HWND h = FindWindow("Vexa1JeV3Class", nullptr)) return h;
+      usleep(50000);
+    }
+    return 0;
+  }
+  std::string writeSample(const std::vector<std::string>& sentences) {
+    std::string text;
+    for (const std::string& s : sentences) text += s + "\n";
+    const std::string path = folders_.root() + "/sample.txt";
+    EXPECT_TRUE(plat::writeFileAtomic(path, text, 0644));
+    return path;
+  }
+  testenv::PrivateFolders folders_;
+  std::string install_;
+};
+
+TEST_F(Vexa1je3, RegisterWritesTheProgIdAndEndsBeforeAnyServer) {
+  testenv::Child c;
+  ASSERT_TRUE(c.start(testenv::program("vexa1je3"), {"/Register"}));
+  EXPECT_EQ(c.wait(20000), 0);
+  EXPECT_TRUE(plat::regKeyExists(plat::RegRoot::CurrentUser, "Software\\Classes\\Vexa1JE.Document"));
+  EXPECT_FALSE(plat::regKeyExists(plat::RegRoot::CurrentUser, "Software\\Classes\\DalvSrv.Document.JE"));
+}
+
+TEST_F(Vexa1je3, ABadInstallationFolderEndsTheStartWithStatusOne) {
+  ASSERT_EQ(plat::regSetString(plat::RegRoot::CurrentUser, kSystemKey, "SYSTEM", folders_.root() + "/none/"), 0);
+  testenv::Child c;
+  ASSERT_TRUE(c.start(testenv::program("vexa1je3"), {}));
+  EXPECT_EQ(c.wait(20000), 1);
+}
+
+// A text opened with /FILE_TEXT /AS is translated sentence by sentence to
+// the end; every stored English equals the server's own answer; Save writes
+// the .jdp beside the text and leaves the text alone; Exit ends with
+// status 0.
+TEST_F(Vexa1je3, TheRunTranslatesEverySentenceLikeTheServer) {
+  const std::vector<std::string> base = {"犬が走る。", "猫が寝る。", "私は本を読む。", "先生が手紙を書いた。",
+                                         "子供が公園で遊ぶ。", "鳥が空を飛ぶ。"};
+  std::vector<std::string> sentences;
+  for (int i = 0; i < 5; ++i) sentences.insert(sentences.end(), base.begin(), base.end());
+  const std::string path = writeSample(sentences);
+  const std::string before = *plat::readFile(path);
+
+  testenv::Child editor;
+  ASSERT_TRUE(editor.start(testenv::program("vexa1je3"), {"/FILE_TEXT", "/AS", path}));
+  std::vector<std::string> seen;
+  ASSERT_TRUE(waitStatus(editor, "1 文目から 30 文目まで翻訳しました。", 60000, &seen))
+      << seen.size() << " " << (seen.empty() ? "" : seen.back());
+  EXPECT_NE(std::find(seen.begin(), seen.end(), "status: 現在 1 文目を翻訳中、残り 30 文です。"), seen.end());
+  HWND main = waitWindow(5000);
+  ASSERT_NE(main, 0u);
+
+  ASSERT_TRUE(PostMessage(main, WM_COMMAND, ID_FILE_SAVE, 0));
+  const std::string jdp = folders_.root() + "/sample.jdp";
+  for (int i = 0; i < 200 && !plat::isRegularFile(jdp); ++i) usleep(50000);
+  ASSERT_TRUE(plat::isRegularFile(jdp));
+  EXPECT_EQ(*plat::readFile(path), before);
+
+  // The same sentences through a client of our own, on the same server.
+  editor::Quillsrv q;
+  ASSERT_TRUE(q.IsConnected());
+  ASSERT_EQ(q.Init(install_.c_str(), 60000), 0);
+  textlib::WorkStoreSetFolder((folders_.root() + "/").c_str());
+  textlib_test::TestHost host(7);
+  ASSERT_EQ(textlib::ReadTranslationFile(host, jdp.c_str(), 0, 0), 30);
+  for (int s = 1; s <= 30; ++s) {
+    char src[2048], trn[2048];
+    textlib::LineString line(2048);
+    host.store.GetLine(s, &line, 0);
+    line.ToSjisBuffer(src, sizeof src);
+    host.store.GetLine(s, &line, 1);
+    line.ToSjisBuffer(trn, sizeof trn);
+    EXPECT_EQ(std::string(src), sentences[s - 1]);
+    char english[1024];
+    editor::LONG len = sizeof english;
+    ASSERT_EQ(q.TranslateSimple(0, src, &len, english, nullptr, 0), 0);
+    EXPECT_STREQ(trn, english) << s;
+    EXPECT_GT(std::strlen(trn), 2u) << s;
+  }
+
+  ASSERT_TRUE(PostMessage(main, WM_COMMAND, ID_APP_EXIT, 0));
+  EXPECT_EQ(editor.wait(20000), 0);
+}
+
+}  // namespace
