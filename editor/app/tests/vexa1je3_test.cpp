@@ -4,6 +4,7 @@
 // editor's status pane is followed on its standard output ("status: ...").
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -15,6 +16,7 @@
 #include "editor_app/quillsrv.h"
 #include "platform/afx/afxres.h"
 #include "platform/fs.h"
+#include "platform/ipc/runtime.h"
 #include "platform/registry.h"
 #include "platform/ui/window.h"
 #include "quillsrv_env.h"
@@ -126,6 +128,88 @@ TEST_F(Vexa1je3, TheRunTranslatesEverySentenceLikeTheServer) {
     EXPECT_GT(std::strlen(trn), 2u) << s;
   }
 
+  ASSERT_TRUE(PostMessage(main, WM_COMMAND, ID_APP_EXIT, 0));
+  EXPECT_EQ(editor.wait(20000), 0);
+}
+
+TEST_F(Vexa1je3, ASecondPlainInstanceEndsQuietlyAndAnEmptyRunLeavesTheServerFree) {
+  testenv::Child first;
+  ASSERT_TRUE(first.start(testenv::program("vexa1je3"), {}));
+  HWND main = waitWindow(20000);
+  ASSERT_NE(main, 0u);
+  testenv::Child second;
+  ASSERT_TRUE(second.start(testenv::program("vexa1je3"), {}));
+  EXPECT_EQ(second.wait(20000), 0);
+  EXPECT_EQ(FindWindow("Vexa1JeV3Class", nullptr), main);
+
+  // "To the last sentence" on the empty document starts no run and keeps no lock.
+  ASSERT_TRUE(PostMessage(main, WM_COMMAND, 32773, 0));
+  ASSERT_TRUE(PostMessage(main, WM_COMMAND, 32787, 0));  // the one empty sentence: a run without the server
+  ASSERT_TRUE(waitStatus(first, "1 文目を翻訳しました。", 20000));
+  editor::Quillsrv q;
+  ASSERT_EQ(q.Init(install_.c_str(), 60000), 0);
+  EXPECT_EQ(q.Lock(), 0);
+  EXPECT_EQ(q.UnLock(), 0);
+  ASSERT_TRUE(PostMessage(main, WM_COMMAND, ID_APP_EXIT, 0));
+  EXPECT_EQ(first.wait(20000), 0);
+}
+
+TEST_F(Vexa1je3, WithoutDictionariesTheEngineDoesNotStartAndTheStartFails) {
+  const std::string bare = folders_.root() + "/bare/";
+  ASSERT_TRUE(plat::makeDirs(bare));
+  ASSERT_EQ(plat::regSetString(plat::RegRoot::CurrentUser, kSystemKey, "SYSTEM", bare), 0);
+  testenv::Child c;
+  ASSERT_TRUE(c.start(testenv::program("vexa1je3"), {}));
+  EXPECT_EQ(c.wait(30000), 1);
+  EXPECT_EQ(FindWindow("Vexa1JeV3Class", nullptr), 0u);
+}
+
+// Many sentences, so that a run is still going when the test acts on it.
+std::vector<std::string> longText() {
+  std::vector<std::string> out;
+  for (int i = 0; i < 100; ++i)
+    for (const char* s : {"犬が走る。", "私は本を読む。", "先生が手紙を書いた。"}) out.push_back(s);
+  return out;
+}
+
+TEST_F(Vexa1je3, ClosingDuringARunStopsItAndTheWindowStays) {
+  const std::string path = writeSample(longText());
+  testenv::Child editor;
+  ASSERT_TRUE(editor.start(testenv::program("vexa1je3"), {"/FILE_TEXT", "/AS", path}));
+  ASSERT_TRUE(waitStatus(editor, "現在 3 文目を翻訳中、残り 298 文です。", 60000));
+  HWND main = waitWindow(5000);
+  ASSERT_NE(main, 0u);
+  ASSERT_TRUE(PostMessage(main, WM_COMMAND, ID_APP_EXIT, 0));
+  std::vector<std::string> seen;
+  EXPECT_FALSE(waitStatus(editor, "1 文目から 300 文目まで翻訳しました。", 4000, &seen));
+  ASSERT_FALSE(seen.empty());
+  EXPECT_NE(seen.back().find("文目で翻訳は中止されました。"), std::string::npos) << seen.back();
+  EXPECT_EQ(FindWindow("Vexa1JeV3Class", nullptr), main);
+  // Unattended, the question about the changed document answers Cancel:
+  // the window stays until the document is saved.
+  ASSERT_TRUE(PostMessage(main, WM_COMMAND, ID_APP_EXIT, 0));
+  EXPECT_EQ(editor.wait(2000), -1);
+  ASSERT_TRUE(PostMessage(main, WM_COMMAND, ID_FILE_SAVE, 0));
+  ASSERT_TRUE(PostMessage(main, WM_COMMAND, ID_APP_EXIT, 0));
+  EXPECT_EQ(editor.wait(20000), 0);
+  EXPECT_TRUE(plat::isRegularFile(folders_.root() + "/sample.jdp"));
+}
+
+// The server gone: the run cannot start (-112 shown), and the editor still
+// closes.
+TEST_F(Vexa1je3, AServerGoneEndsTheRunAndTheEditorStillCloses) {
+  testenv::Child server;
+  ASSERT_TRUE(server.start(testenv::program("vexa1je3.srv"), {"/Automation"}));
+  for (int i = 0; i < 100 && !plat::fileExists(ipc::objectPath("DalvSrv.Document.JE")); ++i) usleep(50000);
+  const std::string path = writeSample(longText());
+  testenv::Child editor;
+  ASSERT_TRUE(editor.start(testenv::program("vexa1je3"), {"/FILE_TEXT", path}));
+  HWND main = waitWindow(20000);
+  ASSERT_NE(main, 0u);
+  server.kill(SIGKILL);
+  server.wait(5000);
+  ASSERT_TRUE(PostMessage(main, WM_COMMAND, 32773, 0));
+  ASSERT_TRUE(PostMessage(main, WM_COMMAND, 32774, 0));
   ASSERT_TRUE(PostMessage(main, WM_COMMAND, ID_APP_EXIT, 0));
   EXPECT_EQ(editor.wait(20000), 0);
 }
