@@ -139,7 +139,10 @@ BOOL CEditorApp::InitInstance() {
   OnFileNew();
   if (!m_pMainWnd) return FALSE;
   m_pServer->SetClientWnd(static_cast<editor::LONG>(m_pMainWnd->m_hWnd), nullptr);
-  if (info.m_bRunEmbedded || info.m_bRunAutomated) return TRUE;
+  if (info.m_bRunEmbedded || info.m_bRunAutomated) {
+    serveAutomation();
+    return m_object != nullptr;
+  }
 
   RegisterServers(FALSE);
   if (info.m_nShellCommand != CCommandLineInfo::FileNew && !ProcessShellCommand(info)) return FALSE;
@@ -175,6 +178,8 @@ BOOL CEditorApp::OnIdle(LONG count) {
 }
 
 int CEditorApp::ExitInstance() {
+  if (m_object) m_object->revoke();
+  m_object.reset();
   editor::theSettings.SetServer(nullptr);
   m_pServer.reset();  // the server's End
   if (m_mutex) m_mutex.reset();

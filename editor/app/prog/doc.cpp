@@ -12,6 +12,9 @@
 namespace vexa {
 
 IMPLEMENT_DYNCREATE(CBrindoDoc, CDocument)
+BEGIN_MESSAGE_MAP(CBrindoDoc, CDocument)
+  ON_COMMAND(32860, OnReturnToClient)
+END_MESSAGE_MAP()
 
 namespace {
 constexpr std::size_t kPathLimit = 260;

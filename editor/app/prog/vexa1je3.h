@@ -9,7 +9,9 @@
 #include "editor_app/quillsrv.h"
 #include "platform/afx/afxext.h"
 #include "platform/afx/afxwin.h"
+#include "platform/ipc/automation.h"
 #include "platform/thread.h"
+#include "platform/ui/window.h"
 #include "textlib/control/wedit.h"
 #include "textlib/document.h"
 
@@ -124,7 +126,22 @@ class CBrindoDoc : public CDocument {
   static std::string JdpName(const std::string& path);
   // The path the last open gave the document; the template sets it.
   std::string m_openedAs;
+
+  // The automation object.
+  ~CBrindoDoc() override;
+  std::int32_t Dispatch(const ipc::CallContext& ctx, ipc::DispParams& p);
+  void OnReturnToClient();
+  DECLARE_MESSAGE_MAP()
+
+ private:
+  std::int32_t tranStart(std::int32_t type, std::string_view data, int show, int clear, int autoTran);
+  int m_open = 0;
+  std::uint32_t m_clientWnd = 0;
+  std::string m_clientName;
 };
+
+// 1 after a hidden TranStart: the end of the run tells the client.
+extern int g_returnToClient;
 
 class CMainFrame : public CFrameWnd {
   DECLARE_DYNCREATE(CMainFrame)
@@ -158,6 +175,8 @@ class CEditorApp : public CWinApp {
 
  private:
   BOOL initServer();
+  void serveAutomation();
+  std::unique_ptr<ipc::ObjectServer> m_object;
   std::unique_ptr<editor::Quillsrv> m_pServer;
   int m_closeRequest = 0;
   std::unique_ptr<plat::NamedMutex> m_mutex;

@@ -122,6 +122,7 @@ void CBrindoView::BeginBusy() {
 void CBrindoView::EndBusy() {
   CWnd* main = AfxGetMainWnd();
   if (main) main->ModifyStyle(0, WS_MINIMIZEBOX);
+  if (g_returnToClient && main) main->SendMessage(WM_COMMAND, 32860, 0);
   if (editor::theSettings.m_switchC && m_pEdit && main) {
     CDocument* doc = GetDocument();
     if (doc) doc->SetModifiedFlag(FALSE);
