@@ -82,6 +82,7 @@ BEGIN_MESSAGE_MAP(CEditorApp, CWinApp)
   ON_COMMAND(ID_APP_EXIT, OnAppExit)
   ON_COMMAND(ID_FILE_NEW, OnFileNew)
   ON_COMMAND(ID_FILE_OPEN, OnFileOpen)
+  ON_COMMAND(kIdClipboardTranslate, OnClipboardTranslate)
 END_MESSAGE_MAP()
 
 CEditorApp theApp;
@@ -146,6 +147,19 @@ BOOL CEditorApp::InitInstance() {
 
   RegisterServers(FALSE);
   if (info.m_nShellCommand != CCommandLineInfo::FileNew && !ProcessShellCommand(info)) return FALSE;
+  if (editor::theSettings.m_switchC) {
+    if (editor::theSettings.m_switchMC) {
+      m_pMainWnd->PostMessage(WM_COMMAND, kIdClipboardTranslate, 0);
+      return TRUE;
+    }
+    CBrindoView* view = ActiveView();
+    if (view && view->Edit()) {
+      view->Edit()->ResetContents();
+      view->Edit()->ImportText(ReadClipboardText(), 0);
+      view->Edit()->MoveCaret(1, 0, 0);
+    }
+    m_pMainWnd->PostMessage(WM_COMMAND, kIdTranslateAll, 0);
+  }
   m_pMainWnd->ShowWindow(editor::theSettings.m_switchNS ? SW_SHOWMINIMIZED : SW_SHOW);
   return TRUE;
 }

@@ -170,6 +170,7 @@ class CEditorApp : public CWinApp {
   BOOL OnIdle(LONG count) override;
   CDocument* OpenDocumentFile(LPCTSTR path) override;
   void OnAppExit();
+  void OnClipboardTranslate();
   editor::Quillsrv* Server() const { return m_pServer.get(); }
   CBrindoView* ActiveView() const;
 
@@ -188,5 +189,10 @@ extern CEditorApp theApp;
 // Status-pane texts also go to standard output, one line "status: <text>",
 // so that a program driving the editor can follow a run.
 void ShowStatusLine(const std::string& text);
+
+// The clipboard's CF_TEXT ("" with status 40067 when there is none), and
+// text put there (status 40022 when it cannot be).
+std::string ReadClipboardText();
+void WriteClipboardText(const std::string& text);
 
 }  // namespace vexa

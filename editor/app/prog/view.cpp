@@ -124,6 +124,8 @@ void CBrindoView::EndBusy() {
   if (main) main->ModifyStyle(0, WS_MINIMIZEBOX);
   if (g_returnToClient && main) main->SendMessage(WM_COMMAND, 32860, 0);
   if (editor::theSettings.m_switchC && m_pEdit && main) {
+    WriteClipboardText(m_pEdit->TranslationText());
+    m_pEdit->ResetContents();
     CDocument* doc = GetDocument();
     if (doc) doc->SetModifiedFlag(FALSE);
     main->PostMessage(WM_COMMAND, ID_APP_EXIT, 0);

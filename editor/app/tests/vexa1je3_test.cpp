@@ -18,6 +18,7 @@
 #include "platform/fs.h"
 #include "platform/ipc/runtime.h"
 #include "platform/registry.h"
+#include "platform/ui/clipboard.h"
 #include "platform/ui/window.h"
 #include "quillsrv_env.h"
 #include "test_dic.h"
@@ -212,6 +213,71 @@ TEST_F(Vexa1je3, AServerGoneEndsTheRunAndTheEditorStillCloses) {
   ASSERT_TRUE(PostMessage(main, WM_COMMAND, 32774, 0));
   ASSERT_TRUE(PostMessage(main, WM_COMMAND, ID_APP_EXIT, 0));
   EXPECT_EQ(editor.wait(20000), 0);
+}
+
+void setClipboard(const std::string& text) {
+  ASSERT_TRUE(OpenClipboard(0));
+  EmptyClipboard();
+  if (!text.empty()) {
+    HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);
+    std::memcpy(GlobalLock(h), text.c_str(), text.size() + 1);
+    GlobalUnlock(h);
+    SetClipboardData(CF_TEXT, h);
+  }
+  CloseClipboard();
+}
+
+std::string clipboard() {
+  std::string text;
+  if (!OpenClipboard(0)) return "(not opened)";
+  if (HGLOBAL h = GetClipboardData(CF_TEXT)) {
+    text = static_cast<const char*>(GlobalLock(h));
+    GlobalUnlock(h);
+  }
+  CloseClipboard();
+  return text;
+}
+
+// /C /MC: the clipboard's Japanese comes back as English with the pieces'
+// separators, and the program ends with status 0.
+TEST_F(Vexa1je3, ClipboardModeTranslatesTheClipboardAndEnds) {
+  struct Case {
+    std::string in;
+    int lines, spaces;  // "\r\n" and two-space separators expected
+  };
+  const Case cases[] = {
+      {"犬が走る。猫が寝る。\n私は本を読む。\n", 2, 3},
+      {"", 0, 0},
+      {std::string(3000, 'a'), 0, 3},
+  };
+  for (const Case& c : cases) {
+    setClipboard(c.in);
+    testenv::Child editor;
+    ASSERT_TRUE(editor.start(testenv::program("vexa1je3"), {"/C", "/mc"}));
+    EXPECT_EQ(editor.wait(60000), 0);
+    const std::string out = clipboard();
+    int lines = 0, spaces = 0;
+    for (std::size_t at = 0; (at = out.find("\r\n", at)) != std::string::npos; at += 2) ++lines;
+    for (std::size_t at = 0; (at = out.find("  ", at)) != std::string::npos; at += 2) ++spaces;
+    EXPECT_EQ(lines, c.lines) << out;
+    EXPECT_EQ(spaces, c.spaces) << out;
+    EXPECT_EQ(out.find("犬"), std::string::npos) << out;
+    if (!c.in.empty()) {
+      EXPECT_GT(out.size(), 10u);
+    }
+  }
+}
+
+// /C alone: the clipboard goes into the editor, is translated by a run, and
+// the English replaces it.
+TEST_F(Vexa1je3, ClipboardWithTheWindowRunsAndEnds) {
+  setClipboard("犬が走る。猫が寝る。");
+  testenv::Child editor;
+  ASSERT_TRUE(editor.start(testenv::program("vexa1je3"), {"/C"}));
+  EXPECT_EQ(editor.wait(60000), 0);
+  const std::string out = clipboard();
+  EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 2) << out;
+  EXPECT_EQ(out.find("犬"), std::string::npos) << out;
 }
 
 }  // namespace
