@@ -141,6 +141,12 @@ std::string CBilingualEdit::TranslationText() {
 
 void CBilingualEdit::ShowStatus(unsigned id, long value) { editor::ShowStatusMessage(id, value); }
 void CBilingualEdit::ShowWarning(unsigned id) { editor::MessageBoxWarning(id); }
+void CBilingualEdit::ShowError(long code, unsigned fallbackId) {
+  short severity = 0;
+  if (std::uint16_t id = editor::ErrorCodeToMessageId(code, &severity)) editor::ShowErrorMessage(id, severity);
+  else editor::MessageBoxWarning(fallbackId, code);
+}
+
 void CBilingualEdit::Beep() { MessageBeep(static_cast<UINT>(-1)); }
 
 }  // namespace vexa

@@ -59,6 +59,7 @@ class CBilingualEdit : public textlib::WEdit, public textlib::DocumentHost {
   textlib::PhraseTable& Phrases() override { return WEdit::Phrases(); }
   void ShowStatus(unsigned id, long value) override;
   void ShowWarning(unsigned id) override;
+  void ShowError(long code, unsigned fallbackId) override;
   void Beep() override;
 
  private:

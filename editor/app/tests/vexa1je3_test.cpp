@@ -215,6 +215,34 @@ TEST_F(Vexa1je3, AServerGoneEndsTheRunAndTheEditorStillCloses) {
   EXPECT_EQ(editor.wait(20000), 0);
 }
 
+// A save that fails (the .jdp name taken by a folder) keeps the document
+// modified, so closing still asks (unattended: Cancel), and what was there
+// is left alone; a name past the path limit is refused with 40220.
+TEST_F(Vexa1je3, AFailedSaveKeepsTheDocumentModifiedAndTheOldFile) {
+  const std::string path = writeSample({"犬が走る。", "猫が寝る。"});
+  const std::string jdp = folders_.root() + "/sample.jdp";
+  ASSERT_TRUE(plat::makeDirs(jdp + "/keep"));
+  testenv::Child editor;
+  ASSERT_TRUE(editor.start(testenv::program("vexa1je3"), {"/FILE_TEXT", "/AS", path}));
+  ASSERT_TRUE(waitStatus(editor, "1 文目から 2 文目まで翻訳しました。", 60000));
+  HWND main = waitWindow(5000);
+  ASSERT_NE(main, 0u);
+  ASSERT_TRUE(PostMessage(main, WM_COMMAND, ID_FILE_SAVE, 0));
+  ASSERT_TRUE(PostMessage(main, WM_COMMAND, ID_APP_EXIT, 0));
+  EXPECT_EQ(editor.wait(3000), -1);  // still modified: the close was refused
+  EXPECT_TRUE(plat::isDirectory(jdp + "/keep"));
+  editor.kill(SIGKILL);
+  editor.wait(5000);
+
+  std::string deep = folders_.root();
+  while (deep.size() < 300) deep += "/abcdefghijklmnopqrstuvwxyz";
+  ASSERT_TRUE(plat::makeDirs(deep));
+  ASSERT_TRUE(plat::writeFileAtomic(deep + "/a.txt", "犬が走る。\n", 0644));
+  testenv::Child far;
+  ASSERT_TRUE(far.start(testenv::program("vexa1je3"), {"/FILE_TEXT", deep + "/a.txt"}));
+  EXPECT_EQ(far.wait(20000), 1);
+}
+
 void setClipboard(const std::string& text) {
   ASSERT_TRUE(OpenClipboard(0));
   EmptyClipboard();
