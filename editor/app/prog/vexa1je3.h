@@ -95,6 +95,10 @@ class CBrindoView : public CView {
  private:
   void startRun(int all, int forcedKind);
   void showMessageOrStatus(unsigned id, int severity, int quiet);
+  // Shows an error code by its message (status pane when quiet and not a
+  // stop), else the fall-back warning (with the sentence and the code when
+  // sentence is given); returns the severity, 2 for a code not in the table.
+  int reportCode(long code, int quiet, unsigned fallbackId, int sentence);
   void finishRun();
 
   editor::Quillsrv* m_pServer = nullptr;

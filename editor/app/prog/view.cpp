@@ -152,10 +152,7 @@ void CBrindoView::startRun(int all, int forcedKind) {
   const long status = m_pServer->Lock();
   if (status < 0) {
     MessageBeep(static_cast<UINT>(-1));
-    short severity = 0;
-    std::uint16_t id = editor::ErrorCodeToMessageId(status, &severity);
-    if (id) editor::ShowErrorMessage(id, severity);
-    else editor::MessageBoxWarning(kMsgEngineBusy);
+    reportCode(status, 0, kMsgEngineBusy, 0);
     EndBusy();
     return;
   }
@@ -173,6 +170,17 @@ void CBrindoView::startRun(int all, int forcedKind) {
 void CBrindoView::showMessageOrStatus(unsigned id, int severity, int quiet) {
   if (quiet && severity != editor::kSeverityStop) editor::ShowStatusMessage(id);
   else editor::ShowErrorMessage(id, severity);
+}
+
+int CBrindoView::reportCode(long code, int quiet, unsigned fallbackId, int sentence) {
+  short severity = 0;
+  if (std::uint16_t id = editor::ErrorCodeToMessageId(code, &severity)) {
+    showMessageOrStatus(id, severity, quiet);
+    return severity;
+  }
+  if (sentence) editor::MessageBoxWarning(fallbackId, static_cast<long>(sentence), code);
+  else editor::MessageBoxWarning(fallbackId);
+  return editor::kSeverityWarning;
 }
 
 void CBrindoView::OnTranslateStep() {
@@ -206,10 +214,7 @@ void CBrindoView::OnTranslateStep() {
     long st = m_pServer->SetTemplate(m_sourceBuf, m_resultBuf);
     if (st < 0) {
       MessageBeep(static_cast<UINT>(-1));
-      short severity = 0;
-      std::uint16_t id = editor::ErrorCodeToMessageId(st, &severity);
-      if (id) showMessageOrStatus(id, severity, quiet);
-      else editor::MessageBoxWarning(kMsgTemplateFailed);
+      reportCode(st, quiet, kMsgTemplateFailed, 0);
     }
     m_resultBuf[0] = '\0';
     std::memset(m_marksIn, 0, sizeof m_marksIn);
@@ -218,15 +223,7 @@ void CBrindoView::OnTranslateStep() {
     if (st >= 0) return;  // the server posts 32788
     m_pEdit->SetText(s, "", 1);
     MessageBeep(static_cast<UINT>(-1));
-    short severity = 0;
-    std::uint16_t id = editor::ErrorCodeToMessageId(st, &severity);
-    if (id) {
-      showMessageOrStatus(id, severity, quiet);
-    } else {
-      editor::MessageBoxWarning(kMsgBeforeError, static_cast<long>(n), st);
-      severity = editor::kSeverityWarning;
-    }
-    if (severity == editor::kSeverityStop) end = true;
+    if (reportCode(st, quiet, kMsgBeforeError, n) == editor::kSeverityStop) end = true;
   }
   if (!end && n + 1 <= m_runLast) {
     m_runCurrent = static_cast<std::int16_t>(n + 1);
@@ -256,11 +253,7 @@ void CBrindoView::OnTranslateResult() {
     editor::LONG infoLen = sizeof m_infoBuf;
     const long info = m_pServer->GetInfo(&infoLen, m_infoBuf, m_marksOut);
     if (info < 0) {
-      short severity = 0;
-      std::uint16_t id = editor::ErrorCodeToMessageId(info, &severity);
-      if (id) showMessageOrStatus(id, severity, quiet);
-      else editor::MessageBoxWarning(kMsgInfoError, static_cast<long>(n), info);
-      if (severity == editor::kSeverityStop) finish = true;
+      if (reportCode(info, quiet, kMsgInfoError, n) == editor::kSeverityStop) finish = true;
     }
     m_pEdit->SetSentenceStatus(s, 0);
     m_pEdit->SetSentenceValue(s, textlib::WithTranslationKind(m_pEdit->GetSentenceValue(s), m_runKind));
@@ -269,18 +262,10 @@ void CBrindoView::OnTranslateResult() {
     if (st == kErrStopped || st == common::kErrTranPartFailed) {
       // Stopped, or the server is gone: the run ends here either way.
       if (st == kErrStopped || m_runState == -1) m_runState = -1;
-      if (st == common::kErrTranPartFailed) {
-        short severity = 0;
-        std::uint16_t id = editor::ErrorCodeToMessageId(st, &severity);
-        if (id && m_runState != -1) editor::ShowErrorMessage(id, severity);
-      }
+      if (st == common::kErrTranPartFailed && m_runState != -1) reportCode(st, 0, kMsgTranslateError, n);
       finish = true;
     } else {
-      short severity = 0;
-      std::uint16_t id = editor::ErrorCodeToMessageId(st, &severity);
-      if (id) showMessageOrStatus(id, severity, quiet);
-      else editor::MessageBoxWarning(kMsgTranslateError, static_cast<long>(n), st);
-      if (severity == editor::kSeverityStop) finish = true;
+      if (reportCode(st, quiet, kMsgTranslateError, n) == editor::kSeverityStop) finish = true;
     }
   }
   if (!finish && n + 1 <= m_runLast) {
