@@ -29,6 +29,7 @@
 #include "bench_corpus.h"
 #include "editor_app/quillsrv.h"
 #include "platform/fs.h"
+#include "platform/ipc/runtime.h"
 #include "platform/ipc/sock.h"
 #include "platform/paths.h"
 #include "platform/registry.h"
@@ -54,7 +55,9 @@ struct Setup {
     plat::regSetString(plat::RegRoot::CurrentUser, "Software\\Welm\\VexaJE\\SYSTEM", "SYSTEM", install);
     sentences = benchdata::readCorpus(kLines, 1000);
     std::string text;
-    for (const std::string& s : sentences) text += s + "\n";
+    // A blank line after each: every corpus line is a paragraph of its own,
+    // as the server benchmark sends it.
+    for (const std::string& s : sentences) text += s + "\n\n";
     file = root + "/corpus.txt";
     plat::writeFileAtomic(file, text, 0644);
     const std::string dir = plat::selfExePath().substr(0, plat::selfExePath().rfind('/'));
@@ -148,6 +151,13 @@ void BM_EditorRunHeadless(benchmark::State& state) {
   state.counters["peak_MB"] = static_cast<double>(peak) / 1024.0;
 }
 
+// The server of an editor just ended goes with its last client: a new
+// client waits for it to be gone rather than attach to it as it ends.
+void waitServerGone() {
+  const std::string path = ipc::objectPath("DalvSrv.Document.JE");
+  for (int i = 0; i < 500 && plat::fileExists(path); ++i) usleep(10000);
+}
+
 std::vector<unsigned> g_commands;
 LRESULT notifyProc(HWND, unsigned msg, WPARAM w, LPARAM) {
   if (msg == WM_COMMAND) g_commands.push_back(static_cast<unsigned>(w));
@@ -156,6 +166,7 @@ LRESULT notifyProc(HWND, unsigned msg, WPARAM w, LPARAM) {
 
 void BM_ServerSameCalls(benchmark::State& state) {
   Setup& s = setup();
+  waitServerGone();
   editor::Quillsrv q;
   const editor::LONG init = q.IsConnected() ? q.Init(s.install.c_str(), 600000) : -1;
   if (init != 0) {
@@ -195,9 +206,11 @@ void BM_ServerSameCalls(benchmark::State& state) {
 // this process): the main window can be found by its class.
 void BM_StartupToIdle(benchmark::State& state) {
   Setup& s = setup();
+  waitServerGone();
   editor::Quillsrv keep;
-  if (!keep.IsConnected() || keep.Init(s.install.c_str(), 600000) != 0) {
-    state.SkipWithError("no server");
+  const editor::LONG init = keep.IsConnected() ? keep.Init(s.install.c_str(), 600000) : -1;
+  if (init != 0) {
+    state.SkipWithError(("no server: " + std::to_string(init)).c_str());
     return;
   }
   for (auto _ : state) {
