@@ -155,6 +155,20 @@ TEST_F(Vexa1je3, ASecondPlainInstanceEndsQuietlyAndAnEmptyRunLeavesTheServerFree
   EXPECT_EQ(first.wait(20000), 0);
 }
 
+// A copy of the editor in a "bin" folder without the server program beside
+// it, and no server registered: 40602, and the start fails.
+TEST_F(Vexa1je3, WithoutTheServerProgramTheStartFails) {
+  const std::string bin = folders_.root() + "/alone/bin";
+  ASSERT_TRUE(plat::makeDirs(bin));
+  auto exe = plat::readFile(testenv::program("vexa1je3"));
+  ASSERT_TRUE(exe);
+  ASSERT_TRUE(plat::writeFileAtomic(bin + "/vexa1je3", *exe, 0755));
+  testenv::Child c;
+  ASSERT_TRUE(c.start(bin + "/vexa1je3", {}));
+  EXPECT_EQ(c.wait(30000), 1);
+  EXPECT_EQ(FindWindow("Vexa1JeV3Class", nullptr), 0u);
+}
+
 TEST_F(Vexa1je3, WithoutDictionariesTheEngineDoesNotStartAndTheStartFails) {
   const std::string bare = folders_.root() + "/bare/";
   ASSERT_TRUE(plat::makeDirs(bare));
