@@ -93,6 +93,24 @@ TEST_F(EditorAutomation, CallsAnswerByTheStateOfTheConnection) {
   for (const Case& c : cases) EXPECT_EQ(c.got, c.want) << c.what;
 }
 
+// Another program finds the main window by its class and shows and hides it
+// with the suite's messages; SetVisible does the same through the object.
+TEST_F(EditorAutomation, TheWindowIsShownAndHiddenFromAnotherProcess) {
+  ipc::CDispatchDriver d;
+  ASSERT_TRUE(d.CreateDispatch("Vexa1JE.Document"));
+  EXPECT_EQ(d.InvokeHelper(1), 0);
+  HWND main = FindWindow("Vexa1JeV3Class", nullptr);
+  ASSERT_NE(main, 0u);
+  SendMessage(main, RegisterWindowMessage("WM_QLN_SHOW"), 0, 0);
+  EXPECT_EQ(d.InvokeHelper(1), 1);
+  SendMessage(main, RegisterWindowMessage("WM_QLN_HIDE"), 0, 0);
+  EXPECT_EQ(d.InvokeHelper(1), 0);
+  d.InvokeHelper(2, 1);  // SetVisible
+  EXPECT_EQ(d.InvokeHelper(1), 1);
+  d.InvokeHelper(2, 0);
+  EXPECT_EQ(d.InvokeHelper(1), 0);
+}
+
 TEST_F(EditorAutomation, AHiddenRunEndsInTransCompleteAndTheEnglishGoesToAFile) {
   const unsigned complete = RegisterWindowMessage("WM_TRANSCOMPLETE");
   const unsigned closed = RegisterWindowMessage("WM_QUILLONCLOSE");
