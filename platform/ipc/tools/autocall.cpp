@@ -10,7 +10,11 @@
 //
 // Arguments:  N long | s:TEXT string | r:N long by reference |
 //             h:N short by reference | b:CAP buffer of CAP bytes |
-//             b:CAP:TEXT buffer starting with TEXT.
+//             b:CAP:TEXT buffer starting with TEXT |
+//             w   the handle of autocall's own window, as a long.
+// A line "wait NAME MS" (standard input only) waits at most MS ms for the
+// registered message NAME to reach that window and prints "NAME WPARAM
+// LPARAM", or "timeout NAME" and ends with status 2.
 // TEXT is taken from the terminal's UTF-8 and sent as Shift-JIS; in it \s is
 // a space, \n \t \\ and \xHH as usual.
 // Output, one line per call: the status, then each by-reference value
@@ -21,6 +25,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <unistd.h>
 #include <iostream>
 #include <memory>
 #include <sstream>
@@ -28,6 +33,8 @@
 #include <vector>
 
 #include "platform/ipc/automation.h"
+#include "platform/ipc/sock.h"
+#include "platform/ui/window.h"
 #include "platform/sjis.h"
 
 namespace {
@@ -39,6 +46,49 @@ struct ArgStore {
   std::vector<std::unique_ptr<std::int32_t>> longs;
   std::vector<std::unique_ptr<std::int16_t>> shorts;
 };
+
+// autocall's own window: it keeps the registered messages that reach it.
+struct Received {
+  unsigned msg;
+  WPARAM w;
+  LPARAM l;
+};
+std::vector<Received> g_received;
+LRESULT ownProc(HWND, unsigned msg, WPARAM w, LPARAM l) {
+  if (msg >= 0xC000) g_received.push_back({msg, w, l});
+  return 0;
+}
+HWND ownWindow() {
+  static HWND wnd = 0;
+  if (!wnd) {
+    WNDCLASS wc;
+    wc.lpfnWndProc = ownProc;
+    wc.lpszClassName = "AutocallWindow";
+    RegisterClass(&wc);
+    wnd = CreateWindow("AutocallWindow", "autocall");
+  }
+  return wnd;
+}
+
+// Pumps the window's messages until `name` arrives (true) or timeoutMs.
+bool waitRegistered(const std::string& name, long long timeoutMs) {
+  const unsigned msg = RegisterWindowMessage(name.c_str());
+  const long long end = ipc::monoMs() + timeoutMs;
+  for (;;) {
+    MSG m;
+    while (PeekMessage(&m, 0, 0, 0, PM_REMOVE)) DispatchMessage(&m);
+    for (std::size_t i = 0; i < g_received.size(); ++i)
+      if (g_received[i].msg == msg) {
+        std::printf("%s %lld %lld\n", name.c_str(), static_cast<long long>(g_received[i].w),
+                    static_cast<long long>(g_received[i].l));
+        std::fflush(stdout);
+        g_received.erase(g_received.begin() + static_cast<long>(i));
+        return true;
+      }
+    if (ipc::monoMs() >= end) return false;
+    usleep(2000);
+  }
+}
 
 bool unescape(const std::string& in, std::string& out) {
   std::string utf8;
@@ -84,6 +134,10 @@ bool parseLong(const std::string& s, long long lo, long long hi, long long& v) {
 
 bool parseArg(const std::string& a, ArgStore& st) {
   long long v;
+  if (a == "w") {
+    st.args.push_back(ipc::dispArg(static_cast<std::int32_t>(ownWindow())));
+    return true;
+  }
   if (a.size() > 2 && a[1] == ':') {
     std::string rest = a.substr(2);
     switch (a[0]) {
@@ -223,6 +277,18 @@ int main(int argc, char** argv) {
     std::vector<std::string> words;
     for (std::string w; in >> w;) words.push_back(w);
     if (words.empty() || words[0][0] == '#') continue;
+    if (words[0] == "wait") {
+      long long ms = 0;
+      if (words.size() != 3 || !parseLong(words[2], 0, INT32_MAX, ms)) {
+        std::fprintf(stderr, "autocall: wait NAME MS\n");
+        return 1;
+      }
+      if (!waitRegistered(words[1], ms)) {
+        std::printf("timeout %s\n", words[1].c_str());
+        return 2;
+      }
+      continue;
+    }
     int r = runCall(d, words);
     if (r == 2) return 2;
     if (r) rc = r;

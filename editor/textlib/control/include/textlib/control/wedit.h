@@ -177,6 +177,7 @@ class WEdit : public CWnd {
   LRESULT OnMouseMoveMessage(WPARAM wParam, LPARAM lParam);
 
   SentenceStore& Store() { return store_; }
+  PhraseTable& Phrases() { return phrases_; }
   DisplayLayout* Layout() { return layout_.get(); }
   int TextLeft(int side) const;
 

@@ -1,0 +1,163 @@
+// The document as the automation object "Vexa1JE.Document": a client opens
+// a connection with TranOpen, hands text over with TranStart, reads results
+// with TranGet and is told "WM_TRANSCOMPLETE" at the end of a hidden run
+// and "WM_QUILLONCLOSE" when the document goes away.
+#include <cstring>
+
+#include "editor_app/messages.h"
+#include "editor_app/settings.h"
+#include "platform/fs.h"
+#include "vexa1je3.h"
+
+namespace vexa {
+
+namespace {
+constexpr std::int32_t kOk = 0, kNotOpened = -1, kAlreadyOpened = -2, kNoFile = -3, kBadType = -5, kNoView = -6;
+constexpr UINT kIdReturnToClient = 32860;
+constexpr UINT kIdSettings = 32771;
+constexpr UINT kIdDictionaryRefer = 32799;
+const UINT g_transComplete = RegisterWindowMessage("WM_TRANSCOMPLETE");
+const UINT g_quillonClose = RegisterWindowMessage("WM_QUILLONCLOSE");
+
+// A client names files by absolute path; what it reads must be a regular
+// file, and what it writes may only replace one.
+bool readablePath(std::string_view path) {
+  return !path.empty() && path[0] == '/' && plat::isRegularFile(std::string(path));
+}
+bool writablePath(std::string_view path) {
+  if (path.empty() || path[0] != '/' || path.back() == '/') return false;
+  const std::string p(path);
+  return !plat::fileExists(p) || plat::isRegularFile(p);
+}
+}  // namespace
+
+int g_returnToClient = 0;
+
+CBrindoDoc::~CBrindoDoc() {
+  if (m_clientWnd) {
+    SendMessage(static_cast<HWND>(m_clientWnd), g_quillonClose, 0, 0);
+    m_clientWnd = 0;
+  }
+}
+
+void CBrindoDoc::OnReturnToClient() {
+  g_returnToClient = 0;
+  if (m_clientWnd) PostMessage(static_cast<HWND>(m_clientWnd), g_transComplete, 0, 0);
+}
+
+std::int32_t CBrindoDoc::Dispatch(const ipc::CallContext& ctx, ipc::DispParams& p) {
+  CWnd* main = AfxGetMainWnd();
+  CBrindoView* view = View();
+  CBilingualEdit* edit = view ? view->Edit() : nullptr;
+  switch (ctx.dispid) {
+    case 1:  // GetVisible
+      p.expect(0);
+      return main && main->IsWindowVisible() ? 1 : 0;
+    case 2:  // SetVisible
+      p.expect(1);
+      if (main) main->ShowWindow(p.Long(0) ? SW_SHOWNA : SW_HIDE);
+      return kOk;
+    case 3:  // TranClose
+      p.expect(0);
+      m_clientName.clear();
+      m_clientWnd = 0;
+      m_open = 0;
+      return kOk;
+    case 4:  // TranSetup
+      p.expect(0);
+      if (!m_open) return kNotOpened;
+      if (main) main->PostMessage(WM_COMMAND, kIdSettings, 0);
+      return kOk;
+    case 6:  // TranDict
+      p.expect(1);
+      if (!m_open) return kNotOpened;
+      if (main) main->PostMessage(WM_COMMAND, kIdDictionaryRefer, 0);
+      return kOk;
+    case 7: {  // TranGet (type, long* result, path); the text of type 0 is not carried yet
+      p.expect(3);
+      std::int32_t& result = p.LongRef(1);
+      if (!edit) return result = kNoView;
+      if (!m_open) return result = kNotOpened;
+      switch (p.Long(0)) {
+        case 0: return result = kOk;
+        case 1: {
+          const std::string_view path = p.String(2);
+          if (!writablePath(path)) return result = kNoFile;
+          return result = plat::writeFileAtomic(std::string(path), edit->TranslationText()) ? kOk : kNoFile;
+        }
+        default: return result = kBadType;
+      }
+    }
+    case 8: {  // TranOpen
+      p.expect(3);
+      if (m_open) return kAlreadyOpened;
+      if (p.Long(0) != 1) return kBadType;
+      m_clientWnd = static_cast<std::uint32_t>(p.Long(1));
+      m_clientName = std::string(p.String(2));
+      m_open = 1;
+      return kOk;
+    }
+    case 9:  // TranStart
+      p.expect(5);
+      return tranStart(p.Long(0), p.String(1), p.Long(2), p.Long(3), p.Long(4));
+    default:
+      throw ipc::DispatchFault(ipc::DISP_E_MEMBERNOTFOUND);
+  }
+}
+
+std::int32_t CBrindoDoc::tranStart(std::int32_t type, std::string_view data, int show, int clear, int autoTran) {
+  if (!m_open) return kNotOpened;
+  CBrindoView* view = View();
+  CBilingualEdit* edit = view ? view->Edit() : nullptr;
+  if (!edit) return kNoView;
+  // The type and the file are checked before anything changes.
+  if (type != 0 && type != 1) return kBadType;
+  if (type == 1 && !readablePath(data)) return kNoFile;
+  CWnd* main = AfxGetMainWnd();
+  if (show) {
+    g_returnToClient = 0;
+    edit->WEdit::EndUpdate();
+    if (main) main->ShowWindow(SW_RESTORE);
+  } else {
+    g_returnToClient = 1;
+    edit->WEdit::BeginUpdate();
+  }
+  if (clear) {
+    edit->ResetContents();
+    SetModifiedFlag(FALSE);
+  }
+  const std::uint32_t after = clear ? 0 : static_cast<std::uint32_t>(edit->GetSentenceCount());
+  const int before = edit->GetSentenceCount();
+  int inserted = 0;
+  if (type == 0) {
+    inserted = edit->ImportText(std::string(data), after);
+  } else {
+    inserted = edit->ImportTextFile(std::string(data).c_str(), after);
+    if (inserted == -3) return kNoFile;
+  }
+  if (inserted > 0) SetModifiedFlag(TRUE);
+  const int first = clear || (before == 1 && edit->GetSentenceCount() == inserted) ? 1 : before + 1;
+  edit->MoveCaret(static_cast<std::uint32_t>(first), 0, 0);
+  if (autoTran && main) main->PostMessage(WM_COMMAND, kIdTranslateAll, 0);
+  return kOk;
+}
+
+void CEditorApp::serveAutomation() {
+  CBrindoDoc* doc = nullptr;
+  if (CFrameWnd* frame = dynamic_cast<CFrameWnd*>(m_pMainWnd)) doc = dynamic_cast<CBrindoDoc*>(frame->GetActiveDocument());
+  if (!doc) return;
+  m_object = std::make_unique<ipc::ObjectServer>();
+  m_object->setHandler([doc](const ipc::CallContext& ctx, ipc::DispParams& p) { return doc->Dispatch(ctx, p); });
+  m_object->setInvoker(ui::currentThreadInvoker());
+  // Started for a client, the program ends with its last client unless the
+  // user has been shown the window.
+  m_object->onLastRelease = [this, doc] {
+    if (!m_pMainWnd || m_pMainWnd->IsWindowVisible()) return;
+    doc->SetModifiedFlag(FALSE);
+    m_pMainWnd->PostMessage(WM_COMMAND, ID_APP_EXIT, 0);
+  };
+  m_object->setFirstClientWait(30000);
+  if (!m_object->registerActive("Vexa1JE.Document")) AfxLog("vexa1je3: %s", m_object->error().c_str());
+}
+
+}  // namespace vexa

@@ -1,0 +1,203 @@
+// vexa1je3: the Japanese-to-English editor program. The application, its
+// main frame, the document and the view with its bilingual editor control
+// and the message-driven translation run.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "editor_app/quillsrv.h"
+#include "platform/afx/afxext.h"
+#include "platform/afx/afxwin.h"
+#include "platform/ipc/automation.h"
+#include "platform/thread.h"
+#include "platform/ui/window.h"
+#include "textlib/control/wedit.h"
+#include "textlib/document.h"
+
+namespace vexa {
+
+// Commands of the translation run and of the frame.
+constexpr UINT kIdTranslateAll = 32773;
+constexpr UINT kIdTranslateStop = 32774;
+constexpr UINT kIdTranslateSentence = 32787;
+constexpr UINT kIdTranslateResult = 32788;
+constexpr UINT kIdTranslateStep = 32789;
+constexpr UINT kIdTranslateKind0 = 32802;
+constexpr UINT kIdClipboardTranslate = 32970;
+constexpr UINT kIdrMainFrame = 128;
+
+constexpr const char kMainWindowClass[] = "Vexa1JeV3Class";
+
+// Message numbers of the program.
+constexpr unsigned kMsgOleFailed = 101;
+constexpr unsigned kMsgInstanceName = 103;
+constexpr unsigned kMsgNoServerInterface = 40206;
+constexpr unsigned kMsgFileNotFound = 40220;
+constexpr unsigned kMsgUnknownKind = 40221;
+constexpr unsigned kMsgEngineNotStarted = 40421;
+constexpr unsigned kMsgExtensionForced = 40471;
+
+// The view's editor control.
+class CBrindoView;
+class CBilingualEdit : public textlib::WEdit, public textlib::DocumentHost {
+ public:
+  explicit CBilingualEdit(CBrindoView* view) : view_(view) {}
+  void OnSentenceNumberClick(std::uint32_t sentence) override;
+  // Empties the control to one empty sentence.
+  void ResetContents();
+  // Inserts the sentences of a text file after sentence `after` (0: the
+  // document's start; an empty document is replaced). The number inserted,
+  // or a negative status (-3 unreadable, the store's limit codes).
+  int ImportTextFile(const char* path, std::uint32_t after);
+  int ImportText(const std::string& bytes, std::uint32_t after);
+  // The whole translation side, one sentence a line.
+  std::string TranslationText();
+
+  // DocumentHost
+  textlib::SentenceStore& Store() override { return WEdit::Store(); }
+  textlib::PhraseTable& Phrases() override { return WEdit::Phrases(); }
+  void ShowStatus(unsigned id, long value) override;
+  void ShowWarning(unsigned id) override;
+  void ShowError(long code, unsigned fallbackId) override;
+  void Beep() override;
+
+ private:
+  CBrindoView* view_;
+};
+
+class CBrindoView : public CView {
+  DECLARE_DYNCREATE(CBrindoView)
+ public:
+  CBrindoView();
+  ~CBrindoView() override;
+  CBilingualEdit* Edit() const { return m_pEdit.get(); }
+  std::int16_t GetTranslateState() const { return m_runState; }
+  BOOL EnableIfIdle(CCmdUI* ui);
+  void EnableIfNotTranslating(CCmdUI* ui);
+  void RefreshCommandUI();
+  void BeginBusy();
+  void EndBusy();
+
+  int OnCreate(LPCREATESTRUCT cs);
+  void OnSize(UINT type, int cx, int cy);
+  void OnSetFocus(CWnd* old);
+  void OnTranslateSentence();
+  void OnTranslateAll();
+  void OnTranslateKind(UINT id);
+  void OnTranslateStop();
+  void OnTranslateStep();
+  void OnTranslateResult();
+  void OnUpdateIdle(CCmdUI* ui) { EnableIfNotTranslating(ui); }
+  void OnUpdateStop(CCmdUI* ui);
+  void OnUpdateFileSave(CCmdUI* ui);
+
+ private:
+  void startRun(int all, int forcedKind);
+  void showMessageOrStatus(unsigned id, int severity, int quiet);
+  // Shows an error code by its message (status pane when quiet and not a
+  // stop), else the fall-back warning (with the sentence and the code when
+  // sentence is given); returns the severity, 2 for a code not in the table.
+  int reportCode(long code, int quiet, unsigned fallbackId, int sentence);
+  void finishRun();
+
+  editor::Quillsrv* m_pServer = nullptr;
+  std::uint8_t m_infoBuf[10240] = {};
+  char m_sourceBuf[2047] = {};
+  char m_resultBuf[2047] = {};
+  std::uint8_t m_marksIn[editor::kMarksBytes] = {};
+  std::uint8_t m_marksOut[editor::kMarksBytes] = {};
+  std::unique_ptr<CBilingualEdit> m_pEdit;
+  std::int16_t m_runState = 0;
+  std::int16_t m_runKind = 0;
+  std::int16_t m_runFirst = 0, m_runCurrent = 0, m_runLast = 0;
+  int m_batchRunning = 0, m_spellRunning = 0;
+  DECLARE_MESSAGE_MAP()
+};
+
+class CBrindoDoc : public CDocument {
+  DECLARE_DYNCREATE(CBrindoDoc)
+ public:
+  BOOL OnNewDocument() override;
+  void SetPathName(LPCTSTR path, BOOL addToMRU = TRUE) override;
+  BOOL OnOpenDocument(LPCTSTR path) override;
+  BOOL OnSaveDocument(LPCTSTR path) override;
+  BOOL DoSave(LPCTSTR path, BOOL replace = TRUE) override;
+  BOOL IsModified() override;
+  void SetModifiedFlag(BOOL modified = TRUE) override;
+  CBrindoView* View() const;
+  // The .jdp name the document takes after opening `path` (empty when past
+  // the path limit).
+  static std::string JdpName(const std::string& path);
+  // The path the last open gave the document; the template sets it.
+  std::string m_openedAs;
+
+  // The automation object.
+  ~CBrindoDoc() override;
+  std::int32_t Dispatch(const ipc::CallContext& ctx, ipc::DispParams& p);
+  void OnReturnToClient();
+  DECLARE_MESSAGE_MAP()
+
+ private:
+  std::int32_t tranStart(std::int32_t type, std::string_view data, int show, int clear, int autoTran);
+  int m_open = 0;
+  std::uint32_t m_clientWnd = 0;
+  std::string m_clientName;
+};
+
+// 1 after a hidden TranStart: the end of the run tells the client.
+extern int g_returnToClient;
+
+class CMainFrame : public CFrameWnd {
+  DECLARE_DYNCREATE(CMainFrame)
+ public:
+  CToolBar m_wndToolBar;
+  CStatusBar m_wndStatusBar;
+  BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+  int OnCreate(LPCREATESTRUCT cs);
+  void OnClose();
+  LRESULT OnQlnShow(WPARAM, LPARAM);
+  LRESULT OnQlnHide(WPARAM, LPARAM);
+  DECLARE_MESSAGE_MAP()
+};
+
+class CEditorCommandLineInfo : public CCommandLineInfo {
+ public:
+  void ParseParam(const char* param, BOOL isFlag, BOOL isLast) override;
+};
+
+class CEditorApp : public CWinApp {
+ public:
+  CEditorApp();
+  ~CEditorApp() override;
+  BOOL InitInstance() override;
+  int ExitInstance() override;
+  BOOL OnIdle(LONG count) override;
+  CDocument* OpenDocumentFile(LPCTSTR path) override;
+  void OnAppExit();
+  void OnClipboardTranslate();
+  editor::Quillsrv* Server() const { return m_pServer.get(); }
+  CBrindoView* ActiveView() const;
+
+ private:
+  BOOL initServer();
+  void serveAutomation();
+  std::unique_ptr<ipc::ObjectServer> m_object;
+  std::unique_ptr<editor::Quillsrv> m_pServer;
+  int m_closeRequest = 0;
+  std::unique_ptr<plat::NamedMutex> m_mutex;
+  DECLARE_MESSAGE_MAP()
+};
+
+extern CEditorApp theApp;
+
+// Status-pane texts also go to standard output, one line "status: <text>",
+// so that a program driving the editor can follow a run.
+void ShowStatusLine(const std::string& text);
+
+// The clipboard's CF_TEXT ("" with status 40067 when there is none), and
+// text put there (status 40022 when it cannot be).
+std::string ReadClipboardText();
+void WriteClipboardText(const std::string& text);
+
+}  // namespace vexa

@@ -1,0 +1,319 @@
+// The main view: the editor control inside it, the busy rules, and the
+// translation run, a chain of posted commands: a start command locks the
+// server and runs the first step (32789); a step sends one sentence with
+// TranslateSimple and completion 32788; the result handler stores the
+// English and posts the next step, or finishes with a status message and
+// UnLock. The window never waits for the server.
+#include <cstring>
+
+#include "common/error_codes.h"
+#include "editor_app/messages.h"
+#include "editor_app/settings.h"
+#include "vexa1je3.h"
+
+namespace vexa {
+
+namespace {
+constexpr std::uint16_t kEditorStyle = 0x12FE;
+constexpr std::uint16_t kStatusLocked = 0x1;
+constexpr long kErrStopped = -3001;
+constexpr int kResultBytes = 1024;
+
+constexpr unsigned kMsgTranslateError = 40200;
+constexpr unsigned kMsgTranslatedOne = 40201;
+constexpr unsigned kMsgTranslatedRange = 40202;
+constexpr unsigned kMsgUnlockFailed = 40205;
+constexpr unsigned kMsgTranslating = 40207;
+constexpr unsigned kMsgStopped = 40208;
+constexpr unsigned kMsgLocked = 40209;
+constexpr unsigned kMsgBeforeError = 40215;
+constexpr unsigned kMsgInfoError = 40216;
+constexpr unsigned kMsgSubject = 40256;
+constexpr unsigned kMsgPassive = 40257;
+constexpr unsigned kMsgImperative = 40258;
+constexpr unsigned kMsgTemplateFailed = 40259;
+constexpr unsigned kMsgEngineBusy = 41003;
+
+bool blankOnly(const char* s) {
+  for (; *s; ++s)
+    if (*s != ' ' && *s != '\t') return false;
+  return true;
+}
+
+// The kind of a forced-kind command.
+int kindOfCommand(UINT id) {
+  if (id >= 32901 && id <= 32908) return static_cast<int>(id - 32900);
+  if (id >= 32950 && id <= 32952) return static_cast<int>(id - 32949);
+  if (id == 32910) return 14;
+  if (id == 32911) return 15;
+  return 0;
+}
+}  // namespace
+
+IMPLEMENT_DYNCREATE(CBrindoView, CView)
+BEGIN_MESSAGE_MAP(CBrindoView, CView)
+  ON_WM_CREATE()
+  ON_WM_SIZE()
+  ON_WM_SETFOCUS()
+  ON_COMMAND(kIdTranslateSentence, OnTranslateSentence)
+  ON_UPDATE_COMMAND_UI(kIdTranslateSentence, OnUpdateIdle)
+  ON_COMMAND(kIdTranslateAll, OnTranslateAll)
+  ON_UPDATE_COMMAND_UI(kIdTranslateAll, OnUpdateIdle)
+  ON_COMMAND_RANGE(kIdTranslateKind0, kIdTranslateKind0, OnTranslateKind)
+  ON_UPDATE_COMMAND_UI(kIdTranslateKind0, OnUpdateIdle)
+  ON_COMMAND_RANGE(32901, 32911, OnTranslateKind)
+  ON_COMMAND_RANGE(32950, 32952, OnTranslateKind)
+  ON_COMMAND(kIdTranslateStop, OnTranslateStop)
+  ON_UPDATE_COMMAND_UI(kIdTranslateStop, OnUpdateStop)
+  ON_COMMAND(kIdTranslateStep, OnTranslateStep)
+  ON_COMMAND(kIdTranslateResult, OnTranslateResult)
+  ON_UPDATE_COMMAND_UI(ID_FILE_SAVE, OnUpdateFileSave)
+END_MESSAGE_MAP()
+
+CBrindoView::CBrindoView() = default;
+CBrindoView::~CBrindoView() = default;
+
+int CBrindoView::OnCreate(LPCREATESTRUCT cs) {
+  if (CView::OnCreate(cs) == -1) return -1;
+  m_pEdit = std::make_unique<CBilingualEdit>(this);
+  if (!m_pEdit->Create(this, kEditorStyle, 0, 0, 0, 0)) {
+    m_pEdit.reset();
+    return -1;
+  }
+  m_pEdit->ResetContents();
+  m_pServer = theApp.Server();
+  if (!m_pServer) editor::MessageBoxWarning(kMsgNoServerInterface);
+  m_spellRunning = m_batchRunning = 0;
+  return 0;
+}
+
+void CBrindoView::OnSize(UINT type, int cx, int cy) {
+  CView::OnSize(type, cx, cy);
+  if (m_pEdit) m_pEdit->RecalcLayout();
+}
+
+void CBrindoView::OnSetFocus(CWnd* old) {
+  CView::OnSetFocus(old);
+  if (m_pEdit) m_pEdit->SetFocus();
+}
+
+BOOL CBrindoView::EnableIfIdle(CCmdUI* ui) {
+  BOOL idle = m_runState == 0 && m_batchRunning == 0 && m_spellRunning == 0;
+  if (ui) ui->Enable(idle);
+  return idle;
+}
+
+void CBrindoView::EnableIfNotTranslating(CCmdUI* ui) { ui->Enable(m_runState == 0); }
+void CBrindoView::OnUpdateStop(CCmdUI* ui) { ui->Enable(m_runState != 0 && m_runState != 3); }
+
+void CBrindoView::OnUpdateFileSave(CCmdUI* ui) {
+  CDocument* doc = GetDocument();
+  ui->Enable(EnableIfIdle(nullptr) && doc && doc->IsModified());
+}
+
+void CBrindoView::RefreshCommandUI() {
+  if (CWnd* main = AfxGetMainWnd()) main->SendMessageToDescendants(WM_IDLEUPDATECMDUI, TRUE, 0);
+}
+
+void CBrindoView::BeginBusy() {
+  if (CWnd* main = AfxGetMainWnd()) main->ModifyStyle(WS_MINIMIZEBOX, 0);
+}
+
+void CBrindoView::EndBusy() {
+  CWnd* main = AfxGetMainWnd();
+  if (main) main->ModifyStyle(0, WS_MINIMIZEBOX);
+  if (g_returnToClient && main) main->SendMessage(WM_COMMAND, 32860, 0);
+  if (editor::theSettings.m_switchC && m_pEdit && main) {
+    WriteClipboardText(m_pEdit->TranslationText());
+    m_pEdit->ResetContents();
+    CDocument* doc = GetDocument();
+    if (doc) doc->SetModifiedFlag(FALSE);
+    main->PostMessage(WM_COMMAND, ID_APP_EXIT, 0);
+  }
+}
+
+// ---- start, step, result, stop -------------------------------------------------
+
+void CBrindoView::OnTranslateSentence() { startRun(0, -1); }
+void CBrindoView::OnTranslateAll() { startRun(1, -1); }
+void CBrindoView::OnTranslateKind(UINT id) { startRun(0, kindOfCommand(id)); }
+
+void CBrindoView::startRun(int all, int forcedKind) {
+  if (!m_pEdit || !m_pServer) return;
+  std::uint32_t sentence = 1;
+  int pos = 0, side = 0;
+  m_pEdit->GetCaret(&sentence, &pos, &side);
+  const int count = m_pEdit->GetSentenceCount();
+  const bool empty = count == 0 || (count == 1 && m_pEdit->GetLineLength(1, 0) == 0);
+  if (all && empty) {
+    EndBusy();  // nothing to run: hidden runs and /C still end
+    return;
+  }
+  const long status = m_pServer->Lock();
+  if (status < 0) {
+    MessageBeep(static_cast<UINT>(-1));
+    reportCode(status, 0, kMsgEngineBusy, 0);
+    EndBusy();
+    return;
+  }
+  if (sentence < 1) sentence = 1;
+  if (static_cast<int>(sentence) > count) sentence = static_cast<std::uint32_t>(count);
+  m_runFirst = m_runCurrent = static_cast<std::int16_t>(sentence);
+  m_runLast = static_cast<std::int16_t>(all ? count : static_cast<int>(sentence));
+  if (forcedKind >= 0) m_runKind = static_cast<std::int16_t>(forcedKind);
+  m_runState = forcedKind >= 0 ? 2 : 1;
+  RefreshCommandUI();
+  BeginBusy();
+  OnTranslateStep();
+}
+
+void CBrindoView::showMessageOrStatus(unsigned id, int severity, int quiet) {
+  if (quiet && severity != editor::kSeverityStop) editor::ShowStatusMessage(id);
+  else editor::ShowErrorMessage(id, severity);
+}
+
+int CBrindoView::reportCode(long code, int quiet, unsigned fallbackId, int sentence) {
+  short severity = 0;
+  if (std::uint16_t id = editor::ErrorCodeToMessageId(code, &severity)) {
+    showMessageOrStatus(id, severity, quiet);
+    return severity;
+  }
+  if (sentence) editor::MessageBoxWarning(fallbackId, static_cast<long>(sentence), code);
+  else editor::MessageBoxWarning(fallbackId);
+  return editor::kSeverityWarning;
+}
+
+void CBrindoView::OnTranslateStep() {
+  if (m_runState == 0 || !m_pEdit) return;
+  const int n = m_runCurrent;
+  const int quiet = m_runLast - m_runFirst;
+  if (n < 1 || n > m_pEdit->GetSentenceCount() || n > m_runLast) {
+    m_runState = 0;
+    return;
+  }
+  const std::uint32_t s = static_cast<std::uint32_t>(n);
+  editor::ShowStatusMessage(kMsgTranslating, static_cast<long>(n), static_cast<long>(m_runLast - n + 1));
+  m_pEdit->ScrollToSentence(s);
+  m_resultBuf[0] = m_sourceBuf[0] = '\0';
+  int kind = m_runState == 2 ? m_runKind : textlib::TranslationKindOf(m_pEdit->GetSentenceValue(s));
+  m_runKind = static_cast<std::int16_t>(kind);
+  const editor::LONG mode = static_cast<editor::LONG>(static_cast<std::uint16_t>((kind & 0xFFF) << 4));
+  bool next = false, end = false;
+  if (m_pEdit->GetSentenceStatus(s) & kStatusLocked) {
+    showMessageOrStatus(kMsgLocked, editor::kSeverityNotice, quiet);
+    next = true;
+  } else {
+    m_pEdit->GetText(s, m_sourceBuf, 0);
+    if (!m_sourceBuf[0] || blankOnly(m_sourceBuf)) {
+      m_pEdit->SetText(s, "", 1);
+      next = true;
+    }
+  }
+  if (!next) {
+    m_pEdit->GetText(s, m_resultBuf, 1);
+    long st = m_pServer->SetTemplate(m_sourceBuf, m_resultBuf);
+    if (st < 0) {
+      MessageBeep(static_cast<UINT>(-1));
+      reportCode(st, quiet, kMsgTemplateFailed, 0);
+    }
+    m_resultBuf[0] = '\0';
+    std::memset(m_marksIn, 0, sizeof m_marksIn);
+    editor::LONG len = kResultBytes;
+    st = m_pServer->TranslateSimple(mode, m_sourceBuf, &len, m_resultBuf, m_marksIn, kIdTranslateResult);
+    if (st >= 0) return;  // the server posts 32788
+    m_pEdit->SetText(s, "", 1);
+    MessageBeep(static_cast<UINT>(-1));
+    if (reportCode(st, quiet, kMsgBeforeError, n) == editor::kSeverityStop) end = true;
+  }
+  if (!end && n + 1 <= m_runLast) {
+    m_runCurrent = static_cast<std::int16_t>(n + 1);
+    PostMessage(WM_COMMAND, kIdTranslateStep, 0);
+    return;
+  }
+  m_runState = 0;
+  PostMessage(WM_COMMAND, kIdTranslateResult, 0);
+}
+
+void CBrindoView::OnTranslateResult() {
+  if (!m_pEdit) return;
+  const int n = m_runCurrent;
+  const int quiet = m_runLast - m_runFirst;
+  if (m_runLast == 0) return;  // no run: a late completion
+  m_resultBuf[0] = '\0';
+  editor::LONG len = kResultBytes;
+  const long st = m_pServer ? m_pServer->GetTranData(&len, m_resultBuf) : common::kErrTranPartFailed;
+  bool finish = false;
+  if (m_runState == 0 || m_runState == -1) {
+    finish = true;
+  } else if (st >= 0) {
+    const std::uint32_t s = static_cast<std::uint32_t>(n);
+    m_pEdit->SetText(s, m_resultBuf, 1);
+    if (CDocument* doc = GetDocument()) doc->SetModifiedFlag(TRUE);
+    std::memcpy(m_marksOut, m_marksIn, 2);
+    editor::LONG infoLen = sizeof m_infoBuf;
+    const long info = m_pServer->GetInfo(&infoLen, m_infoBuf, m_marksOut);
+    if (info < 0) {
+      if (reportCode(info, quiet, kMsgInfoError, n) == editor::kSeverityStop) finish = true;
+    }
+    m_pEdit->SetSentenceStatus(s, 0);
+    m_pEdit->SetSentenceValue(s, textlib::WithTranslationKind(m_pEdit->GetSentenceValue(s), m_runKind));
+  } else {
+    MessageBeep(static_cast<UINT>(-1));
+    if (st == kErrStopped || st == common::kErrTranPartFailed) {
+      // Stopped, or the server is gone: the run ends here either way.
+      if (st == kErrStopped || m_runState == -1) m_runState = -1;
+      if (st == common::kErrTranPartFailed && m_runState != -1) reportCode(st, 0, kMsgTranslateError, n);
+      finish = true;
+    } else {
+      if (reportCode(st, quiet, kMsgTranslateError, n) == editor::kSeverityStop) finish = true;
+    }
+  }
+  if (!finish && n + 1 <= m_runLast) {
+    m_runCurrent = static_cast<std::int16_t>(n + 1);
+    PostMessage(WM_COMMAND, kIdTranslateStep, 0);
+    return;
+  }
+  finishRun();
+}
+
+void CBrindoView::finishRun() {
+  if (m_runState == -1) {
+    editor::ShowStatusMessage(kMsgStopped, static_cast<long>(m_runCurrent));
+  } else if (m_runFirst != m_runLast) {
+    editor::ShowStatusMessage(kMsgTranslatedRange, static_cast<long>(m_runFirst), static_cast<long>(m_runLast));
+  } else {
+    unsigned id = kMsgTranslatedOne;
+    if (m_runKind >= 1 && m_runKind <= 9) id = kMsgSubject;
+    else if (m_runKind == 14) id = kMsgPassive;
+    else if (m_runKind == 15) id = kMsgImperative;
+    editor::ShowStatusMessage(id, static_cast<long>(m_runLast));
+  }
+  if (m_pEdit) {
+    m_pEdit->MoveCaret(static_cast<std::uint32_t>(m_runCurrent > 0 ? m_runCurrent : 1), 0, 0);
+    m_pEdit->Redraw(1);
+  }
+  m_runState = m_runFirst = m_runCurrent = m_runLast = 0;
+  EndBusy();
+  if (m_pServer && m_pServer->UnLock() < 0) {
+    MessageBeep(static_cast<UINT>(-1));
+    editor::MessageBoxInfo(kMsgUnlockFailed);
+  }
+  RefreshCommandUI();
+}
+
+void CBrindoView::OnTranslateStop() {
+  MessageBeep(static_cast<UINT>(-1));
+  if (m_runState != -1) {
+    const long st = m_pServer ? m_pServer->TranStop() : common::kErrTranPartFailed;
+    m_runState = -1;
+    // A dead server sends no completion: the stop finishes the run itself.
+    if (st == common::kErrTranPartFailed) OnTranslateResult();
+  } else if (GetKeyState(VK_CONTROL) < 0) {
+    if (editor::AskYesNo(40300)) {
+      OnTranslateResult();
+      editor::MessageBoxInfo(40301);
+    }
+  }
+}
+
+}  // namespace vexa

@@ -1,0 +1,325 @@
+// The program vexa1je3 as a user or another program meets it: real editor
+// and server processes over the real transport, each test in its own home,
+// runtime folder and installation folder (dictionaries from data/). The
+// editor's status pane is followed on its standard output ("status: ...").
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <string>
+#include <algorithm>
+#include <vector>
+
+#include "doc_util.h"
+#include "editor_app/quillsrv.h"
+#include "platform/afx/afxres.h"
+#include "platform/fs.h"
+#include "platform/ipc/runtime.h"
+#include "platform/registry.h"
+#include "platform/ui/clipboard.h"
+#include "platform/ui/window.h"
+#include "quillsrv_env.h"
+#include "test_dic.h"
+#include "test_env.h"
+#include "textlib/document.h"
+#include "textlib/workstore.h"
+
+namespace {
+
+constexpr const char kSystemKey[] = "Software\\Welm\\VexaJE\\SYSTEM";
+
+class Vexa1je3 : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    install_ = folders_.root() + "/inst/";
+    ASSERT_NO_FATAL_FAILURE(testdic::makeInstall(install_));
+    ASSERT_EQ(plat::regSetString(plat::RegRoot::CurrentUser, kSystemKey, "SYSTEM", install_), 0);
+  }
+  // Reads status lines until one equals `want`; the lines seen go to `seen`.
+  bool waitStatus(testenv::Child& c, const std::string& want, int timeoutMs, std::vector<std::string>* seen = nullptr) {
+    std::string line;
+    for (int waited = 0; waited < timeoutMs; waited += 500) {
+      if (!c.readLine(line, 500)) continue;
+      if (seen) seen->push_back(line);
+      if (line == "status: " + want) return true;
+    }
+    return false;
+  }
+  static HWND waitWindow(int timeoutMs) {
+    for (int i = 0; i < timeoutMs / 50; ++i) {
+      if (HWND h = FindWindow("Vexa1JeV3Class", nullptr)) return h;
+      usleep(50000);
+    }
+    return 0;
+  }
+  std::string writeSample(const std::vector<std::string>& sentences) {
+    std::string text;
+    for (const std::string& s : sentences) text += s + "\n";
+    const std::string path = folders_.root() + "/sample.txt";
+    EXPECT_TRUE(plat::writeFileAtomic(path, text, 0644));
+    return path;
+  }
+  testenv::PrivateFolders folders_;
+  std::string install_;
+};
+
+TEST_F(Vexa1je3, RegisterWritesTheProgIdAndEndsBeforeAnyServer) {
+  testenv::Child c;
+  ASSERT_TRUE(c.start(testenv::program("vexa1je3"), {"/Register"}));
+  EXPECT_EQ(c.wait(20000), 0);
+  EXPECT_TRUE(plat::regKeyExists(plat::RegRoot::CurrentUser, "Software\\Classes\\Vexa1JE.Document"));
+  EXPECT_FALSE(plat::regKeyExists(plat::RegRoot::CurrentUser, "Software\\Classes\\DalvSrv.Document.JE"));
+}
+
+TEST_F(Vexa1je3, ABadInstallationFolderEndsTheStartWithStatusOne) {
+  ASSERT_EQ(plat::regSetString(plat::RegRoot::CurrentUser, kSystemKey, "SYSTEM", folders_.root() + "/none/"), 0);
+  testenv::Child c;
+  ASSERT_TRUE(c.start(testenv::program("vexa1je3"), {}));
+  EXPECT_EQ(c.wait(20000), 1);
+}
+
+// A text opened with /FILE_TEXT /AS is translated sentence by sentence to
+// the end; every stored English equals the server's own answer; Save writes
+// the .jdp beside the text and leaves the text alone; Exit ends with
+// status 0.
+TEST_F(Vexa1je3, TheRunTranslatesEverySentenceLikeTheServer) {
+  const std::vector<std::string> base = {"犬が走る。", "猫が寝る。", "私は本を読む。", "先生が手紙を書いた。",
+                                         "子供が公園で遊ぶ。", "鳥が空を飛ぶ。"};
+  std::vector<std::string> sentences;
+  for (int i = 0; i < 5; ++i) sentences.insert(sentences.end(), base.begin(), base.end());
+  const std::string path = writeSample(sentences);
+  const std::string before = *plat::readFile(path);
+
+  testenv::Child editor;
+  ASSERT_TRUE(editor.start(testenv::program("vexa1je3"), {"/FILE_TEXT", "/AS", path}));
+  std::vector<std::string> seen;
+  ASSERT_TRUE(waitStatus(editor, "1 文目から 30 文目まで翻訳しました。", 60000, &seen))
+      << seen.size() << " " << (seen.empty() ? "" : seen.back());
+  EXPECT_NE(std::find(seen.begin(), seen.end(), "status: 現在 1 文目を翻訳中、残り 30 文です。"), seen.end());
+  HWND main = waitWindow(5000);
+  ASSERT_NE(main, 0u);
+
+  ASSERT_TRUE(PostMessage(main, WM_COMMAND, ID_FILE_SAVE, 0));
+  const std::string jdp = folders_.root() + "/sample.jdp";
+  for (int i = 0; i < 200 && !plat::isRegularFile(jdp); ++i) usleep(50000);
+  ASSERT_TRUE(plat::isRegularFile(jdp));
+  EXPECT_EQ(*plat::readFile(path), before);
+
+  // The same sentences through a client of our own, on the same server.
+  editor::Quillsrv q;
+  ASSERT_TRUE(q.IsConnected());
+  ASSERT_EQ(q.Init(install_.c_str(), 60000), 0);
+  textlib::WorkStoreSetFolder((folders_.root() + "/").c_str());
+  textlib_test::TestHost host(7);
+  ASSERT_EQ(textlib::ReadTranslationFile(host, jdp.c_str(), 0, 0), 30);
+  for (int s = 1; s <= 30; ++s) {
+    char src[2048], trn[2048];
+    textlib::LineString line(2048);
+    host.store.GetLine(s, &line, 0);
+    line.ToSjisBuffer(src, sizeof src);
+    host.store.GetLine(s, &line, 1);
+    line.ToSjisBuffer(trn, sizeof trn);
+    EXPECT_EQ(std::string(src), sentences[s - 1]);
+    char english[1024];
+    editor::LONG len = sizeof english;
+    ASSERT_EQ(q.TranslateSimple(0, src, &len, english, nullptr, 0), 0);
+    EXPECT_STREQ(trn, english) << s;
+    EXPECT_GT(std::strlen(trn), 2u) << s;
+  }
+
+  ASSERT_TRUE(PostMessage(main, WM_COMMAND, ID_APP_EXIT, 0));
+  EXPECT_EQ(editor.wait(20000), 0);
+}
+
+TEST_F(Vexa1je3, ASecondPlainInstanceEndsQuietlyAndAnEmptyRunLeavesTheServerFree) {
+  testenv::Child first;
+  ASSERT_TRUE(first.start(testenv::program("vexa1je3"), {}));
+  HWND main = waitWindow(20000);
+  ASSERT_NE(main, 0u);
+  testenv::Child second;
+  ASSERT_TRUE(second.start(testenv::program("vexa1je3"), {}));
+  EXPECT_EQ(second.wait(20000), 0);
+  EXPECT_EQ(FindWindow("Vexa1JeV3Class", nullptr), main);
+
+  // "To the last sentence" on the empty document starts no run and keeps no lock.
+  ASSERT_TRUE(PostMessage(main, WM_COMMAND, 32773, 0));
+  ASSERT_TRUE(PostMessage(main, WM_COMMAND, 32787, 0));  // the one empty sentence: a run without the server
+  ASSERT_TRUE(waitStatus(first, "1 文目を翻訳しました。", 20000));
+  editor::Quillsrv q;
+  ASSERT_EQ(q.Init(install_.c_str(), 60000), 0);
+  EXPECT_EQ(q.Lock(), 0);
+  EXPECT_EQ(q.UnLock(), 0);
+  ASSERT_TRUE(PostMessage(main, WM_COMMAND, ID_APP_EXIT, 0));
+  EXPECT_EQ(first.wait(20000), 0);
+}
+
+// A copy of the editor in a "bin" folder without the server program beside
+// it, and no server registered: 40602, and the start fails.
+TEST_F(Vexa1je3, WithoutTheServerProgramTheStartFails) {
+  const std::string bin = folders_.root() + "/alone/bin";
+  ASSERT_TRUE(plat::makeDirs(bin));
+  auto exe = plat::readFile(testenv::program("vexa1je3"));
+  ASSERT_TRUE(exe);
+  ASSERT_TRUE(plat::writeFileAtomic(bin + "/vexa1je3", *exe, 0755));
+  testenv::Child c;
+  ASSERT_TRUE(c.start(bin + "/vexa1je3", {}));
+  EXPECT_EQ(c.wait(30000), 1);
+  EXPECT_EQ(FindWindow("Vexa1JeV3Class", nullptr), 0u);
+}
+
+TEST_F(Vexa1je3, WithoutDictionariesTheEngineDoesNotStartAndTheStartFails) {
+  const std::string bare = folders_.root() + "/bare/";
+  ASSERT_TRUE(plat::makeDirs(bare));
+  ASSERT_EQ(plat::regSetString(plat::RegRoot::CurrentUser, kSystemKey, "SYSTEM", bare), 0);
+  testenv::Child c;
+  ASSERT_TRUE(c.start(testenv::program("vexa1je3"), {}));
+  EXPECT_EQ(c.wait(30000), 1);
+  EXPECT_EQ(FindWindow("Vexa1JeV3Class", nullptr), 0u);
+}
+
+// Many sentences, so that a run is still going when the test acts on it.
+std::vector<std::string> longText() {
+  std::vector<std::string> out;
+  for (int i = 0; i < 100; ++i)
+    for (const char* s : {"犬が走る。", "私は本を読む。", "先生が手紙を書いた。"}) out.push_back(s);
+  return out;
+}
+
+TEST_F(Vexa1je3, ClosingDuringARunStopsItAndTheWindowStays) {
+  const std::string path = writeSample(longText());
+  testenv::Child editor;
+  ASSERT_TRUE(editor.start(testenv::program("vexa1je3"), {"/FILE_TEXT", "/AS", path}));
+  ASSERT_TRUE(waitStatus(editor, "現在 3 文目を翻訳中、残り 298 文です。", 60000));
+  HWND main = waitWindow(5000);
+  ASSERT_NE(main, 0u);
+  ASSERT_TRUE(PostMessage(main, WM_COMMAND, ID_APP_EXIT, 0));
+  std::vector<std::string> seen;
+  EXPECT_FALSE(waitStatus(editor, "1 文目から 300 文目まで翻訳しました。", 4000, &seen));
+  ASSERT_FALSE(seen.empty());
+  EXPECT_NE(seen.back().find("文目で翻訳は中止されました。"), std::string::npos) << seen.back();
+  EXPECT_EQ(FindWindow("Vexa1JeV3Class", nullptr), main);
+  // Unattended, the question about the changed document answers Cancel:
+  // the window stays until the document is saved.
+  ASSERT_TRUE(PostMessage(main, WM_COMMAND, ID_APP_EXIT, 0));
+  EXPECT_EQ(editor.wait(2000), -1);
+  ASSERT_TRUE(PostMessage(main, WM_COMMAND, ID_FILE_SAVE, 0));
+  ASSERT_TRUE(PostMessage(main, WM_COMMAND, ID_APP_EXIT, 0));
+  EXPECT_EQ(editor.wait(20000), 0);
+  EXPECT_TRUE(plat::isRegularFile(folders_.root() + "/sample.jdp"));
+}
+
+// The server gone: the run cannot start (-112 shown), and the editor still
+// closes.
+TEST_F(Vexa1je3, AServerGoneEndsTheRunAndTheEditorStillCloses) {
+  testenv::Child server;
+  ASSERT_TRUE(server.start(testenv::program("vexa1je3.srv"), {"/Automation"}));
+  for (int i = 0; i < 100 && !plat::fileExists(ipc::objectPath("DalvSrv.Document.JE")); ++i) usleep(50000);
+  const std::string path = writeSample(longText());
+  testenv::Child editor;
+  ASSERT_TRUE(editor.start(testenv::program("vexa1je3"), {"/FILE_TEXT", path}));
+  HWND main = waitWindow(20000);
+  ASSERT_NE(main, 0u);
+  server.kill(SIGKILL);
+  server.wait(5000);
+  ASSERT_TRUE(PostMessage(main, WM_COMMAND, 32773, 0));
+  ASSERT_TRUE(PostMessage(main, WM_COMMAND, 32774, 0));
+  ASSERT_TRUE(PostMessage(main, WM_COMMAND, ID_APP_EXIT, 0));
+  EXPECT_EQ(editor.wait(20000), 0);
+}
+
+// A save that fails (the .jdp name taken by a folder) keeps the document
+// modified, so closing still asks (unattended: Cancel), and what was there
+// is left alone; a name past the path limit is refused with 40220.
+TEST_F(Vexa1je3, AFailedSaveKeepsTheDocumentModifiedAndTheOldFile) {
+  const std::string path = writeSample({"犬が走る。", "猫が寝る。"});
+  const std::string jdp = folders_.root() + "/sample.jdp";
+  ASSERT_TRUE(plat::makeDirs(jdp + "/keep"));
+  testenv::Child editor;
+  ASSERT_TRUE(editor.start(testenv::program("vexa1je3"), {"/FILE_TEXT", "/AS", path}));
+  ASSERT_TRUE(waitStatus(editor, "1 文目から 2 文目まで翻訳しました。", 60000));
+  HWND main = waitWindow(5000);
+  ASSERT_NE(main, 0u);
+  ASSERT_TRUE(PostMessage(main, WM_COMMAND, ID_FILE_SAVE, 0));
+  ASSERT_TRUE(PostMessage(main, WM_COMMAND, ID_APP_EXIT, 0));
+  EXPECT_EQ(editor.wait(3000), -1);  // still modified: the close was refused
+  EXPECT_TRUE(plat::isDirectory(jdp + "/keep"));
+  editor.kill(SIGKILL);
+  editor.wait(5000);
+
+  std::string deep = folders_.root();
+  while (deep.size() < 300) deep += "/abcdefghijklmnopqrstuvwxyz";
+  ASSERT_TRUE(plat::makeDirs(deep));
+  ASSERT_TRUE(plat::writeFileAtomic(deep + "/a.txt", "犬が走る。\n", 0644));
+  testenv::Child far;
+  ASSERT_TRUE(far.start(testenv::program("vexa1je3"), {"/FILE_TEXT", deep + "/a.txt"}));
+  EXPECT_EQ(far.wait(20000), 1);
+}
+
+void setClipboard(const std::string& text) {
+  ASSERT_TRUE(OpenClipboard(0));
+  EmptyClipboard();
+  if (!text.empty()) {
+    HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);
+    std::memcpy(GlobalLock(h), text.c_str(), text.size() + 1);
+    GlobalUnlock(h);
+    SetClipboardData(CF_TEXT, h);
+  }
+  CloseClipboard();
+}
+
+std::string clipboard() {
+  std::string text;
+  if (!OpenClipboard(0)) return "(not opened)";
+  if (HGLOBAL h = GetClipboardData(CF_TEXT)) {
+    text = static_cast<const char*>(GlobalLock(h));
+    GlobalUnlock(h);
+  }
+  CloseClipboard();
+  return text;
+}
+
+// /C /MC: the clipboard's Japanese comes back as English with the pieces'
+// separators, and the program ends with status 0.
+TEST_F(Vexa1je3, ClipboardModeTranslatesTheClipboardAndEnds) {
+  struct Case {
+    std::string in;
+    int lines, spaces;  // "\r\n" and two-space separators expected
+  };
+  const Case cases[] = {
+      {"犬が走る。猫が寝る。\n私は本を読む。\n", 2, 3},
+      {"", 0, 0},
+      {std::string(3000, 'a'), 0, 3},
+  };
+  for (const Case& c : cases) {
+    setClipboard(c.in);
+    testenv::Child editor;
+    ASSERT_TRUE(editor.start(testenv::program("vexa1je3"), {"/C", "/mc"}));
+    EXPECT_EQ(editor.wait(60000), 0);
+    const std::string out = clipboard();
+    int lines = 0, spaces = 0;
+    for (std::size_t at = 0; (at = out.find("\r\n", at)) != std::string::npos; at += 2) ++lines;
+    for (std::size_t at = 0; (at = out.find("  ", at)) != std::string::npos; at += 2) ++spaces;
+    EXPECT_EQ(lines, c.lines) << out;
+    EXPECT_EQ(spaces, c.spaces) << out;
+    EXPECT_EQ(out.find("犬"), std::string::npos) << out;
+    if (!c.in.empty()) {
+      EXPECT_GT(out.size(), 10u);
+    }
+  }
+}
+
+// /C alone: the clipboard goes into the editor, is translated by a run, and
+// the English replaces it.
+TEST_F(Vexa1je3, ClipboardWithTheWindowRunsAndEnds) {
+  setClipboard("犬が走る。猫が寝る。");
+  testenv::Child editor;
+  ASSERT_TRUE(editor.start(testenv::program("vexa1je3"), {"/C"}));
+  EXPECT_EQ(editor.wait(60000), 0);
+  const std::string out = clipboard();
+  EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 2) << out;
+  EXPECT_EQ(out.find("犬"), std::string::npos) << out;
+}
+
+}  // namespace
