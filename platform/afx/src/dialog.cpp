@@ -31,15 +31,18 @@ CDialog::~CDialog() {
   if (m_hWnd) DestroyWindow();
 }
 
-BOOL CDialog::createFromTemplate(CWnd* owner) {
+BOOL CDialog::createFromTemplate(CWnd* owner, const CRect* childPlace) {
   const afx::DialogRes* t = afx::findDialog(m_nIDTemplate);
   if (!t) {
     AfxLog("dialog %u is not in the resources", m_nIDTemplate);
     return FALSE;
   }
-  if (!CreateEx(0, "#32770", t->caption, (t->style & ~WS_CHILD) | WS_POPUP, dialogRect(t->x, t->y, t->cx, t->cy),
-                owner, 0))
-    return FALSE;
+  BOOL made = childPlace
+                  ? CreateEx(0, "#32770", t->caption, (t->style & ~(WS_POPUP | WS_CAPTION | WS_VISIBLE)) | WS_CHILD,
+                             *childPlace, owner, 0)
+                  : CreateEx(0, "#32770", t->caption, (t->style & ~WS_CHILD) | WS_POPUP,
+                             dialogRect(t->x, t->y, t->cx, t->cy), owner, 0);
+  if (!made) return FALSE;
   for (int i = 0; i < t->count; ++i) {
     const afx::DialogItemRes& it = t->items[i];
     std::unique_ptr<CControlWnd> c = AfxMakeControl(it.className);
