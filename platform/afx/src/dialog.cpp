@@ -72,13 +72,18 @@ int CDialog::DoModal() {
     DestroyWindow();
     return IDCANCEL;
   }
+  int result = runModalWindow(owner);
+  if (m_hWnd) DestroyWindow();
+  return result;
+}
+
+int CDialog::runModalWindow(CWnd* owner) {
   ShowWindow(SW_SHOW);
   BOOL ownerWasDisabled = owner ? owner->EnableWindow(FALSE) : FALSE;
   m_bModalRunning = TRUE;
   int result = RunModalLoop();
   m_bModalRunning = FALSE;
   if (owner && owner->m_hWnd && !ownerWasDisabled) owner->EnableWindow(TRUE);
-  if (m_hWnd) DestroyWindow();
   return result;
 }
 

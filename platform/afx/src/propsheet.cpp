@@ -234,13 +234,7 @@ int CPropertySheet::DoModal() {
     DestroyWindow();
     return IDCANCEL;
   }
-  CWnd* owner = m_pParentWnd ? m_pParentWnd : AfxGetMainWnd();
-  ShowWindow(SW_SHOW);
-  BOOL ownerWasDisabled = owner ? owner->EnableWindow(FALSE) : FALSE;
-  m_bModalRunning = TRUE;
-  int result = RunModalLoop();
-  m_bModalRunning = FALSE;
-  if (owner && owner->m_hWnd && !ownerWasDisabled) owner->EnableWindow(TRUE);
+  int result = runModalWindow(m_pParentWnd ? m_pParentWnd : AfxGetMainWnd());
   // The pages' windows go before the sheet's, while the pages are alive.
   for (CPropertyPage* p : m_pages)
     if (p->m_hWnd) p->DestroyWindow();

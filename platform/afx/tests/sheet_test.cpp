@@ -8,7 +8,7 @@
 #include <functional>
 #include <string>
 
-#include "afx_test_support.h"
+#include "ext_test_app.h"
 #include "platform/afx/afxpaint.h"
 #include "platform/afx/afxprop.h"
 #include "platform/ui/gdi.h"
@@ -16,33 +16,11 @@
 
 namespace {
 
-class CExtApp : public CWinApp {
- public:
-  CExtApp() : CWinApp("AfxExt") {}
-  int DoMessageBox(LPCTSTR text, UINT type, UINT helpId) override {
-    afxtest::boxes.push_back({text, helpId, IDOK});
-    (void)type;
-    return IDOK;
-  }
-};
-CExtApp theApp;
-
-void key(WPARAM vk) {
-  PostMessage(0, WM_KEYDOWN, vk, 0);
-  PostMessage(0, WM_KEYUP, vk, 0);
-}
-void ctrlTab() {
-  PostMessage(0, WM_KEYDOWN, VK_CONTROL, 0);
-  key(VK_TAB);
-  PostMessage(0, WM_KEYUP, VK_CONTROL, 0);
-}
-void text(const char* s) {
-  for (; *s; ++s) PostMessage(0, WM_CHAR, static_cast<unsigned char>(*s), 0);
-}
-void click(CWnd* w, int x = 2, int y = 2) {
-  PostMessage(w->m_hWnd, WM_LBUTTONDOWN, 1, MAKELPARAM(x, y));
-  PostMessage(w->m_hWnd, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
-}
+using exttest::click;
+using exttest::key;
+using exttest::post;
+using exttest::text;
+void ctrlTab() { exttest::ctrlKey(VK_TAB); }
 
 // A page counting its exchanges; `value` is the edit of the example page.
 class CCountPage : public CPropertyPage {
@@ -108,9 +86,6 @@ class Sheets : public afxtest::AfxTest {
   } owner;
   std::string dir;
 };
-
-// Posts a command to the sheet once the queue reaches it.
-void post(CWnd* w, UINT id) { w->PostMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0); }
 
 TEST_F(Sheets, OkExchangesOnlyTheShownPagesAndTheRenamedApplyIsTheSheets) {
   CFiveSheet sheet(&owner);
@@ -191,9 +166,7 @@ TEST_F(Sheets, SevenPagesApplyThoseShownAndApplyGreysUntilTheNextChange) {
   BOOL applyBefore = TRUE, applyAfterChange = FALSE, applyAfterApply = TRUE;
   sheet.script = [&](CSevenSheet* s) {
     applyBefore = s->GetDlgItem(ID_APPLY_NOW)->IsWindowEnabled();
-    PostMessage(0, WM_KEYDOWN, VK_CONTROL, 0);
-    key(VK_PRIOR);                              // round the end to page 6
-    PostMessage(0, WM_KEYUP, VK_CONTROL, 0);
+    exttest::ctrlKey(VK_PRIOR);                 // round the end to page 6
     s->PostMessage(WM_USER + 1);
   };
   // The step after the page change, run from the sheet's queue.

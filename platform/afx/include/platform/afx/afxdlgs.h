@@ -51,6 +51,8 @@ class CDialog : public CWnd {
   // (a property page), without caption or frame.
   BOOL createFromTemplate(CWnd* owner, const CRect* childPlace = nullptr);
   void moveFocus(BOOL previous);
+  // Shows the made dialog and runs it modally with its owner disabled.
+  int runModalWindow(CWnd* owner);
   std::vector<std::unique_ptr<CWnd>> m_ownedControls;
   BOOL m_bModalRunning = FALSE;
   DECLARE_MESSAGE_MAP()
