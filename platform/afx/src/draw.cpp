@@ -109,6 +109,11 @@ void drawControl(HDC dc, CWnd* w, const CRect& r) {
   cls.MakeUpper();
   if (w->IsKindOf(RUNTIME_CLASS(CTabCtrl))) {
     drawTabs(dc, static_cast<CTabCtrl*>(w), r);
+  } else if (w->IsKindOf(RUNTIME_CLASS(CColorSwatch))) {
+    HBRUSH b = CreateSolidBrush(static_cast<CColorSwatch*>(w)->m_color);
+    FillRect(dc, &r, b);
+    DeleteObject(b);
+    edge(dc, r, EDGE_SUNKEN);
   } else if (cls == "BUTTON") {
     drawButton(dc, w, r, enabled);
   } else if (cls == "EDIT") {
@@ -147,6 +152,22 @@ void drawControl(HDC dc, CWnd* w, const CRect& r) {
 }
 
 }  // namespace
+
+IMPLEMENT_DYNAMIC(CColorSwatch, CControlWnd)
+
+BOOL CColorSwatch::Create(COLORREF color, const RECT& rect, CWnd* parent, UINT id) {
+  m_color = color;
+  return CWnd::Create("AfxColorSwatch", "", WS_CHILD | WS_VISIBLE, rect, parent, id);
+}
+
+LRESULT CColorSwatch::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  // A click chooses the colour: the parent hears BN_CLICKED.
+  if (message == WM_LBUTTONUP) {
+    notifyParent(BN_CLICKED);
+    return 0;
+  }
+  return CControlWnd::WindowProc(message, wParam, lParam);
+}
 
 HFONT AfxDialogFont() {
   static HFONT font = CreateFontA(-12, 0, 0, 0, FW_NORMAL, 0, 0, 0, 128, 0, 0, 0, 0, "ＭＳ Ｐゴシック");

@@ -186,10 +186,16 @@ class CColorDialog : public CDialog {
   BOOL OnInitDialog() override;
   void OnOK() override;
   BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
+  void DoDataExchange(CDataExchange* dx) override;
   COLORREF GetColor() const { return m_cc.rgbResult; }
   static const COLORREF basicColors[48];
   CHOOSECOLOR m_cc;
   COLORREF m_custColors[16] = {};
+  int m_red = 0, m_green = 0, m_blue = 0;
+
+ private:
+  std::vector<std::unique_ptr<CWnd>> swatches_;
+  void showColor(COLORREF c);
 };
 
 // ---- find and replace ------------------------------------------------------------
@@ -218,6 +224,7 @@ struct FINDREPLACE {
   char* lpstrReplaceWith = nullptr;
   WORD wFindWhatLen = 0;
   WORD wReplaceWithLen = 0;
+  LPARAM lCustData = 0;   // the dialog object (GetNotifier)
 };
 
 // Modeless: each button sends the registered message "commdlg_FindReplace"
@@ -241,7 +248,9 @@ class CFindReplaceDialog : public CDialog {
   BOOL ReplaceCurrent() const { return (m_fr.Flags & FR_REPLACE) != 0; }
   BOOL ReplaceAll() const { return (m_fr.Flags & FR_REPLACEALL) != 0; }
   BOOL IsTerminating() const { return (m_fr.Flags & FR_DIALOGTERM) != 0; }
+  BOOL OnInitDialog() override;
   BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
+  void OnOK() override { notify(FR_FINDNEXT); }
   void OnCancel() override;
   void PostNcDestroy() override { delete this; }
   FINDREPLACE m_fr;
@@ -265,7 +274,8 @@ constexpr DWORD PD_PRINTSETUP = 0x00000040;
 constexpr DWORD PD_RETURNDC = 0x00000100;
 constexpr DWORD PD_RETURNDEFAULT = 0x00000400;
 constexpr DWORD PD_USEDEVMODECOPIES = 0x00040000;
-// Controls: the output file, all pages or a range from ... to.
+// Controls: the output file, all pages or a range from ... to; a folder
+// that cannot be written is refused with a message and the dialog stays.
 constexpr int kPrintFileEdit = 1152, kPrintFromEdit = 1154, kPrintToEdit = 1155, kPrintAllRadio = 1056,
               kPrintPagesRadio = 1058;
 
@@ -299,6 +309,12 @@ class CPrintDialog : public CDialog {
   int GetToPage() const { return m_pd.nToPage; }
   BOOL PrintAll() const { return !(m_pd.Flags & (PD_PAGENUMS | PD_SELECTION)); }
   BOOL PrintRange() const { return (m_pd.Flags & PD_PAGENUMS) != 0; }
+  void DoDataExchange(CDataExchange* dx) override;
   PRINTDLG m_pd;
   CString m_strOutput;   // the PDF file
+  int m_nRange = 0;      // 0 all pages, 1 the pages from ... to
+  int m_nFrom = 1, m_nTo = 1;
+
+ private:
+  CString defaultOutput() const;
 };

@@ -5,7 +5,17 @@
 #pragma once
 #include <string>
 
-#include "platform/afx/afxwin.h"
+#include "platform/afx/afxdlgs.h"
+
+// A swatch: a sunken box filled with its colour (colour dialogs, settings pages).
+class CColorSwatch : public CControlWnd {
+  DECLARE_DYNAMIC(CColorSwatch)
+ public:
+  BOOL Create(COLORREF color, const RECT& rect, CWnd* parent, UINT id);
+  void SetColor(COLORREF color) { m_color = color; }
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  COLORREF m_color = 0;
+};
 
 // The font of dialogs and controls (9 points of the UI Gothic face).
 HFONT AfxDialogFont();
