@@ -109,11 +109,8 @@ void drawControl(HDC dc, CWnd* w, const CRect& r) {
   cls.MakeUpper();
   if (w->IsKindOf(RUNTIME_CLASS(CTabCtrl))) {
     drawTabs(dc, static_cast<CTabCtrl*>(w), r);
-  } else if (w->IsKindOf(RUNTIME_CLASS(CColorSwatch))) {
-    HBRUSH b = CreateSolidBrush(static_cast<CColorSwatch*>(w)->m_color);
-    FillRect(dc, &r, b);
-    DeleteObject(b);
-    edge(dc, r, EDGE_SUNKEN);
+  } else if (w->IsKindOf(RUNTIME_CLASS(CPictureWnd))) {
+    static_cast<CPictureWnd*>(w)->drawPicture(dc, r);
   } else if (cls == "BUTTON") {
     drawButton(dc, w, r, enabled);
   } else if (cls == "EDIT") {
@@ -153,7 +150,15 @@ void drawControl(HDC dc, CWnd* w, const CRect& r) {
 
 }  // namespace
 
-IMPLEMENT_DYNAMIC(CColorSwatch, CControlWnd)
+IMPLEMENT_DYNAMIC(CPictureWnd, CControlWnd)
+IMPLEMENT_DYNAMIC(CColorSwatch, CPictureWnd)
+
+void CColorSwatch::drawPicture(HDC dc, const CRect& r) {
+  HBRUSH b = CreateSolidBrush(m_color);
+  FillRect(dc, &r, b);
+  DeleteObject(b);
+  edge(dc, r, EDGE_SUNKEN);
+}
 
 BOOL CColorSwatch::Create(COLORREF color, const RECT& rect, CWnd* parent, UINT id) {
   m_color = color;
@@ -166,7 +171,7 @@ LRESULT CColorSwatch::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     notifyParent(BN_CLICKED);
     return 0;
   }
-  return CControlWnd::WindowProc(message, wParam, lParam);
+  return CPictureWnd::WindowProc(message, wParam, lParam);
 }
 
 HFONT AfxDialogFont() {

@@ -7,10 +7,18 @@
 
 #include "platform/afx/afxdlgs.h"
 
+// A control that draws its own picture into the window's picture.
+class CPictureWnd : public CControlWnd {
+  DECLARE_DYNAMIC(CPictureWnd)
+ public:
+  virtual void drawPicture(HDC dc, const CRect& r) = 0;
+};
+
 // A swatch: a sunken box filled with its colour (colour dialogs, settings pages).
-class CColorSwatch : public CControlWnd {
+class CColorSwatch : public CPictureWnd {
   DECLARE_DYNAMIC(CColorSwatch)
  public:
+  void drawPicture(HDC dc, const CRect& r) override;
   BOOL Create(COLORREF color, const RECT& rect, CWnd* parent, UINT id);
   void SetColor(COLORREF color) { m_color = color; }
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;

@@ -29,6 +29,9 @@ class CDocument;
 class CDocTemplate;
 class CWinApp;
 class CMenu;
+class CDC;
+class CPrintInfo;
+class CPreviewWnd;
 
 // ---- run-time classes --------------------------------------------------------
 
@@ -474,6 +477,24 @@ class CView : public CWnd {
   void PostNcDestroy() override { delete this; }
   int OnCreate(LPCREATESTRUCT cs);
   void OnDestroy();
+
+  // Printing and preview (platform/afx/afxprint.h). OnPreparePrinting
+  // returns DoPreparePrinting's answer: the print dialog (none for a direct
+  // print or a preview) and the printer DC.
+  virtual BOOL OnPreparePrinting(CPrintInfo* info);
+  virtual void OnBeginPrinting(CDC* /*dc*/, CPrintInfo* /*info*/) {}
+  // For printing: a page past a known last page ends the job; with no last
+  // page set only page 1 prints.
+  virtual void OnPrepareDC(CDC* dc, CPrintInfo* info);
+  virtual void OnPrint(CDC* dc, CPrintInfo* /*info*/) { OnDraw(dc); }
+  virtual void OnEndPrinting(CDC* /*dc*/, CPrintInfo* /*info*/) {}
+  // The preview's print button: the preview closes and the main window gets
+  // the print command (57607).
+  virtual void OnPreviewPrint();
+  BOOL DoPreparePrinting(CPrintInfo* info);
+  void OnFilePrint();
+  void OnFilePrintDirect();
+  void OnFilePrintPreview();
 
   CDocument* m_pDocument = nullptr;
   DECLARE_MESSAGE_MAP()
