@@ -568,6 +568,8 @@ class CFrameWnd : public CWnd {
   void OnUpdateKeyIndicator(CCmdUI* ui);
   void OnUpdateControlBarMenu(CCmdUI* ui);
   BOOL OnBarCheck(UINT id);
+  // Opens each dropped file (platform/afx/afxole.h; a frame maps it with ON_WM_DROPFILES).
+  void OnDropFiles(struct HDROP__* drop);
 
  protected:
   CView* m_pViewActive = nullptr;
