@@ -28,11 +28,15 @@ namespace ipc {
 //        capacity) | LongRef i32 | ShortRef i16.
 // Reply: u32 call id, i32 dispatch status, i32 method status, u16 count, then
 //        per by-reference argument (in argument order) u8 position, u8 type and
-//        LongRef i32 | ShortRef i16 | Buffer blob.
+//        LongRef i32 | ShortRef i16 | Buffer blob; then, when the method
+//        gave a string result, u8 8 and its blob.
 // A buffer travels without its trailing zero bytes; the receiver restores
 // them, so each side sees the whole buffer.
 
 namespace {
+
+// The mark of a string result in a reply (the BSTR variant type).
+constexpr std::uint8_t kStringResultMark = 8;
 
 std::size_t trimmedLen(const char* p, std::size_t n) {
   while (n > 0 && p[n - 1] == 0) --n;
@@ -110,21 +114,26 @@ std::string encodeReply(std::uint32_t callId, std::int32_t scode, std::int32_t s
   if (scode == DISP_S_OK)
     for (const CallArg& a : p.args) n += isByRef(a.type);
   w.u16(n);
-  if (n == 0) return std::move(w.str());
-  for (std::size_t i = 0; i < p.args.size(); ++i) {
-    const CallArg& a = p.args[i];
-    if (!isByRef(a.type)) continue;
-    w.u8(static_cast<std::uint8_t>(i));
-    w.u8(static_cast<std::uint8_t>(a.type));
-    if (a.type == ArgType::LongRef) w.i32(a.l);
-    else if (a.type == ArgType::ShortRef) w.i16(a.s);
-    else w.blob(std::string_view(a.bytes.data(), trimmedLen(a.bytes.data(), a.bytes.size())));
+  if (n != 0)
+    for (std::size_t i = 0; i < p.args.size(); ++i) {
+      const CallArg& a = p.args[i];
+      if (!isByRef(a.type)) continue;
+      w.u8(static_cast<std::uint8_t>(i));
+      w.u8(static_cast<std::uint8_t>(a.type));
+      if (a.type == ArgType::LongRef) w.i32(a.l);
+      else if (a.type == ArgType::ShortRef) w.i16(a.s);
+      else w.blob(std::string_view(a.bytes.data(), trimmedLen(a.bytes.data(), a.bytes.size())));
+    }
+  // A string result follows, marked with the BSTR variant type.
+  if (scode == DISP_S_OK && p.hasStringResult) {
+    w.u8(kStringResultMark);
+    w.blob(std::string_view(p.stringResult).substr(0, kMaxStringBytes));
   }
   return std::move(w.str());
 }
 
 bool decodeReply(std::string_view payload, std::uint32_t callId, std::int32_t& scode, std::int32_t& status,
-                 std::vector<ClientArg>& args) {
+                 std::vector<ClientArg>& args, std::string* stringResult) {
   ByteReader r(payload);
   std::uint32_t id = r.u32();
   scode = r.i32();
@@ -160,7 +169,13 @@ bool decodeReply(std::string_view payload, std::uint32_t callId, std::int32_t& s
     if (r.fail()) return false;
     vals.push_back(v);
   }
-  if (!r.atEnd()) return false;
+  std::string_view result;
+  if (!r.atEnd()) {
+    if (r.u8() != kStringResultMark) return false;
+    result = r.blob(kMaxStringBytes);
+    if (r.fail() || !r.atEnd()) return false;
+  }
+  if (stringResult) stringResult->assign(result.data(), result.size());
   for (const Val& v : vals) {
     ClientArg& a = args[v.pos];
     if (a.type == ArgType::LongRef) {
@@ -589,7 +604,8 @@ void DispConnection::close() {
   closeFd(fd_);
 }
 
-std::int32_t DispConnection::invoke(std::int32_t dispid, std::vector<ClientArg>& args, int timeoutMs) {
+std::int32_t DispConnection::invoke(std::int32_t dispid, std::vector<ClientArg>& args, int timeoutMs,
+                                    std::string* stringResult) {
   if (caller_.load() == std::this_thread::get_id())
     throw CDispatchException(RPC_E_CANTCALLOUT, "A call on this connection is already waiting on this thread.");
   std::lock_guard<std::mutex> g(mu_);
@@ -624,7 +640,7 @@ std::int32_t DispConnection::invoke(std::int32_t dispid, std::vector<ClientArg>&
     throw CDispatchException(RPC_E_DISCONNECTED, "The server has gone.");
   }
   std::int32_t sc = 0, status = 0;
-  if (f.type != FrameType::Reply || !decodeReply(f.payload, id, sc, status, args)) {
+  if (f.type != FrameType::Reply || !decodeReply(f.payload, id, sc, status, args, stringResult)) {
     closeFd(fd_);
     throw CDispatchException(RPC_E_PROTOCOL, "The server's answer is malformed.");
   }
@@ -715,9 +731,9 @@ bool CDispatchDriver::CreateDispatch(std::string_view progId, std::string* error
               "The server program " + *exe + " did not offer " + std::string(progId) + " in time.");
 }
 
-std::int32_t CDispatchDriver::Invoke(std::int32_t dispid, std::vector<ClientArg>& args) {
+std::int32_t CDispatchDriver::Invoke(std::int32_t dispid, std::vector<ClientArg>& args, std::string* stringResult) {
   if (!m_lpDispatch) throw CDispatchException(RPC_E_DISCONNECTED, "No object is attached.");
-  return m_lpDispatch->invoke(dispid, args, callTimeoutMs_);
+  return m_lpDispatch->invoke(dispid, args, callTimeoutMs_, stringResult);
 }
 
 }  // namespace ipc
