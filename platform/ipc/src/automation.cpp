@@ -1,6 +1,7 @@
 #include "platform/ipc/automation.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cerrno>
 #include <condition_variable>
 #include <cstring>
@@ -534,7 +535,13 @@ bool ObjectServer::registerActive(std::string_view progId) {
     error_ = "\"" + std::string(progId) + "\" is not a valid ProgID";
     return false;
   }
-  std::string path = objectPath(progId);
+  // A program started for one creator listens where that creator waits.
+  std::string instance;
+  if (const char* inst = std::getenv(kInstanceEnv); inst && validProgId(inst)) {
+    instance = inst;
+    ::unsetenv(kInstanceEnv);
+  }
+  std::string path = objectPath(instance.empty() ? progId : std::string_view(instance));
   if (path.empty()) {
     error_ = runtimeSubRefusal();
     return false;
@@ -701,27 +708,38 @@ bool CDispatchDriver::CreateDispatch(std::string_view progId, std::string* error
   };
   ReleaseDispatch();
   if (!validProgId(progId)) return fail(REGDB_E_CLASSNOTREG, "Invalid ProgID.");
-  if (auto c = GetActiveObject(progId, 1000)) {
-    AttachDispatch(std::move(c), true);
-    return true;
-  }
+  // A per-creator class never shares: each creation starts its own process,
+  // which listens under a name only this creator knows.
+  bool perCreator = registeredPerCreator(progId);
+  if (!perCreator)
+    if (auto c = GetActiveObject(progId, 1000)) {
+      AttachDispatch(std::move(c), true);
+      return true;
+    }
   auto exe = registeredServer(progId);
   if (!exe) return fail(REGDB_E_CLASSNOTREG, "The class " + std::string(progId) + " is not registered.");
+  std::string name(progId);
   plat::ProcessOptions opt;
   opt.hidden = true;
   opt.detach = true;
+  if (perCreator) {
+    static std::atomic<unsigned> creations{0};
+    std::string token = std::to_string(getpid()) + "-" + std::to_string(++creations) + "-" + std::to_string(monoMs());
+    name = std::string(progId).substr(0, 80 - std::min<std::size_t>(80, token.size() + 1)) + "." + token;
+    opt.env.push_back(std::string(kInstanceEnv) + "=" + name);
+  }
   pid_t pid = plat::processStart(*exe, {"/Automation"}, opt);
   if (pid < 0) return fail(CO_E_SERVER_EXEC_FAILURE, "The server program " + *exe + " cannot be started.");
   long long deadline = monoMs() + (startTimeoutMs_ < 0 ? 0 : startTimeoutMs_);
   for (;;) {
     bool ended = !plat::processAlive(pid);
-    if (auto c = GetActiveObject(progId, 200)) {
+    if (auto c = GetActiveObject(name, 200)) {
       AttachDispatch(std::move(c), true);
       return true;
     }
     // Our program may have ended because another one won the race to offer
     // the object: then wait for that one.
-    if (ended && !someoneOwns(objectPath(progId)))
+    if (ended && (perCreator || !someoneOwns(objectPath(progId))))
       return fail(CO_E_SERVER_EXEC_FAILURE,
                   "The server program " + *exe + " ended without offering " + std::string(progId) + ".");
     if (monoMs() >= deadline) break;

@@ -469,6 +469,36 @@ TEST(ObjectServer, AStringResultComesBackWithTheStatusAndOtherCallsKeepTheirForm
   EXPECT_EQ(d.InvokeHelper(8, &ref), 41);
 }
 
+TEST_F(Automation, APerCreatorClassRunsOneProcessForEachCreator) {
+  const char* perCreator = "Welm.PerCreator";
+  ASSERT_TRUE(ipc::registerServer(perCreator, testenv::program("ipc_test_server"), true));
+  EXPECT_TRUE(ipc::registeredPerCreator(perCreator));
+  EXPECT_FALSE(ipc::registeredPerCreator(kProgId));
+  ipc::CDispatchDriver a, b, shared1, shared2;
+  std::string err;
+  ASSERT_TRUE(a.CreateDispatch(perCreator, &err)) << err;
+  ASSERT_TRUE(b.CreateDispatch(perCreator, &err)) << err;
+  std::int32_t pa = a.InvokeHelper(8), pb = b.InvokeHelper(8);
+  EXPECT_NE(pa, pb);
+  EXPECT_NE(pa, static_cast<std::int32_t>(getpid()));
+  EXPECT_EQ(ipc::GetActiveObject(perCreator), nullptr);   // nobody else reaches them
+  // Each process sees one client; the shared class still has one process for all.
+  std::int32_t connects = 0, releases = 0;
+  a.InvokeHelper(7, &connects, &releases);
+  EXPECT_EQ(connects, 1);
+  ASSERT_TRUE(shared1.CreateDispatch(kProgId, &err)) << err;
+  ASSERT_TRUE(shared2.CreateDispatch(kProgId, &err)) << err;
+  EXPECT_EQ(shared1.InvokeHelper(8), shared2.InvokeHelper(8));
+  // A creator that lets go ends its process alone.
+  a.ReleaseDispatch();
+  EXPECT_TRUE(waitFor([&] { return !plat::processAlive(pa); }, 5000));
+  EXPECT_EQ(b.InvokeHelper(8), pb);
+  // Registered again as shared, the class shares again.
+  ASSERT_TRUE(ipc::registerServer(perCreator, testenv::program("ipc_test_server")));
+  EXPECT_FALSE(ipc::registeredPerCreator(perCreator));
+  ASSERT_TRUE(ipc::unregisterServer(perCreator));
+}
+
 TEST_F(Automation, AutocallRunsASequenceOnOneConnection) {
   testenv::Child tool;
   // The tool speaks UTF-8 on the terminal and Shift-JIS to the object.
