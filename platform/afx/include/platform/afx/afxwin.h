@@ -197,6 +197,8 @@ class CCmdTarget : public CObject {
   // command-UI update (CN_UPDATE_COMMAND_UI, pExtra the CCmdUI) to this
   // target's map. With pHandlerInfo only the presence of a handler is tested.
   virtual BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo);
+  // The dispatch map of an automation object (platform/afx/afxdisp.h).
+  virtual const struct AFX_DISPMAP* GetDispatchMap() const { return nullptr; }
 
  protected:
   static const AFX_MSGMAP* GetThisMessageMap();
