@@ -4,12 +4,19 @@
 #include <vector>
 
 #include "platform/afx/afxdisp.h"
+#include "platform/ipc/runtime.h"
+#include "platform/paths.h"
 #include "platform/ui/window.h"
 
 namespace {
 
 // A BSTR is its bytes with a NUL, after a 32-bit length.
 constexpr std::size_t kHeader = sizeof(std::uint32_t);
+
+std::vector<COleObjectFactory*>& factories() {
+  static auto* v = new std::vector<COleObjectFactory*>;
+  return *v;
+}
 
 std::vector<std::unique_ptr<ipc::ObjectServer>>& servers() {
   static auto* v = new std::vector<std::unique_ptr<ipc::ObjectServer>>;
@@ -63,6 +70,7 @@ BOOL AfxOleServe(CCmdTarget* target, const char* progId, ipc::UiInvoker invoker,
   });
   server->setInvoker(invoker ? std::move(invoker) : ui::currentThreadInvoker());
   if (onLastRelease) server->onLastRelease = std::move(onLastRelease);
+  server->setFirstClientWait(30000);
   if (!server->registerActive(progId)) {
     AfxLog("automation object %s not offered: %s", progId, server->error().c_str());
     return FALSE;
@@ -72,3 +80,51 @@ BOOL AfxOleServe(CCmdTarget* target, const char* progId, ipc::UiInvoker invoker,
 }
 
 void AfxOleRevokeAll() { servers().clear(); }
+
+// ---- class factories ---------------------------------------------------------------
+
+COleObjectFactory::COleObjectFactory(const char* progId, const CRuntimeClass* objectClass, BOOL perCreator)
+    : m_progId(progId), m_pClass(objectClass), m_bPerCreator(perCreator) {
+  factories().push_back(this);
+}
+
+COleObjectFactory::~COleObjectFactory() { std::erase(factories(), this); }
+
+BOOL COleObjectFactory::UpdateRegistryAll(BOOL unregister) {
+  BOOL ok = TRUE;
+  std::string exe = plat::selfExePath();
+  for (COleObjectFactory* f : factories()) {
+    bool done = unregister ? ipc::unregisterServer(f->m_progId) : ipc::registerServer(f->m_progId, exe, f->m_bPerCreator);
+    if (!done) {
+      AfxLog("%s of %s failed", unregister ? "unregistration" : "registration", f->m_progId);
+      ok = FALSE;
+    }
+  }
+  return ok;
+}
+
+BOOL COleObjectFactory::RegisterAll() {
+  BOOL ok = TRUE;
+  for (COleObjectFactory* f : factories()) {
+    if (!f->m_pObject) {
+      CObject* o = f->m_pClass ? f->m_pClass->CreateObject() : nullptr;
+      f->m_pObject = dynamic_cast<CCmdTarget*>(o);
+      if (!f->m_pObject) {
+        delete o;
+        AfxLog("the factory of %s cannot make its object", f->m_progId);
+        ok = FALSE;
+        continue;
+      }
+    }
+    if (!AfxOleServe(f->m_pObject, f->m_progId, nullptr, [] { PostQuitMessage(0); })) ok = FALSE;
+  }
+  return ok;
+}
+
+void COleObjectFactory::RevokeAll() {
+  AfxOleRevokeAll();
+  for (COleObjectFactory* f : factories()) {
+    delete f->m_pObject;
+    f->m_pObject = nullptr;
+  }
+}

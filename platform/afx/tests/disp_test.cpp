@@ -8,6 +8,8 @@
 
 #include "ext_test_app.h"
 #include "platform/afx/afxdisp.h"
+#include "platform/ipc/runtime.h"
+#include "platform/process.h"
 
 namespace {
 
@@ -89,6 +91,38 @@ TEST_F(Dispatch, TheMapsMethodsAnswerByPositionWithBstrResults) {
     }
   }
   EXPECT_EQ(d.InvokeHelper(4), 0);   // the object still serves
+}
+
+// The real program: registered by "/Register", one process for each of two
+// creators, BSTRs back, removed by "/Unregister".
+TEST_F(Dispatch, AnApplicationsPerCreatorClassRegistersAndServesEachCreatorInItsOwnProcess) {
+  std::string exe = testenv::program("afx_disp_app");
+  auto runSwitch = [&](const char* sw) {
+    plat::ProcessOptions opt;
+    opt.hidden = true;
+    pid_t pid = plat::processStart(exe, {sw}, opt);
+    int status = -1;
+    if (pid < 0 || plat::processWait(pid, 10000, &status) != 1) return -1;
+    return status;
+  };
+  ASSERT_EQ(runSwitch("/Register"), 0);
+  EXPECT_EQ(ipc::registeredServer("Welm.DispApp").value_or(""), exe);
+  EXPECT_TRUE(ipc::registeredPerCreator("Welm.DispApp"));
+  {
+    ipc::CDispatchDriver a, b;
+    std::string err;
+    ASSERT_TRUE(a.CreateDispatch("Welm.DispApp", &err)) << err;
+    ASSERT_TRUE(b.CreateDispatch("Welm.DispApp", &err)) << err;
+    std::int32_t pa = a.InvokeHelper(1), pb = b.InvokeHelper(1);
+    EXPECT_NE(pa, pb);
+    EXPECT_NE(pa, static_cast<std::int32_t>(getpid()));
+    EXPECT_EQ(a.InvokeString(2), "VexaJE V3.1");
+    EXPECT_EQ(b.InvokeString(2), "VexaJE V3.1");
+  }
+  ASSERT_EQ(runSwitch("/Unregister"), 0);
+  EXPECT_FALSE(ipc::registeredServer("Welm.DispApp").has_value());
+  ipc::CDispatchDriver none;
+  EXPECT_FALSE(none.CreateDispatch("Welm.DispApp"));
 }
 
 TEST(Bstr, LengthsAndEmbeddedNulsAreKept) {

@@ -155,3 +155,24 @@ const AFX_DISPMAP_ENTRY* AfxFindDispatchEntry(const CCmdTarget* target, std::int
 BOOL AfxOleServe(CCmdTarget* target, const char* progId, ipc::UiInvoker invoker = nullptr,
                  std::function<void()> onLastRelease = nullptr);
 void AfxOleRevokeAll();
+
+// The class factory of an automation object: its ProgID, the class it makes
+// and whether every creator gets a process of its own ("multi-instance",
+// "single-use"). Factories are static objects of the program.
+class COleObjectFactory {
+ public:
+  COleObjectFactory(const char* progId, const CRuntimeClass* objectClass, BOOL perCreator);
+  ~COleObjectFactory();
+  COleObjectFactory(const COleObjectFactory&) = delete;
+  COleObjectFactory& operator=(const COleObjectFactory&) = delete;
+  // Writes (or removes) every factory's registration with this program's path.
+  static BOOL UpdateRegistryAll(BOOL unregister = FALSE);
+  // Makes each factory's object and offers it; when the last client of an
+  // object has gone (or none came within 30 s of the start) the program quits.
+  static BOOL RegisterAll();
+  static void RevokeAll();
+  const char* m_progId;
+  const CRuntimeClass* m_pClass;
+  BOOL m_bPerCreator;
+  CCmdTarget* m_pObject = nullptr;
+};
