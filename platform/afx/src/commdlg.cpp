@@ -11,6 +11,7 @@
 #include "platform/sjis.h"
 #include "platform/ui/print.h"
 #include "src/afximpl.h"
+#include "src/afxshared.h"
 
 IMPLEMENT_DYNAMIC(CFontDialog, CDialog)
 IMPLEMENT_DYNAMIC(CColorDialog, CDialog)
@@ -98,26 +99,11 @@ const afx::DialogRes kTemplates[] = {
 };
 #undef AFX_TEMPLATE
 
-void registerTemplates() {
-  static bool done = [] {
-    afx::ResourceSet set;
-    set.dialogs = kTemplates;
-    set.dialogCount = static_cast<int>(std::size(kTemplates));
-    afx::registerResources(set);
-    return true;
-  }();
-  (void)done;
-}
+void registerTemplates() { afx::registerOwnDialogs(kTemplates, static_cast<int>(std::size(kTemplates))); }
 
 // At most size - 1 bytes of text, never half a double-byte character.
 void copyText(char* out, size_t size, const char* text) {
-  size_t n = 0;
-  size_t len = text ? std::strlen(text) : 0;
-  while (n < len) {
-    size_t step = plat::isSjisLead(static_cast<unsigned char>(text[n])) && n + 1 < len ? 2 : 1;
-    if (n + step > size - 1) break;
-    n += step;
-  }
+  size_t n = text ? afx::sjisPrefix(text, std::strlen(text), size - 1) : 0;
   if (n) std::memcpy(out, text, n);
   out[n] = '\0';
 }

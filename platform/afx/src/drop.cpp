@@ -8,6 +8,7 @@
 
 #include "platform/afx/afxole.h"
 #include "platform/sjis.h"
+#include "src/afxshared.h"
 
 namespace {
 
@@ -28,14 +29,7 @@ std::unordered_map<HWND, COleDropTarget*>& targets() {
 
 // At most cap bytes, never half a double-byte character.
 std::string capText(std::string s, std::size_t cap) {
-  if (s.size() <= cap) return s;
-  std::size_t n = 0;
-  while (n < cap) {
-    std::size_t step = plat::isSjisLead(static_cast<unsigned char>(s[n])) ? 2 : 1;
-    if (n + step > cap) break;
-    n += step;
-  }
-  s.resize(n);
+  if (s.size() > cap) s.resize(afx::sjisPrefix(s.data(), s.size(), cap));
   return s;
 }
 

@@ -6,12 +6,15 @@
 #include <cstring>
 #include <filesystem>
 #include <fnmatch.h>
+#include <mutex>
+#include <set>
 #include <sys/stat.h>
 
 #include "platform/afx/afxcdlg.h"
 #include "platform/afx/afxresource.h"
 #include "platform/sjis.h"
 #include "src/afximpl.h"
+#include "src/afxshared.h"
 
 IMPLEMENT_DYNAMIC(CFileDialog, CDialog)
 IMPLEMENT_DYNAMIC(CFolderDialog, CFileDialog)
@@ -43,16 +46,7 @@ const afx::DialogRes kTemplates[] = {
     {kEmptyChildTemplate, 0, 0, 280, 0, WS_CHILD, "", "MS UI Gothic", 9, nullptr, 0},
 };
 
-void registerTemplates() {
-  static bool done = [] {
-    afx::ResourceSet set;
-    set.dialogs = kTemplates;
-    set.dialogCount = static_cast<int>(std::size(kTemplates));
-    afx::registerResources(set);
-    return true;
-  }();
-  (void)done;
-}
+void registerTemplates() { afx::registerOwnDialogs(kTemplates, static_cast<int>(std::size(kTemplates))); }
 
 UINT templateId(const char* name) { return static_cast<UINT>(reinterpret_cast<std::uintptr_t>(name)); }
 
@@ -107,6 +101,31 @@ class CFileFrame : public CDialog {
 };
 
 }  // namespace
+
+namespace afx {
+
+void registerOwnDialogs(const DialogRes* dialogs, int count) {
+  static std::mutex m;
+  static std::set<const DialogRes*> done;
+  std::lock_guard<std::mutex> g(m);
+  if (!done.insert(dialogs).second) return;
+  ResourceSet set;
+  set.dialogs = dialogs;
+  set.dialogCount = count;
+  registerResources(set);
+}
+
+std::size_t sjisPrefix(const char* s, std::size_t len, std::size_t cap) {
+  std::size_t n = 0;
+  while (n < len) {
+    std::size_t step = plat::isSjisLead(static_cast<unsigned char>(s[n])) && n + 1 < len ? 2 : 1;
+    if (n + step > cap) break;
+    n += step;
+  }
+  return n;
+}
+
+}  // namespace afx
 
 CFileDialog::CFileDialog(BOOL openFileDialog, LPCTSTR defExt, LPCTSTR fileName, DWORD flags, LPCTSTR filter,
                          CWnd* parent)

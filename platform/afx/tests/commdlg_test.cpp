@@ -102,16 +102,7 @@ TEST_F(CommonDialogs, FindStringsLongerThanTheBufferAreCutAtACharacter) {
   afxtest::pump();
 }
 
-class CScriptFontDialog : public CFontDialog {
- public:
-  using CFontDialog::CFontDialog;
-  std::function<void(CScriptFontDialog*)> script;
-  BOOL OnInitDialog() override {
-    CFontDialog::OnInitDialog();
-    if (script) script(this);
-    return TRUE;
-  }
-};
+using CScriptFontDialog = exttest::Scripted<CFontDialog>;
 
 TEST_F(CommonDialogs, TheFontDialogListsTheIpaFacesUnderTheirJapaneseNames) {
   LOGFONTA lf;
@@ -154,16 +145,7 @@ TEST_F(CommonDialogs, TheFontDialogListsTheIpaFacesUnderTheirJapaneseNames) {
   EXPECT_GT(img.countIs(CRect(14, 50, 140, 66), GetSysColor(COLOR_BTNTEXT)), 30);
 }
 
-class CScriptColorDialog : public CColorDialog {
- public:
-  using CColorDialog::CColorDialog;
-  std::function<void(CScriptColorDialog*)> script;
-  BOOL OnInitDialog() override {
-    CColorDialog::OnInitDialog();
-    if (script) script(this);
-    return TRUE;
-  }
-};
+using CScriptColorDialog = exttest::Scripted<CColorDialog>;
 
 TEST_F(CommonDialogs, TheColourDialogTakesASwatchClickAndRefusesAValueOutOfRange) {
   CScriptColorDialog dlg(RGB(1, 2, 3));
@@ -197,16 +179,7 @@ TEST_F(CommonDialogs, TheColourDialogTakesASwatchClickAndRefusesAValueOutOfRange
   EXPECT_GT(img.countIs(CRect(swatch.left + 3, swatch.top + 3, swatch.right - 3, swatch.bottom - 3), RGB(255, 0, 0)), 200);
 }
 
-class CScriptPrintDialog : public CPrintDialog {
- public:
-  using CPrintDialog::CPrintDialog;
-  std::function<void(CScriptPrintDialog*)> script;
-  BOOL OnInitDialog() override {
-    CPrintDialog::OnInitDialog();
-    if (script) script(this);
-    return TRUE;
-  }
-};
+using CScriptPrintDialog = exttest::Scripted<CPrintDialog>;
 
 TEST_F(CommonDialogs, ThePrintDialogRefusesAFolderItCannotWriteAndABadRange) {
   // A "folder" that is a file: no process, root neither, can write in it.

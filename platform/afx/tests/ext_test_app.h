@@ -2,9 +2,11 @@
 // are recorded and answered from a list the test fills (else IDOK).
 #pragma once
 #include <deque>
+#include <functional>
 #include <string>
 
 #include "afx_test_support.h"
+#include "platform/afx/afxdlgs.h"
 
 namespace exttest {
 
@@ -20,5 +22,18 @@ void post(CWnd* dlg, UINT id);
 // A fresh folder under the test's home.
 std::string folder(const std::string& name);
 void touch(const std::string& path);
+
+// A dialog whose script runs at the end of its OnInitDialog, inside the modal loop.
+template <class Base>
+class Scripted : public Base {
+ public:
+  using Base::Base;
+  std::function<void(Scripted*)> script;
+  BOOL OnInitDialog() override {
+    BOOL r = Base::OnInitDialog();
+    if (script) script(this);
+    return r;
+  }
+};
 
 }  // namespace exttest

@@ -223,16 +223,7 @@ TEST_F(FileDialogs, AChildTemplatesComboWorksInsideTheFrameAndIsDrawn) {
 }
 
 TEST_F(FileDialogs, TheFolderChooserOpensFoldersAndReturnsTheOneOnView) {
-  class CScriptFolder : public CFolderDialog {
-   public:
-    using CFolderDialog::CFolderDialog;
-    std::function<void(CScriptFolder*)> script;
-    BOOL OnInitDialog() override {
-      CFolderDialog::OnInitDialog();
-      if (script) script(this);
-      return FALSE;
-    }
-  };
+  using CScriptFolder = exttest::Scripted<CFolderDialog>;
   CScriptFolder dlg(dir.c_str());
   std::string shot = dir + "/folder.png";
   BOOL drawn = FALSE;
