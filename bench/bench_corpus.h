@@ -2,6 +2,8 @@
 // dictionaries, found beside the source tree unless the environment names
 // them ($WELM_EVAL_CORPUS, $WELM_INSTALL).
 #pragma once
+#include <time.h>
+
 #include <cstddef>
 #include <cstdlib>
 #include <fstream>
@@ -12,6 +14,13 @@
 #include "platform/sjis.h"
 
 namespace benchdata {
+
+// CPU time of the calling thread, in seconds.
+inline double threadSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
 
 inline std::string besideSource(const std::string& relative) {
   std::string here = __FILE__;

@@ -19,7 +19,7 @@
 
 namespace {
 
-bool isLead(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || c >= 0xE0; }
+bool isLead(unsigned char c) { return plat::isSjisLeadOrHigh(c); }
 
 std::string corpusPath() {
   if (const char* p = std::getenv("WELM_JA_CORPUS")) return p;

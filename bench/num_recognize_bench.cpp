@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/num.h"
+#include "platform/sjis.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ void BM_NumRecognizeEveryCell(benchmark::State& state) {
             int n = numRecognize(kSentence + off);
             if (n > 0) found += n;
             unsigned char b = (unsigned char)kSentence[off];
-            off += ((b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC)) ? 2 : 1;
+            off += plat::isSjisLead(b) ? 2 : 1;
         }
         benchmark::DoNotOptimize(found);
     }

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "bench_corpus.h"
+#include "quiet_messages.h"
 #include "common/dispid.h"
 #include "common/names.h"
 #include "editor_app/messages.h"
@@ -230,13 +231,6 @@ BENCHMARK(BM_RawTranslateSimple)->Arg(0)->Arg(1)->UseRealTime();
 BENCHMARK(BM_QuillsrvGetInfo)->Arg(0)->Arg(1)->UseRealTime();
 BENCHMARK(BM_RawGetInfo)->Arg(0)->Arg(1)->UseRealTime();
 BENCHMARK(BM_Interleaved)->Args({0, 0})->Args({1, 0})->Args({0, 1})->Args({1, 1})->Iterations(30)->UseRealTime();
-
-// The unattended message output stays quiet in a benchmark.
-struct QuietBoxes : editor::MessagePresenter {
-  int ShowBox(std::string_view, unsigned style) override { return editor::UnattendedAnswer(style); }
-  bool ShowStatus(std::string_view) override { return false; }
-} quiet;
-const bool installed = (editor::SetMessagePresenter(&quiet), true);
 
 }  // namespace
 

@@ -3,12 +3,12 @@
 // the translate-range driver, in sentences per second, with the evaluations
 // each sentence used (median and 95th percentile) and the number of searches
 // that spent the evaluation budget as counters, with the share of the
-// analysis time those searches took.
+// analysis time those searches took, and every attempt's builds (retries
+// included).
 // The corpus: $WELM_EVAL_CORPUS, else shared/eval/ja-corpus.txt beside the
 // source tree. The dictionaries: $WELM_INSTALL, else build/install of the
 // source tree.
 #include <benchmark/benchmark.h>
-#include <time.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -50,20 +50,21 @@ const std::vector<std::string>& corpus() {
 
 std::vector<int> gUsed;
 double gAnalysisSeconds = 0, gBudgetSeconds = 0;
-
-double threadSeconds() {
-  timespec t{};
-  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
+// Every attempt of the main searches: attempts, searches that retried, and
+// the builds of all attempts and of the failed ones.
+long gAttempts = 0, gRetried = 0, gBuilds = 0, gFailedBuilds = 0;
 
 PrsNode* countingStage(PhraseNode* chain, int mode, int parts, int tmpl, TrnMarks* marks) {
-  double start = threadSeconds();
+  double start = benchdata::threadSeconds();
   PrsNode* root = prsAnalyze(chain, mode, parts, tmpl, marks);
-  double spent = threadSeconds() - start;
+  double spent = benchdata::threadSeconds() - start;
   gAnalysisSeconds += spent;
   if (gSearch.evaluations >= gPrsParams.evalBudget) gBudgetSeconds += spent;
   gUsed.push_back(gSearch.evaluations);
+  gAttempts += gSearch.attempts;
+  if (gSearch.attempts > 1) ++gRetried;
+  gBuilds += gSearch.attemptBuilds;
+  gFailedBuilds += gSearch.failedAttemptBuilds;
   return root;
 }
 
@@ -79,6 +80,7 @@ void BM_SearchCorpus(benchmark::State& state) {
   long sentences = 0;
   gUsed.clear();
   gAnalysisSeconds = gBudgetSeconds = 0;
+  gAttempts = gRetried = gBuilds = gFailedBuilds = 0;
   for (auto _ : state) {
     for (const std::string& s : lines) {
       std::vector<char> buffer(s.begin(), s.end());
@@ -107,6 +109,10 @@ void BM_SearchCorpus(benchmark::State& state) {
   // The share of the analysis (CPU) time that went to those searches.
   state.counters["budget_time_share"] = gAnalysisSeconds > 0 ? gBudgetSeconds / gAnalysisSeconds : 0;
   state.counters["sentences"] = static_cast<double>(lines.size());
+  state.counters["attempts"] = static_cast<double>(gAttempts);
+  state.counters["retried"] = static_cast<double>(gRetried);
+  state.counters["builds_all_attempts"] = static_cast<double>(gBuilds);
+  state.counters["builds_failed_attempts"] = static_cast<double>(gFailedBuilds);
 }
 BENCHMARK(BM_SearchCorpus)->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "bench_corpus.h"
+#include "engine/prs_search.h"
 #include "platform/sjis.h"
 #include "server_service/eng.h"
 
@@ -75,6 +77,70 @@ void BM_TranslateCorpus(benchmark::State& state) {
   (void)translated;
 }
 BENCHMARK(BM_TranslateCorpus)->Unit(benchmark::kMillisecond);
+
+// Whether the last search ran out of a budget: its evaluations reached the
+// limit in force, or its builds the hard budget.
+bool searchSpentBudget() {
+  return gSearch.evaluations >= gSearch.limit || gSearch.builds >= gPrsParams.hardBudget;
+}
+
+// The whole corpus, once: sentences per second, the share of sentences whose
+// search spent a budget and their share of the time, and the 50th, 90th and
+// 99th percentile and the maximum time of a sentence (ms) by its length in
+// characters (up to 20, 40, 80, longer).
+void BM_TranslateWholeCorpus(benchmark::State& state) {
+  static const std::vector<std::string> lines = benchdata::readCorpus(0);
+  if (lines.empty() || !startEngine()) {
+    state.SkipWithError("no corpus or no dictionaries");
+    return;
+  }
+  char english[kEngEnglishSize];
+  constexpr int kBuckets = 4;
+  const int limits[kBuckets] = {20, 40, 80, 1 << 30};
+  const char* names[kBuckets] = {"le20", "le40", "le80", "gt80"};
+  std::vector<double> times[kBuckets];
+  double total = 0, budgetTime = 0;
+  long budgetHits = 0;
+  for (auto _ : state) {
+    for (auto& t : times) t.clear();
+    total = budgetTime = 0;
+    budgetHits = 0;
+    for (const std::string& s : lines) {
+      gSearch.evaluations = gSearch.builds = 0;
+      gSearch.limit = gPrsParams.hardBudget;
+      double start = benchdata::threadSeconds();
+      int r = engTranslateSimple(0, s.c_str(), sizeof english, english, nullptr);
+      double spent = benchdata::threadSeconds() - start;
+      benchmark::DoNotOptimize(r);
+      total += spent;
+      if (searchSpentBudget()) {
+        ++budgetHits;
+        budgetTime += spent;
+      }
+      int chars = 0;
+      for (size_t i = 0; i < s.size(); i += plat::isSjisLead(static_cast<unsigned char>(s[i])) ? 2 : 1) ++chars;
+      int b = 0;
+      while (chars > limits[b]) ++b;
+      times[b].push_back(spent * 1000);
+    }
+  }
+  state.counters["sentences_per_s"] = total > 0 ? static_cast<double>(lines.size()) / total : 0;
+  state.counters["budget_share_pct"] = 100.0 * static_cast<double>(budgetHits) / static_cast<double>(lines.size());
+  state.counters["budget_time_pct"] = total > 0 ? 100.0 * budgetTime / total : 0;
+  for (int b = 0; b < kBuckets; ++b) {
+    std::vector<double>& t = times[b];
+    if (t.empty()) continue;
+    std::sort(t.begin(), t.end());
+    auto at = [&](double q) { return t[static_cast<size_t>(q * static_cast<double>(t.size() - 1))]; };
+    std::string n = names[b];
+    state.counters[n + "_n"] = static_cast<double>(t.size());
+    state.counters[n + "_p50_ms"] = at(0.5);
+    state.counters[n + "_p90_ms"] = at(0.9);
+    state.counters[n + "_p99_ms"] = at(0.99);
+    state.counters[n + "_max_ms"] = t.back();
+  }
+}
+BENCHMARK(BM_TranslateWholeCorpus)->Unit(benchmark::kSecond)->Iterations(1);
 
 }  // namespace
 

@@ -1,8 +1,8 @@
 # Connective tables and the semantic category matrix.
 set(ENGINE_CONN_SOURCES
-  ${CMAKE_CURRENT_LIST_DIR}/src/sem_matrix.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/src/cnj_table.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/src/cnj_attr.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/analysis/sem_matrix.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/analysis/cnj_table.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/analysis/cnj_attr.cpp
 )
 set(ENGINE_CONN_TESTS
   ${CMAKE_CURRENT_LIST_DIR}/tests/sem_matrix_test.cpp

@@ -1,15 +1,15 @@
 # The frame of one translation: input preparation, templates, the driver,
 # the result block, analysis pools and node entries, the English output tree.
 set(ENGINE_FRAME_SOURCES
-  ${CMAKE_CURRENT_LIST_DIR}/src/tpl.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/src/trn_input.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/src/trn_driver.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/src/out_result.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/src/gen_tree.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/src/prs_pool.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/src/prs_entry.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/src/hdl_source.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/src/cf_special.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/translate/tpl.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/translate/trn_input.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/translate/trn_driver.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/translate/out_result.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/gen/gen_tree.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/analysis/prs_pool.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/analysis/prs_entry.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/analysis/hdl_source.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/analysis/cf_special.cpp
 )
 set(ENGINE_FRAME_TESTS
   ${CMAKE_CURRENT_LIST_DIR}/tests/trn_driver_test.cpp

@@ -1,8 +1,8 @@
 # English generation: driver, sentences, clauses, subjects and pronouns.
 set(ENGINE_GENCLAUSE_SOURCES
-  ${CMAKE_CURRENT_LIST_DIR}/src/gen_clause.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/src/gen_sentence.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/src/gen_subject.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/gen/gen_clause.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/gen/gen_sentence.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/gen/gen_subject.cpp
 )
 # The generation tests compile their dictionaries from data/base.src with the
 # dictionary build, so they have a test program of their own.

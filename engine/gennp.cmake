@@ -1,8 +1,8 @@
 # English generation: noun phrases, their groups and the relative words.
 set(ENGINE_GENNP_SOURCES
-  ${CMAKE_CURRENT_LIST_DIR}/src/gen_np.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/src/gen_group.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/src/gen_relative.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/gen/gen_np.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/gen/gen_group.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/gen/gen_relative.cpp
 )
 # The tests compile their dictionaries from data/base.src with the dictionary
 # build, so the program is declared here with that library.

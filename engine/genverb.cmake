@@ -1,8 +1,8 @@
 # English generation: the verb group (auxiliary slots, tense, aspect, voice,
 # modality, negation and requests).
 set(ENGINE_GENVERB_SOURCES
-  ${CMAKE_CURRENT_LIST_DIR}/src/gen_aux.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/src/gen_verb.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/gen/gen_aux.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/gen/gen_verb.cpp
 )
 set(ENGINE_GENVERB_TESTS
   ${CMAKE_CURRENT_LIST_DIR}/tests/gen_verb_test.cpp

@@ -1,9 +1,9 @@
 # The morphological lattice, the phrase candidates and the phrase chain.
 set(ENGINE_MOR_SOURCES
-  ${CMAKE_CURRENT_LIST_DIR}/src/mor_lattice.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/src/mor_phrase.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/src/mor_dic.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/src/mor_wordlist.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/morph/mor_lattice.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/morph/mor_phrase.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/morph/mor_dic.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/morph/mor_wordlist.cpp
 )
 set(ENGINE_MOR_TESTS
   ${CMAKE_CURRENT_LIST_DIR}/tests/mor_lattice_test.cpp

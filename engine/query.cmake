@@ -1,7 +1,7 @@
 # Queries and edits of a finished translation: candidate lists, choices with
 # regeneration, learning, forms, part-of-speech names, stored analyses.
 set(ENGINE_QUERY_SOURCES
-  ${CMAKE_CURRENT_LIST_DIR}/src/trn_query.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/query/trn_query.cpp
 )
 set(ENGINE_QUERY_TESTS
   ${CMAKE_CURRENT_LIST_DIR}/tests/trn_query_test.cpp

@@ -2,11 +2,11 @@
 # structure builders, case-slot fitting, costs and the best-analysis store,
 # and the analysis state.
 set(ENGINE_SEARCH_SOURCES
-  ${CMAKE_CURRENT_LIST_DIR}/src/prs_search.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/src/prs_build.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/src/prs_slot.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/src/prs_eval.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/src/prs_state.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/analysis/prs_search.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/analysis/prs_build.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/analysis/prs_slot.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/analysis/prs_eval.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/analysis/prs_state.cpp
 )
 # The tests compile their dictionaries from data/base.src with the dictionary
 # build's compiler, so they link it and get their own target here.

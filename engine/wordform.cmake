@@ -1,8 +1,8 @@
 # Translation options, the keyed record store and English word forms.
 set(ENGINE_WF_SOURCES
-  ${CMAKE_CURRENT_LIST_DIR}/src/opt.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/src/ks.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/src/wf.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/translate/opt.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/store/ks.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/gen/wf.cpp
 )
 set(ENGINE_WF_TESTS
   ${CMAKE_CURRENT_LIST_DIR}/tests/opt_test.cpp

@@ -3,12 +3,11 @@
 #include <utility>
 
 #include "common/error_codes.h"
+#include "platform/sjis.h"
 
 namespace common {
 
 namespace {
-
-bool isLeadByte(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || b >= 0xE0; }
 
 bool endsWith(std::string_view s, std::string_view tail) {
   return s.size() >= tail.size() && s.substr(s.size() - tail.size()) == tail;
@@ -20,7 +19,7 @@ std::string_view cutAtCharBoundary(std::string_view s, std::size_t max) {
   if (s.size() <= max) return s;
   std::size_t i = 0;
   while (i < max) {
-    const std::size_t step = isLeadByte(static_cast<unsigned char>(s[i])) ? 2 : 1;
+    const std::size_t step = plat::isSjisLead(static_cast<unsigned char>(s[i])) ? 2 : 1;
     if (i + step > max) break;
     i += step;
   }

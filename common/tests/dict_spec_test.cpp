@@ -83,6 +83,11 @@ TEST(DictSpec, LongPathIsCutAtACharacterBoundary) {
   // The extension goes before the cut, so a 257-byte base.jdc keeps 255 base bytes.
   ASSERT_EQ(parseDictSpec("U" + std::string(257, 'b') + ".jdc", &items), 0);
   EXPECT_EQ(items[0].path, std::string(255, 'b'));
+  // Bytes that begin no double-byte character are cut like any other.
+  for (const char* b : {"\x80", "\xA0", "\xDF", "\xFD", "\xFE", "\xFF"}) {
+    ASSERT_EQ(parseDictSpec("U" + std::string(254, 'a') + b + "xyz", &items), 0);
+    EXPECT_EQ(items[0].path, std::string(254, 'a') + b) << std::hex << (static_cast<unsigned char>(b[0]) + 0);
+  }
 }
 
 TEST(DictSpec, FormatRoundTripAndRefusals) {

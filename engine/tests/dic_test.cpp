@@ -165,6 +165,12 @@ TEST_F(DicSetTest, NamesAndRanks) {
   EXPECT_STREQ(dicShortName(shortName, "ＡＢＣＤＥＦ"), "ＡＢＣＤ");
   EXPECT_STREQ(dicShortName(shortName, "abcdefgあ"), "abcdefg");
   EXPECT_STREQ(dicShortName(shortName, "abc"), "abc");
+  // 0xFD-0xFF count as lead bytes of a short name too; 0x80, 0xA0, 0xDF do not.
+  EXPECT_STREQ(dicShortName(shortName, "abcdefg\xFD\x41"), "abcdefg");
+  EXPECT_STREQ(dicShortName(shortName, "abcdefg\xFF\x41"), "abcdefg");
+  EXPECT_STREQ(dicShortName(shortName, "abcdefg\x80\x41"), "abcdefg\x80");
+  EXPECT_STREQ(dicShortName(shortName, "abcdefg\xA0\x41"), "abcdefg\xA0");
+  EXPECT_STREQ(dicShortName(shortName, "abcdefg\xDF\x41"), "abcdefg\xDF");
   EXPECT_STREQ(dicFileName("/home/u/dic/tech.jdc"), "tech.jdc");
   EXPECT_STREQ(dicFileName("C:\\dic\\tech"), "tech");
   EXPECT_STREQ(dicFileName("dic/表"), "表");  // its trail byte is 0x5C, not a separator

@@ -612,3 +612,71 @@ TEST_F(SentencesTest, ConjunctionWordAfterAClause) {
   };
   expectEnglish(*this, cases, sizeof cases / sizeof *cases);
 }
+
+// A question ending in か (ますか, か?) asks: no "or" from the conjunctive
+// か, and a bracket after the end mark follows it ("... ? (y / N)").
+TEST_F(SentencesTest, QuestionsEndingInKa) {
+  const SentenceCase cases[] = {
+      {"本を読みますか?", "do you read a book ?"},
+      {"本を読みますか？（本）", "do you read a book ? ( a book )"},
+      {"彼は本を読みますか? (本)", "does he read a book ? ( a book )"},
+      {"本を読む。(本)", "I read a book . ( a book )"},
+      {"本を読む (彼は本を読みますか?)。", "I read a book ( does he read a book ? ) ."},
+      // A letter keeps the case it is written in.
+      {"本を読みますか？（y/N）", "do you read a book ? ( y / N )"},
+  };
+  expectEnglish(*this, cases, sizeof cases / sizeof *cases);
+}
+
+// No hiragana reaches the English: the copula and particles after a word
+// outside the dictionaries or after a symbol are not copied with it.
+TEST_F(SentencesTest, NoKanaAfterCopiedWords) {
+  const SentenceCase cases[] = {
+      {"本は TRUE です。", "the book is TRUE ."},
+      {"本はTRUEです。", "the book is TRUE ."},
+      {"本は // で始まる。", "the book begins in / / ."},
+      {"ひとつの本を読む。", "I read one book ."},
+      {"1 つの本を読む。", "I read one book ."},
+  };
+  expectEnglish(*this, cases, sizeof cases / sizeof *cases);
+}
+
+// Each source word of a bracketed insertion is said once.
+TEST_F(SentencesTest, BracketedClauseSaysItsWordsOnce) {
+  const SentenceCase cases[] = {
+      {"本を読む (手紙を書く)。", "I read a book ( I write a letter ) ."},
+      {"本を読む (または手紙を書く)。", "I read a book ( or I write a letter ) ."},
+  };
+  expectEnglish(*this, cases, sizeof cases / sizeof *cases);
+}
+
+// A verbal noun ending the sentence without する: with its を-object it is
+// the active verb; alone it stays what a headline says.
+TEST_F(SentencesTest, SentenceFinalVerbalNoun) {
+  const SentenceCase cases[] = {
+      {"本を削除。", "it deletes a book ."},
+      {"手紙を削除。", "it deletes a letter ."},
+      {"本を勉強。", "I study a book ."},
+      {"本を削除する。", "it deletes a book ."},
+      {"本を設定。", "it sets a book ."},
+      {"本を設定した。", "it set a book ."},
+      {"本を作成した。", "it created a book ."},
+      {"本を取得した。", "it got a book ."},
+  };
+  expectEnglish(*this, cases, sizeof cases / sizeof *cases);
+}
+
+// Words of the base vocabulary that the EDICT import reads otherwise:
+// adjectival nouns, predicative and before a noun, and nouns.
+TEST_F(SentencesTest, BaseVocabularyWords) {
+  const SentenceCase cases[] = {
+      {"本の型を読む。", "I read the type of the book ."},
+      {"本の一覧を読む。", "I read the list of the book ."},
+      {"本が不正です。", "a book is invalid ."},
+      {"不正な本を読む。", "I read an invalid book ."},
+      {"本が便利です。", "a book is convenient ."},
+      {"本が必要です。", "a book is required ."},
+      {"必要な本を読む。", "I read a required book ."},
+  };
+  expectEnglish(*this, cases, sizeof cases / sizeof *cases);
+}

@@ -195,7 +195,10 @@ class GenFixture : public ::testing::Test {
         u8"幾つかの いくつかの 形容詞/形容動詞の型 +いくつかの : @が:名詞 = $1 be/E_V some/E_A ; "
         u8"$1 be/E_V several/E_A ; $1 be/E_V \"a few\"/E_A\n"
         u8"以上 いじょう 名詞 : = \"not less than\"/E_N ; \"more than\"/E_N\n"
-        u8"以下 いか 名詞 : = \"not exceeding\"/E_N ; below/E_N\n";
+        u8"以下 いか 名詞 : = \"not exceeding\"/E_N ; below/E_N\n"
+        // Letters as the EDICT import writes them: both cases in one entry.
+        u8"ｙ - 名詞 : = Y/E_N ; y/E_N\n"
+        u8"Ｎ - 名詞 : = N/E_N ; n/E_N\n";
     compileSource(*base + reinterpret_cast<const char*>(kTestWords), root() + "/sys/viruz2");
     compileSource("", root() + "/sys/jesys");
     // A word-form dictionary with the irregular words the tests print.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "engine/inf.h"
 #include "mor_test_support.h"
@@ -365,6 +366,35 @@ TEST_F(LatticeTest, NodesAreOrderedLongestFirstThenByPriority) {
   ASSERT_GE(v.size(), 3u);
   for (size_t i = 1; i < v.size(); ++i) EXPECT_GE(v[i - 1]->length, v[i]->length);
   EXPECT_EQ(nodeText(v[0]), "東京都");
+}
+
+// A number written in digits leads the nodes of its length ahead of a
+// dictionary word of the same text; written in kanji, the word keeps its
+// place before the expression.
+TEST_F(LatticeTest, NumberInDigitsLeadsTheWordsOfItsLength) {
+  useWords("３時\t16\t0\n3時\t16\t0\n三時\t16\t0\n");
+  struct Case {
+    const char* text;
+    bool numericFirst;
+  };
+  const Case cases[] = {{"３時に", true}, {"3時に", true}, {"三時に", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    ASSERT_EQ(build(c.text), 0);
+    morExpandCell(morCell(1), 1);
+    std::vector<LatticeNode*> two;
+    for (LatticeNode* n : nodesOf(morCell(1)))
+      if (n->length == 2) two.push_back(n);
+    ASSERT_GE(two.size(), 2u);
+    bool numeric = false, word = false;
+    for (LatticeNode* n : two) {
+      numeric = numeric || (n->flags & LN_NUMERIC);
+      word = word || n->word;
+    }
+    ASSERT_TRUE(numeric && word);
+    EXPECT_EQ((two[0]->flags & LN_NUMERIC) != 0, c.numericFirst);
+    EXPECT_EQ(two[0]->word == nullptr, c.numericFirst);
+  }
 }
 
 TEST_F(LatticeTest, FunctionWordsAreOffered) {

@@ -174,6 +174,36 @@ TEST_F(PhraseTest, NumericExpressionIsOneNoun) {
   EXPECT_TRUE(p->flags & PF_LOCT);
 }
 
+// A format placeholder is one noun-like word, whatever its neighbours: no
+// reading splits it into a symbol and letters.
+TEST_F(PhraseTest, FormatPlaceholderIsOneWord) {
+  // Letters that are words of their own, as the system dictionary has them.
+  morWordListClear();
+  useWords(std::string(kWords) + "s\t16\t0\nd\t16\t0\nf\t16\t0\n");
+  struct Case {
+    const char* text;
+    const char* phrases;
+  } cases[] = {
+      {"%sを話す", "%sを|話す"},
+      {"%dの人", "%dの|人"},
+      {"%5.2fを話す", "%5.2fを|話す"},
+      {"%1$sと%2$sを話す", "%1$sと|%2$sを|話す"},
+      {"`%s'を話す", "`%s'を|話す"},
+      {"%-*.*sを話す", "%-*.*sを|話す"},
+      {"%lldを話す", "%lldを|話す"},
+  };
+  for (const Case& c : cases) {
+    PhraseNode* p = analyse(c.text);
+    ASSERT_NE(p, nullptr) << c.text;
+    EXPECT_EQ(chain(p), c.phrases) << c.text;
+    EXPECT_EQ(p->cls, LC_NOUN) << c.text;
+  }
+  // A percent sign that starts no placeholder stays what it was.
+  PhraseNode* p = analyse("%を話す");
+  ASSERT_NE(p, nullptr);
+  EXPECT_NE(chain(p).rfind("%", 0), std::string::npos);
+}
+
 TEST_F(PhraseTest, PotentialFormSetsCan) {
   PhraseNode* p = analyse("英語を話せる人");
   ASSERT_NE(p, nullptr);

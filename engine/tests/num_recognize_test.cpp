@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/num.h"
-#include "../src/num_grammar.h"
+#include "../src/num/num_grammar.h"
 
 namespace {
 
@@ -134,6 +134,38 @@ INSTANTIATE_TEST_SUITE_P(
         ExprCase{"東京都千代田区1-2-3", "1-2-3, Chiyoda-ku, Tokyo", "LOC"},
         ExprCase{"東京都千代田区大手町1-2-3", "1-2-3, Otemachi, Chiyoda-ku, Tokyo", "LOC"},
         ExprCase{"1丁目2番3号", "1-2-3", "LOC"}, ExprCase{"山田会社", "Yamada Company", "CMP"}, ExprCase{"国道1号", "National highway No. 1", "LOC"}));
+
+// Ranges carry their multiplier and unit to both ends; spans of time read
+// "from ... to ..."; every keyword class and rendering family is reached.
+INSTANTIATE_TEST_SUITE_P(
+    RangesAndKeywordClasses, NumExpressionTable,
+    testing::Values(
+        ExprCase{"3～5千人", "3000-5000 people", "HUM"}, ExprCase{"3～5百", "300-500", "ABS"},
+        ExprCase{"3～5万人", "30000-50000 people", "HUM"}, ExprCase{"2～3十", "20-30", "ABS"},
+        ExprCase{"3～5000人", "3-5000 people", "HUM"}, ExprCase{"3千～5千", "3000-5000", "ABS"},
+        ExprCase{"10時～12時", "from 10:00 to 12:00", "TIM"}, ExprCase{"10～12時", "from 10:00 to 12:00", "TIM"},
+        ExprCase{"5日～7日", "from the 5th to the 7th", "TIM"}, ExprCase{"5～7日", "from the 5th to the 7th", "TIM"},
+        ExprCase{"1990年～1995年", "from 1990 to 1995", "TIM"}, ExprCase{"3月～5月", "from March to May", "TIM"},
+        ExprCase{"午前9時～午後5時", "from 9:00 a.m. to 5:00 p.m.", "TIM"},
+        ExprCase{"3平方フィート", "3 square feet", "DIS"}, ExprCase{"2メートル平方", "2 meters sq.", "DIS"},
+        ExprCase{"2立方フィート", "2 cubic feet", "DIS"}, ExprCase{"2メートル立方", "2 meters cu.", "DIS"},
+        ExprCase{"3日後", "3 days later", "TIM"}, ExprCase{"2年先", "2 years later", "TIM"},
+        ExprCase{"5対3", "5 to 3", "ABS"}, ExprCase{"3ポイント5", "3.5", "ABS"},
+        ExprCase{"3年半", "3 and a half years", "DUR"}, ExprCase{"2ヶ月半", "2 and a half months", "DUR"},
+        ExprCase{"半年", "half a year", "DUR"}, ExprCase{"ここ3年", "these past 3 years", "DUR"},
+        ExprCase{"今後3年", "the next 3 years", "DUR"}, ExprCase{"今後5日間", "the next 5 days", "DUR"},
+        ExprCase{"秋", "autumn", "TIN"}, ExprCase{"春", "spring", "TIN"}, ExprCase{"1990年冬", "the winter of 1990", "TIN"},
+        ExprCase{"前日", "the day before", "TIM"}, ExprCase{"翌日", "the next day", "TIM"},
+        ExprCase{"3時10分前", "10 to 3", "TAT"}, ExprCase{"3時10分過ぎ", "10 past 3", "TAT"},
+        ExprCase{"3時過ぎ", "just after 3:00", "TAT"}, ExprCase{"3歳6ヶ月", "3 years 6 months old", "AGE"},
+        ExprCase{"5号", "No. 5", "ABS"}, ExprCase{"第5号", "the fifth issue", "ABS"},
+        ExprCase{"3京", "30000000000000000", "ABS"}, ExprCase{"山田村", "Yamada-mura", "LOC"},
+        ExprCase{"山田ビル", "Yamada Building", "LOC"}, ExprCase{"5番通り", "5th Street", "LOC"},
+        ExprCase{"字山田", "aza-Yamada", "LOC"}, ExprCase{"大字山田", "ooaza-Yamada", "LOC"},
+        ExprCase{"ひとつ", "1", "UNI"}, ExprCase{"ここのつ", "9", "UNI"}, ExprCase{"1 つ", "1", "UNI"},
+        ExprCase{"5 人", "5 people", "HUM"}, ExprCase{"3月5日3時", "3:00 on March 5th", "TAT"},
+        ExprCase{"5日10時", "10:00 on the 5th", "TAT"}, ExprCase{"3月5日午後3時", "3:00 p.m. on March 5th", "TAT"},
+        ExprCase{"5分30秒", "5 minutes 30 seconds", "DUR"}, ExprCase{"2年3ヶ月", "2 years 3 months", "DUR"}));
 
 TEST(NumRecognize, AsciiAndFullWidthGiveTheSameResults) {
     const char* pairs[][2] = {{"3月", "３月"}, {"20%", "２０％"}, {"3,500円", "３，５００円"}, {"5-6人", "５－６人"}};

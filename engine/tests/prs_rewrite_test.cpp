@@ -821,6 +821,20 @@ TEST_F(RewriteTest, EachPassBeforeAndAfter) {
        },
        [](PhraseNode* ch) { return prsCleanAlternatives(ch); },
        "177[] / 16[] / 177[201]", 0},
+      {"prsCleanAlternatives: a bare prefix before a symbol or at the end gives way; before a noun it stays",
+       [](ChainBuilder& c, Words&) {
+         PhraseNode* p = c.add(177, 0, 2);
+         alt(c, p, 16, {});
+         c.add(16, 2, 6);
+         PhraseNode* q = c.add(177, 6, 8);
+         alt(c, q, 16, {});
+         c.add(224, 8, 10);
+         PhraseNode* r = c.add(177, 10, 12);
+         alt(c, r, 16, {});
+         return c.first;
+       },
+       [](PhraseNode* ch) { return prsCleanAlternatives(ch); },
+       "177[] | 16[] / 16[] / 16[] / 224[] / 16[]", 0},
       {"prsCleanAlternatives: a し form before a 0x7010 word leaves the chain",
        [](ChainBuilder& c, Words& w) {
          c.add(16, 0, 4, {{0x101, 2}});

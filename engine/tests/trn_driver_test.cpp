@@ -217,6 +217,13 @@ TEST_F(DriverTest, TrimBlanks) {
   EXPECT_EQ(trnTrimBlanks(t, 0, 5), 2);  // full-width and ASCII blanks
   EXPECT_EQ(trnTrimBlanks(t, 0, 8), 6);
   EXPECT_EQ(trnTrimBlanks(t, 6, 8), 6);  // only blanks: the start
+  // 0xE0 and above begin a two-byte character here, 0xFD-0xFF too: the blank
+  // after one is its second byte. 0x80, 0xA0 and 0xDF stand alone.
+  struct Case {
+    const char* text;
+    int end;
+  } cases[] = {{"a\xFD ", 3}, {"a\xFF ", 3}, {"a\xE0 ", 3}, {"a\x80 ", 2}, {"a\xA0 ", 2}, {"a\xDF ", 2}};
+  for (const Case& c : cases) EXPECT_EQ(trnTrimBlanks(c.text, 0, 3), c.end) << c.text + 1;
 }
 
 // ---- Fatal conditions at every stage ----

@@ -118,6 +118,10 @@ int cmdTranslate(int argc, char** argv) {
   const char* file = nullptr;
   int i = 0;
   for (; i < argc && argv[i][0] == '-' && argv[i][1] != 0; ++i) {
+    if (engcli::endsOptions(argv[i])) {
+      ++i;
+      break;
+    }
     if (std::strcmp(argv[i], "--sjis") == 0) raw = true;
     else if (std::strcmp(argv[i], "--trace") == 0) trace = true;
     else if (std::strcmp(argv[i], "-f") == 0 && i + 1 < argc) file = argv[++i];

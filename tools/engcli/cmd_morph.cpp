@@ -70,6 +70,10 @@ int cmdMorph(int argc, char** argv) {
   int type = 0;
   int i = 0;
   for (; i < argc && argv[i][0] == '-' && argv[i][1] == '-'; ++i) {
+    if (engcli::endsOptions(argv[i])) {
+      ++i;
+      break;
+    }
     if (std::strcmp(argv[i], "--sjis") == 0) raw = true;
     else if (std::strcmp(argv[i], "--words") == 0 && i + 1 < argc) words = argv[++i];
     else if (std::strcmp(argv[i], "--install") == 0 && i + 1 < argc) install = argv[++i];

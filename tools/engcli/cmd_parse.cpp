@@ -132,6 +132,10 @@ int cmdParse(int argc, char** argv) {
   std::string spec = "S";
   int i = 0;
   for (; i < argc && argv[i][0] == '-' && argv[i][1] == '-'; ++i) {
+    if (engcli::endsOptions(argv[i])) {
+      ++i;
+      break;
+    }
     if (std::strcmp(argv[i], "--sjis") == 0) gRawParse = true;
     else if (std::strcmp(argv[i], "--grid") == 0) gGrid = true;
     else if (std::strcmp(argv[i], "--install") == 0 && i + 1 < argc) install = argv[++i];

@@ -163,6 +163,10 @@ int cmdPrepare(int argc, char** argv) {
   common::RangeMarks marks;
   int i = 0;
   for (; i < argc && argv[i][0] == '-' && argv[i][1] == '-'; ++i) {
+    if (engcli::endsOptions(argv[i])) {
+      ++i;
+      break;
+    }
     if (std::strcmp(argv[i], "--sjis") == 0) gRaw = true;
     else if (std::strcmp(argv[i], "--passes") == 0) gPasses = true;
     else if (std::strcmp(argv[i], "--install") == 0 && i + 1 < argc) install = argv[++i];

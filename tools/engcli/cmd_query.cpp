@@ -122,6 +122,10 @@ int cmdQuery(int argc, char** argv) {
   std::string spec = "S";
   int i = 0;
   for (; i < argc && argv[i][0] == '-' && argv[i][1] == '-'; ++i) {
+    if (engcli::endsOptions(argv[i])) {
+      ++i;
+      break;
+    }
     if (std::strcmp(argv[i], "--sjis") == 0) gRawQuery = true;
     else if (std::strcmp(argv[i], "--install") == 0 && i + 1 < argc) install = argv[++i];
     else if (std::strcmp(argv[i], "--spec") == 0 && i + 1 < argc) spec = specArgument(argv[++i]);

@@ -43,6 +43,10 @@ int cmdSegKeys(int argc, char** argv) {
   const char* install = nullptr;
   int i = 0;
   for (; i < argc && argv[i][0] == '-' && argv[i][1] == '-'; ++i) {
+    if (engcli::endsOptions(argv[i])) {
+      ++i;
+      break;
+    }
     if (std::strcmp(argv[i], "--full") == 0) mode = kSegModeFull;
     else if (std::strcmp(argv[i], "--sjis") == 0) raw = true;
     else if (std::strcmp(argv[i], "--mode") == 0 && i + 1 < argc) mode = std::atoi(argv[++i]);

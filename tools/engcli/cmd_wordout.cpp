@@ -23,6 +23,10 @@ int cmdWords(int argc, char** argv) {
   const char* install = nullptr;
   int i = 0;
   for (; i < argc && argv[i][0] == '-' && argv[i][1] == '-'; ++i) {
+    if (engcli::endsOptions(argv[i])) {
+      ++i;
+      break;
+    }
     if (std::strcmp(argv[i], "--sjis") == 0) raw = true;
     else if (std::strcmp(argv[i], "--install") == 0 && i + 1 < argc) install = argv[++i];
     else break;

@@ -33,6 +33,7 @@ int usage();
 int cmdNumbers(int argc, char** argv) {
   bool all = argc > 0 && std::strcmp(argv[0], "--all") == 0;
   if (all) { --argc; ++argv; }
+  if (argc > 0 && engcli::endsOptions(argv[0])) { --argc; ++argv; }
   if (argc < 1) return usage();
   static char listing[65536];
   int n = numListExpressions(in(argv[0]).c_str(), listing, sizeof listing, all);
@@ -46,7 +47,7 @@ int cmdNumbers(int argc, char** argv) {
 
 int usage() {
   std::fputs(
-      "usage: engcli [--sjis] COMMAND ...\n"
+      "usage: engcli [--sjis] COMMAND ...    (\"--\" ends a command's options: a TEXT may begin with \"-\")\n"
       "  schema                       the vocabulary schema (GetDictCode text)\n"
       "  hash KEY [SIZE]              index hash, first slot and tag of a key\n"
       "  dict create PATH [KIND]      new record file and index (kind 0 system, 1 user, 2 read-only)\n"

@@ -22,4 +22,8 @@ std::string installFolder(const char* option);
 // returns false.
 bool openDictionaries(const char* command, const std::string& folder, const std::string& spec);
 
+// True when ARG is "--", which ends a command's options: everything after it
+// is text, so a sentence may begin with "-". The caller steps past it.
+inline bool endsOptions(const char* arg) { return arg[0] == '-' && arg[1] == '-' && arg[2] == 0; }
+
 }  // namespace engcli

@@ -50,6 +50,12 @@ void CDicEntryBuf::ResetToPlaceholder() {
   if (entry_) entry_->head = static_cast<int16_t>(udAddString(entry_, "見出し語"));
 }
 
+void CDicEntryBuf::SetHeadword(const char* headword) {
+  if (!ready() || !headword) return;
+  udRemoveString(entry_, entry_->head);
+  entry_->head = static_cast<int16_t>(udAddString(entry_, headword));
+}
+
 int CDicEntryBuf::LoadBlock(const uint8_t* image, int size) {
   if (!ready()) return kErrNoMemory;
   std::unique_ptr<DicEntry, void (*)(DicEntry*)> read(udNewEntry(), udFreeEntry);

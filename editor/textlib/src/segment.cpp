@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <string>
 
+#include "platform/sjis.h"
 #include "textlib/encoding.h"
 #include "textlib/sjis.h"
 
@@ -12,7 +14,6 @@ namespace {
 using U8 = unsigned char;
 
 bool IsCSpace(U8 c) { return c == ' ' || (c >= 0x09 && c <= 0x0D); }
-bool IsLeadHere(U8 c) { return (c >= 0x80 && c <= 0x9F) || c >= 0xE0; }
 
 // Bytes of the input that can be cleaned now: up to the last white space
 // (all of it after the last chunk), held short of a line end whose partner
@@ -167,6 +168,22 @@ int SegmentRefill(Segmenter* s) {
   return s->output.length > before ? 1 : 0;
 }
 
+namespace {
+// Whether the first length bytes are HTML, tested on their Shift-JIS form:
+// inside a JIS kanji run the two-byte codes are ASCII letters, and a '<'
+// among them followed by letters would pass for a tag.
+int IsHtmlStart(const char* bytes, std::uint32_t length, int encoding) {
+  std::string head(bytes, length);
+  head.resize(std::strlen(head.c_str()));  // the text ends at a NUL byte
+  if (encoding != kEncSjis) {
+    std::uint8_t kanjiMode = 0;
+    ConvertJapaneseEncoding(kanjiMode, head.c_str(), encoding, head.data(), kEncSjis);
+    head.resize(std::strlen(head.c_str()));
+  }
+  return IsHtmlText(head.c_str());
+}
+}  // namespace
+
 int SegmentFeed(Segmenter* s, const char* chunk, std::uint32_t length) {
   const std::uint32_t limit = s->options ? s->options->inputLimit : 0;
   if (chunk && (s->overLimit || (limit && length > limit - std::min<std::uint64_t>(s->fed, limit)))) {
@@ -186,10 +203,7 @@ int SegmentFeed(Segmenter* s, const char* chunk, std::uint32_t length) {
     if (detect && s->input.data) {
       std::uint32_t n = s->input.length < 4000 ? s->input.length : 4000;
       s->encoding = static_cast<std::uint8_t>(DetectJapaneseEncoding(s->input.data, n));
-      const char saved = s->input.data[n];
-      s->input.data[n] = 0;  // the first 4000 bytes only
-      s->isHtml = static_cast<std::uint8_t>(IsHtmlText(s->input.data));
-      s->input.data[n] = saved;
+      s->isHtml = static_cast<std::uint8_t>(IsHtmlStart(s->input.data, n, s->encoding));
     } else {
       s->encoding = kEncSjis;
       s->isHtml = 0;
@@ -223,7 +237,7 @@ int SegmentReadLine(Segmenter* s, char* buf, bool* complete) {
     char wide[2];
     int need = 1, used = 1;
     const char* bytes = reinterpret_cast<const char*>(p + i);
-    if (IsLeadHere(c) && i + 1 < end && p[i + 1] >= 0x40) {
+    if (plat::isSjisLeadWide(c) && i + 1 < end && p[i + 1] >= 0x40) {
       need = used = 2;
     } else if (widenAscii && c >= 0x21 && c <= 0x7E && AsciiToFullWidth(c, wide)) {
       need = 2;
@@ -262,7 +276,7 @@ int MeasureIndent(const char* line, int tabWidth, bool continuation, const char*
   *lastNonBlank = nullptr;
   std::size_t j = i;
   while (p[j]) {
-    std::size_t w = (IsLeadHere(p[j]) && p[j + 1]) ? 2 : 1;
+    std::size_t w = (plat::isSjisLeadWide(p[j]) && p[j + 1]) ? 2 : 1;
     bool blank = (w == 1 && (p[j] == ' ' || p[j] == '\t')) || (w == 2 && p[j] == 0x81 && p[j + 1] == 0x40);
     if (!blank) *lastNonBlank = line + j + w - 1;
     j += w;

@@ -239,4 +239,33 @@ int IsWordDelimiter(CharCode code) {
   return 0;
 }
 
+int LineBreakLength(const char* text, int pos) {
+  if (text[pos] == '\r') return text[pos + 1] == '\n' ? 2 : 1;
+  return text[pos] == '\n' ? 1 : 0;
+}
+
+bool EndsWithDbcsChar(const char* text) {
+  const auto* s = reinterpret_cast<const unsigned char*>(text);
+  std::size_t n = std::strlen(text);
+  std::size_t start = 0;
+  for (std::size_t i = n; i > 0; --i) {
+    if (s[i - 1] <= 0x3F) {
+      start = i;
+      break;
+    }
+  }
+  if (start == n) return false;   // empty, or ends with a byte that is always single
+  bool lastWasDouble = false;
+  for (std::size_t i = start; i < n;) {
+    if (IsSjisLeadByte(s[i]) && i + 1 < n && IsSjisTrailByte(s[i + 1])) {
+      lastWasDouble = true;
+      i += 2;
+    } else {
+      lastWasDouble = false;
+      ++i;
+    }
+  }
+  return lastWasDouble;
+}
+
 }  // namespace textlib

@@ -188,6 +188,17 @@ TEST(SegmentParagraphs, BrokenShiftJisDoesNotSwallowLines) {
   EXPECT_EQ(ps[0], "0ab\x88\n0next\x88\n");
 }
 
+// The line reader takes 0x80 and 0xFD-0xFF, as all of 0x80-0x9F and
+// 0xE0-0xFF, with the byte after them, yet swallows no line end.
+TEST(SegmentParagraphs, LeadBytesOfTheLineReader) {
+  for (const char* b : {"\x80", "\xFD", "\xFE", "\xFF"}) {
+    Seg seg;
+    auto ps = seg.Run(std::string("a") + b + "\nb" + b + "A\n");
+    ASSERT_EQ(ps.size(), 1u) << std::hex << (static_cast<unsigned char>(b[0]) + 0);
+    EXPECT_EQ(ps[0], std::string("0a") + b + "\n0b" + b + "A\n") << std::hex << (static_cast<unsigned char>(b[0]) + 0);
+  }
+}
+
 TEST(SegmentDetect, WaitsForEnoughBytesThenConverts) {
   const std::string utf8 = "\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e\xe3\x81\xae\xe6\x96\x87\xe3\x80\x82\n";
   std::string body;
@@ -216,6 +227,34 @@ TEST(SegmentDetect, Html) {
   Seg seg(true);
   seg.Run("<html><body><p>x</p></body></html>\n");
   EXPECT_EQ(SegmentIsHtml(seg.s), 1);
+}
+
+// A 40-line text in every encoding segments alike. In ISO-2022-JP the two
+// bytes of 実 are "<B", which reads as a tag outside the conversion.
+TEST(SegmentDetect, JisTextIsNotHtml) {
+  std::string body;
+  for (int i = 0; i < 40; ++i) {
+    body += i % 5 == 4 ? "\n" : "実は、この行を実行します。\n";
+  }
+  std::vector<std::string> expected;
+  for (const char* name : {"SHIFT_JIS", "EUC-JP", "ISO-2022-JP"}) {
+    Seg seg(true);
+    std::vector<std::string> got = seg.Run(textlib_test::Iconv(body, "SHIFT_JIS", name));
+    EXPECT_EQ(SegmentIsHtml(seg.s), 0) << name;
+    EXPECT_EQ(got.size(), 8u) << name;
+    if (expected.empty()) expected = got;
+    EXPECT_EQ(got, expected) << name;
+  }
+}
+
+// A real HTML file stays HTML in every encoding.
+TEST(SegmentDetect, HtmlInEveryEncoding) {
+  const std::string page = "<html><body><p>実は、この行を実行します。</p></body></html>\n";
+  for (const char* name : {"SHIFT_JIS", "EUC-JP", "ISO-2022-JP"}) {
+    Seg seg(true);
+    seg.Run(textlib_test::Iconv(page, "SHIFT_JIS", name));
+    EXPECT_EQ(SegmentIsHtml(seg.s), 1) << name;
+  }
 }
 
 TEST(SegmentQuotes, Strip) {

@@ -19,7 +19,8 @@ TEST(SjisClasses, ByteRanges) {
       {0x40, false, true, false}, {0x7E, false, true, false}, {0x7F, false, false, false},
       {0x80, false, true, false}, {0x81, true, true, false},  {0x9F, true, true, false},
       {0xA0, false, true, true},  {0xDF, false, true, true},  {0xE0, true, true, false},
-      {0xFC, true, true, false},  {0xFD, false, false, false}, {0x20, false, false, false},
+      {0xFC, true, true, false},  {0xFD, false, false, false}, {0xFE, false, false, false},
+      {0xFF, false, false, false}, {0x20, false, false, false},
   };
   for (const auto& c : cases) {
     auto b = static_cast<unsigned char>(c.b);
@@ -195,4 +196,36 @@ TEST(SjisToFullWidthCode, AsciiKanaOther) {
   EXPECT_EQ(ToFullWidthCode(' '), 0x8140);
   EXPECT_EQ(ToFullWidthCode(0xB1), 0x8341);
   EXPECT_EQ(ToFullWidthCode(0x85), 0x85);
+}
+
+TEST(SjisLineBreak, Lengths) {
+  struct Case { const char* text; int pos; int want; };
+  const Case cases[] = {
+      {"a\r\nb", 1, 2}, {"a\rb", 1, 1}, {"a\nb", 1, 1}, {"a\n\rb", 1, 1},
+      {"ab", 0, 0},     {"", 0, 0},     {"\r", 0, 1},  {"\r\n", 0, 2},
+  };
+  for (const auto& c : cases) EXPECT_EQ(LineBreakLength(c.text, c.pos), c.want) << c.text << " @" << c.pos;
+}
+
+TEST(SjisEndsWithDbcs, FromTheLastSingleByteOn) {
+  struct Case { const char* text; bool want; };
+  const Case cases[] = {
+      {"", false},
+      {"abc", false},
+      {"\x82\xA0", true},                 // one character
+      {"a\x82\xA0", true},
+      {"\x82\x82\xA0", false},            // a character and a stray trail-range byte
+      {"\x82\x82\x82\xA0", true},         // two characters
+      {"x\x82", false},                   // a lone lead byte at the end
+      {"\x82\xA0.", false},               // ends with a byte below 0x40
+      {"\x82\xA0 \x82\xA0", true},
+      {"\x82\xA0?", false},
+      {"\x82@", true},                    // '@' (0x40) is a trail byte: the pair is one character
+      {"?\x82@", true},
+      {"\x81\x40", true},                 // full-width blank: lead 0x81, trail 0x40
+      {"\xB1\x82\xA0", true},             // half-width kana, then a character
+      {"\x82\xA0\xB1", false},            // ends with a half-width kana
+      {"A\x82", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(EndsWithDbcsChar(c.text), c.want) << '"' << c.text << '"';
 }

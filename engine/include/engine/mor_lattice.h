@@ -8,6 +8,7 @@
 // trail byte (0x40-0x7E, 0x80-0xFC) stands alone as a single-byte cell.
 #pragma once
 #include <cstdint>
+#include "platform/sjis.h"
 
 struct WordNode;
 struct RecHandle;
@@ -227,5 +228,5 @@ inline bool sjisIsFullDigit(uint16_t c) { return c >= 0x824F && c <= 0x8258; }
 inline bool sjisIsFullLetter(uint16_t c) {
   return (c >= 0x8260 && c <= 0x8279) || (c >= 0x8281 && c <= 0x829A);
 }
-inline bool sjisIsLead(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
+inline bool sjisIsLead(unsigned char b) { return plat::isSjisLead(b); }
 inline bool sjisIsTrailByte(unsigned char b) { return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC); }

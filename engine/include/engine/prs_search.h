@@ -77,6 +77,11 @@ struct PrsSearchState {
   int lastMode;
   int currentAnalysis;
   long memoHits;             // subtree costs taken from the memo (a running count)
+  // Every attempt of the last search (for inspection): attempts made, and
+  // the builds of all of them, the failed ones included.
+  int attempts;
+  long attemptBuilds;
+  long failedAttemptBuilds;
 };
 extern PrsSearchState gSearch;
 

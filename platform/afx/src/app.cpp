@@ -33,8 +33,10 @@ void AfxSetDriven(BOOL driven) { g_driven = driven; }
 
 BOOL AfxOleInit() {
   // Automation runs over the user's runtime folder; without it nothing can
-  // be served or reached.
-  return !ipc::runtimeSub("obj").empty();
+  // be served or reached. The log says what is wrong with the folder.
+  if (!ipc::runtimeSub("obj").empty()) return TRUE;
+  AfxLog("%s", ipc::runtimeSubRefusal().c_str());
+  return FALSE;
 }
 
 BEGIN_MESSAGE_MAP(CWinApp, CCmdTarget)

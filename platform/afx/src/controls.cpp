@@ -180,6 +180,9 @@ void CEdit::insertChar(unsigned code) {
 
 LRESULT CEdit::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
+    case WM_KILLFOCUS:
+      notifyParent(EN_KILLFOCUS);
+      return CControlWnd::WindowProc(message, wParam, lParam);
     case WM_SETTEXT: {
       const char* t = reinterpret_cast<const char*>(lParam);
       std::string_view v = t ? t : "";

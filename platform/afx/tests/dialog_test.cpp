@@ -116,6 +116,29 @@ TEST_F(Dialogs, KeysAndClicksFillTheFormAndARangeErrorKeepsItOpen) {
   EXPECT_TRUE(owner.IsWindowEnabled());
 }
 
+// Counts the name edit's notices that it lost the focus.
+class CFocusDlg : public CFormDlg {
+ public:
+  int left = 0;
+  void OnNameLeft() { ++left; }
+  DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(CFocusDlg, CFormDlg)
+  ON_EN_KILLFOCUS(kName, OnNameLeft)
+END_MESSAGE_MAP()
+
+TEST_F(Dialogs, AnEditTellsItsDialogWhenItLosesTheFocus) {
+  CFocusDlg dlg;
+  dlg.m_pParentWnd = &owner;
+  dlg.script = [](CFormDlg* d) {
+    d->GetDlgItem(kName)->SetFocus();
+    d->GetDlgItem(kNumber)->SetFocus();
+    key(VK_ESCAPE);
+  };
+  EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+  EXPECT_EQ(dlg.left, 1);
+}
+
 TEST_F(Dialogs, EscapeCancelsAndKeepsTheValues) {
   CFormDlg dlg;
   dlg.m_pParentWnd = &owner;

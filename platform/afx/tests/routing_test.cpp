@@ -8,6 +8,7 @@
 
 #include "afx_test_support.h"
 #include "platform/afx/afxext.h"
+#include "platform/fs.h"
 #include "platform/registry.h"
 
 namespace {
@@ -161,6 +162,8 @@ TEST_F(Routing, UpdateHandlersGreyButtonsMenuItemsAndTheirCommands) {
   EXPECT_FALSE(enabled(ID_EDIT_COPY));  // nobody handles it
   EXPECT_TRUE(enabled(ID_FILE_NEW));
   EXPECT_TRUE(bar.GetButtonStyle(bar.CommandToIndex(kGetEnv)) & TBBS_DISABLED);
+  EXPECT_STREQ(bar.GetButtonTip(bar.CommandToIndex(kTest)), "テスト");   // the part after "\n"
+  EXPECT_STREQ(bar.GetButtonTip(bar.CommandToIndex(kGetEnv)), "");
 
   CMenu* cmd = frame->GetMenu()->GetSubMenu(1);
   frame->SendMessage(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(cmd), 1);
@@ -297,6 +300,32 @@ TEST_F(AppTest, RecentFilesKeepTheNewestAndGoToTheProfile) {
   EXPECT_STREQ(text, "&2 /e");
   EXPECT_EQ(file->GetMenuItemCount(), 4 + 3);
   theApp.LoadStdProfileSettings(0);
+}
+
+TEST_F(Routing, ARecentFileThatIsGoneLeavesTheList) {
+  theApp.LoadStdProfileSettings(4);
+  std::string kept = folders_.root() + "/kept.txt";
+  ASSERT_TRUE(plat::writeFileAtomic(kept, "x"));
+  theApp.AddToRecentFileList((folders_.root() + "/gone.txt").c_str());
+  theApp.AddToRecentFileList(kept.c_str());
+  PostMessage(0, WM_KEYDOWN, VK_RETURN, 0);                 // answers the box
+  frame->SendMessage(WM_COMMAND, ID_FILE_MRU_FILE1 + 1);   // gone.txt: the open fails with a box
+  ASSERT_EQ(theApp.m_pRecentFileList->GetCount(), 1);
+  EXPECT_STREQ((*theApp.m_pRecentFileList)[0], kept.c_str());
+  ASSERT_EQ(afxtest::boxes.size(), 1u);
+  EXPECT_EQ(afxtest::boxes[0].helpId, static_cast<UINT>(AFX_IDP_FAILED_TO_OPEN_DOC));
+  frame->SendMessage(WM_COMMAND, ID_FILE_MRU_FILE1);        // kept.txt opens in the one document
+  EXPECT_STREQ(frame->GetActiveDocument()->GetPathName(), kept.c_str());
+  theApp.LoadStdProfileSettings(0);
+}
+
+TEST_F(Routing, AMiniFrameIsAnOwnedTopWindow) {
+  CMiniFrameWnd* mini = new CMiniFrameWnd;   // deletes itself with its window
+  ASSERT_TRUE(mini->Create(nullptr, "palette", WS_CAPTION | WS_VISIBLE, CRect(0, 0, 80, 40), frame));
+  EXPECT_EQ(mini->GetParent(), nullptr);
+  EXPECT_EQ(mini->GetOwner(), frame);
+  EXPECT_TRUE(mini->GetStyle() & WS_POPUP);
+  mini->DestroyWindow();
 }
 
 TEST_F(AppTest, CommandLineGivesTheShellCommand) {

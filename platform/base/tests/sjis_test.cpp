@@ -120,5 +120,26 @@ TEST(Sjis, IsUtf8) {
   for (const auto& [text, want] : cases) EXPECT_EQ(isUtf8(text), want) << text;
 }
 
+// The one test and the named variants, at the bytes where they part.
+TEST(Sjis, LeadByteVariants) {
+  struct Case {
+    int b;
+    bool lead, orHigh, key, wide;
+  } cases[] = {
+      {0x7F, false, false, false, false}, {0x80, false, false, true, true},  {0x81, true, true, true, true},
+      {0x9F, true, true, true, true},     {0xA0, false, false, false, false}, {0xDF, false, false, false, false},
+      {0xE0, true, true, true, true},     {0xEF, true, true, true, true},    {0xF0, true, true, false, true},
+      {0xFC, true, true, false, true},    {0xFD, false, true, false, true},  {0xFE, false, true, false, true},
+      {0xFF, false, true, false, true},
+  };
+  for (const Case& c : cases) {
+    auto b = static_cast<unsigned char>(c.b);
+    EXPECT_EQ(isSjisLead(b), c.lead) << std::hex << c.b;
+    EXPECT_EQ(isSjisLeadOrHigh(b), c.orHigh) << std::hex << c.b;
+    EXPECT_EQ(isSjisKeyLead(b), c.key) << std::hex << c.b;
+    EXPECT_EQ(isSjisLeadWide(b), c.wide) << std::hex << c.b;
+  }
+}
+
 }  // namespace
 }  // namespace plat

@@ -78,6 +78,10 @@ unsigned registeredMessage(std::string_view name) {
     if (foldName(nm) == key) found = num;
     if (num >= next) next = num + 1;
   }
+  // A process that moved to another runtime folder (tests do) keeps the
+  // numbers it already holds: a new name never takes one of them.
+  for (const auto& [n, num] : cache().names)
+    if (num >= next) next = num + 1;
   if (!found && next <= kLastRegisteredMessage) {
     // Start on a fresh line if the last one was cut short.
     std::string line = (!text.empty() && text.back() != '\n') ? "\n" : "";

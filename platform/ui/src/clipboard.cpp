@@ -481,7 +481,7 @@ HGLOBAL GetClipboardData(UINT format) {
   bool text = format == CF_TEXT || format == CF_OEMTEXT;
   HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, e->data.size() + (text ? 1 : 0));
   if (!h) return nullptr;
-  std::memcpy(h->data.data(), e->data.data(), e->data.size());
+  if (!e->data.empty()) std::memcpy(h->data.data(), e->data.data(), e->data.size());   // an empty block is valid
   s.handed.push_back(h);
   return h;
 }

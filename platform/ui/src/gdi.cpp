@@ -907,6 +907,43 @@ HBITMAP CreateCompatibleBitmap(HDC, int w, int h) {
   return reinterpret_cast<HBITMAP>(static_cast<GdiObj*>(b));
 }
 
+namespace {
+struct PngReader {
+  const unsigned char* at;
+  std::size_t left;
+};
+cairo_status_t readPngBytes(void* closure, unsigned char* out, unsigned int length) {
+  auto* r = static_cast<PngReader*>(closure);
+  if (length > r->left) return CAIRO_STATUS_READ_ERROR;
+  std::memcpy(out, r->at, length);
+  r->at += length;
+  r->left -= length;
+  return CAIRO_STATUS_SUCCESS;
+}
+}  // namespace
+
+HBITMAP ui::bitmapFromPng(const unsigned char* bytes, std::size_t size) {
+  if (!bytes || size == 0) return nullptr;
+  PngReader reader{bytes, size};
+  cairo_surface_t* png = cairo_image_surface_create_from_png_stream(readPngBytes, &reader);
+  if (cairo_surface_status(png) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(png);
+    return nullptr;
+  }
+  HBITMAP hb = CreateCompatibleBitmap(nullptr, cairo_image_surface_get_width(png), cairo_image_surface_get_height(png));
+  if (hb) {
+    auto* b = static_cast<Bitmap*>(static_cast<GdiObj*>(reinterpret_cast<void*>(hb)));
+    cairo_t* cr = cairo_create(b->surface);
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_paint(cr);
+    cairo_set_source_surface(cr, png, 0, 0);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+  }
+  cairo_surface_destroy(png);
+  return hb;
+}
+
 HBITMAP CreateBitmap(int w, int h, UINT, UINT bitsPerPixel, const void* bits) {
   HBITMAP hb = CreateCompatibleBitmap(nullptr, w, h);
   if (!hb || !bits) return hb;

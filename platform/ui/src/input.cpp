@@ -315,6 +315,14 @@ SHORT GetKeyState(int vk) {
   std::uint8_t v = in().keys[vk & 0xFF].load();
   return static_cast<SHORT>(((v & 0x80) ? 0x8000 : 0) | (v & 0x01));
 }
+namespace ui {
+void setKeyState(int vk, bool down, bool toggled) {
+  std::uint8_t v = static_cast<std::uint8_t>((down ? 0x80 : 0) | (toggled ? 0x01 : 0));
+  in().keys[vk & 0xFF].store(v);
+  in().async[vk & 0xFF].store(v);
+}
+}  // namespace ui
+
 SHORT GetAsyncKeyState(int vk) { return static_cast<SHORT>(isDownNow(static_cast<unsigned>(vk)) ? 0x8000 : 0); }
 BOOL GetKeyboardState(BYTE* state) {
   if (!state) return FALSE;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <random>
 #include <string>
@@ -273,6 +274,42 @@ TEST_F(Gdi, BitBltCopiesBetweenMemoryDcs) {
   EXPECT_EQ(GetPixel(b, 15, 15), kWhite);
   EXPECT_EQ(GetPixel(b, 9, 9), kWhite);
   EXPECT_EQ(GetPixel(b, 100, 100), CLR_INVALID);
+}
+
+TEST_F(Gdi, APngBecomesABitmapAndAnythingElseNone) {
+  uitest::Canvas c(6, 4);
+  RECT r{2, 1, 4, 3};
+  HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+  FillRect(c.dc, &r, red);
+  DeleteObject(red);
+  std::string path = folders_.root() + "/bmp.png";
+  ASSERT_TRUE(ui::writePng(c.dc, path));
+  std::string bytes;
+  if (FILE* f = std::fopen(path.c_str(), "rb")) {
+    char buf[4096];
+    std::size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) bytes.append(buf, n);
+    std::fclose(f);
+  }
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+  HBITMAP b = ui::bitmapFromPng(p, bytes.size());
+  ASSERT_NE(b, nullptr);
+  BITMAP info;
+  GetObjectA(b, sizeof info, &info);
+  EXPECT_EQ(info.bmWidth, 6);
+  EXPECT_EQ(info.bmHeight, 4);
+  HDC mem = CreateCompatibleDC(nullptr);
+  HGDIOBJ old = SelectObject(mem, b);
+  EXPECT_EQ(GetPixel(mem, 2, 1), RGB(255, 0, 0));
+  EXPECT_EQ(GetPixel(mem, 1, 1), kWhite);
+  SelectObject(mem, old);
+  DeleteDC(mem);
+  DeleteObject(b);
+  // Cut short, not a PNG, nothing: no bitmap.
+  EXPECT_EQ(ui::bitmapFromPng(p, bytes.size() / 2), nullptr);
+  const unsigned char junk[] = "not a png at all";
+  EXPECT_EQ(ui::bitmapFromPng(junk, sizeof junk), nullptr);
+  EXPECT_EQ(ui::bitmapFromPng(nullptr, 0), nullptr);
 }
 
 TEST_F(Gdi, TheFaceListOffersTheJapaneseNamesAndTheIpaFamilies) {

@@ -105,16 +105,7 @@ TEST_F(Ime, CompositionShowsAtItsPointAndTheResultArrivesAsCharBytes) {
 
 class Print : public ::testing::Test {
  protected:
-  std::string run(const std::string& cmd) {
-    std::string out;
-    if (FILE* p = ::popen(cmd.c_str(), "r")) {
-      char buf[4096];
-      std::size_t n;
-      while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-      ::pclose(p);
-    }
-    return out;
-  }
+  std::string run(const std::string& cmd) { return uitest::runCommand(cmd); }
   void SetUp() override {
     dir_ = folders_.root() + "/out";
     plat::makeDirs(dir_);

@@ -1,5 +1,6 @@
 #include "ui_test_util.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <thread>
@@ -8,6 +9,17 @@
 namespace uitest {
 
 void headless() { ::unsetenv("DISPLAY"); }
+
+std::string runCommand(const std::string& cmd) {
+  std::string out;
+  if (FILE* p = ::popen(cmd.c_str(), "r")) {
+    char buf[4096];
+    std::size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+    ::pclose(p);
+  }
+  return out;
+}
 
 void pump() {
   MSG m;

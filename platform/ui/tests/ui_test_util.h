@@ -17,6 +17,8 @@ void headless();
 // Runs every message waiting (translating keys), with sent and posted ones,
 // paints and timers due.
 void pump();
+// The standard output of a shell command ("" when it cannot be started).
+std::string runCommand(const std::string& cmd);
 // Pumps until pred holds, for up to 5 s: X events arrive on their own thread.
 bool pumpUntil(const std::function<bool()>& pred);
 

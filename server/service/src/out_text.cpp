@@ -21,6 +21,7 @@ struct Assembly {
   int blankWords = 0;
   bool inSlot = false;
   bool slotWord = false;
+  bool afterEndMark = false;  // the last word written was ".", "!" or "?"
 };
 
 bool isAsciiPunct(unsigned char c) {
@@ -189,7 +190,11 @@ int outAssembleBlock(TrnResult* block, int wholeText, char* buffer, int room) {
         after = false;
       }
     }
-    const int blank = (before && a.blankAllowed) ? 1 : 0;
+    // An end mark takes no blank after it, but a bracket that follows the
+    // sentence ("Quit? (y/N)") stands apart from it.
+    const bool opening = punct && (c0 == '(' || c0 == '[' || c0 == '{');
+    const int blank = (before && (a.blankAllowed || (opening && a.afterEndMark))) ? 1 : 0;
+    a.afterEndMark = punct && (c0 == '!' || c0 == '?' || c0 == '.');
     if (a.position + blank + t >= room - 1) {
       buffer[a.position] = 0;
       return OUT_ERR_TOO_LONG;

@@ -19,7 +19,9 @@
 #include "engine/hdl.h"
 #include "engine/jdc.h"
 #include "engine/opt.h"
+#include "engine/mem.h"
 #include "engine/out.h"
+#include "engine/prs_search.h"
 #include "platform/fs.h"
 #include "platform/registry.h"
 #include "server_service/eng.h"
@@ -165,6 +167,50 @@ TEST_F(EngTest, ParserMemoryIsClamped) {
     EXPECT_EQ(gEng.parserLevel, 40);
     engEnd();
   }
+}
+
+// A heap that has no reserve left for the working memory's limit probe.
+void* refuseLimitProbe(size_t count, size_t size) {
+  if (count * size == static_cast<size_t>(kWorkProbeSize)) return nullptr;
+  return std::calloc(count, size);
+}
+
+// The "ParserMemory" setting bounds a translation's working memory: past it,
+// with no heap reserve left, the search ends early with what it has; the
+// next text starts with the limit armed again.
+TEST_F(EngTest, ParserMemoryEndsTheSearch) {
+  plat::regSetString(plat::RegRoot::CurrentUser, kKey, "ParserMemory", "1000");
+  start();
+  EXPECT_EQ(gWorkMemory.limit, 1000 * 1024);
+  std::string sentence;
+  for (int i = 0; i < 70; ++i) sentence += "私は本を読み、";
+  sentence += "私は本を読む。";
+  char english[4096];
+  // With a heap reserve the limit changes nothing.
+  ASSERT_EQ(engTranslateSimple(0, sentence.c_str(), sizeof english, english, nullptr), 1);
+  EXPECT_EQ(gWorkMemory.probeFired, 0);
+  EXPECT_LE(gSearch.evaluations, gPrsParams.hardBudget);
+  // The base vocabulary's sentences stay under the smallest setting (1000 KB):
+  // this one needs about 700 KB, so the limit the setting sets is lowered.
+  memSetWorkLimit(200);
+  gWorkMemory.heapCalloc = refuseLimitProbe;
+  int r = engTranslateSimple(0, sentence.c_str(), sizeof english, english, nullptr);
+  gWorkMemory.heapCalloc = nullptr;
+  ASSERT_EQ(r, 1);
+  EXPECT_EQ(gWorkMemory.probeFired, 1);
+  // The search ended as if its budget were spent, with the best structure it
+  // had found.
+  EXPECT_GT(gSearch.evaluations, gPrsParams.hardBudget);
+  EXPECT_EQ(gSearch.stored, 1);
+  EXPECT_NE(std::strstr(english, "book"), nullptr) << english;
+  // The next sentence is translated as usual.
+  ASSERT_EQ(engTranslateSimple(0, "私は本を読む。", sizeof english, english, nullptr), 1);
+  EXPECT_EQ(gWorkMemory.probeFired, 1);
+  EXPECT_LE(gSearch.evaluations, gPrsParams.hardBudget);
+  EXPECT_NE(std::strstr(english, "book"), nullptr) << english;
+  engEnd();
+  memSetWorkLimit(2048);
+  plat::regDeleteValue(plat::RegRoot::CurrentUser, kKey, "ParserMemory");
 }
 
 TEST_F(EngTest, RegistryStrings) {

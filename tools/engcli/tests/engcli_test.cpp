@@ -144,6 +144,140 @@ TEST_F(EngcliTest, NumbersListsExpressionsWithTheirEnglish) {
   EXPECT_EQ(run({"numbers", u8(u8"猫が魚を食べる")}).out, "");
 }
 
+// Numeric, date, time and name expressions, every keyword class and rendering
+// family of the recogniser among them, with their English.
+struct NumberCase {
+  const char8_t* text;
+  const char* english;
+};
+const NumberCase kNumberCases[] = {
+    {u8"3～5千人", "3000-5000 people"},
+    {u8"3～5百", "300-500"},
+    {u8"3～5万人", "30000-50000 people"},
+    {u8"3千～5千", "3000-5000"},
+    {u8"10時～12時", "from 10:00 to 12:00"},
+    {u8"10～12時", "from 10:00 to 12:00"},
+    {u8"5日～7日", "from the 5th to the 7th"},
+    {u8"5～7日", "from the 5th to the 7th"},
+    {u8"1990年～1995年", "from 1990 to 1995"},
+    {u8"3月～5月", "from March to May"},
+    {u8"3平方フィート", "3 square feet"},
+    {u8"2メートル平方", "2 meters sq."},
+    {u8"2立方フィート", "2 cubic feet"},
+    {u8"2メートル立方", "2 meters cu."},
+    {u8"3日後", "3 days later"},
+    {u8"5対3", "5 to 3"},
+    {u8"3ポイント5", "3.5"},
+    {u8"3年半", "3 and a half years"},
+    {u8"半年", "half a year"},
+    {u8"ここ3年", "these past 3 years"},
+    {u8"今後3年", "the next 3 years"},
+    {u8"秋", "autumn"},
+    {u8"1990年冬", "the winter of 1990"},
+    {u8"前日", "the day before"},
+    {u8"翌日", "the next day"},
+    {u8"3時10分前", "10 to 3"},
+    {u8"3時10分過ぎ", "10 past 3"},
+    {u8"3時過ぎ", "just after 3:00"},
+    {u8"3歳6ヶ月", "3 years 6 months old"},
+    {u8"5号", "No. 5"},
+    {u8"第5号", "the fifth issue"},
+    {u8"3京", "30000000000000000"},
+    {u8"山田村", "Yamada-mura"},
+    {u8"山田ビル", "Yamada Building"},
+    {u8"5番通り", "5th Street"},
+    {u8"字山田", "aza-Yamada"},
+    {u8"二千三百五十円", "2350 yen"},
+    {u8"3,500円", "3,500 yen"},
+    {u8"10万円", "100000 yen"},
+    {u8"1億2千万円", "120000000 yen"},
+    {u8"100ドル", "100 dollars"},
+    {u8"約20%", "about 20%"},
+    {u8"10%強", "a little over 10%"},
+    {u8"5～6人", "five or six people"},
+    {u8"5～10人", "5-10 people"},
+    {u8"二、三人", "two or three people"},
+    {u8"5人ほど", "approximately 5 people"},
+    {u8"数千人", "several thousand people"},
+    {u8"20歳", "20 years old"},
+    {u8"3.5メートル", "3.5 meters"},
+    {u8"半径5センチ", "a radius of 5 centimeters"},
+    {u8"身長180センチ", "180 centimeters tall"},
+    {u8"30度", "30 degrees"},
+    {u8"25℃", "25 degrees Celsius"},
+    {u8"5冊", "5 books"},
+    {u8"2倍", "2 times"},
+    {u8"2分の1", "a half"},
+    {u8"3分の2", "two-thirds"},
+    {u8"第3章", "the third chapter"},
+    {u8"21世紀", "the 21st century"},
+    {u8"北緯35度", "lat. 35 degrees N"},
+    {u8"3月", "March"},
+    {u8"15日", "the 15th"},
+    {u8"昭和50年", "1975"},
+    {u8"平成元年", "1989"},
+    {u8"1975年3月15日", "March 15th, 1975"},
+    {u8"紀元前500年", "500 B.C."},
+    {u8"午後三時半", "half past 3 p.m."},
+    {u8"午前10時15分", "10:15 a.m."},
+    {u8"3時", "3:00"},
+    {u8"3時間半", "3 and a half hours"},
+    {u8"10分間", "10 minutes"},
+    {u8"16ヶ月", "16 months"},
+    {u8"12週間", "12 weeks"},
+    {u8"水曜日", "Wednesday"},
+    {u8"昨日", "yesterday"},
+    {u8"来年", "next year"},
+    {u8"3月上旬", "early March"},
+    {u8"1975年前半", "the first half of 1975"},
+    {u8"1970年代", "the 1970s"},
+    {u8"3年前", "3 years ago"},
+    {u8"毎週水曜日", "every Wednesday"},
+    {u8"山田太郎さん", "Mr. Taro Yamada"},
+    {u8"田中教授", "Prof. Tanaka"},
+    {u8"株式会社山田", "Yamada Inc."},
+    {u8"富士山", "Mt. Fuji"},
+    {u8"関東地方", "Kanto region"},
+    {u8"渋谷区", "Shibuya-ku"},
+    {u8"東京都千代田区1-2-3", "1-2-3, Chiyoda-ku, Tokyo"},
+    {u8"国道1号", "National highway No. 1"},
+    {u8"3月5日3時", "3:00 on March 5th"},
+    {u8"5分30秒", "5 minutes 30 seconds"}};
+
+std::string lower(const std::string& s) {
+  std::string out;
+  for (char c : s)
+    if (c != ',') out += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
+// Each expression through engcli numbers: the whole text with its English.
+TEST_F(EngcliTest, NumbersRendersEveryExpressionFamily) {
+  ASSERT_GE(std::size(kNumberCases), 80u);
+  for (const NumberCase& c : kNumberCases) {
+    std::string text = u8(c.text);
+    Result r = run({"numbers", text});
+    EXPECT_EQ(r.status, 0) << text;
+    EXPECT_EQ(r.out.substr(0, r.out.find('\n') + 1).rfind(text + "\t" + c.english + "\t", 0), 0u)
+        << text << " gave " << r.out;
+  }
+}
+
+// The same expressions inside a sentence keep their English through the
+// whole translation (which may set off thousands with commas).
+TEST_F(EngcliTranslateTest, ExpressionsKeepTheirEnglishInsideASentence) {
+  std::vector<std::string> args = {"translate", "--install", install};
+  for (const NumberCase& c : kNumberCases) args.push_back(u8(u8"記録は") + u8(c.text) + u8(u8"だった。"));
+  Result r = run(args);
+  EXPECT_EQ(r.status, 0);
+  std::vector<std::string> out = lines(r.out);
+  ASSERT_EQ(out.size(), std::size(kNumberCases)) << r.out;
+  for (size_t i = 0; i < out.size(); ++i) {
+    EXPECT_NE(lower(out[i]).find(lower(kNumberCases[i].english)), std::string::npos)
+        << u8(kNumberCases[i].text) << " gave " << out[i];
+  }
+}
+
 TEST_F(EngcliTranslateTest, OneLineOfEnglishPerSentence) {
   Result r = run({"translate", "--install", install, u8(u8"私は本を読む。"), u8(u8"新聞。")});
   EXPECT_EQ(r.status, 0);
@@ -200,6 +334,31 @@ TEST_F(EngcliTranslateTest, FileThatIsNotARegularFileOrTooLargeIsRefused) {
     EXPECT_EQ(r.out, "");
     EXPECT_NE(r.err.find(path == big ? "is larger than" : "is not a regular file"), std::string::npos) << r.err;
   }
+}
+
+// "--" ends the options: a sentence that begins with "-" is text, not an option.
+TEST_F(EngcliTranslateTest, DoubleDashEndsTheOptions) {
+  Result r = run({"translate", "--install", install, "--", "-f", u8(u8"本。")});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(lines(r.out).size(), 2u) << r.out;
+  EXPECT_EQ(run({"translate", "--install", install, "-x"}).status, 2);
+  Result m = run({"morph", "--install", install, "--", "--sjis"});
+  EXPECT_EQ(m.status, 0);
+  EXPECT_NE(m.out.find("sjis"), std::string::npos) << m.out;
+  Result n = run({"numbers", "--", u8(u8"-5人")});
+  EXPECT_EQ(n.status, 0);
+  EXPECT_NE(n.out.find("people"), std::string::npos) << n.out;
+}
+
+// A question without a subject to show keeps the imperative's order, and a
+// bracket after the end mark stands apart from it.
+TEST_F(EngcliTranslateTest, QuestionWithoutSubjectAndBracketAfterIt) {
+  Result r = run({"translate", "--install", install, u8(u8"本を読みますか? (本)"), u8(u8"本を読む。(本)")});
+  EXPECT_EQ(r.status, 0);
+  std::vector<std::string> out = lines(r.out);
+  ASSERT_EQ(out.size(), 2u) << r.out;
+  EXPECT_EQ(out[0], "Read a book? (a book)");
+  EXPECT_EQ(out[1], "Read a book. (a book)");
 }
 
 TEST_F(EngcliTranslateTest, FileInShiftJisOrUtf8) {

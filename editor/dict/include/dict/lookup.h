@@ -80,6 +80,7 @@ class CDicWordHistory {
   int Count() const { return static_cast<int>(words_.size()); }
   const char* Word(int n) const;  // from 1; "" outside
   void Add(const std::string& word);
+  void Clear() { words_.clear(); text_ = 0; }
   static constexpr int kMax = 32767;
 
  private:
@@ -109,6 +110,7 @@ class CDicLookup {
   int GetHistoryCount() const { return history_.Count(); }
   const char* GetHistoryWord(int n) const { return history_.Word(n); }
   void AddHistoryWord(const char* word) { history_.Add(word ? word : ""); }
+  void ClearHistory() { history_.Clear(); }
 
   // Query syntax.
   static int CountKeys(const char* text);

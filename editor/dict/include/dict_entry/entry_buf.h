@@ -37,6 +37,9 @@ class CDicEntryBuf {
 
   int HasPatterns();
   const char* GetHeadword();  // "" when there is none
+  // Gives the entry this headword (a word not registered yet comes back
+  // from the server as an entry without one).
+  void SetHeadword(const char* headword);
   int SelectGroupByPos(int pos);
   int AddGroup(int pos);
   void SetGroupConj(int conj);

@@ -5,13 +5,15 @@
 #include <cstdint>
 #include <cstring>
 
+#include "platform/sjis.h"
+
 namespace textlib {
 
 // A 16-bit character code as the editor control stores it: a double-byte
 // character is lead << 8 | trail, a single byte b is b << 8.
 using CharCode = std::uint16_t;
 
-inline bool IsSjisLeadByte(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
+inline bool IsSjisLeadByte(unsigned char b) { return plat::isSjisLead(b); }
 inline bool IsSjisTrailByte(unsigned char b) { return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC); }
 inline bool IsHalfWidthKana(unsigned char b) { return b >= 0xA0 && b <= 0xDF; }
 inline bool IsEucByte(unsigned char b) { return b >= 0xA1 && b <= 0xFE; }
@@ -71,5 +73,15 @@ CharCode ToFullWidthCode(unsigned char b);
 CharCode ComposeKana(CharCode& prev, CharCode typed);
 
 int IsWordDelimiter(CharCode code);
+
+// The bytes of the line break at text[pos]: 2 for CR LF, 1 for a lone CR or
+// LF, else 0.
+int LineBreakLength(const char* text, int pos);
+
+// True when the NUL-terminated text ends with a complete double-byte
+// character. Bytes 0x3F and below are never part of one, so the scan starts
+// after the last of them: "\x82\xA0" is one character, "\x82\x82\xA0" a
+// character and a stray byte, "a\x82" a lone lead byte.
+bool EndsWithDbcsChar(const char* text);
 
 }  // namespace textlib

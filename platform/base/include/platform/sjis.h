@@ -26,7 +26,21 @@ bool isUtf8(std::string_view text);
 std::string toUtf8(std::string_view sjis);
 std::string toSjis(std::string_view utf8);
 
-// Lead byte of a double-byte Shift-JIS character (0x81-0x9F, 0xE0-0xFC).
+// Lead byte of a double-byte Shift-JIS character (0x81-0x9F, 0xE0-0xFC): the
+// test wherever no other range is asked for.
 inline bool isSjisLead(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
+
+// Other ranges, each kept where a routine is given it on purpose:
+// 0x81-0x9F and every byte from 0xE0 up: the dictionary set's short names, the
+// input preparation's kanji-digit walk and the driver's blank trimming, which
+// are given this range: a stray 0xFD-0xFF byte takes the byte after it.
+inline bool isSjisLeadOrHigh(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || c >= 0xE0; }
+// 0x80-0x9F and 0xE0-0xEF: the character step of the record files' key scan,
+// the range the dictionary keys are cut by.
+inline bool isSjisKeyLead(unsigned char c) { return (c >= 0x80 && c <= 0x9F) || (c >= 0xE0 && c <= 0xEF); }
+// 0x80-0x9F and 0xE0-0xFF: the text import's line reader, which never parts
+// such a byte from the next one, so that no line break is taken from a
+// damaged character.
+inline bool isSjisLeadWide(unsigned char c) { return (c >= 0x80 && c <= 0x9F) || c >= 0xE0; }
 
 }  // namespace plat

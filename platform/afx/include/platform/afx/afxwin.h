@@ -155,6 +155,7 @@ template <class T, class C> LRESULT invoke(T* t, LRESULT (C::*f)(WPARAM, LPARAM)
 #define ON_CONTROL(code, id, fn) {WM_COMMAND, (int)(code), (UINT)(id), (UINT)(id), nullptr, AFX_THUNK(fn), AFX_KIND_PLAIN},
 #define ON_BN_CLICKED(id, fn) ON_CONTROL(BN_CLICKED, id, fn)
 #define ON_EN_CHANGE(id, fn) ON_CONTROL(EN_CHANGE, id, fn)
+#define ON_EN_KILLFOCUS(id, fn) ON_CONTROL(EN_KILLFOCUS, id, fn)
 #define ON_CBN_SELCHANGE(id, fn) ON_CONTROL(CBN_SELCHANGE, id, fn)
 #define ON_LBN_SELCHANGE(id, fn) ON_CONTROL(LBN_SELCHANGE, id, fn)
 #define ON_MESSAGE(msg, fn) {(unsigned)(msg), 0, 0, 0, nullptr, AFX_THUNK(fn), AFX_KIND_PLAIN},

@@ -101,6 +101,7 @@ constexpr unsigned EM_SETSEL = 0x00B1;
 constexpr unsigned EM_REPLACESEL = 0x00C2;
 constexpr unsigned EM_LIMITTEXT = 0x00C5;
 constexpr unsigned EN_CHANGE = 0x0300;
+constexpr unsigned EN_KILLFOCUS = 0x0200;   // an edit lost the focus
 constexpr unsigned CB_ADDSTRING = 0x0143;
 constexpr unsigned CB_GETCOUNT = 0x0146;
 constexpr unsigned CB_GETCURSEL = 0x0147;

@@ -14,6 +14,7 @@
 // a device context must not be deleted before it is selected out. Stock
 // objects (GetStockObject) are never deleted.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -429,6 +430,9 @@ std::string fontFileFor(const char* sjisFace);
 // The average character width of a font: the advance of "x" (half the
 // character height for the test font).
 int averageCharWidth(HFONT font);
+// A bitmap holding a PNG image (transparent pixels become white); null when
+// the bytes are no PNG. The caller owns it (DeleteObject).
+HBITMAP bitmapFromPng(const unsigned char* bytes, std::size_t size);
 // Writes the pixels of a memory DC's bitmap as a PNG file (replaced atomically).
 bool writePng(HDC memoryDc, const std::string& path);
 

@@ -456,6 +456,8 @@ bool snapshotPng(HWND hwnd, const std::string& path);
 void injectKey(unsigned vk, bool down);
 void injectMouse(HWND hwnd, unsigned msg, int x, int y);
 void injectText(const char* sjis);
+// Sets a key's state as GetKeyState reports it (toggle keys at start, tests).
+void setKeyState(int vk, bool down, bool toggled);
 
 // The clock of timers, message times and double clicks: the test clock
 // stands still until advanced (timers due meanwhile fire once each).

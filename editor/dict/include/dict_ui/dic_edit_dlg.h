@@ -1,0 +1,29 @@
+// The dictionary edit dialog (143): a whole entry edited as text lines and
+// stored with SetDict. It starts with the registration dialog's lines and
+// the headword's current entry in source form.
+#pragma once
+#include <string>
+
+#include "dict_entry/dict_server.h"
+#include "platform/afx/afxdlgs.h"
+
+namespace dict {
+
+class CDicEditDlg : public CDialog {
+ public:
+  static constexpr UINT kTemplate = 143;
+  CDicEditDlg(CWnd* parent, const std::string& headword, const std::string& registText, DictServer* server);
+  BOOL OnInitDialog() override;
+  void OnOK() override;
+  void OnChangeText();
+  std::string Text() const;
+  std::string Status() const;
+  bool SaveEnabled() const;
+
+ private:
+  std::string headword_, initial_;
+  DictServer* server_;
+  DECLARE_MESSAGE_MAP()
+};
+
+}  // namespace dict

@@ -1,0 +1,176 @@
+#include "ui_bridge.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+#include <cstring>
+#include <cairo.h>
+
+#include "platform/ui/clipboard.h"
+#include "platform/ui/gdi.h"
+#include "platform/ui/winuser.h"
+#include "ui_test_util.h"
+
+namespace bridge {
+
+const LOGFONTA& TestFont() {
+  static const LOGFONTA lf = uitest::logfont(ui::kTestFontFace, 16);
+  return lf;
+}
+
+void Headless() { uitest::headless(); }
+bool Snapshot(std::uint32_t hwnd, const std::string& path) { return ui::snapshotPng(hwnd, path); }
+
+std::uint32_t Pixel(const std::string& png, int x, int y) {
+  uitest::Image img(png);
+  if (!img.ok() || x < 0 || y < 0 || x >= img.width() || y >= img.height()) return 0xFFFFFFFF;
+  return img.at(x, y);
+}
+
+int CountNot(const std::string& png, int l, int t, int r, int b, std::uint32_t colour) {
+  uitest::Image img(png);
+  return img.ok() ? img.countNot(RECT{l, t, r, b}, colour) : -1;
+}
+
+bool SamePixels(const std::string& a, const std::string& b) {
+  uitest::Image x(a), y(b);
+  return x.ok() && y.ok() && x.samePixels(y);
+}
+
+void InjectText(const char* sjis) { ui::injectText(sjis); }
+void InjectKey(unsigned vk, bool down) { ui::injectKey(vk, down); }
+
+void InjectClick(std::uint32_t hwnd, int x, int y, bool shift) {
+  if (shift) ui::injectKey(VK_SHIFT, true);
+  ui::injectMouse(hwnd, WM_LBUTTONDOWN, x, y);
+  ui::injectMouse(hwnd, WM_LBUTTONUP, x, y);
+  if (shift) ui::injectKey(VK_SHIFT, false);
+}
+
+void InjectDrag(std::uint32_t hwnd, int x0, int y0, int x1, int y1) {
+  ui::injectMouse(hwnd, WM_LBUTTONDOWN, x0, y0);
+  ui::injectMouse(hwnd, WM_MOUSEMOVE, (x0 + x1) / 2, (y0 + y1) / 2);
+  ui::injectMouse(hwnd, WM_MOUSEMOVE, x1, y1);
+  ui::injectMouse(hwnd, WM_LBUTTONUP, x1, y1);
+}
+
+int Beeps() { return ui::beepCount(); }
+std::uint32_t SysColour(int index) { return GetSysColor(index); }
+void Pump() { uitest::pump(); }
+bool PumpUntil(bool (*pred)(void*), void* data) { return uitest::pumpUntil([&] { return pred(data); }); }
+bool UsingX11() { return ui::usingX11(); }
+
+bool XImagePng(std::uint32_t hwnd, const std::string& path) {
+  const unsigned long xw = ui::xWindowOf(hwnd);
+  const char* name = std::getenv("DISPLAY");
+  if (!xw || !name) return false;
+  Display* d = XOpenDisplay(name);
+  if (!d) return false;
+  bool ok = uitest::pumpUntil([&] {
+    XWindowAttributes a;
+    return XGetWindowAttributes(d, xw, &a) && a.map_state == IsViewable;
+  });
+  XWindowAttributes a;
+  XImage* xi = ok && XGetWindowAttributes(d, xw, &a) ? XGetImage(d, xw, 0, 0, a.width, a.height, AllPlanes, ZPixmap) : nullptr;
+  if (xi) {
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, xi->width, xi->height);
+    unsigned char* data = cairo_image_surface_get_data(s);
+    const int stride = cairo_image_surface_get_stride(s);
+    for (int y = 0; y < xi->height; ++y)
+      for (int x = 0; x < xi->width; ++x)
+        reinterpret_cast<std::uint32_t*>(data + y * stride)[x] = static_cast<std::uint32_t>(XGetPixel(xi, x, y) & 0xFFFFFF);
+    cairo_surface_mark_dirty(s);
+    ok = cairo_surface_write_to_png(s, path.c_str()) == CAIRO_STATUS_SUCCESS;
+    cairo_surface_destroy(s);
+    XDestroyImage(xi);
+  } else {
+    ok = false;
+  }
+  XCloseDisplay(d);
+  return ok;
+}
+
+namespace {
+
+HGLOBAL Block(const std::string& bytes) {
+  HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, bytes.size());
+  if (h && !bytes.empty()) {
+    std::memcpy(GlobalLock(h), bytes.data(), bytes.size());
+    GlobalUnlock(h);
+  }
+  return h;
+}
+
+}  // namespace
+
+bool ClipboardRaw(const std::string& bytes, unsigned format, const std::string& value) {
+  if (!OpenClipboard(0)) return false;
+  EmptyClipboard();
+  SetClipboardData(CF_TEXT, Block(bytes));
+  if (format) SetClipboardData(format, Block(value));
+  CloseClipboard();
+  return true;
+}
+
+std::string ClipboardText() {
+  std::string out;
+  if (!OpenClipboard(0)) return out;
+  if (HGLOBAL h = GetClipboardData(CF_TEXT)) {
+    const char* p = static_cast<const char*>(GlobalLock(h));
+    if (p) out.assign(p, strnlen(p, GlobalSize(h)));
+    GlobalUnlock(h);
+  }
+  CloseClipboard();
+  return out;
+}
+
+namespace {
+
+Display* OpenDisplay() {
+  const char* name = std::getenv("DISPLAY");
+  return name ? XOpenDisplay(name) : nullptr;
+}
+
+}  // namespace
+
+bool XClick(std::uint32_t hwnd, int x, int y) {
+  HWND top = hwnd;
+  POINT pt{x, y};
+  while (GetParent(top)) top = GetParent(top);
+  MapWindowPoints(hwnd, top, &pt, 1);
+  const unsigned long xw = ui::xWindowOf(top);
+  Display* d = OpenDisplay();
+  if (!d || !xw) return false;
+  int rx = 0, ry = 0;
+  Window child;
+  XTranslateCoordinates(d, xw, DefaultRootWindow(d), pt.x, pt.y, &rx, &ry, &child);
+  XTestFakeMotionEvent(d, -1, rx, ry, 0);
+  XTestFakeButtonEvent(d, 1, True, 0);
+  XTestFakeButtonEvent(d, 1, False, 0);
+  XSync(d, False);
+  XCloseDisplay(d);
+  return true;
+}
+
+bool XType(const char* keys) {
+  Display* d = OpenDisplay();
+  if (!d) return false;
+  std::string all(keys);
+  std::size_t pos = 0;
+  while (pos < all.size()) {
+    std::size_t sp = all.find(' ', pos);
+    std::string name = all.substr(pos, sp == std::string::npos ? std::string::npos : sp - pos);
+    pos = sp == std::string::npos ? all.size() : sp + 1;
+    KeyCode code = XKeysymToKeycode(d, XStringToKeysym(name.c_str()));
+    if (!code) continue;
+    XTestFakeKeyEvent(d, code, True, 0);
+    XTestFakeKeyEvent(d, code, False, 0);
+  }
+  XSync(d, False);
+  XCloseDisplay(d);
+  return true;
+}
+
+}  // namespace bridge
