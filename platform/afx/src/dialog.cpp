@@ -31,7 +31,7 @@ CDialog::~CDialog() {
   if (m_hWnd) DestroyWindow();
 }
 
-BOOL CDialog::createFromTemplate(CWnd* owner) {
+BOOL CDialog::createFromTemplate(CWnd* owner, const CRect* childPlace) {
   const afx::DialogRes* t = afx::findDialog(m_nIDTemplate);
   if (!t) {
     AfxLog("dialog %u is not in the resources", m_nIDTemplate);
@@ -46,11 +46,15 @@ BOOL CDialog::createFromTemplate(CWnd* owner) {
   } else {
     units = afx::baseUnits(afx::dialogFont());
   }
-  if (!CreateEx(0, "#32770", t->caption, (t->style & ~(WS_CHILD | WS_VISIBLE)) | WS_POPUP,
-                dialogRect(t->x, t->y, t->cx, t->cy, units), owner, 0))
-    return FALSE;
+  // A page of a sheet is made as a child at the place its sheet gives.
+  BOOL made = childPlace
+                  ? CreateEx(0, "#32770", t->caption, (t->style & ~(WS_POPUP | WS_CAPTION | WS_VISIBLE)) | WS_CHILD,
+                             *childPlace, owner, 0)
+                  : CreateEx(0, "#32770", t->caption, (t->style & ~(WS_CHILD | WS_VISIBLE)) | WS_POPUP,
+                             dialogRect(t->x, t->y, t->cx, t->cy, units), owner, 0);
+  if (!made) return FALSE;
   // A template placed at 0, 0 is centred over its owner.
-  if (t->x == 0 && t->y == 0) CenterWindow();
+  if (!childPlace && t->x == 0 && t->y == 0) CenterWindow();
   for (int i = 0; i < t->count; ++i) {
     const afx::DialogItemRes& it = t->items[i];
     std::unique_ptr<CControlWnd> c = AfxMakeControl(it.className);
@@ -80,13 +84,18 @@ int CDialog::DoModal() {
     DestroyWindow();
     return IDCANCEL;
   }
+  int result = runModalWindow(owner);
+  if (m_hWnd) DestroyWindow();
+  return result;
+}
+
+int CDialog::runModalWindow(CWnd* owner) {
   ShowWindow(SW_SHOW);
   BOOL ownerWasDisabled = owner ? owner->EnableWindow(FALSE) : FALSE;
   m_bModalRunning = TRUE;
   int result = RunModalLoop();
   m_bModalRunning = FALSE;
   if (owner && owner->m_hWnd && !ownerWasDisabled) owner->EnableWindow(TRUE);
-  if (m_hWnd) DestroyWindow();
   return result;
 }
 

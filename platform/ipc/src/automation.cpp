@@ -1,6 +1,7 @@
 #include "platform/ipc/automation.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cerrno>
 #include <condition_variable>
 #include <cstring>
@@ -28,11 +29,15 @@ namespace ipc {
 //        capacity) | LongRef i32 | ShortRef i16.
 // Reply: u32 call id, i32 dispatch status, i32 method status, u16 count, then
 //        per by-reference argument (in argument order) u8 position, u8 type and
-//        LongRef i32 | ShortRef i16 | Buffer blob.
+//        LongRef i32 | ShortRef i16 | Buffer blob; then, when the method
+//        gave a string result, u8 8 and its blob.
 // A buffer travels without its trailing zero bytes; the receiver restores
 // them, so each side sees the whole buffer.
 
 namespace {
+
+// The mark of a string result in a reply (the BSTR variant type).
+constexpr std::uint8_t kStringResultMark = 8;
 
 std::size_t trimmedLen(const char* p, std::size_t n) {
   while (n > 0 && p[n - 1] == 0) --n;
@@ -110,21 +115,26 @@ std::string encodeReply(std::uint32_t callId, std::int32_t scode, std::int32_t s
   if (scode == DISP_S_OK)
     for (const CallArg& a : p.args) n += isByRef(a.type);
   w.u16(n);
-  if (n == 0) return std::move(w.str());
-  for (std::size_t i = 0; i < p.args.size(); ++i) {
-    const CallArg& a = p.args[i];
-    if (!isByRef(a.type)) continue;
-    w.u8(static_cast<std::uint8_t>(i));
-    w.u8(static_cast<std::uint8_t>(a.type));
-    if (a.type == ArgType::LongRef) w.i32(a.l);
-    else if (a.type == ArgType::ShortRef) w.i16(a.s);
-    else w.blob(std::string_view(a.bytes.data(), trimmedLen(a.bytes.data(), a.bytes.size())));
+  if (n != 0)
+    for (std::size_t i = 0; i < p.args.size(); ++i) {
+      const CallArg& a = p.args[i];
+      if (!isByRef(a.type)) continue;
+      w.u8(static_cast<std::uint8_t>(i));
+      w.u8(static_cast<std::uint8_t>(a.type));
+      if (a.type == ArgType::LongRef) w.i32(a.l);
+      else if (a.type == ArgType::ShortRef) w.i16(a.s);
+      else w.blob(std::string_view(a.bytes.data(), trimmedLen(a.bytes.data(), a.bytes.size())));
+    }
+  // A string result follows, marked with the BSTR variant type.
+  if (scode == DISP_S_OK && p.hasStringResult) {
+    w.u8(kStringResultMark);
+    w.blob(std::string_view(p.stringResult).substr(0, kMaxStringBytes));
   }
   return std::move(w.str());
 }
 
 bool decodeReply(std::string_view payload, std::uint32_t callId, std::int32_t& scode, std::int32_t& status,
-                 std::vector<ClientArg>& args) {
+                 std::vector<ClientArg>& args, std::string* stringResult) {
   ByteReader r(payload);
   std::uint32_t id = r.u32();
   scode = r.i32();
@@ -160,7 +170,13 @@ bool decodeReply(std::string_view payload, std::uint32_t callId, std::int32_t& s
     if (r.fail()) return false;
     vals.push_back(v);
   }
-  if (!r.atEnd()) return false;
+  std::string_view result;
+  if (!r.atEnd()) {
+    if (r.u8() != kStringResultMark) return false;
+    result = r.blob(kMaxStringBytes);
+    if (r.fail() || !r.atEnd()) return false;
+  }
+  if (stringResult) stringResult->assign(result.data(), result.size());
   for (const Val& v : vals) {
     ClientArg& a = args[v.pos];
     if (a.type == ArgType::LongRef) {
@@ -519,7 +535,13 @@ bool ObjectServer::registerActive(std::string_view progId) {
     error_ = "\"" + std::string(progId) + "\" is not a valid ProgID";
     return false;
   }
-  std::string path = objectPath(progId);
+  // A program started for one creator listens where that creator waits.
+  std::string instance;
+  if (const char* inst = std::getenv(kInstanceEnv); inst && validProgId(inst)) {
+    instance = inst;
+    ::unsetenv(kInstanceEnv);
+  }
+  std::string path = objectPath(instance.empty() ? progId : std::string_view(instance));
   if (path.empty()) {
     error_ = runtimeSubRefusal();
     return false;
@@ -589,7 +611,8 @@ void DispConnection::close() {
   closeFd(fd_);
 }
 
-std::int32_t DispConnection::invoke(std::int32_t dispid, std::vector<ClientArg>& args, int timeoutMs) {
+std::int32_t DispConnection::invoke(std::int32_t dispid, std::vector<ClientArg>& args, int timeoutMs,
+                                    std::string* stringResult) {
   if (caller_.load() == std::this_thread::get_id())
     throw CDispatchException(RPC_E_CANTCALLOUT, "A call on this connection is already waiting on this thread.");
   std::lock_guard<std::mutex> g(mu_);
@@ -624,7 +647,7 @@ std::int32_t DispConnection::invoke(std::int32_t dispid, std::vector<ClientArg>&
     throw CDispatchException(RPC_E_DISCONNECTED, "The server has gone.");
   }
   std::int32_t sc = 0, status = 0;
-  if (f.type != FrameType::Reply || !decodeReply(f.payload, id, sc, status, args)) {
+  if (f.type != FrameType::Reply || !decodeReply(f.payload, id, sc, status, args, stringResult)) {
     closeFd(fd_);
     throw CDispatchException(RPC_E_PROTOCOL, "The server's answer is malformed.");
   }
@@ -685,27 +708,38 @@ bool CDispatchDriver::CreateDispatch(std::string_view progId, std::string* error
   };
   ReleaseDispatch();
   if (!validProgId(progId)) return fail(REGDB_E_CLASSNOTREG, "Invalid ProgID.");
-  if (auto c = GetActiveObject(progId, 1000)) {
-    AttachDispatch(std::move(c), true);
-    return true;
-  }
+  // A per-creator class never shares: each creation starts its own process,
+  // which listens under a name only this creator knows.
+  bool perCreator = registeredPerCreator(progId);
+  if (!perCreator)
+    if (auto c = GetActiveObject(progId, 1000)) {
+      AttachDispatch(std::move(c), true);
+      return true;
+    }
   auto exe = registeredServer(progId);
   if (!exe) return fail(REGDB_E_CLASSNOTREG, "The class " + std::string(progId) + " is not registered.");
+  std::string name(progId);
   plat::ProcessOptions opt;
   opt.hidden = true;
   opt.detach = true;
+  if (perCreator) {
+    static std::atomic<unsigned> creations{0};
+    std::string token = std::to_string(getpid()) + "-" + std::to_string(++creations) + "-" + std::to_string(monoMs());
+    name = std::string(progId).substr(0, 80 - std::min<std::size_t>(80, token.size() + 1)) + "." + token;
+    opt.env.push_back(std::string(kInstanceEnv) + "=" + name);
+  }
   pid_t pid = plat::processStart(*exe, {"/Automation"}, opt);
   if (pid < 0) return fail(CO_E_SERVER_EXEC_FAILURE, "The server program " + *exe + " cannot be started.");
   long long deadline = monoMs() + (startTimeoutMs_ < 0 ? 0 : startTimeoutMs_);
   for (;;) {
     bool ended = !plat::processAlive(pid);
-    if (auto c = GetActiveObject(progId, 200)) {
+    if (auto c = GetActiveObject(name, 200)) {
       AttachDispatch(std::move(c), true);
       return true;
     }
     // Our program may have ended because another one won the race to offer
     // the object: then wait for that one.
-    if (ended && !someoneOwns(objectPath(progId)))
+    if (ended && (perCreator || !someoneOwns(objectPath(progId))))
       return fail(CO_E_SERVER_EXEC_FAILURE,
                   "The server program " + *exe + " ended without offering " + std::string(progId) + ".");
     if (monoMs() >= deadline) break;
@@ -715,9 +749,9 @@ bool CDispatchDriver::CreateDispatch(std::string_view progId, std::string* error
               "The server program " + *exe + " did not offer " + std::string(progId) + " in time.");
 }
 
-std::int32_t CDispatchDriver::Invoke(std::int32_t dispid, std::vector<ClientArg>& args) {
+std::int32_t CDispatchDriver::Invoke(std::int32_t dispid, std::vector<ClientArg>& args, std::string* stringResult) {
   if (!m_lpDispatch) throw CDispatchException(RPC_E_DISCONNECTED, "No object is attached.");
-  return m_lpDispatch->invoke(dispid, args, callTimeoutMs_);
+  return m_lpDispatch->invoke(dispid, args, callTimeoutMs_, stringResult);
 }
 
 }  // namespace ipc

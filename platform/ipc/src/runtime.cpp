@@ -58,10 +58,20 @@ namespace {
 std::string classKey(std::string_view progId) { return "Software\\Classes\\" + std::string(progId); }
 }  // namespace
 
-bool registerServer(std::string_view progId, const std::string& exePath) {
+bool registerServer(std::string_view progId, const std::string& exePath, bool perCreator) {
   if (!validProgId(progId) || exePath.empty()) return false;
-  return plat::regSetString(plat::RegRoot::CurrentUser, classKey(progId), "LocalServer32", exePath) ==
-         plat::REG_OK;
+  std::string key = classKey(progId);
+  if (plat::regSetString(plat::RegRoot::CurrentUser, key, "LocalServer32", exePath) != plat::REG_OK) return false;
+  if (perCreator) return plat::regSetString(plat::RegRoot::CurrentUser, key, "Instancing", "PerCreator") == plat::REG_OK;
+  // A class registered again as shared loses an older per-creator mark.
+  if (registeredPerCreator(progId)) return plat::regSetString(plat::RegRoot::CurrentUser, key, "Instancing", "Shared") == plat::REG_OK;
+  return true;
+}
+
+bool registeredPerCreator(std::string_view progId) {
+  if (!validProgId(progId)) return false;
+  auto v = plat::regGetString(plat::RegRoot::CurrentUser, classKey(progId), "Instancing");
+  return v && *v == "PerCreator";
 }
 
 std::optional<std::string> registeredServer(std::string_view progId) {

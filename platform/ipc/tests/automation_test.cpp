@@ -446,24 +446,78 @@ TEST(ObjectServer, ServesInProcessAndRefusesASecondOfTheSameProgId) {
   EXPECT_EQ(ipc::GetActiveObject("Welm.InProc"), nullptr);
 }
 
+TEST(ObjectServer, AStringResultComesBackWithTheStatusAndOtherCallsKeepTheirForm) {
+  testenv::PrivateFolders folders;
+  ipc::ObjectServer obj;
+  obj.setHandler([](const ipc::CallContext& c, ipc::DispParams& p) -> std::int32_t {
+    if (c.dispid == 7) {   // GetText (index): a BSTR
+      std::string text = "訳文 " + std::to_string(p.Long(0));
+      if (p.Long(0) == 2) text.assign(ipc::kMaxStringBytes + 10, 'x');   // capped
+      p.SetStringResult(text);
+      return 0;
+    }
+    return 41;
+  });
+  ASSERT_TRUE(obj.registerActive("Welm.Bstr"));
+  ipc::CDispatchDriver d;
+  d.AttachDispatch(ipc::GetActiveObject("Welm.Bstr"));
+  EXPECT_EQ(d.InvokeString(7, 1), "訳文 1");
+  EXPECT_EQ(d.InvokeString(7, 2).size(), ipc::kMaxStringBytes);
+  EXPECT_EQ(d.InvokeString(8), "");      // a method without one: empty
+  EXPECT_EQ(d.InvokeHelper(8), 41);      // the long status as before
+  std::int32_t ref = 0;
+  EXPECT_EQ(d.InvokeHelper(8, &ref), 41);
+}
+
+TEST_F(Automation, APerCreatorClassRunsOneProcessForEachCreator) {
+  const char* perCreator = "Welm.PerCreator";
+  ASSERT_TRUE(ipc::registerServer(perCreator, testenv::program("ipc_test_server"), true));
+  EXPECT_TRUE(ipc::registeredPerCreator(perCreator));
+  EXPECT_FALSE(ipc::registeredPerCreator(kProgId));
+  ipc::CDispatchDriver a, b, shared1, shared2;
+  std::string err;
+  ASSERT_TRUE(a.CreateDispatch(perCreator, &err)) << err;
+  ASSERT_TRUE(b.CreateDispatch(perCreator, &err)) << err;
+  std::int32_t pa = a.InvokeHelper(8), pb = b.InvokeHelper(8);
+  EXPECT_NE(pa, pb);
+  EXPECT_NE(pa, static_cast<std::int32_t>(getpid()));
+  EXPECT_EQ(ipc::GetActiveObject(perCreator), nullptr);   // nobody else reaches them
+  // Each process sees one client; the shared class still has one process for all.
+  std::int32_t connects = 0, releases = 0;
+  a.InvokeHelper(7, &connects, &releases);
+  EXPECT_EQ(connects, 1);
+  ASSERT_TRUE(shared1.CreateDispatch(kProgId, &err)) << err;
+  ASSERT_TRUE(shared2.CreateDispatch(kProgId, &err)) << err;
+  EXPECT_EQ(shared1.InvokeHelper(8), shared2.InvokeHelper(8));
+  // A creator that lets go ends its process alone.
+  a.ReleaseDispatch();
+  EXPECT_TRUE(waitFor([&] { return !plat::processAlive(pa); }, 5000));
+  EXPECT_EQ(b.InvokeHelper(8), pb);
+  // Registered again as shared, the class shares again.
+  ASSERT_TRUE(ipc::registerServer(perCreator, testenv::program("ipc_test_server")));
+  EXPECT_FALSE(ipc::registeredPerCreator(perCreator));
+  ASSERT_TRUE(ipc::unregisterServer(perCreator));
+}
+
 TEST_F(Automation, AutocallRunsASequenceOnOneConnection) {
   testenv::Child tool;
   // The tool speaks UTF-8 on the terminal and Shift-JIS to the object.
   const std::string nihon = "\xe6\x97\xa5\xe6\x9c\xac", go = "\xe8\xaa\x9e";
   ASSERT_TRUE(tool.start(testenv::program("autocall"), {kProgId},
                          "1 2 3\n# comment\n\n4 r:5 h:-1\n2 s:" + nihon + "\\s" + go +
-                             " b:16 r:0\n13 r:0\n13 r:0\n2 s:toolong b:2 r:0\n"));
+                             " b:16 r:0\n13 r:0\n13 r:0\n2 s:toolong b:2 r:0\n15 s:" + nihon + "\n"));
   std::string out = tool.readAll(15000);
   EXPECT_EQ(tool.wait(5000), 0);
   std::vector<std::string> lines;
   for (std::size_t p = 0, n; (n = out.find('\n', p)) != std::string::npos; p = n + 1)
     lines.push_back(out.substr(p, n - p));
-  ASSERT_EQ(lines.size(), 6u) << out;
+  ASSERT_EQ(lines.size(), 7u) << out;
   EXPECT_EQ(lines[0], "5");
   EXPECT_EQ(lines[1], "7 r:10 h:0");
   EXPECT_EQ(lines[2], "0 b:7:" + nihon + "\\s" + go + " r:8");
   EXPECT_EQ(lines[3], lines[4]);   // the same connection for every line
   EXPECT_EQ(lines[5], "-1002 b:0: r:8");
+  EXPECT_EQ(lines[6], "4 s:" + nihon + "\xe3\x81\xa7\xe3\x81\x99");   // the string result
 
   testenv::Child bad;
   ASSERT_TRUE(bad.start(testenv::program("autocall"), {kProgId, "1", "q:1"}));

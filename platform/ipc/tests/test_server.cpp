@@ -147,6 +147,11 @@ std::int32_t handle(const ipc::CallContext& ctx, ipc::DispParams& p) {
       p.expect(3);
       return static_cast<std::int32_t>(
           SendMessage(static_cast<HWND>(p.Long(0)), static_cast<unsigned>(p.Long(1)), static_cast<WPARAM>(p.Long(2)), 0));
+    case 15:
+      // A string (BSTR) result: the argument and "です".
+      p.expect(1);
+      p.SetStringResult(std::string(p.String(0)) + "です");
+      return static_cast<std::int32_t>(p.String(0).size());
     default:
       throw ipc::DispatchFault(ipc::DISP_E_MEMBERNOTFOUND);
   }

@@ -223,4 +223,29 @@ TEST(CallCodec, BuffersTravelWithoutTrailingZerosButArriveWhole) {
   EXPECT_EQ(big[100], 0);
 }
 
+TEST(CallCodec, AStringResultFollowsTheByReferenceValuesAndABadMarkIsRefused) {
+  std::int32_t ref = 0;
+  std::vector<ipc::ClientArg> args{ipc::dispArg(&ref)};
+  ipc::DispParams p;
+  p.args.resize(1);
+  p.args[0].type = ipc::ArgType::LongRef;
+  p.args[0].l = 5;
+  p.SetStringResult("結果");
+  std::string reply = ipc::encodeReply(3, 0, 1, p);
+  std::int32_t sc = 0, st = 0;
+  std::string out;
+  ASSERT_TRUE(ipc::decodeReply(reply, 3, sc, st, args, &out));
+  EXPECT_EQ(out, "結果");
+  EXPECT_EQ(ref, 5);
+  std::string bad = reply;
+  bad[bad.size() - 4 - 4 - 1] = 9;   // the mark before the blob's length and bytes
+  ref = 0;
+  EXPECT_FALSE(ipc::decodeReply(bad, 3, sc, st, args, &out));
+  EXPECT_EQ(ref, 0);
+  EXPECT_FALSE(ipc::decodeReply(reply.substr(0, reply.size() - 1), 3, sc, st, args, &out));
+  // Without a string result the reply is the old form.
+  ipc::DispParams plain;
+  EXPECT_EQ(ipc::encodeReply(3, 0, 1, plain).size(), 14u);
+}
+
 }  // namespace

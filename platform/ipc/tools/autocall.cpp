@@ -18,7 +18,8 @@
 // TEXT is taken from the terminal's UTF-8 and sent as Shift-JIS; in it \s is
 // a space, \n \t \\ and \xHH as usual.
 // Output, one line per call: the status, then each by-reference value
-// (r:N, h:N, b:LEN:TEXT with LEN the bytes before the first NUL).
+// (r:N, h:N, b:LEN:TEXT with LEN the bytes before the first NUL), then the
+// method's string result as s:TEXT when it gave a non-empty one.
 // Exit status: 0, 1 bad arguments, 2 connection or call failure.
 #include <cerrno>
 #include <cstdint>
@@ -208,8 +209,9 @@ int runCall(ipc::CDispatchDriver& d, const std::vector<std::string>& words) {
     }
   }
   std::int32_t status;
+  std::string result;
   try {
-    status = d.Invoke(static_cast<std::int32_t>(dispid), st.args);
+    status = d.Invoke(static_cast<std::int32_t>(dispid), st.args, &result);
   } catch (const ipc::CDispatchException& e) {
     std::fprintf(stderr, "autocall: error 0x%08x: %s\n", static_cast<unsigned>(e.m_scError),
                  e.m_strDescription.c_str());
@@ -224,6 +226,7 @@ int runCall(ipc::CDispatchDriver& d, const std::vector<std::string>& words) {
       line += " b:" + std::to_string(n) + ":" + show(a.buf, n);
     }
   }
+  if (!result.empty()) line += " s:" + show(result.data(), result.size());
   std::printf("%s\n", line.c_str());
   std::fflush(stdout);
   return 0;

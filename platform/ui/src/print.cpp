@@ -52,7 +52,8 @@ HDC CreateDCA(const char*, const char*, const char* output, const void*) {
 int StartDocA(HDC hdc, const DOCINFOA* di) {
   Job* j = jobOf(hdc);
   if (!j || j->started) return 0;
-  std::string path = di && di->lpszOutput ? di->lpszOutput : j->output;
+  // The output names a file in Shift-JIS, as every name inside the system.
+  std::string path = plat::toUtf8(di && di->lpszOutput ? di->lpszOutput : j->output);
   if (path.empty()) return 0;
   j->path = path;
   j->tmp = path + ".tmp" + std::to_string(getpid());

@@ -49,8 +49,12 @@ class CDialog : public CWnd {
   LRESULT OnKickIdle(WPARAM, LPARAM) { return 0; }
 
  protected:
-  BOOL createFromTemplate(CWnd* owner);
+  // With childPlace the dialog is a child window of owner at that place
+  // (a property page), without caption or frame.
+  BOOL createFromTemplate(CWnd* owner, const CRect* childPlace = nullptr);
   void moveFocus(BOOL previous);
+  // Shows the made dialog and runs it modally with its owner disabled.
+  int runModalWindow(CWnd* owner);
   std::vector<std::unique_ptr<CWnd>> m_ownedControls;
   BOOL m_bModalRunning = FALSE;
   DECLARE_MESSAGE_MAP()

@@ -29,6 +29,9 @@ class CDocument;
 class CDocTemplate;
 class CWinApp;
 class CMenu;
+class CDC;
+class CPrintInfo;
+class CPreviewWnd;
 
 // ---- run-time classes --------------------------------------------------------
 
@@ -195,6 +198,8 @@ class CCmdTarget : public CObject {
   // command-UI update (CN_UPDATE_COMMAND_UI, pExtra the CCmdUI) to this
   // target's map. With pHandlerInfo only the presence of a handler is tested.
   virtual BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo);
+  // The dispatch map of an automation object (platform/afx/afxdisp.h).
+  virtual const struct AFX_DISPMAP* GetDispatchMap() const { return nullptr; }
 
  protected:
   static const AFX_MSGMAP* GetThisMessageMap();
@@ -477,6 +482,24 @@ class CView : public CWnd {
   int OnCreate(LPCREATESTRUCT cs);
   void OnDestroy();
 
+  // Printing and preview (platform/afx/afxprint.h). OnPreparePrinting
+  // returns DoPreparePrinting's answer: the print dialog (none for a direct
+  // print or a preview) and the printer DC.
+  virtual BOOL OnPreparePrinting(CPrintInfo* info);
+  virtual void OnBeginPrinting(CDC* /*dc*/, CPrintInfo* /*info*/) {}
+  // For printing: a page past a known last page ends the job; with no last
+  // page set only page 1 prints.
+  virtual void OnPrepareDC(CDC* dc, CPrintInfo* info);
+  virtual void OnPrint(CDC* dc, CPrintInfo* /*info*/) { OnDraw(dc); }
+  virtual void OnEndPrinting(CDC* /*dc*/, CPrintInfo* /*info*/) {}
+  // The preview's print button: the preview closes and the main window gets
+  // the print command (57607).
+  virtual void OnPreviewPrint();
+  BOOL DoPreparePrinting(CPrintInfo* info);
+  void OnFilePrint();
+  void OnFilePrintDirect();
+  void OnFilePrintPreview();
+
   CDocument* m_pDocument = nullptr;
   DECLARE_MESSAGE_MAP()
 };
@@ -552,6 +575,8 @@ class CFrameWnd : public CWnd {
   void OnUpdateKeyIndicator(CCmdUI* ui);
   void OnUpdateControlBarMenu(CCmdUI* ui);
   BOOL OnBarCheck(UINT id);
+  // Opens each dropped file (platform/afx/afxole.h; a frame maps it with ON_WM_DROPFILES).
+  void OnDropFiles(struct HDROP__* drop);
 
  protected:
   CView* m_pViewActive = nullptr;

@@ -82,8 +82,13 @@ class DispParams {
   std::uint32_t BufferCapacity(std::size_t i) const;
   std::int32_t& LongRef(std::size_t i);
   std::int16_t& ShortRef(std::size_t i);
+  // A method that returns a string (BSTR) sets it here; it goes back with
+  // the long status (at most kMaxStringBytes).
+  void SetStringResult(std::string s) { stringResult = std::move(s); hasStringResult = true; }
 
   std::vector<CallArg> args;
+  std::string stringResult;
+  bool hasStringResult = false;
 };
 
 struct CallContext {
@@ -193,8 +198,10 @@ class DispConnection {
   ~DispConnection();
   DispConnection(const DispConnection&) = delete;
   DispConnection& operator=(const DispConnection&) = delete;
-  // Throws CDispatchException on transport failure (and then closes).
-  std::int32_t invoke(std::int32_t dispid, std::vector<ClientArg>& args, int timeoutMs);
+  // Throws CDispatchException on transport failure (and then closes). With
+  // stringResult, the method's string result ("" when it gave none).
+  std::int32_t invoke(std::int32_t dispid, std::vector<ClientArg>& args, int timeoutMs,
+                      std::string* stringResult = nullptr);
   bool connected() const;
   void close();
  private:
@@ -240,7 +247,15 @@ class CDispatchDriver {
     std::vector<ClientArg> args{dispArg(std::forward<A>(a))...};
     return Invoke(dispid, args);
   }
-  std::int32_t Invoke(std::int32_t dispid, std::vector<ClientArg>& args);
+  std::int32_t Invoke(std::int32_t dispid, std::vector<ClientArg>& args, std::string* stringResult = nullptr);
+  // A call of a method that returns a string (BSTR): that string.
+  template <class... A>
+  std::string InvokeString(std::int32_t dispid, A&&... a) {
+    std::vector<ClientArg> args{dispArg(std::forward<A>(a))...};
+    std::string out;
+    Invoke(dispid, args, &out);
+    return out;
+  }
 
   std::shared_ptr<DispConnection> m_lpDispatch;
   bool m_bAutoRelease = true;
@@ -256,9 +271,10 @@ std::string encodeCall(std::uint32_t callId, std::int32_t dispid, const std::vec
 // false on any malformed field; limits above apply.
 bool decodeCall(std::string_view payload, std::uint32_t& callId, std::int32_t& dispid, DispParams& out);
 std::string encodeReply(std::uint32_t callId, std::int32_t scode, std::int32_t status, const DispParams& p);
-// Writes the by-reference values into args; false when the reply does not
-// match the arguments.
+// Writes the by-reference values into args (and the string result, when the
+// reply has one, into stringResult); false when the reply does not match the
+// arguments. A reply without a string result has the form it always had.
 bool decodeReply(std::string_view payload, std::uint32_t callId, std::int32_t& scode, std::int32_t& status,
-                 std::vector<ClientArg>& args);
+                 std::vector<ClientArg>& args, std::string* stringResult = nullptr);
 
 }  // namespace ipc

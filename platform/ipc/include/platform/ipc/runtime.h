@@ -22,9 +22,18 @@ std::string objectPath(std::string_view progId);
 // The registration of a server program: HKEY_CURRENT_USER key
 // "Software\Classes\<ProgID>" with the string value "LocalServer32" holding
 // the program's absolute path. Returns false when the store cannot be written.
-bool registerServer(std::string_view progId, const std::string& exePath);
+// perCreator (the classes called "multi-instance" or "single-use") adds the
+// value "Instancing" = "PerCreator": every creation starts a process of its
+// own, which serves that creator alone.
+bool registerServer(std::string_view progId, const std::string& exePath, bool perCreator = false);
 // The registered program path of a ProgID.
 std::optional<std::string> registeredServer(std::string_view progId);
+bool registeredPerCreator(std::string_view progId);
+
+// The environment variable that names, for a program started for one
+// creator, the object name it is to listen on ("<ProgID>.<token>"); the
+// object server takes it (and clears it) at its registerActive.
+inline constexpr const char* kInstanceEnv = "WELM_AUTOMATION_INSTANCE";
 bool unregisterServer(std::string_view progId);
 
 // True when the command line has "/Automation" or "/Embedding" ('/' or '-',
