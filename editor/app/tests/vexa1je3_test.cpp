@@ -149,7 +149,14 @@ TEST_F(Vexa1je3, ASecondPlainInstanceEndsQuietlyAndAnEmptyRunLeavesTheServerFree
   ASSERT_TRUE(waitStatus(first, "1 文目を翻訳しました。", 20000));
   editor::Quillsrv q;
   ASSERT_EQ(q.Init(install_.c_str(), 60000), 0);
-  EXPECT_EQ(q.Lock(), 0);
+  // The run shows its end message just before it unlocks: the lock is free
+  // once the editor has taken its next message.
+  editor::LONG locked = -104;
+  for (int i = 0; i < 200 && locked == -104; ++i) {
+    locked = q.Lock();
+    if (locked == -104) usleep(10000);
+  }
+  EXPECT_EQ(locked, 0);
   EXPECT_EQ(q.UnLock(), 0);
   ASSERT_TRUE(PostMessage(main, WM_COMMAND, ID_APP_EXIT, 0));
   EXPECT_EQ(first.wait(20000), 0);
