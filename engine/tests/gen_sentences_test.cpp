@@ -672,6 +672,7 @@ TEST_F(SentencesTest, BaseVocabularyWords) {
   const SentenceCase cases[] = {
       {"本の型を読む。", "I read the type of the book ."},
       {"本の一覧を読む。", "I read the list of the book ."},
+      {"本を表示する。", "it shows a book ."},
       {"コンピュータが動作する。", "a computer runs ."},
       {"以下の本を読む。", "I read the following books ."},
       {"以下の水を飲む。", "I drink the following water ."},
