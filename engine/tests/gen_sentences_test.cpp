@@ -677,6 +677,7 @@ TEST_F(SentencesTest, BaseVocabularyWords) {
       {"以下の本を読む。", "I read the following books ."},
       {"以下の水を飲む。", "I drink the following water ."},
       {"現在の本を読む。", "I read a current book ."},
+      {"その他の水を飲む。", "I drink other water ."},
       {"元の本を読む。", "I read an original book ."},
       {"本の元を読む。", "I read the source of the book ."},
       {"本の設定を読む。", "I read the setting of the book ."},
