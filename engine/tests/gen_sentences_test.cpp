@@ -672,6 +672,11 @@ TEST_F(SentencesTest, BaseVocabularyWords) {
   const SentenceCase cases[] = {
       {"本の型を読む。", "I read the type of the book ."},
       {"本の一覧を読む。", "I read the list of the book ."},
+      {"本を確認する。", "it checks a book ."},
+      {"本を検討する。", "it considers a book ."},
+      {"本を破棄する。", "it discards a book ."},
+      {"本を保持する。", "it keeps a book ."},
+      {"本が家を超過した。", "a book exceeded a house ."},
       {"本を表示する。", "it shows a book ."},
       {"コンピュータが動作する。", "a computer runs ."},
       {"以下の本を読む。", "I read the following books ."},
