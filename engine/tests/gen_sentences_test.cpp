@@ -685,6 +685,8 @@ TEST_F(SentencesTest, BaseVocabularyWords) {
       {"その他の水を飲む。", "I drink other water ."},
       {"元の本を読む。", "I read an original book ."},
       {"本の元を読む。", "I read the source of the book ."},
+      {"本の最大値を読む。", "I read the maximum of the book ."},
+      {"本の最小値を読む。", "I read the minimum of the book ."},
       {"本の設定を読む。", "I read the setting of the book ."},
       {"本の見積もりを読む。", "I read the estimate of the book ."},
       {"本の見積りを読む。", "I read the estimate of the book ."},
