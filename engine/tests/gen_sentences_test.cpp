@@ -688,6 +688,8 @@ TEST_F(SentencesTest, BaseVocabularyWords) {
       {"本の最大値を読む。", "I read the maximum of the book ."},
       {"本の最小値を読む。", "I read the minimum of the book ."},
       {"本の最大数を読む。", "I read the maximum number of books ."},
+      {"本のロックを読む。", "I read the lock of the book ."},
+      {"本の衝突を読む。", "I read the conflict of the book ."},
       {"本の設定を読む。", "I read the setting of the book ."},
       {"本の見積もりを読む。", "I read the estimate of the book ."},
       {"本の見積りを読む。", "I read the estimate of the book ."},
