@@ -683,6 +683,7 @@ TEST_F(SentencesTest, BaseVocabularyWords) {
       {"以下の水を飲む。", "I drink the following water ."},
       {"現在の本を読む。", "I read a current book ."},
       {"その他の水を飲む。", "I drink other water ."},
+      {"デフォルトの本を読む。", "I read a default book ."},
       {"元の本を読む。", "I read an original book ."},
       {"本の元を読む。", "I read the source of the book ."},
       {"本の最大値を読む。", "I read the maximum of the book ."},
