@@ -691,6 +691,8 @@ TEST_F(SentencesTest, BaseVocabularyWords) {
       {"本の最大数を読む。", "I read the maximum number of books ."},
       {"本のロックを読む。", "I read the lock of the book ."},
       {"本の衝突を読む。", "I read the conflict of the book ."},
+      {"本の文字列を読む。", "I read the string of the book ."},
+      {"空文字列を読む。", "I read an empty string ."},
       {"本の設定を読む。", "I read the setting of the book ."},
       {"本の見積もりを読む。", "I read the estimate of the book ."},
       {"本の見積りを読む。", "I read the estimate of the book ."},
