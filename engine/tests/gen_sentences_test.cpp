@@ -677,6 +677,7 @@ TEST_F(SentencesTest, BaseVocabularyWords) {
       {"本を破棄する。", "it discards a book ."},
       {"本を保持する。", "it keeps a book ."},
       {"本が家を超過した。", "a book exceeded a house ."},
+      {"本を読み込む。", "it reads a book ."},
       {"本を表示する。", "it shows a book ."},
       {"コンピュータが動作する。", "a computer runs ."},
       {"以下の本を読む。", "I read the following books ."},
