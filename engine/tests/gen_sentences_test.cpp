@@ -696,6 +696,7 @@ TEST_F(SentencesTest, BaseVocabularyWords) {
       {"空文字列を読む。", "I read an empty string ."},
       {"本の検索を読む。", "I read the search of the book ."},
       {"本を検索する。", "it searches for a book ."},
+      {"本の間隔を読む。", "I read the interval of the book ."},
       {"本の設定を読む。", "I read the setting of the book ."},
       {"本の見積もりを読む。", "I read the estimate of the book ."},
       {"本の見積りを読む。", "I read the estimate of the book ."},
