@@ -1,7 +1,8 @@
 // English determiners (and "the" itself): the words that stand where an
 // article would. Noun phrase generation puts an adnominal of this English in
 // the article's place, word output places no "a" before a word whose text
-// opens with one, and the plural ones make their noun plural.
+// opens with one, and the plural ones make their noun plural. "The
+// following" introduces a list, so a countable noun after it is plural.
 #pragma once
 
 #include <cstring>
@@ -20,7 +21,7 @@ inline constexpr GenDeterminer kGenDeterminers[] = {
     {"another", 0}, {"which", 0},   {"what", 0},   {"either", 0},  {"neither", 0},
     {"all", 2},     {"both", 3},    {"many", 1},   {"several", 1}, {"a number of", 1},
     {"a few", 3},   {"my", 0},      {"your", 0},   {"his", 0},     {"her", 0},
-    {"its", 0},     {"our", 0},     {"their", 0},
+    {"its", 0},     {"our", 0},     {"their", 0},   {"the following", 2},
 };
 
 // The determiner whose text is exactly `text`, or NULL.

@@ -218,16 +218,24 @@ const GenDeterminer* determinerNoun(const PrsNode* H) {
   return genFindDeterminer(t->words[0].info->text);
 }
 
+// "number" or a noun phrase word ending in it ("maximum number").
+bool isNumberNoun(const char* text) {
+  if (!text) return false;
+  std::size_t n = std::strlen(text);
+  return std::strcmp(text, "number") == 0 || (n > 7 && std::strcmp(text + n - 7, " number") == 0);
+}
+
 // The noun of a の phrase names a known thing: "the name of the file", where
 // a singular countable noun would take "a". The "the" is marked as one that
 // the の phrase brought in, so a headline drops it again. After "number" a
-// countable noun is plural and bare: "the number of files".
+// countable noun is plural and bare: "the number of files", "the maximum
+// number of files".
 void definiteOfObject(GenNode* pp, const GenNode* head) {
   GenNode* prep = genNpFirstChild(pp);
   if (!prep || prep->kind != GEN_WORD_PREP || !prep->text || std::strcmp(prep->text, "of") != 0) return;
   GenNode* np = nextSibling(prep);
   if (!np || np->kind != GEN_NOUN_PHRASE) return;
-  bool counted = head && head->text && std::strcmp(head->text, "number") == 0 && np->countability != 2;
+  bool counted = head && isNumberNoun(head->text) && np->countability != 2;
   for (GenNode* w = genNpFirstChild(np); w && w->kind != GEN_WORD_NOUN; w = nextSibling(w)) {
     if (w->kind != GEN_WORD_A && w->kind != GEN_WORD_THE) continue;
     if (counted) {
