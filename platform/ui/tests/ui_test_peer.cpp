@@ -34,6 +34,9 @@ int showWindow() {
   wc.lpszClassName = "UiTestPeer";
   RegisterClass(&wc);
   HWND h = CreateWindowExA(0, "UiTestPeer", "peer", WS_VISIBLE, 0, 0, 50, 40, 0, nullptr, nullptr, nullptr);
+  // Painted before the handle is told: a snapshot request may come before
+  // the queued paint otherwise.
+  UpdateWindow(h);
   std::printf("%08x\n", h);
   std::fflush(stdout);
   MSG m;
