@@ -14,7 +14,7 @@ class ServerDict : public DictServer, public servertest::ClientBase {
  public:
   using D = common::ServerDispid;
   // Connects, registers with Init over the installation folder and opens
-  // the dictionaries of spec.
+  // the dictionaries the DictSpec text names.
   bool start(const std::string& install, const std::string& spec, std::string* err) {
     if (!d.CreateDispatch(common::kProgIdServerJE, err)) return false;
     std::int32_t w = 0;
