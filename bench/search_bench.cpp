@@ -1,4 +1,5 @@
-// The structure search over the first 600 lines of the evaluation corpus:
+// The structure search over the first 600 lines of the evaluation corpus
+// ($WELM_SEARCH_LINES lines, 0 for all):
 // morphology, phrase preparation and the search of every sentence through
 // the translate-range driver, in sentences per second, with the evaluations
 // each sentence used (median and 95th percentile) and the number of searches
@@ -35,7 +36,8 @@ constexpr int kLines = 600;
 
 const std::vector<std::string>& corpus() {
   static std::vector<std::string> lines = [] {
-    std::vector<std::string> v = benchdata::readCorpus(kLines, 2000);
+    const char* n = std::getenv("WELM_SEARCH_LINES");
+    std::vector<std::string> v = benchdata::readCorpus(n ? std::atoi(n) : kLines, 2000);
     std::string install = benchdata::installFolder();
     if (dicOpenSystem(install.c_str()) < 0 || dicApplySpec("S") < 0) {
       std::fprintf(stderr, "no system dictionaries in %s/sys\n", install.c_str());
@@ -59,8 +61,8 @@ PrsNode* countingStage(PhraseNode* chain, int mode, int parts, int tmpl, TrnMark
   PrsNode* root = prsAnalyze(chain, mode, parts, tmpl, marks);
   double spent = benchdata::threadSeconds() - start;
   gAnalysisSeconds += spent;
-  if (gSearch.evaluations >= gPrsParams.evalBudget) gBudgetSeconds += spent;
-  gUsed.push_back(gSearch.evaluations);
+  if (gSearch.spentSearches > 0) gBudgetSeconds += spent;
+  gUsed.push_back(gSearch.spentSearches > 0 ? gPrsParams.evalBudget : gSearch.evaluations);
   gAttempts += gSearch.attempts;
   if (gSearch.attempts > 1) ++gRetried;
   gBuilds += gSearch.attemptBuilds;
@@ -99,8 +101,8 @@ void BM_SearchCorpus(benchmark::State& state) {
   std::sort(used.begin(), used.end());
   double median = used.empty() ? 0 : used[used.size() / 2];
   double p95 = used.empty() ? 0 : used[std::min(used.size() - 1, used.size() * 95 / 100)];
-  // Searches that ran into the evaluation budget: they spend almost all of
-  // the time, the same number of evaluations each.
+  // Texts with a search that ran into the evaluation budget (a text's
+  // sentences are searched one by one): they spend most of the time.
   double spent = static_cast<double>(std::count_if(used.begin(), used.end(), [](int e) { return e >= gPrsParams.evalBudget; }));
   state.counters["sentences_per_s"] = benchmark::Counter(static_cast<double>(sentences), benchmark::Counter::kIsRate);
   state.counters["evals_median"] = median;

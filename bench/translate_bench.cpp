@@ -78,14 +78,15 @@ void BM_TranslateCorpus(benchmark::State& state) {
 }
 BENCHMARK(BM_TranslateCorpus)->Unit(benchmark::kMillisecond);
 
-// Whether the last search ran out of a budget: its evaluations reached the
-// limit in force, or its builds the hard budget.
+// Whether a search of the text was cut short: one of its sentences spent
+// the evaluation budget or stalled, or the last search's evaluations reached
+// the limit in force or its builds the hard budget.
 bool searchSpentBudget() {
-  return gSearch.evaluations >= gSearch.limit || gSearch.builds >= gPrsParams.hardBudget;
+  return gSearch.spentSearches > 0 || gSearch.evaluations >= gSearch.limit || gSearch.builds >= gPrsParams.hardBudget;
 }
 
 // The whole corpus, once: sentences per second, the share of sentences whose
-// search spent a budget and their share of the time, and the 50th, 90th and
+// search was cut short (budget or stall) and their share of the time, and the 50th, 90th and
 // 99th percentile and the maximum time of a sentence (ms) by its length in
 // characters (up to 20, 40, 80, longer).
 void BM_TranslateWholeCorpus(benchmark::State& state) {
@@ -106,7 +107,7 @@ void BM_TranslateWholeCorpus(benchmark::State& state) {
     total = budgetTime = 0;
     budgetHits = 0;
     for (const std::string& s : lines) {
-      gSearch.evaluations = gSearch.builds = 0;
+      gSearch.evaluations = gSearch.builds = gSearch.spentSearches = 0;
       gSearch.limit = gPrsParams.hardBudget;
       double start = benchdata::threadSeconds();
       int r = engTranslateSimple(0, s.c_str(), sizeof english, english, nullptr);

@@ -708,3 +708,28 @@ TEST_F(SentencesTest, BaseVocabularyWords) {
   };
   expectEnglish(*this, cases, sizeof cases / sizeof *cases);
 }
+
+// A text of several sentences: each is analysed on its own, so no word of one
+// fills a slot of the next, and each keeps its own end mark.
+TEST_F(SentencesTest, EachSentenceOfATextStandsAlone) {
+  const char* const texts[][2] = {
+      {"私は本を読む。", "彼は手紙を書いた。"},
+      {"彼は本を読みますか？", "窓を開けてください。"},
+      {"山が美しい！", "今日は寒い。"},
+      {"子供が寝た。", "私は東京に住んでいる"},
+  };
+  for (const auto& t : texts) {
+    std::string alone = english(t[0]) + " " + english(t[1]);
+    std::string joined = english((std::string(t[0]) + t[1]).c_str());
+    EXPECT_EQ(joined, alone) << t[0] << t[1];
+  }
+}
+
+// The search of a text of many short sentences stays that of its sentences:
+// together they would multiply their choices past the evaluation budget.
+TEST_F(SentencesTest, SentencesOfATextAreSearchedApart) {
+  std::string text;
+  for (int i = 0; i < 6; ++i) text += "私は図書館で本を読む。彼は手紙を書いた。";
+  english(text.c_str());
+  EXPECT_LT(gSearch.evaluations, gPrsParams.evalBudget / 100);
+}

@@ -26,6 +26,7 @@ TEST(PrsSetLevel, BudgetsAndWidthsFollowTheParserLevel) {
     EXPECT_EQ(gPrsParams.width1, r.w1) << r.level;
     EXPECT_EQ(gPrsParams.width2, r.w2) << r.level;
     EXPECT_EQ(gPrsParams.width3, r.w3) << r.level;
+    EXPECT_EQ(gPrsParams.stallBudget, r.evalBudget / 2) << r.level;
   }
   prsSetParserLevel(0);
   EXPECT_EQ(gPrsParams.evalBudget, 300000);
@@ -75,6 +76,25 @@ TEST_F(BudgetTest, LongSentenceEndsWithinItsBudgetWithTheBestStructureSoFar) {
   EXPECT_GE(tops, 1);
   EXPECT_EQ(p.nodes[p.nodes.size() - 2].span, "帰った");
   EXPECT_LT(p.nodes[p.nodes.size() - 2].head, 0);
+}
+
+// A search that finds nothing better for half its budget ends there with
+// what it stored; without that bound the same search runs into the budget.
+TEST_F(BudgetTest, SearchEndsWhenItStallsForHalfItsBudget) {
+  prsSetLevel(5);  // evaluation budget 50000, stall budget 25000
+  Parsed& p = parse(longSentence());
+  ASSERT_NE(p.root, nullptr);
+  EXPECT_EQ(gSearch.stalled, 1);
+  EXPECT_LT(p.evaluations, gPrsParams.evalBudget);
+  EXPECT_GE(p.evaluations - gSearch.improvedAt, gPrsParams.stallBudget);
+  int stalledCost = p.cost;
+
+  gPrsParams.stallBudget = gPrsParams.hardBudget + 1;
+  Parsed& full = parse(longSentence());
+  EXPECT_EQ(gSearch.stalled, 0);
+  EXPECT_GE(full.evaluations, gPrsParams.evalBudget);
+  EXPECT_EQ(full.cost, stalledCost) << "nothing better came after the stall";
+  prsSetLevel(0);
 }
 
 TEST_F(BudgetTest, AbortPollStopsTheSearchWithItsCode) {
@@ -147,6 +167,26 @@ TEST_F(BudgetTest, SavedStateRestoredReproducesTheAnalysis) {
   prsRestoreState(&none, mode);
   EXPECT_EQ(gSearch.cutOff, 0);
   EXPECT_EQ(gSearch.width, 0);
+}
+
+// A text of two sentences is searched sentence by sentence; its saved state
+// (choices, the whole text's cost, the last search's width) gives the same
+// analysis again.
+TEST_F(BudgetTest, SavedStateOfTwoSentencesReproducesTheAnalysis) {
+  const char* text = "私が昨日買った本を友達に貸した。彼は手紙を書いた。";
+  std::string before = heads(parse(text));
+  int cost = parse(text).cost;
+  PrsChoice pairs[kPrsStatePairMax];
+  AnalysisState st{0, 0, kPrsStatePairMax, pairs};
+  int mode = prsSaveState(&st);
+  EXPECT_EQ(st.bestCost, gSearch.lastBestCost);
+  ASSERT_GT(st.count, 0);
+  EXPECT_EQ(pairs[st.count - 1].position > 30, true) << "the choices reach into the second sentence";
+  prsRestoreState(&st, mode);
+  Parsed& again = parse(text);
+  EXPECT_EQ(heads(again), before);
+  EXPECT_EQ(again.cost, cost);
+  EXPECT_EQ(gSearch.cutOff, 0);
 }
 
 TEST_F(BudgetTest, SavingStopsAtTheCapacityAndRestoringUsesAtMost256) {

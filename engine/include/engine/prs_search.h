@@ -31,6 +31,7 @@ struct PrsSearchParams {
   int width3;       // the largest sentences
   int evalBudget;   // evaluations once a first structure is stored
   int hardBudget;   // evaluations and builds before any structure is stored
+  int stallBudget;  // evaluations without a better structure that end the search
 };
 extern PrsSearchParams gPrsParams;
 
@@ -48,9 +49,12 @@ constexpr int kPrsFreeQueue = 10;
 struct PrsSearchState {
   int limit;
   int evaluations;
+  int spentSearches;         // searches of the text cut short (budget spent or stalled)
   int builds;
   int structures;
   int improvements;
+  int improvedAt;            // the evaluations when the stored structure last improved
+  int stalled;               // 1: the search ended without improving for the stall budget
   int retry;                 // 0 first attempt, 1 plain retry, 2+ relaxed, 9 template mode
   PrsNode* relaxedRoot;      // NULL, or the root once the search is relaxed
   int stored;                // 0 or 1

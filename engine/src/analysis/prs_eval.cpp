@@ -882,6 +882,7 @@ int prsEvaluate() {
     gSearch.stored = 1;
     gSearch.passesRun = 0;
     ++gSearch.improvements;
+    gSearch.improvedAt = gSearch.evaluations;
   }
   return sum > gSearch.cutOff && gSearch.improvements < kPrsImprovementMax && gSearch.evaluations < gSearch.limit;
 }

@@ -2,6 +2,7 @@
 // depth-first search over heads, readings and phrase alternatives under
 // fixed budgets, head finding up the right edge of the structure, and the
 // navigation over the search order.
+#include <algorithm>
 #include <cstring>
 
 #include "engine/err.h"
@@ -9,7 +10,7 @@
 #include "engine/prs_search.h"
 #include "engine/trn.h"
 
-PrsSearchParams gPrsParams = {8, 6, 4, 300000, 500000};
+PrsSearchParams gPrsParams = {8, 6, 4, 300000, 500000, 150000};
 PrsSearchState gSearch;
 
 namespace {
@@ -46,6 +47,7 @@ int prsSetLevel(int level) {
   gPrsParams.evalBudget = level >= 1 ? level * 10000 : 300000;
   int hard = gPrsParams.evalBudget + 200000;
   gPrsParams.hardBudget = hard < 500000 ? 500000 : hard;
+  gPrsParams.stallBudget = gPrsParams.evalBudget / 2;
   int step = level > 0 ? level / 50 : 0;
   gPrsParams.width1 = 8 + step;
   gPrsParams.width2 = 6 + step;
@@ -466,6 +468,8 @@ PrsNode* prsSearch(PhraseNode* chain, int mode, const common::RangeMarks* marks)
   int attemptStart = 0;  // the build count the running attempt started from
   gSearch.relaxedRoot = nullptr;
   gSearch.improvements = 0;
+  gSearch.improvedAt = 0;
+  gSearch.stalled = 0;
   gSearch.stored = 0;
   gSearch.best = nullptr;
   gSearch.bestCost = kPrsBestCostNone;
@@ -527,6 +531,12 @@ PrsNode* prsSearch(PhraseNode* chain, int mode, const common::RangeMarks* marks)
     while (start && prsBuildStructure(start, gSearch.mode)) {
       if (!gSearch.stored) gSearch.limit = gPrsParams.evalBudget;
       if (!prsEvaluate()) break;
+      // A search that has not improved on its stored structure for half its
+      // budget has found what it will find: it ends there.
+      if (gSearch.stored && gSearch.evaluations - gSearch.improvedAt >= gPrsParams.stallBudget) {
+        gSearch.stalled = 1;
+        break;
+      }
       PrsNode* cand = nullptr;
       start = prsNextChoice(nullptr, &cand);
       if (!start) break;
@@ -566,6 +576,7 @@ PrsNode* prsSearch(PhraseNode* chain, int mode, const common::RangeMarks* marks)
     gSearch.root->back->previous = rootFront;
     prsCostTouch(gSearch.root);
   }
+  if (gSearch.stalled || gSearch.evaluations >= gPrsParams.evalBudget) ++gSearch.spentSearches;
   // 10. the final touch
   if (gSearch.stored && gSearch.best) {
     finalTouch(gSearch.best);
@@ -596,6 +607,38 @@ int phraseKind(const PhraseNode* p) { return p->cls == 224 ? prsPhraseKind(p) : 
 bool opens(const PhraseNode* p) { int k = phraseKind(p); return k == 9 || k == 13; }
 bool closes(const PhraseNode* p) { int k = phraseKind(p); return k == 10 || k == 14; }
 
+// 。．？！ and their narrow forms, as phrases of their own.
+bool endsSentence(const PhraseNode* p) {
+  int k = phraseKind(p);
+  return k >= 1 && k <= 4;
+}
+
+bool hasWords(const PhraseNode* p) {
+  for (; p; p = p->right)
+    if (p->cls != 224) return true;
+  return false;
+}
+
+// The last mark of the first sentence end with words before and after it
+// (symbols alone after it, such as a bracket group, stay with its sentence),
+// or NULL.
+PhraseNode* sentenceEnd(PhraseNode* chain) {
+  bool words = false;
+  for (PhraseNode* p = chain; p; p = p->right) {
+    if (!endsSentence(p)) {
+      words = words || p->cls != 224;
+      continue;
+    }
+    if (!words) continue;
+    PhraseNode* last = p;
+    while (last->right && endsSentence(last->right)) last = last->right;
+    return hasWords(last->right) ? last : nullptr;
+  }
+  return nullptr;
+}
+
+constexpr int kSentenceMax = 64;
+
 common::RangeMarks* convertMarks(TrnMarks* marks, common::RangeMarks& out) {
   out.count = 0;
   if (!marks) return nullptr;
@@ -614,6 +657,7 @@ PrsNode* prsAnalyze(PhraseNode* chain, int mode, int partsPresent, int templateM
   int savedCut = gSearch.cutOff;
   gSearch.templateMode = templateMerged != 0;
   gSearch.partsMode = true;
+  gSearch.spentSearches = 0;
   gSearch.width = 0;
   gSearch.cutOff = 0;
 
@@ -703,14 +747,46 @@ PrsNode* prsAnalyze(PhraseNode* chain, int mode, int partsPresent, int templateM
     }
   }
   gSearch.partsMode = partsPresent != 0;
+  // Every sentence but the last is searched on its own: one search over
+  // several sentences multiplies their choices and lets a word of one
+  // sentence fill a slot of the next. A restored analysis state (its choices,
+  // cost and width) is that of the whole text: the earlier sentences search
+  // as they did then, and the last one stops at what is left of the cost.
+  PrsNode* earlier[kSentenceMax];
+  int earlierCount = 0;
+  long earlierCost = 0;
+  if (!templateMerged) {
+    while (chain && earlierCount < kSentenceMax) {
+      PhraseNode* end = sentenceEnd(chain);
+      if (!end) break;
+      PhraseNode* rest = end->right;
+      end->right = nullptr;
+      PrsNode* sub = prsSearch(chain, mode & 15, m);
+      end->right = rest;
+      if (!sub) break;  // the whole stretch is searched together after all
+      earlier[earlierCount++] = sub;
+      earlierCost += prsBestCost(0);
+      chain = rest;
+    }
+  }
   PrsNode* result = nullptr;
   if (chain) {
-    gSearch.cutOff = savedCut;
+    gSearch.cutOff = savedCut > 0 && earlierCount > 0 ? static_cast<int>(std::max<long>(1, savedCut - earlierCost)) : savedCut;
     gSearch.width = savedWidth;
     result = prsSearch(chain, mode & 15, m);
   }
+  if (result) {
+    // The earlier sentences' pieces go, in order, before the last one's.
+    for (int i = earlierCount - 1; i >= 0; --i)
+      while (PrsNode* first = prsFirstDependent(earlier[i])) {
+        PrsNode* last = first;
+        for (PrsNode* t = first; t; t = prsNextDependent(t)) last = t;
+        prsDetach(last);
+        prsAttach(last, result);
+      }
+  }
   gSearch.lastWidth = gSearch.widthUsed;
-  gSearch.lastBestCost = prsBestCost(0);
+  gSearch.lastBestCost = static_cast<int>(prsBestCost(0) + earlierCost);
   gSearch.lastMode = mode;
   gSearch.width = 0;
   gSearch.cutOff = 0;

@@ -39,6 +39,19 @@ bool isEndMark(const PrsNode* n) {
 bool opensBracket(const PrsNode* n) { return (n->nodeFlags & 0x8) && !(n->nodeFlags & 0x1); }
 bool closesBracket(const PrsNode* n) { return (n->nodeFlags & 0x10) && !(n->nodeFlags & 0x1); }
 
+// 。．？！ with words after it (the last of a run of marks): the analysis
+// gives each sentence of a text pieces of their own. Symbols alone after
+// it, such as a bracket group, stay with its sentence.
+bool endsEarlierSentence(const PrsNode* n) {
+  int k = symbolKind(n);
+  if (k < 1 || k > 4) return false;
+  const PrsNode* after = prsNextDependent(n);
+  if (!after || isEndMark(after)) return false;
+  for (; after; after = prsNextDependent(after))
+    if (!isSymbol(after)) return true;
+  return false;
+}
+
 GenNode* bracketWord(bool open, int level) {
   return word(GEN_WORD_LITERAL, open ? (level == 9 ? "(" : "[") : (level == 9 ? ")" : "]"));
 }
@@ -1161,6 +1174,13 @@ GenNode* genGenerate(PrsNode* analysis) {
       piece = genPhraseWords(r);
     } else if (cls == 224 && isEndMark(r)) {
       endMark = r;
+      if (endsEarlierSentence(r)) {
+        // A sentence before the last one ends here with its own mark; the
+        // next one starts afresh, with no separator before it.
+        genEndPunctuation(root, r, 0);
+        endMark = nullptr;
+        output = false;
+      }
     } else if (cls == 224 && symbolKind(r) == 30) {
       piece = emptyBase();
     } else {

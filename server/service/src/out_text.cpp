@@ -11,6 +11,9 @@ namespace {
 
 OutHandleResolver gResolver = nullptr;
 
+// The letter generation gives the end mark of a sentence.
+constexpr short kEndMarkLetter = '^';
+
 struct Assembly {
   int position = 0;
   bool blankAllowed = false;
@@ -22,6 +25,7 @@ struct Assembly {
   bool inSlot = false;
   bool slotWord = false;
   bool afterEndMark = false;  // the last word written was ".", "!" or "?"
+  bool afterSentence = false;  // ... and it was generation's end mark
 };
 
 bool isAsciiPunct(unsigned char c) {
@@ -193,8 +197,15 @@ int outAssembleBlock(TrnResult* block, int wholeText, char* buffer, int room) {
     // An end mark takes no blank after it, but a bracket that follows the
     // sentence ("Quit? (y/N)") stands apart from it.
     const bool opening = punct && (c0 == '(' || c0 == '[' || c0 == '{');
+    // A word after the end mark of an earlier sentence of the text begins
+    // the next one: a blank, and its capital.
+    if (!punct && a.afterSentence) {
+      a.blankAllowed = true;
+      a.capitalPending = true;
+    }
     const int blank = (before && (a.blankAllowed || (opening && a.afterEndMark))) ? 1 : 0;
     a.afterEndMark = punct && (c0 == '!' || c0 == '?' || c0 == '.');
+    a.afterSentence = a.afterEndMark && w.letter == kEndMarkLetter;
     if (a.position + blank + t >= room - 1) {
       buffer[a.position] = 0;
       return OUT_ERR_TOO_LONG;

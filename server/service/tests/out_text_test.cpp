@@ -81,6 +81,24 @@ TEST(OutText, JoinsWords) {
   }
 }
 
+// Generation's end mark of an earlier sentence in the text (letter '^') is
+// followed by a blank and a capital; a full stop of the words themselves is not.
+TEST(OutText, SentenceAfterAnEndMark) {
+  struct Case {
+    short letter;
+    const char* expected;
+  } cases[] = {{'^', "It failed. Try again."}, {0, "It failed.try again."}};
+  for (const Case& c : cases) {
+    Block b({{"it"}, {"failed"}, {"."}, {"try"}, {"again"}, {"."}});
+    b.r->words[2].letter = c.letter;
+    b.r->words[5].letter = '^';
+    EXPECT_EQ(b.assemble(), c.expected);
+  }
+  Block question({{"done"}, {"?"}, {"("}, {"y"}, {")"}});
+  question.r->words[1].letter = '^';
+  EXPECT_EQ(question.assemble(), "Done? (y)");
+}
+
 TEST(OutText, RecordsPositionsAndIsRepeatable) {
   Block b({{"he"}, {""}, {"@-based"}, {"said"}, {"."}});
   std::string first = b.assemble();
