@@ -101,4 +101,43 @@ void WEdit::ResetContents(int mode) {
   Redraw(1);
 }
 
+int WEdit::SentenceParagraph(std::uint32_t s) {
+  std::int16_t key = 0;
+  if (store_.WorkRead(static_cast<int>(s), &key, nullptr, 0, nullptr, nullptr, 0, nullptr) <= 0) return kNoParagraph;
+  return key;
+}
+
+std::string WEdit::TaggedText(std::uint32_t s, int side) {
+  char buffer[kTaggedTextBuffer];
+  GetText(s, buffer, side, 1);
+  return buffer;
+}
+
+int WEdit::ExportHtml(const char* path, int side) {
+  std::string out;
+  TextBuf text{};
+  auto append = [&](int got) {
+    if (got == 2) out.append(text.data, text.length);
+  };
+  if (htmlFlag_ && work_) append(WorkStoreGetHead(work_, &text));
+  int paragraph = kNoParagraph;
+  for (int s = 1; s <= store_.GetCount(); ++s) {
+    const auto n = static_cast<std::uint32_t>(s);
+    const int p = SentenceParagraph(n);
+    if (p != paragraph && p != kNoParagraph && work_) {
+      const int got = WorkStoreGetParagraph(work_, p, &text);
+      if (htmlFlag_) append(got);
+      else if (got > 0) out += "\n<P>\n";
+    }
+    paragraph = p;
+    if (!htmlFlag_ && LineKindOf(store_.GetSentenceValue(s)) == kLineKindHeading)
+      out += "\n<h4>" + TaggedText(n, side) + "</h4>\n";
+    else
+      out += TaggedText(n, side) + "\n";
+  }
+  if (htmlFlag_ && work_) append(WorkStoreGetTail(work_, &text));
+  TextBufFree(&text);
+  return WriteExport(path, out, kMsgHtmlSaved, kMsgHtmlSaveFailed);
+}
+
 }  // namespace textlib

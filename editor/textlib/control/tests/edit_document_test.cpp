@@ -347,5 +347,131 @@ TEST_F(ControlDocuments, SentenceInformationIsKeptWithTheReturnedMarks) {
   EXPECT_LT(e.LoadSentenceInfo(0, nullptr, &length, out, nullptr, nullptr), 0);
 }
 
+// A plain document of three paragraphs: three sentences (the second ending
+// with a kanji), a title, a list item followed by a sentence after a gap.
+void FillParagraphs(CBilingualEdit& e) {
+  WorkStore* work = e.Work();
+  ASSERT_NE(work, nullptr);
+  for (const char* p : {"head", "one", "two"}) {
+    TextBuf t{};
+    TextBufAppend(&t, p, static_cast<std::uint32_t>(std::strlen(p)));
+    WorkStoreAddParagraph(work, &t);
+    TextBufFree(&t);
+  }
+  e.Store().DeleteSentence(1);
+  struct Row { const char* text; std::uint16_t status; std::int16_t key; std::int16_t value; };
+  const Row rows[] = {
+      {"This is one.", 0x10, 1, 0}, {"二つ目の文は漢字", 0, 1, 0}, {"Third.", 0, 1, 0},
+      {"見出し", 0x20, 2, WithLineKind(0, kLineKindHeading)}, {"項目一", 0x40, 2, 0}, {"続き", 0x80, 2, 0},
+  };
+  int at = 0;
+  for (const Row& r : rows) {
+    LineString src(r.text), trn("");
+    SentenceItem item{r.value, r.status};
+    ASSERT_GE(e.Store().InsertPair(at++, &src, &trn, &item, r.key, 0), 0);
+  }
+}
+
+TEST_F(ControlDocuments, ParagraphTextJoinsItsSentences) {
+  ViewEdit& a = Control();
+  ASSERT_NO_FATAL_FAILURE(FillParagraphs(a.edit));
+  struct Case { std::uint32_t from; int blankBeforeS; const char* text; unsigned flags; std::uint32_t end; };
+  const Case cases[] = {
+      {1, 0, "This is one. 二つ目の文は漢字Third.", kParagraphStart, 3},   // no blank after a kanji
+      {2, 0, "二つ目の文は漢字Third.", 0, 3},
+      {4, 0, "見出し", kParagraphTitle, 4},
+      {5, 0, "項目一\t続き", kParagraphListItem, 6},
+      {5, 1, "項目一 続き", kParagraphListItem, 6},
+  };
+  for (const Case& c : cases) {
+    std::uint32_t s = c.from;
+    std::string out = "old";
+    unsigned flags = 99;
+    ASSERT_EQ(a.edit.GetParagraphText(0, &s, 9999, &out, &flags, c.blankBeforeS), 0) << c.from;
+    EXPECT_EQ(out, c.text) << c.from;
+    EXPECT_EQ(flags, c.flags) << c.from;
+    EXPECT_EQ(s, c.end) << c.from;
+  }
+  std::uint32_t s = 1;
+  std::string out;
+  unsigned flags = 0;
+  EXPECT_EQ(a.edit.GetParagraphText(0, &s, 2, &out, &flags, 0), 0);   // the last sentence ends it
+  EXPECT_EQ(s, 2u);
+  s = 7;
+  EXPECT_LT(a.edit.GetParagraphText(0, &s, 9999, &out, &flags, 0), 0);
+  s = 0;
+  EXPECT_LT(a.edit.GetParagraphText(0, &s, 9999, &out, &flags, 0), 0);
+}
+
+TEST_F(ControlDocuments, TextAndHtmlExportsOfAPlainDocument) {
+  ViewEdit& a = Control();
+  ASSERT_NO_FATAL_FAILURE(FillParagraphs(a.edit));
+  ASSERT_EQ(a.edit.ExportText(Path("view.txt").c_str(), 0, 0, 9999), 0);
+  EXPECT_EQ(Slurp(Path("view.txt")), "\nThis is one. 二つ目の文は漢字Third.\n\n見出し\n\t項目一\t続き\n\n");
+  EXPECT_EQ(a.messages.log.back(), "40009");
+  // The control's own export, sentence by sentence.
+  ASSERT_EQ(a.edit.WEdit::ExportText(Path("plain.txt").c_str(), 0, 0, 9999), 0);
+  EXPECT_EQ(Slurp(Path("plain.txt")), "\n\nThis is one.二つ目の文は漢字Third.\n\n\n\n見出し\n\n\t* 項目一\n続き\n");
+  ASSERT_EQ(a.edit.ExportHtml(Path("plain.htm").c_str(), 0), 0);
+  EXPECT_EQ(Slurp(Path("plain.htm")),
+            "\n<P>\nThis is one.\n二つ目の文は漢字\nThird.\n\n<P>\n\n<h4>見出し</h4>\n項目一\n続き\n");
+  EXPECT_EQ(a.messages.log.back(), "40010");
+  // A file that cannot be written: beep, status and box, the old file kept.
+  a.messages.log.clear();
+  EXPECT_EQ(a.edit.ExportHtml(Path("none/x.htm").c_str(), 0), -1);
+  EXPECT_TRUE(a.messages.Has("beep") && a.messages.Has("40005") && a.messages.Has("box 40005"));
+}
+
+TEST_F(ControlDocuments, AnHtmlDocumentExportsItsMarkupAroundTheSentences) {
+  ViewEdit& a = Control();
+  ASSERT_NO_FATAL_FAILURE(Fill(a.edit));
+  const std::string page =
+      "<HTML><BODY><P>犬が走る。\n猫が寝る。\n<P ALIGN=center>未翻訳の文。\nａ\n\n"
+      "<A HREF=\"next.htm\">次へ</A>進む\n</BODY></HTML>";
+  ASSERT_EQ(a.edit.ExportHtml(Path("page.htm").c_str(), 0), 0);
+  EXPECT_EQ(Slurp(Path("page.htm")), page);
+  ASSERT_EQ(a.edit.ExportText(Path("page.txt").c_str(), 0, 0, 9999), 0);   // an HTML document exports as HTML
+  EXPECT_EQ(Slurp(Path("page.txt")), page);
+  std::uint32_t s = 1;
+  std::string out;
+  unsigned flags = 0;
+  ASSERT_EQ(a.edit.GetParagraphText(0, &s, 9999, &out, &flags, 0), 0);
+  EXPECT_EQ(out, "<HTML><BODY><P>犬が走る。猫が寝る。");
+  s = 3;
+  ASSERT_EQ(a.edit.GetParagraphText(0, &s, 9999, &out, &flags, 0), 0);
+  EXPECT_EQ(s, 3u);   // sentence 4 starts a paragraph of its own
+  EXPECT_EQ(out, "<P ALIGN=center>未翻訳の文。");
+  s = 4;
+  ASSERT_EQ(a.edit.GetParagraphText(0, &s, 9999, &out, &flags, 0), 0);
+  EXPECT_EQ(s, 6u);
+  EXPECT_EQ(out, "<P ALIGN=center>ａ\n <A HREF=\"next.htm\">次へ</A>進む</BODY></HTML>");
+}
+
+TEST_F(ControlDocuments, ResetContentsLeavesOneEmptySentenceAndAFreshWorkFile) {
+  ViewEdit& a = Control();
+  ASSERT_NO_FATAL_FAILURE(Fill(a.edit));
+  a.edit.ResetContents(0);
+  EXPECT_EQ(a.edit.GetSentenceCount(), 1);
+  EXPECT_TRUE(a.edit.IsEmpty());
+  EXPECT_EQ(a.edit.GetHtmlFlag(), 0);
+  EXPECT_FALSE(a.edit.IsDocumentModified());
+  ASSERT_NE(a.edit.Work(), nullptr);
+  EXPECT_EQ(a.edit.Work()->paragraphCount, 0u);
+  EXPECT_EQ(a.edit.Work()->count, 1u);   // the empty sentence's record
+  std::uint32_t s = 0;
+  int pos = 0, side = -1;
+  a.edit.GetCaret(&s, &pos, &side);
+  EXPECT_EQ(s, 1u);
+  EXPECT_EQ(side, 0);
+  // Mode 1 leaves no sentence for the caller to fill under its update lock.
+  a.edit.BeginUpdate();
+  a.edit.ResetContents(1);
+  EXPECT_EQ(a.edit.GetSentenceCount(), 0);
+  a.edit.InsertSentence(0, "新しい文", "");
+  a.edit.EndUpdate();
+  EXPECT_EQ(a.edit.GetSentenceCount(), 1);
+  EXPECT_EQ(Text(a.edit, 1, 0), "新しい文");
+}
+
 }  // namespace
 }  // namespace textlib

@@ -23,7 +23,15 @@ class BilingualOwner {
   virtual EditServer* Server() = 0;
   // The settings blocks a document carries (null: saved empty, skipped on reading).
   virtual DocumentSettings* Settings() { return nullptr; }
+  // The kind of file the document was last opened from (0 by extension,
+  // 2 bilingual text, 3 plain text, 4 HTML, 5 .jdt, 10 document ...).
+  virtual int OpenedFileKind() const { return 0; }
 };
+
+// Flags of a paragraph's text (GetParagraphText).
+constexpr unsigned kParagraphStart = 0x10;
+constexpr unsigned kParagraphTitle = 0x20;
+constexpr unsigned kParagraphListItem = 0x40;
 
 // The view's commands the control sends.
 enum BilingualCommand : unsigned {
@@ -60,6 +68,16 @@ class CBilingualEdit : public WEdit, public DocumentHost {
   int SaveDocument(const char* path, int first, int last);
   int ReadTranslationFile(const char* path, std::uint32_t after, int lock);
   int ReadBilingualTextFile(const char* path, std::uint32_t after);
+  // Text export paragraph by paragraph (an HTML document as HTML).
+  int ExportText(const char* path, int side, int first, int last) override;
+  // The text of one side of the paragraph that sentence *sentence starts,
+  // up to sentence last, into out: sentences joined by a blank (none after
+  // a double-byte ending), a blank (blankBeforeS) or a tab before a sentence
+  // that followed a gap; an HTML document's head before sentence 1 and its
+  // tail after the last. *sentence becomes the paragraph's last sentence;
+  // flags get kParagraph... bits. 0, or negative for a bad sentence.
+  int GetParagraphText(int side, std::uint32_t* sentence, std::uint32_t last, std::string* out, unsigned* flags,
+                       int blankBeforeS);
 
   // DocumentHost: the control's store and tables, its messages, wait
   // cursor, update lock and repaint.

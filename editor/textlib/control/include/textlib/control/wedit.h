@@ -65,6 +65,8 @@ enum EditMessageId : unsigned {
   kMsgPairsSaveFailed = 40006,
   kMsgTextSaved = 40009,
   kMsgPairsSaved = 40011,
+  kMsgHtmlSaveFailed = 40005,
+  kMsgHtmlSaved = 40010,
   kMsgDeleted = 40061,
   kMsgCopied = 40062,
   kMsgPasted = 40063,
@@ -138,7 +140,7 @@ class WEdit : public CWnd {
   // 0 or a negative code. The side's lines with "\r\n" into a buffer of
   // size bytes (always terminated) or, with size 0 or less, into the file
   // named by buffer; the bytes produced.
-  int ExportText(const char* path, int side, int first, int last);
+  virtual int ExportText(const char* path, int side, int first, int last);
   int ExportPairs(const char* path, int first, int last);
   int GetSideText(int size, char* buffer, int side);
   int GetSideTextLength(int side) const;
@@ -211,9 +213,22 @@ class WEdit : public CWnd {
   // without sentences and only repaints, any other mode gives it one empty
   // sentence with the caret on it.
   void ResetContents(int mode);
+  // The paragraph number of a sentence's work record, kNoParagraph without
+  // one.
+  static constexpr int kNoParagraph = -0x10000;
+  int SentenceParagraph(std::uint32_t s);
+  // One side as HTML: an HTML document's head, its sentences with their
+  // tags and paragraph markup, its tail; a plain document with "<P>" at
+  // new paragraphs and headings as "<h4>". 0 or a negative code.
+  virtual int ExportHtml(const char* path, int side);
+  // The side's text of sentence s with its HTML tags put back.
+  std::string TaggedText(std::uint32_t s, int side);
 
  protected:
   EditMessages* messages_;
+  // Replaces the file at path with out; the status text okId, or a beep,
+  // failId in the status line and a warning box, and -1.
+  int WriteExport(const char* path, const std::string& out, unsigned okId, unsigned failId);
   DECLARE_MESSAGE_MAP()
 
  private:
