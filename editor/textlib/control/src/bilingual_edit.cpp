@@ -1,6 +1,7 @@
 #include "textlib/control/bilingual_edit.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 
 #include "textlib/sjis.h"
@@ -41,7 +42,27 @@ void CBilingualEdit::OnSentenceNumberClick(std::uint32_t) {
   else owner_->SendCommand(kCmdTranslate);
 }
 
-int CBilingualEdit::ImportOldFile(const char*, std::uint32_t) {
+int CBilingualEdit::ImportOldFile(const char* path, std::uint32_t after) {
+  EditServer* server = GetServer();
+  long r = -1;
+  std::string converted;
+  if (server && path) {
+    char name[16];
+    std::snprintf(name, sizeof name, "$ej%05ld", server->GetClientId() % 100000);
+    converted = WorkFolderFile(name);
+    messages_->WaitCursor(true);
+    WEdit::BeginUpdate();
+    r = server->EdtToText(path, converted.c_str());
+    WEdit::EndUpdate();
+    messages_->WaitCursor(false);
+  }
+  if (r == 0) {
+    // The server wrote the old file's pairs as bilingual text.
+    const int n = InsertBilingualText(-1, converted.c_str(), after, 1);
+    std::remove(converted.c_str());
+    return n;
+  }
+  if (!converted.empty()) std::remove(converted.c_str());
   messages_->Beep();
   messages_->Status(kMsgOldFileFailed);
   return -1;

@@ -513,7 +513,15 @@ int WEdit::JoinSentence() {
   const CaretRecord c = layout_->Caret();
   if (c.sentence < 2) return 0;
   const int prevLen = store_.GetLineLength(static_cast<int>(c.sentence) - 1, c.side);
-  const int r = store_.JoinSentence(static_cast<int>(c.sentence), c.side, 0);
+  int r = store_.JoinSentence(static_cast<int>(c.sentence), c.side, 0);
+  if (r == kErrTooManyTags) {
+    // The two sentences' HTML tags cannot be kept together: the user decides.
+    if (messages_->Box(kMsgJoinLosesTags, kBoxYesNoQuestion) != kBoxYes) {
+      messages_->Status(kMsgJoinCancelled);
+      return 0;
+    }
+    r = store_.JoinSentence(static_cast<int>(c.sentence), c.side, 1);
+  }
   if (r == kErrLineTooLong) {
     messages_->Beep();
     messages_->Status(kMsgJoinTooLong);

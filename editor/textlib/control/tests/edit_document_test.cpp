@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -471,6 +472,197 @@ TEST_F(ControlDocuments, ResetContentsLeavesOneEmptySentenceAndAFreshWorkFile) {
   a.edit.EndUpdate();
   EXPECT_EQ(a.edit.GetSentenceCount(), 1);
   EXPECT_EQ(Text(a.edit, 1, 0), "新しい文");
+}
+
+// ---- text into the control ----
+
+std::vector<std::string> Side(CBilingualEdit& e, int side) {
+  std::vector<std::string> out;
+  for (std::uint32_t s = 1; s <= static_cast<std::uint32_t>(e.GetSentenceCount()); ++s) out.push_back(Text(e, s, side));
+  return out;
+}
+using Lines = std::vector<std::string>;
+
+TEST_F(ControlDocuments, PlainTextIsCutIntoSentencesInPlaceOfTheEmptyOne) {
+  ViewEdit& a = Control();
+  const std::string text = "犬が走る。猫が\n寝る。\n\nThis is English.\n";
+  EXPECT_EQ(a.edit.InsertText(static_cast<int>(text.size()), text.c_str(), 0, 0), 3);
+  EXPECT_EQ(Side(a.edit, 0), (Lines{"犬が走る。", "猫が寝る。", "This is English."}));
+  // The English line is not translated: it is its own translation, locked.
+  EXPECT_EQ(Text(a.edit, 3, 1), "This is English.");
+  EXPECT_EQ(a.edit.GetSentenceStatus(3) & 0x1, 0x1);
+  EXPECT_EQ(LineKindOf(a.edit.GetSentenceValue(3)), 0);
+  EXPECT_EQ(Text(a.edit, 1, 1), "");
+  EXPECT_EQ(a.messages.log.back(), "40008 3");
+  EXPECT_TRUE(a.edit.IsDocumentModified());
+  // Filling the empty document left nothing to undo.
+  EXPECT_EQ(a.edit.CanUndo(), 0);
+  // Inserted after sentence 1: an undo takes the new sentences away again.
+  const std::string more = "鳥が飛ぶ。";
+  EXPECT_EQ(a.edit.InsertText(static_cast<int>(more.size()), more.c_str(), 1, 0), 1);
+  EXPECT_EQ(Side(a.edit, 0), (Lines{"犬が走る。", "鳥が飛ぶ。", "猫が寝る。", "This is English."}));
+  ASSERT_NE(a.edit.CanUndo(), 0);
+  a.edit.Undo();
+  EXPECT_EQ(Side(a.edit, 0), (Lines{"犬が走る。", "猫が寝る。", "This is English."}));
+  // The paragraphs' text went to the work store.
+  EXPECT_GE(a.edit.Work()->paragraphCount, 2u);
+}
+
+TEST_F(ControlDocuments, InputThatIsNotTextOrNotThereChangesNothing) {
+  ViewEdit& a = Control();
+  a.edit.SetText(1, "残る文", 0);
+  Spit(Path("empty.txt"), "");
+  Spit(Path("binary.txt"), std::string("\x00\x01\x02\x03\xFF\xFE\x00\x00 binary", 14));
+  const std::string binary("ab\x00\x01\x02\x03\x04\x05\x06\x07", 10);
+  struct Case { const char* what; std::function<int()> insert; const char* box; };
+  const Case cases[] = {
+      {"a missing text file", [&] { return a.edit.InsertText(0, Path("none.txt").c_str(), 0, 0); }, "box 40000"},
+      {"an empty file", [&] { return a.edit.InsertTextFile(Path("empty.txt").c_str(), 0); }, "box 40013"},
+      {"a binary file", [&] { return a.edit.InsertTextFile(Path("binary.txt").c_str(), 0); }, "box 40015"},
+      {"a binary buffer", [&] { return a.edit.InsertText(10, binary.data(), 0, 0); }, "box 40015"},
+      {"a missing bilingual file", [&] { return a.edit.InsertBilingualText(-1, Path("none.txt").c_str(), 0, 0); },
+       "box 40001"},
+      {"a missing line file", [&] { return a.edit.InsertLines(0, Path("none.txt").c_str(), 0, 1); }, "box 40001"},
+  };
+  for (const Case& c : cases) {
+    a.messages.log.clear();
+    EXPECT_EQ(c.insert(), 0) << c.what;
+    EXPECT_TRUE(a.messages.Has(c.box)) << c.what;
+    EXPECT_TRUE(a.messages.Has("beep")) << c.what;
+    EXPECT_EQ(Side(a.edit, 0), Lines{"残る文"}) << c.what;
+  }
+}
+
+TEST_F(ControlDocuments, BilingualTextInItsFormats) {
+  struct Case { const char* what; std::string text; int format; int answer; Lines source, translation; std::vector<int> locks; };
+  const Case cases[] = {
+      {"separated", "--\r\n原文一\r\nOne.\r\n--\r\n原文二\r\n\r\n", 0, 0, {"原文一", "原文二"}, {"One.", ""}, {1, 1}},
+      {"separated with tags", "--\n<B>原文</B>\n<B>Source</B>\n", 0, 0, {"<B>原文</B>"}, {"<B>Source</B>"}, {0}},
+      {"separated, lock 1", "--\n原文\nSource\n", 1, 0, {"原文"}, {"Source"}, {1}},
+      {"marked", "#Quillon\n#L\n原文\n#R\nSource\n", 0, 0, {"原文"}, {"Source"}, {0}},
+      {"marked, lock 1", "#Quillon\n#L\n原文\n#R\nSource\n#L\n二\n#R\n\n", 1, 0, {"原文", "二"}, {"Source", ""}, {1, 0}},
+      {"alternate lines", "原文\nSource\n二\n", 2, 0, {"原文", "二"}, {"Source", ""}, {1, 0}},
+      {"unknown, taken as alternate", "原文\nSource", 0, 6, {"原文"}, {"Source"}, {1}},
+      {"unknown, refused", "原文\nSource", 0, 7, {""}, {""}, {0}},
+  };
+  for (const Case& c : cases) {
+    ViewEdit& a = Control();
+    a.messages.answer = c.answer;
+    const int n = a.edit.InsertBilingualText(static_cast<int>(c.text.size()), c.text.c_str(), 0, c.format);
+    EXPECT_EQ(n, c.answer == 7 ? 0 : static_cast<int>(c.source.size())) << c.what;
+    EXPECT_EQ(Side(a.edit, 0), c.source) << c.what;
+    EXPECT_EQ(Side(a.edit, 1), c.translation) << c.what;
+    for (std::size_t s = 0; s < c.locks.size(); ++s)
+      EXPECT_EQ(a.edit.GetSentenceStatus(static_cast<std::uint32_t>(s + 1)) & 0x1, c.locks[s]) << c.what << " " << s;
+    EXPECT_EQ(a.messages.Has("box 40002"), c.answer != 0) << c.what;
+    if (c.answer == 7) {
+      EXPECT_EQ(a.messages.log.back(), "40003");
+    }
+  }
+}
+
+TEST_F(ControlDocuments, LinesGoToOneSideUpToTheSentenceLimit) {
+  ViewEdit& a = Control();
+  std::string text;
+  for (int i = 0; i < 10001; ++i) text += "l" + std::to_string(i) + "\n";
+  EXPECT_EQ(a.edit.InsertLines(static_cast<int>(text.size()), text.c_str(), 0, 1), 9999);
+  EXPECT_EQ(a.edit.GetSentenceCount(), 9999);
+  EXPECT_EQ(Text(a.edit, 1, 1), "l0");
+  EXPECT_EQ(Text(a.edit, 1, 0), "");
+  EXPECT_EQ(Text(a.edit, 9999, 1), "l9998");
+  EXPECT_TRUE(a.messages.Has("box 40016"));   // a buffer: the paste's limit text
+}
+
+TEST_F(ControlDocuments, ExportsReadBackByTheImportersKeepEverySentence) {
+  ViewEdit& a = Control();
+  ASSERT_NO_FATAL_FAILURE(FillParagraphs(a.edit));
+  for (std::uint32_t s = 1; s <= 6; ++s) a.edit.SetText(s, ("English " + std::to_string(s) + ".").c_str(), 1);
+  a.edit.SetText(2, "", 1);
+  // Pairs.
+  ASSERT_EQ(a.edit.ExportPairs(Path("pairs.txt").c_str(), 0, 9999), 0);
+  ViewEdit& b = Control();
+  ASSERT_EQ(b.edit.InsertBilingualText(-1, Path("pairs.txt").c_str(), 0, 0), 6);
+  EXPECT_EQ(Side(b.edit, 0), Side(a.edit, 0));
+  EXPECT_EQ(Side(b.edit, 1), Side(a.edit, 1));
+  // One side as text: each sentence again (a sentence per line).
+  std::string sidePath = Path("side.txt");
+  const int bytes = a.edit.GetSideText(0, sidePath.data(), 0);
+  ASSERT_EQ(bytes, static_cast<int>(Slurp(sidePath).size()));
+  ViewEdit& c = Control();
+  ASSERT_EQ(c.edit.InsertLines(-1, Path("side.txt").c_str(), 0, 0), 6);
+  EXPECT_EQ(Side(c.edit, 0), Side(a.edit, 0));
+  // The paragraph export read as text gives the same sentences.
+  ASSERT_EQ(a.edit.ExportText(Path("view.txt").c_str(), 1, 0, 9999), 0);
+  ViewEdit& d = Control();
+  EXPECT_EQ(d.edit.InsertTextFile(Path("view.txt").c_str(), 0), 5);   // the empty translation is no sentence
+  Lines english = Side(a.edit, 1);
+  english.erase(english.begin() + 1);
+  EXPECT_EQ(Side(d.edit, 0), english);
+}
+
+TEST_F(ControlDocuments, AnHtmlPageReadsWithItsTagsAndExportsBackToThem) {
+  const std::string page =
+      "<HTML><HEAD><TITLE>題</TITLE></HEAD><BODY>\n<P>犬が<A HREF=\"dog.htm\">走る</A>。</P>\n"
+      "<P>猫が寝る。</P>\n</BODY></HTML>\n";
+  Spit(Path("page.htm"), page);
+  ViewEdit& a = Control();
+  const int n = a.edit.InsertTextFile(Path("page.htm").c_str(), 0);
+  ASSERT_GE(n, 2);
+  EXPECT_EQ(a.edit.GetHtmlFlag(), 1);
+  // The link is a tag phrase of its sentence, which the save rebuilds.
+  std::uint32_t link = 0;
+  for (std::uint32_t s = 1; s <= static_cast<std::uint32_t>(a.edit.GetSentenceCount()); ++s)
+    if (Text(a.edit, s, 0, 1).find("<A HREF=\"dog.htm\">") != std::string::npos) link = s;
+  ASSERT_NE(link, 0u);
+  EXPECT_EQ(Text(a.edit, link, 0).find('<'), std::string::npos);
+  EXPECT_EQ(a.edit.GetSentenceStatus(link) & 0x2, 0x2);
+  ASSERT_EQ(a.edit.ExportHtml(Path("out.htm").c_str(), 0), 0);
+  const std::string out = Slurp(Path("out.htm"));
+  EXPECT_NE(out.find("<A HREF=\"dog.htm\">走る</A>"), std::string::npos) << out;
+  EXPECT_NE(out.find("<TITLE>"), std::string::npos) << out;
+  EXPECT_NE(out.find("</HTML>"), std::string::npos) << out;
+  // Read back: the same sentences and tags.
+  ViewEdit& b = Control();
+  ASSERT_EQ(b.edit.InsertTextFile(Path("out.htm").c_str(), 0), n);
+  for (std::uint32_t s = 1; s <= static_cast<std::uint32_t>(n); ++s)
+    EXPECT_EQ(Text(b.edit, s, 0, 1), Text(a.edit, s, 0, 1)) << s;
+  // Saved and opened, the page keeps them too.
+  ASSERT_EQ(a.edit.SaveDocument(Path("page.jdp").c_str(), 0, 9999), 0);
+  ViewEdit& c = Control();
+  ASSERT_EQ(c.edit.ReadTranslationFile(Path("page.jdp").c_str(), 0, 0), n);
+  ASSERT_EQ(c.edit.ExportHtml(Path("again.htm").c_str(), 0), 0);
+  EXPECT_EQ(Slurp(Path("again.htm")), out);
+}
+
+TEST_F(ControlDocuments, MarkupTagsInText) {
+  struct Case { const char* text; int tags; };
+  const Case cases[] = {{"plain", 0}, {"a < b", 0}, {"<B>bold</B>", 1}, {"x <$ y", 2}, {"> then <", 0},
+                        {"表<>", 1}, {nullptr, 0}};
+  for (const Case& c : cases) EXPECT_EQ(HasMarkupTags(c.text), c.tags) << (c.text ? c.text : "null");
+}
+
+TEST_F(ControlDocuments, AnOldFormatFileComesThroughTheServersConversion) {
+  struct Converter : edittest::FakeClient {
+    using FakeClient::FakeClient;
+    long EdtToText(const char* path, const char* output) override {
+      if (std::string(path).find("good") == std::string::npos) return -2000;
+      Spit(output, "--\n古い原文\nOld source\n");
+      written = output;
+      return 0;
+    }
+    std::string written;
+  };
+  ViewEdit& a = Control();
+  Converter converter(a.view.client.id);
+  a.view.server = &converter;
+  EXPECT_EQ(a.edit.ImportOldFile("good.qtr", 0), 1);
+  EXPECT_EQ(Side(a.edit, 0), Lines{"古い原文"});
+  EXPECT_EQ(a.edit.GetSentenceStatus(1) & 0x1, 0x1);
+  EXPECT_NE(converter.written.find("$ej000"), std::string::npos);
+  EXPECT_FALSE(std::ifstream(converter.written).good());   // the converted file went
+  EXPECT_EQ(a.edit.ImportOldFile("bad.qtr", 1), -1);
+  EXPECT_EQ(a.messages.log.back(), "40225");
+  EXPECT_EQ(a.edit.GetSentenceCount(), 1);
 }
 
 }  // namespace

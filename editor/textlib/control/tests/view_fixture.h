@@ -22,12 +22,13 @@ class RecordingView : public BilingualOwner {
   explicit RecordingView(long clientId = 7) : client(clientId) {}
   int RunState() const override { return state; }
   void SendCommand(unsigned id) override { commands.push_back(id); }
-  EditServer* Server() override { return &client; }
+  EditServer* Server() override { return server ? server : &client; }
   DocumentSettings* Settings() override { return settings; }
   int state = 0;
   std::vector<unsigned> commands;
   FakeClient client;
   DocumentSettings* settings = nullptr;
+  EditServer* server = nullptr;   // in place of the fake client
 };
 
 // Boxes as "box <id>", error codes as "error <code> <fall-back id>", waits as "wait 1/0".

@@ -54,7 +54,9 @@ class CBilingualEdit : public WEdit, public DocumentHost {
   bool Busy() const { return owner_ && owner_->RunState() != 0; }
   void OnSentenceNumberClick(std::uint32_t sentence) override;
   EditServer* GetServer() override { return owner_ ? owner_->Server() : nullptr; }
-  // The old format cannot be converted here: nothing is inserted, 40225.
+  // An old-format file, converted by the server into a bilingual text
+  // file beside the work files and inserted with its translated pairs
+  // locked: the sentences inserted; -1 and 40225 when it cannot be.
   int ImportOldFile(const char* path, std::uint32_t after);
 
   // The context menu's items as they are enabled for the caret and selection now.

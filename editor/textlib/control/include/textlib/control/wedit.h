@@ -10,6 +10,7 @@
 // and tests can record them.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -26,6 +27,8 @@ struct LOGFONTA;
 
 namespace textlib {
 
+struct Paragraph;
+struct Segmenter;
 class EditPainter;
 class FontMeasurer;
 
@@ -48,6 +51,9 @@ class EditServer {
  public:
   virtual ~EditServer() = default;
   virtual long GetClientId() = 0;
+  // Converts an old-format translation file to bilingual text in output;
+  // 0, or a negative code.
+  virtual long EdtToText(const char* path, const char* output) { return (void)path, (void)output, -1; }
 };
 
 // String numbers the control shows.
@@ -66,6 +72,8 @@ enum EditMessageId : unsigned {
   kMsgTextSaved = 40009,
   kMsgPairsSaved = 40011,
   kMsgHtmlSaveFailed = 40005,
+  kMsgJoinLosesTags = 40024,
+  kMsgJoinCancelled = 40025,
   kMsgHtmlSaved = 40010,
   kMsgDeleted = 40061,
   kMsgCopied = 40062,
@@ -77,6 +85,13 @@ enum EditMessageId : unsigned {
 };
 
 constexpr int kTaggedTextBuffer = 2048;
+// Message box style and answer of a yes/no question.
+constexpr unsigned kBoxYesNoQuestion = 0x24;
+constexpr int kBoxYes = 6;
+
+// 2 when text holds "<$", else 1 when a '<' has a '>' after it, else 0
+// (double-byte characters skipped; the first 32768 bytes looked at).
+int HasMarkupTags(const char* text);
 
 class WEdit : public CWnd {
  public:
@@ -224,6 +239,20 @@ class WEdit : public CWnd {
   // The side's text of sentence s with its HTML tags put back.
   std::string TaggedText(std::uint32_t s, int side);
 
+  // ---- text into the control ----
+  // Each takes length bytes of data, or with length 0 or less the file
+  // named by data, and inserts after sentence `after` (an empty sentence
+  // there is replaced); the number of sentences inserted. Plain text cut
+  // into sentences; a text file that may be HTML; bilingual text (format 0
+  // from its first line, 1 translated pairs locked, 2 alternate lines);
+  // one line a sentence on one side.
+  int SetQuoteChars(int strip, const char* chars);
+  virtual int InsertText(int length, const char* data, std::uint32_t after, int flag);
+  virtual int InsertTextFile(const char* path, std::uint32_t after);
+  virtual int InsertBilingualText(int length, const char* data, std::uint32_t after, int format);
+  virtual int InsertLines(int length, const char* data, std::uint32_t after, int side);
+  int InsertFile(const char* path, std::uint32_t after) { return InsertBilingualText(-1, path, after, 0); }
+
  protected:
   EditMessages* messages_;
   // Replaces the file at path with out; the status text okId, or a beep,
@@ -269,8 +298,17 @@ class WEdit : public CWnd {
   // Documents.
   void OpenWorkStore();
   void CloseWorkStore();
+  struct InsertRun;
+  int RunInsertion(int length, const char* data, std::uint32_t after, unsigned openFailId,
+                   const std::function<void(InsertRun&)>& body);
+  bool InsertImported(InsertRun& run, LineString& source, LineString& translation, const SentenceItem& item,
+                      std::int16_t key, std::int16_t tagList);
+  bool InsertParagraphs(InsertRun& run, Segmenter* seg, Paragraph* p, bool html);
+  int InsertSegmented(int length, const char* data, std::uint32_t after, bool file, unsigned openFailId);
   WorkStore* work_ = nullptr;
   int htmlFlag_ = 0;
+  bool stripQuotes_ = false;
+  std::string quoteChars_ = ">|";
 };
 
 }  // namespace textlib
