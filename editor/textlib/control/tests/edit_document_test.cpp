@@ -665,5 +665,35 @@ TEST_F(ControlDocuments, AnOldFormatFileComesThroughTheServersConversion) {
   EXPECT_EQ(a.edit.GetSentenceCount(), 1);
 }
 
+TEST_F(ControlDocuments, AJoinThatWouldLoseHtmlTagsAsksFirst) {
+  for (int answer : {7, 6}) {
+    ViewEdit& a = Control();
+    SentenceStore& st = a.edit.Store();
+    st.DeleteSentence(1);
+    // Two sentences of 16 tag phrases each: one sentence holds 31 at most.
+    std::string tagged;
+    for (int i = 0; i < 16; ++i) tagged += "<A HREF=\"a.htm\">x</A>";
+    for (int at = 0; at < 2; ++at) {
+      LineString line, empty("");
+      const int list = a.edit.Phrases().ParseTaggedText(tagged.c_str(), &line);
+      ASSERT_GT(list, 0);
+      SentenceItem item;
+      ASSERT_GE(st.InsertPair(at, &line, &empty, &item, -1, static_cast<std::int16_t>(list)), 0);
+    }
+    a.edit.Layout()->RefillFrom(1);
+    a.edit.MoveCaret(2, 1, 0);
+    a.messages.answer = answer;
+    a.edit.JoinSentence();
+    EXPECT_TRUE(a.messages.Has("box 40024")) << answer;
+    if (answer == 7) {
+      EXPECT_EQ(a.messages.log.back(), "40025");
+      EXPECT_EQ(a.edit.GetSentenceCount(), 2);
+    } else {
+      EXPECT_EQ(a.edit.GetSentenceCount(), 1);
+      EXPECT_EQ(Text(a.edit, 1, 0), "x x x x x x x x x x x x x x x x x x x x x x x x x x x x x x x x");
+    }
+  }
+}
+
 }  // namespace
 }  // namespace textlib
