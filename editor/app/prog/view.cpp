@@ -68,6 +68,8 @@ BEGIN_MESSAGE_MAP(CBrindoView, CView)
   ON_COMMAND(kIdTranslateStep, OnTranslateStep)
   ON_COMMAND(kIdTranslateResult, OnTranslateResult)
   ON_UPDATE_COMMAND_UI(ID_FILE_SAVE, OnUpdateFileSave)
+  // settings
+  ON_COMMAND(32771, OnSettings)
 END_MESSAGE_MAP()
 
 CBrindoView::CBrindoView() = default;
