@@ -161,4 +161,47 @@ std::vector<ContextMenuItem> CBilingualEdit::ContextMenuState() {
   return items;
 }
 
+// ---- documents ----
+
+int CBilingualEdit::SaveDocument(const char* path, int first, int last) {
+  return textlib::SaveDocument(*this, path, first, last);
+}
+
+int CBilingualEdit::ReadTranslationFile(const char* path, std::uint32_t after, int lock) {
+  const int n = textlib::ReadTranslationFile(*this, path, static_cast<int>(after), lock);
+  KeepASentence();
+  return n;
+}
+
+int CBilingualEdit::ReadBilingualTextFile(const char* path, std::uint32_t after) {
+  const int n = textlib::ReadBilingualTextFile(*this, path, static_cast<int>(after));
+  KeepASentence();
+  return n;
+}
+
+void CBilingualEdit::KeepASentence() {
+  // The readers take the empty sentence away before the file opens; a file
+  // that gave nothing must not leave the document without one.
+  if (GetSentenceCount() > 0) return;
+  WEdit::Store().InsertPair(0, nullptr, nullptr, nullptr, 0, 0);
+  Repaint();
+}
+
+void CBilingualEdit::ShowStatus(unsigned id, long value) {
+  if (value) messages_->Status(id, {value});
+  else messages_->Status(id);
+}
+
+void CBilingualEdit::Repaint() {
+  DisplayLayout* l = Layout();
+  if (!l) return;
+  // A reader may have taken the caret's sentence away with the empty one.
+  const CaretRecord c = l->Caret();
+  const auto count = static_cast<std::uint32_t>(std::max(GetSentenceCount(), 1));
+  if (c.sentence < 1 || c.sentence > count) l->SetCaret(1, 2, 0);
+  l->ResetWrapTable();
+  l->FillRows(std::clamp<std::uint32_t>(l->GetRowSentence(1), 1, count), 1);
+  Redraw(1);
+}
+
 }  // namespace textlib

@@ -49,6 +49,7 @@ WEdit::WEdit() : messages_(&defaultMessages_), store_(kEditorStyle) { store_.Set
 
 WEdit::~WEdit() {
   if (m_hWnd) DestroyWindow();
+  CloseWorkStore();
   painter_.reset();
   layout_.reset();
   measurer_.reset();
@@ -87,6 +88,7 @@ unsigned WEdit::Create(CWnd* owner, std::uint16_t style, int left, int top, int 
   uiglue::SetVScroll(m_hWnd, 1, 2, 1);
   anchor_ = CaretRecord{};
   clipFormat_ = uiglue::RegisterClipboardFormat(kClipFormatName);
+  if (!work_) OpenWorkStore();
   return clipFormat_;
 }
 
@@ -424,12 +426,14 @@ void WEdit::ChangedFrom(std::uint32_t s) {
   Redraw(1);
 }
 
-int WEdit::GetText(std::uint32_t s, char* buffer, int side, int) {
+int WEdit::GetText(std::uint32_t s, char* buffer, int side, int tagFlag) {
   if (!buffer) return -1;
   buffer[0] = '\0';
   LineString line(kScratchCapacity);
   if (store_.GetLine(static_cast<int>(s), &line, side) < 0) return -1;
-  const int n = line.ToSjisBuffer(buffer, 1025);
+  // With its HTML tags put back the text may pass a line's 1024 bytes.
+  if (tagFlag == 1 && phrases_.RestoreTags(static_cast<int>(s), &line, side) < 0) return -1;
+  const int n = line.ToSjisBuffer(buffer, tagFlag == 1 ? kTaggedTextBuffer : 1025);
   if (n < 0) buffer[0] = '\0';
   return n;
 }
