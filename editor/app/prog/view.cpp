@@ -70,6 +70,8 @@ BEGIN_MESSAGE_MAP(CBrindoView, CView)
   ON_COMMAND(kIdTranslateStep, OnTranslateStep)
   ON_COMMAND(kIdTranslateResult, OnTranslateResult)
   ON_UPDATE_COMMAND_UI(ID_FILE_SAVE, OnUpdateFileSave)
+  // settings
+  ON_COMMAND(32771, OnSettings)
   // ---- file, batch, template and HTML commands ----
   ON_COMMAND(ID_FILE_OPEN, OnOpenWithKind)
   ON_UPDATE_COMMAND_UI(ID_FILE_OPEN, OnUpdateFree)
@@ -215,7 +217,7 @@ void CBrindoView::OnTranslateStep() {
   }
   const std::uint32_t s = static_cast<std::uint32_t>(n);
   editor::ShowStatusMessage(kMsgTranslating, static_cast<long>(n), static_cast<long>(m_runLast - n + 1));
-  m_pEdit->ScrollToSentence(s);
+  m_pEdit->ScrollPlaceIntoView(s, 0, 0);
   m_resultBuf[0] = m_sourceBuf[0] = '\0';
   int kind = m_runState == 2 ? m_runKind : textlib::TranslationKindOf(m_pEdit->GetSentenceValue(s));
   m_runKind = static_cast<std::int16_t>(kind);
