@@ -70,6 +70,9 @@ class CBilingualEdit : public textlib::WEdit, public textlib::DocumentHost {
   // The translation document of sentences first to last: 0, or the error
   // code (the old file stays).
   int SaveDocument(const char* path, int first, int last);
+  // 1 when the document's text came from an HTML file.
+  int HtmlFlag() const override { return GetHtmlFlag(); }
+  void SetHtmlFlag(int flag) override { SetHtmlFlagValue(flag); }
   // ---- end of file commands ----
 
   // DocumentHost
