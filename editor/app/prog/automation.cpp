@@ -164,6 +164,17 @@ std::int32_t CBrindoDoc::Dispatch(const ipc::CallContext& ctx, ipc::DispParams& 
     case 9:  // TranStart
       p.expect(5);
       return tranStart(p.Long(0), p.String(1), p.Long(2), p.Long(3), p.Long(4));
+    case 10: {  // TranHtml (source, output, base, options, client window, long* handle)
+      p.expect(6);
+      std::int32_t& handle = p.LongRef(5);
+      if (!view) return kNoView;
+      const std::string_view source = p.String(0), output = p.String(1);
+      if (!readablePath(source) || !writablePath(output)) return kNoFile;
+      view->SetHtmlRequest(std::string(source), std::string(output), std::string(p.String(2)), p.Long(3),
+                           static_cast<std::uint32_t>(p.Long(4)));
+      handle = static_cast<std::int32_t>(view->m_hWnd);
+      return kOk;
+    }
     default:
       throw ipc::DispatchFault(ipc::DISP_E_MEMBERNOTFOUND);
   }

@@ -56,6 +56,7 @@ void CBilingualEdit::ResetContents() {
   store.SetSentenceValue(1, 0);
   ClearDocumentModified();
   store.ClearModified();
+  SetHtmlFlagValue(0);
   MoveCaret(1, 0, 0);
   if (Layout()) Layout()->RefillFrom(1);
 }
@@ -70,6 +71,7 @@ int CBilingualEdit::ImportTextFile(const char* path, std::uint32_t after) {
 int CBilingualEdit::ImportText(const std::string& bytes, std::uint32_t after) {
   textlib::SegmentOptions options;
   textlib::SegmentOptionsInit(&options);
+  options.detect = 1;  // the encoding and HTML recognised by content
   textlib::Segmenter* seg = textlib::SegmenterNew(&options);
   textlib::Paragraph* p = seg ? textlib::ParagraphNew(seg) : nullptr;
   if (!p) {
@@ -121,6 +123,8 @@ int CBilingualEdit::ImportText(const std::string& bytes, std::uint32_t after) {
   }
   textlib::SegmentFeed(seg, nullptr, 0);
   drain();
+  // A document made from a whole file takes the file's kind.
+  if (after == 0 && inserted > 0 && store.GetCount() == inserted) SetHtmlFlagValue(textlib::SegmentIsHtml(seg));
   textlib::ParagraphFree(p);
   textlib::SegmenterFree(seg);
   if (Layout()) Layout()->RefillFrom(1);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "editor_app/quillsrv.h"
 #include "platform/afx/afxext.h"
@@ -14,6 +15,7 @@
 #include "platform/ui/window.h"
 #include "textlib/control/wedit.h"
 #include "textlib/document.h"
+#include "textlib/filetrans.h"
 
 namespace vexa {
 
@@ -26,6 +28,13 @@ constexpr UINT kIdTranslateStep = 32789;
 constexpr UINT kIdTranslateKind0 = 32802;
 constexpr UINT kIdClipboardTranslate = 32970;
 constexpr UINT kIdrMainFrame = 128;
+// Commands of the file, batch, template and HTML commands.
+constexpr UINT kIdInsertText = 32796;
+constexpr UINT kIdTextOutput = 32797;
+constexpr UINT kIdBatchTranslate = 32782;
+constexpr UINT kIdOpenTemplate = 32934;
+constexpr UINT kIdClearTemplateTags = 32931;
+constexpr UINT kIdHtmlTranslateRequest = 32861;
 
 constexpr const char kMainWindowClass[] = "Vexa1JeV3Class";
 
@@ -53,6 +62,18 @@ class CBilingualEdit : public textlib::WEdit, public textlib::DocumentHost {
   int ImportText(const std::string& bytes, std::uint32_t after);
   // The whole translation side, one sentence a line.
   std::string TranslationText();
+  // ---- file commands ----
+  // Inserts the pairs of a bilingual text file ("--", source, translation)
+  // after sentence `after` (0: the start; an empty document is replaced):
+  // the number inserted, or a negative status (-3 unreadable).
+  int InsertBilingualFile(const char* path, std::uint32_t after);
+  // The translation document of sentences first to last: 0, or the error
+  // code (the old file stays).
+  int SaveDocument(const char* path, int first, int last);
+  // 1 when the document's text came from an HTML file.
+  int HtmlFlag() const override { return GetHtmlFlag(); }
+  void SetHtmlFlag(int flag) override { SetHtmlFlagValue(flag); }
+  // ---- end of file commands ----
 
   // DocumentHost
   textlib::SentenceStore& Store() override { return WEdit::Store(); }
@@ -94,6 +115,36 @@ class CBrindoView : public CView {
   // The settings sheet (32771); an automation client is told when it closes.
   void OnSettings();
 
+  // ---- file, batch, template and HTML commands ----
+  void OnOpenWithKind();
+  void OnInsertText();
+  void OnUpdateInsertText(CCmdUI* ui);
+  void OnTextOutput();
+  void OnBatchTranslate();
+  void OnOpenTemplate();
+  void OnClearTemplateTags();
+  void OnHtmlTranslateRequest();
+  LRESULT OnHtmlTransStop(WPARAM, LPARAM);
+  void OnUpdateFree(CCmdUI* ui) { EnableIfIdle(ui); }
+  // Opens path as the document with the given kind (0: by extension).
+  void OpenFileOfType(const char* path, int kind);
+  // Writes the document as output kind 2 (pairs), 4 (HTML), 6 (source text)
+  // or 7 (translation text); another kind is refused with a warning.
+  int WriteOutput(const char* path, int kind);
+  // Translates each path in byte order and writes its outputs (flags 1
+  // translation text, 2 pairs, 4 translation document; into folder, or
+  // beside the input when it is empty).
+  void RunBatch(std::vector<std::string> paths, int flags, const std::string& folder);
+  // 1 stop all, 2 skipped, 4 done, 5 not opened.
+  int TranslateFileForBatch(const std::string& path, int flags, const std::string& folder);
+  int TranslateHtmlFile(const char* source, const char* output, const char* base, const textlib::SegmentOptions* options,
+                        textlib::FileProgressCallback progress, void* data, int flags);
+  static int HtmlTransRateCallback(int rate, void* view);
+  // A TranHtml request: kept, and command 32861 posted to the view.
+  void SetHtmlRequest(const std::string& source, const std::string& output, const std::string& base,
+                      std::int32_t flags, std::uint32_t client);
+  // ---- end of file, batch, template and HTML commands ----
+
  private:
   void startRun(int all, int forcedKind);
   void showMessageOrStatus(unsigned id, int severity, int quiet);
@@ -114,6 +165,11 @@ class CBrindoView : public CView {
   std::int16_t m_runKind = 0;
   std::int16_t m_runFirst = 0, m_runCurrent = 0, m_runLast = 0;
   int m_batchRunning = 0, m_spellRunning = 0;
+  // The TranHtml request.
+  std::string m_htmlSource, m_htmlOutput, m_htmlBase;
+  std::int32_t m_htmlFlags = 0;
+  std::uint32_t m_htmlClient = 0;
+  std::int32_t m_htmlStop = 0;
   DECLARE_MESSAGE_MAP()
 };
 

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "common/error_codes.h"
+#include "editor_app/batchdlg.h"
 #include "editor_app/messages.h"
 #include "editor_app/settings.h"
 #include "vexa1je3.h"
@@ -14,6 +15,7 @@
 namespace vexa {
 
 namespace {
+const UINT g_pelmorasStop = RegisterWindowMessage("WM_PELMORASSTOP");
 constexpr std::uint16_t kEditorStyle = 0x12FE;
 constexpr std::uint16_t kStatusLocked = 0x1;
 constexpr long kErrStopped = -3001;
@@ -70,6 +72,22 @@ BEGIN_MESSAGE_MAP(CBrindoView, CView)
   ON_UPDATE_COMMAND_UI(ID_FILE_SAVE, OnUpdateFileSave)
   // settings
   ON_COMMAND(32771, OnSettings)
+  // ---- file, batch, template and HTML commands ----
+  ON_COMMAND(ID_FILE_OPEN, OnOpenWithKind)
+  ON_UPDATE_COMMAND_UI(ID_FILE_OPEN, OnUpdateFree)
+  ON_COMMAND(kIdInsertText, OnInsertText)
+  ON_UPDATE_COMMAND_UI(kIdInsertText, OnUpdateInsertText)
+  ON_COMMAND(kIdTextOutput, OnTextOutput)
+  ON_UPDATE_COMMAND_UI(kIdTextOutput, OnUpdateFree)
+  ON_COMMAND(kIdBatchTranslate, OnBatchTranslate)
+  ON_UPDATE_COMMAND_UI(kIdBatchTranslate, OnUpdateFree)
+  ON_COMMAND(kIdOpenTemplate, OnOpenTemplate)
+  ON_UPDATE_COMMAND_UI(kIdOpenTemplate, OnUpdateFree)
+  ON_COMMAND(kIdClearTemplateTags, OnClearTemplateTags)
+  ON_UPDATE_COMMAND_UI(kIdClearTemplateTags, OnUpdateFree)
+  ON_COMMAND(kIdHtmlTranslateRequest, OnHtmlTranslateRequest)
+  ON_REGISTERED_MESSAGE(g_pelmorasStop, OnHtmlTransStop)
+  // ---- end of file, batch, template and HTML commands ----
 END_MESSAGE_MAP()
 
 CBrindoView::CBrindoView() = default;
@@ -125,6 +143,7 @@ void CBrindoView::EndBusy() {
   CWnd* main = AfxGetMainWnd();
   if (main) main->ModifyStyle(0, WS_MINIMIZEBOX);
   if (g_returnToClient && main) main->SendMessage(WM_COMMAND, 32860, 0);
+  if (editor::g_batchState == editor::kBatchRunning) editor::g_batchState = editor::kBatchRunEnded;
   if (editor::theSettings.m_switchC && m_pEdit && main) {
     WriteClipboardText(m_pEdit->TranslationText());
     m_pEdit->ResetContents();
@@ -141,7 +160,10 @@ void CBrindoView::OnTranslateAll() { startRun(1, -1); }
 void CBrindoView::OnTranslateKind(UINT id) { startRun(0, kindOfCommand(id)); }
 
 void CBrindoView::startRun(int all, int forcedKind) {
-  if (!m_pEdit || !m_pServer) return;
+  if (!m_pEdit || !m_pServer) {
+    EndBusy();  // no run: a batch waiting for its end goes on
+    return;
+  }
   std::uint32_t sentence = 1;
   int pos = 0, side = 0;
   m_pEdit->GetCaret(&sentence, &pos, &side);

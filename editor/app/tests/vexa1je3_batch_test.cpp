@@ -1,0 +1,242 @@
+// The batch translation of the program vexa1je3 as a user meets it on a
+// private X server: the files typed into the batch dialog, output forms
+// ticked with the mouse, the progress window shown mid-batch (its pixels
+// from the X server) and its two stop buttons, through the real server;
+// the outputs read back. Where the dialogs' controls sit is learnt from
+// the same dialogs made headless in this process.
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "doc_util.h"
+#include "editor_app/batchdlg.h"
+#include "editor_app/filedlg.h"
+#include "platform/sjis.h"
+#include "platform/ui/winuser.h"
+#include "textlib/document.h"
+#include "textlib/workstore.h"
+#include "ui_test_util.h"
+#include "vexa1je3_fixture.h"
+#include "x_input.h"
+#include "xvfb.h"
+
+namespace {
+
+constexpr UINT kIdBatch = 32782;
+const std::string kBatchTitle = plat::toUtf8("連続ﾌｧｲﾙ翻訳");
+
+// Where a control's centre lies in its top-level window (window corner = 0, 0).
+CPoint placeIn(CWnd* top, CWnd* control) {
+  CRect r = control->m_rect;
+  POINT p{r.left + r.Width() / 2, r.top + r.Height() / 2};
+  ::ClientToScreen(control->GetParent()->m_hWnd, &p);
+  CRect w;
+  top->GetWindowRect(&w);
+  return CPoint(p.x - w.left, p.y - w.top);
+}
+CRect rectIn(CWnd* top, CWnd* control) {
+  const CPoint c = placeIn(top, control);
+  const CRect r = control->m_rect;
+  return CRect(c.x - r.Width() / 2, c.y - r.Height() / 2, c.x - r.Width() / 2 + r.Width(), c.y - r.Height() / 2 + r.Height());
+}
+
+struct Places {
+  CPoint translationBox, bilingualBox, fileName, stopFile, stopAll;
+  CRect bar, status;
+};
+
+class ProbeBatchDlg : public editor::DlgBatchFile {
+ public:
+  using DlgBatchFile::DlgBatchFile;
+  Places* places = nullptr;
+  void OnInitDone() override {
+    places->translationBox = placeIn(GetParent(), GetDlgItem(editor::kIdOutputTranslation));
+    places->bilingualBox = placeIn(GetParent(), GetDlgItem(editor::kIdOutputBilingual));
+    places->fileName = placeIn(GetParent(), GetParent()->GetDlgItem(edt1));
+    GetParent()->PostMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+  }
+};
+
+// The dialogs made headless here, as the program makes them.
+Places probePlaces() {
+  Places p;
+  AfxSetDriven(TRUE);
+  {
+    ProbeBatchDlg dlg("PROBE", TRUE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_ALLOWMULTISELECT);
+    dlg.places = &p;
+    dlg.DoModal();
+  }
+  editor::CBatchProgressDlg progress;
+  if (progress.Create(editor::kIdBatchProgressTemplate)) {
+    p.stopFile = placeIn(&progress, progress.GetDlgItem(IDCANCEL));
+    p.stopAll = placeIn(&progress, progress.GetDlgItem(editor::kIdBatchStopAll));
+    p.bar = rectIn(&progress, progress.GetDlgItem(editor::kIdBatchProgress));
+    p.status = rectIn(&progress, progress.GetDlgItem(editor::kIdBatchStatus));
+    progress.DestroyWindow();
+  }
+  AfxSetDriven(FALSE);
+  return p;
+}
+
+class BatchOnX : public Vexa1je3 {
+ protected:
+  static void SetUpTestSuite() {
+    unsetenv("DISPLAY");
+    uitest::headless();
+    places_ = probePlaces();
+  }
+  void SetUp() override {
+    Vexa1je3::SetUp();
+    in_ = folders_.root() + "/in";
+    ASSERT_TRUE(plat::makeDirs(in_));
+    ASSERT_EQ(plat::regSetString(plat::RegRoot::CurrentUser, "Software\\Welm\\VexaJE\\DIR", "BACKGROUNDDIR", in_), 0);
+  }
+  void write(const std::string& name, int sentences, const std::string& pattern = "犬が公園で走る。") {
+    std::string text;
+    for (int i = 0; i < sentences; ++i) text += pattern + "\n";
+    ASSERT_TRUE(plat::writeFileAtomic(in_ + "/" + name, text, 0644));
+  }
+  // The editor on the X server, its main window found.
+  bool startEditor() {
+    if (!editor_.start(testenv::program("vexa1je3"), {})) return false;
+    main_ = waitWindow(30000);
+    return main_ != 0;
+  }
+  // The batch command, the files typed into its dialog, the output forms
+  // ticked, OK.
+  bool chooseFiles(const std::string& names, bool translation = false, bool bilingual = false) {
+    if (!PostMessage(main_, WM_COMMAND, kIdBatch, 0)) return false;
+    if (!xtest::WaitWindowNamed(kBatchTitle, 20000)) return false;
+    usleep(300000);   // painted and focused
+    if (translation && !xtest::ClickInWindow(kBatchTitle, places_.translationBox.x, places_.translationBox.y)) return false;
+    if (bilingual && !xtest::ClickInWindow(kBatchTitle, places_.bilingualBox.x, places_.bilingualBox.y)) return false;
+    // Back to the file name: a click on a box took the focus.
+    if (!xtest::ClickInWindow(kBatchTitle, places_.fileName.x, places_.fileName.y)) return false;
+    return xtest::TypeText(names) && xtest::PressKey("Return");
+  }
+  // Status lines until `want`; every line seen is kept.
+  bool until(const std::string& want, int timeoutMs) { return waitStatus(editor_, want, timeoutMs, &seen_); }
+  size_t indexOf(const std::string& status) const {
+    auto it = std::find(seen_.begin(), seen_.end(), "status: " + status);
+    return it == seen_.end() ? std::string::npos : static_cast<size_t>(it - seen_.begin());
+  }
+  std::string fileStatus(const std::string& name) const { return "ﾌｧｲﾙ" + in_ + "/" + name + "を翻訳中"; }
+  // The English of a translation document, one string a sentence.
+  std::vector<std::string> englishOf(const std::string& jdp) {
+    textlib::WorkStoreSetFolder((folders_.root() + "/").c_str());
+    textlib_test::TestHost host(91);
+    std::vector<std::string> out;
+    const int n = textlib::ReadTranslationFile(host, jdp.c_str(), 0, 0);
+    for (int s = 1; s <= n; ++s) {
+      char trn[2048];
+      textlib::LineString line(2048);
+      host.store.GetLine(s, &line, 1);
+      line.ToSjisBuffer(trn, sizeof trn);
+      out.push_back(trn);
+    }
+    return out;
+  }
+  void exitEditor() {
+    PostMessage(main_, WM_COMMAND, ID_APP_EXIT, 0);
+    EXPECT_EQ(editor_.wait(20000), 0);
+  }
+  static Places places_;
+  uitest::Xvfb x_;
+  testenv::Child editor_;
+  HWND main_ = 0;
+  std::string in_;
+  std::vector<std::string> seen_;
+};
+Places BatchOnX::places_;
+
+TEST_F(BatchOnX, TwoFilesGoInByteOrderWithTheProgressShownAndTheirDocumentsBesideThem) {
+  UITEST_REQUIRE_XVFB(x_);
+  write("b.txt", 3, "猫が寝る。");
+  write("a.txt", 24);
+  ASSERT_TRUE(startEditor());
+  ASSERT_TRUE(chooseFiles("\"b.txt\" \"a.txt\""));
+
+  // Mid-batch: the window names the file and its bar has moved on.
+  ASSERT_TRUE(until(fileStatus("a.txt"), 30000));
+  const std::string shot = folders_.root() + "/progress.png";
+  const COLORREF fill = GetSysColor(COLOR_HIGHLIGHT);
+  int filled = 0, ink = 0;
+  for (int i = 0; i < 200 && filled == 0; ++i) {
+    usleep(50000);
+    if (!xtest::WindowPng(kBatchTitle, shot)) continue;
+    uitest::Image img(shot);
+    if (!img.ok()) continue;
+    filled = img.countIs(places_.bar, fill);
+    ink = img.countDark(places_.status);
+  }
+  EXPECT_GT(filled, 20) << "the bar shows progress";
+  EXPECT_GT(ink, 60) << "the status names the file";
+  if (const char* keep = std::getenv("WELM_KEEP_SNAPSHOTS")) std::rename(shot.c_str(), (std::string(keep) + "/batch_progress_mid.png").c_str());
+
+  ASSERT_TRUE(until("連続ファイル翻訳は終了しました。", 120000)) << (seen_.empty() ? "" : seen_.back());
+  ASSERT_NE(indexOf(fileStatus("b.txt")), std::string::npos);
+  EXPECT_LT(indexOf(fileStatus("a.txt")), indexOf(fileStatus("b.txt")));
+  const auto a = englishOf(in_ + "/a.jdp"), b = englishOf(in_ + "/b.jdp");
+  ASSERT_EQ(a.size(), 24u);
+  ASSERT_EQ(b.size(), 3u);
+  for (const auto& e : a) EXPECT_GT(e.size(), 3u);
+  for (const auto& e : b) EXPECT_GT(e.size(), 3u);
+  EXPECT_FALSE(plat::fileExists(in_ + "/a_e.txt"));   // only the translation document was ticked
+  EXPECT_FALSE(plat::fileExists(in_ + "/a.out"));
+  exitEditor();
+}
+
+TEST_F(BatchOnX, EveryOutputFormGoesIntoTheOutputFolderAndHtmlStaysHtml) {
+  UITEST_REQUIRE_XVFB(x_);
+  const std::string out = folders_.root() + "/out";
+  ASSERT_TRUE(plat::makeDirs(out));
+  ASSERT_EQ(plat::regSetString(plat::RegRoot::CurrentUser, "Software\\Welm\\VexaJE\\DIR", "BATCHOUTDIR", out), 0);
+  ASSERT_TRUE(plat::writeFileAtomic(in_ + "/x.html",
+                                    "<html><head><title>t</title></head><body><p>犬が走る。</p><p>猫が寝る。</p></body></html>\n", 0644));
+  write("y.txt", 2);
+  ASSERT_TRUE(startEditor());
+  ASSERT_TRUE(chooseFiles("\"x.html\" \"y.txt\"", true, true));
+  ASSERT_TRUE(until("連続ファイル翻訳は終了しました。", 120000)) << (seen_.empty() ? "" : seen_.back());
+  for (const char* name : {"x_e.html", "x.out", "x.jdp", "y_e.txt", "y.out", "y.jdp"})
+    EXPECT_TRUE(plat::isRegularFile(out + "/" + name)) << name;
+  for (const char* name : {"x_e.html", "x.out", "x.jdp", "y_e.txt", "y.out", "y.jdp", "x_e.txt"})
+    EXPECT_FALSE(plat::fileExists(in_ + "/" + name)) << name;
+  const auto pairs = plat::readFile(out + "/y.out");
+  ASSERT_TRUE(pairs);
+  EXPECT_EQ(pairs->rfind("--\n犬が公園で走る。\n", 0), 0u) << *pairs;
+  const auto english = plat::readFile(out + "/y_e.txt");
+  ASSERT_TRUE(english);
+  const auto y = englishOf(out + "/y.jdp");
+  ASSERT_EQ(y.size(), 2u);
+  EXPECT_EQ(*english, y[0] + y[1] + "\n");   // the translation side as the control writes text
+  exitEditor();
+}
+
+TEST_F(BatchOnX, StopThisFileGoesOnWithTheNextAndStopAllEndsTheBatch) {
+  UITEST_REQUIRE_XVFB(x_);
+  write("a.txt", 60);
+  write("b.txt", 60);
+  write("c.txt", 2);
+  ASSERT_TRUE(startEditor());
+  ASSERT_TRUE(chooseFiles("\"a.txt\" \"b.txt\" \"c.txt\""));
+  ASSERT_TRUE(until(fileStatus("a.txt"), 30000));
+  ASSERT_TRUE(until("現在 2 文目を翻訳中、残り 59 文です。", 30000));
+  ASSERT_TRUE(xtest::ClickInWindow(kBatchTitle, places_.stopFile.x, places_.stopFile.y));
+  ASSERT_TRUE(until(fileStatus("b.txt"), 30000)) << (seen_.empty() ? "" : seen_.back());
+  ASSERT_TRUE(until("現在 2 文目を翻訳中、残り 59 文です。", 30000));
+  ASSERT_TRUE(xtest::ClickInWindow(kBatchTitle, places_.stopAll.x, places_.stopAll.y));
+  ASSERT_TRUE(until("連続ファイル翻訳は終了しました。", 30000)) << (seen_.empty() ? "" : seen_.back());
+  EXPECT_EQ(indexOf(fileStatus("c.txt")), std::string::npos);
+  for (const char* name : {"a.jdp", "b.jdp", "c.jdp"}) EXPECT_FALSE(plat::fileExists(in_ + "/" + name)) << name;
+  exitEditor();
+}
+
+}  // namespace
