@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/afx/afxcmn.h"
 #include "platform/afx/afxdlgs.h"
 #include "platform/afx/afxext.h"
 #include "platform/afx/afxresource.h"
@@ -25,6 +26,10 @@ HFONT& sharedDialogFont() {
   static HFONT f = nullptr;
   return f;
 }
+
+}  // namespace
+
+namespace afx {
 
 // Draws text in one colour with no background.
 void textIn(HDC dc, const CString& text, RECT rc, UINT format, COLORREF colour) {
@@ -61,7 +66,7 @@ void focusFrame(HDC dc, const RECT& rc) {
   }
 }
 
-void line(HDC dc, int x0, int y0, int x1, int y1, COLORREF colour, int width = 1) {
+void line(HDC dc, int x0, int y0, int x1, int y1, COLORREF colour, int width) {
   HPEN pen = CreatePen(PS_SOLID, width, colour);
   HGDIOBJ old = SelectObject(dc, pen);
   MoveToEx(dc, x0, y0, nullptr);
@@ -69,6 +74,17 @@ void line(HDC dc, int x0, int y0, int x1, int y1, COLORREF colour, int width = 1
   SelectObject(dc, old);
   DeleteObject(pen);
 }
+
+}  // namespace afx
+
+namespace {
+
+using afx::fill;
+using afx::focusFrame;
+using afx::line;
+using afx::lineHeight;
+using afx::textIn;
+using afx::widthOf;
 
 // A small triangle pointing down, centred in rc (drop-down arrows).
 void downArrow(HDC dc, const RECT& rc, COLORREF colour) {
@@ -666,6 +682,7 @@ void paintWindow(CWnd* w, HDC dc) {
   else if (w->IsKindOf(RUNTIME_CLASS(CComboBox))) paintCombo(static_cast<CComboBox*>(w), dc, rc);
   else if (w->IsKindOf(RUNTIME_CLASS(CListBox))) paintList(static_cast<CListBox*>(w), dc, rc);
   else if (w->IsKindOf(RUNTIME_CLASS(CProgressCtrl))) paintProgress(static_cast<CProgressCtrl*>(w), dc, rc);
+  else if (w->IsKindOf(RUNTIME_CLASS(CTreeCtrl))) static_cast<CTreeCtrl*>(w)->paint(dc, rc);
   else if (w->IsKindOf(RUNTIME_CLASS(CToolBar))) paintToolBar(static_cast<CToolBar*>(w), dc, rc);
   else if (w->IsKindOf(RUNTIME_CLASS(CStatusBar))) paintStatusBar(static_cast<CStatusBar*>(w), dc, rc);
   else if (w->IsKindOf(RUNTIME_CLASS(CFrameWnd))) paintMenuBar(w, dc);

@@ -96,7 +96,7 @@ struct AFX_MSGMAP_ENTRY {
   int kind;   // how a command entry's result counts (AfxEntryKind)
 };
 constexpr unsigned kAfxRegistered = 0xC000;
-enum AfxEntryKind { AFX_KIND_PLAIN = 0, AFX_KIND_EX = 1 };
+enum AfxEntryKind { AFX_KIND_PLAIN = 0, AFX_KIND_EX = 1, AFX_KIND_NOTIFY = 2 };
 
 struct AFX_MSGMAP {
   const AFX_MSGMAP* (*pfnGetBaseMap)();
@@ -119,6 +119,12 @@ template <class T, class C> LRESULT invoke(T* t, void (C::*f)(CCmdUI*), const Af
 }
 template <class T, class C> LRESULT invoke(T* t, LRESULT (C::*f)(WPARAM, LPARAM), const AfxCall& c) {
   return (t->*f)(c.wParam, c.lParam);
+}
+// A WM_NOTIFY handler: the notice, and the answer it may set.
+template <class T, class C> LRESULT invoke(T* t, void (C::*f)(NMHDR*, LRESULT*), const AfxCall& c) {
+  LRESULT r = 0;
+  (t->*f)(reinterpret_cast<NMHDR*>(c.lParam), &r);
+  return r;
 }
 }  // namespace afx_detail
 
@@ -158,6 +164,8 @@ template <class T, class C> LRESULT invoke(T* t, LRESULT (C::*f)(WPARAM, LPARAM)
 #define ON_EN_KILLFOCUS(id, fn) ON_CONTROL(EN_KILLFOCUS, id, fn)
 #define ON_CBN_SELCHANGE(id, fn) ON_CONTROL(CBN_SELCHANGE, id, fn)
 #define ON_LBN_SELCHANGE(id, fn) ON_CONTROL(LBN_SELCHANGE, id, fn)
+// A control's WM_NOTIFY of one code: void fn(NMHDR*, LRESULT* result).
+#define ON_NOTIFY(code, id, fn) {WM_NOTIFY, (int)(code), (UINT)(id), (UINT)(id), nullptr, AFX_THUNK(fn), AFX_KIND_NOTIFY},
 #define ON_MESSAGE(msg, fn) {(unsigned)(msg), 0, 0, 0, nullptr, AFX_THUNK(fn), AFX_KIND_PLAIN},
 #define ON_REGISTERED_MESSAGE(var, fn) {kAfxRegistered, 0, 0, 0, &(var), AFX_THUNK(fn), AFX_KIND_PLAIN},
 #define AFX_ON_WM(msg, call) {msg, 0, 0, 0, nullptr, AFX_WM_THUNK(call), AFX_KIND_PLAIN},
