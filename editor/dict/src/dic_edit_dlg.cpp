@@ -15,7 +15,7 @@
 namespace dict {
 namespace {
 
-constexpr UINT kText = 1115, kStatus = 1111, kHeadword = 1121, kHidden = 1117, kFeatures = 1123;
+constexpr UINT kText = 1115, kStatus = 1111, kHeadword = 1121, kHidden = 1117, kFeatures = 1123, kHelp = 57670;
 constexpr std::size_t kTextMax = 32000, kTransfer = 48000;
 
 bool Blank(const std::string& s) {
@@ -39,17 +39,25 @@ void ShowCode(int code) {
 
 }  // namespace
 
-BEGIN_MESSAGE_MAP(CDicEditDlg, CDialog)
+BEGIN_MESSAGE_MAP(CDicEditDlg, CResizableDialog)
   ON_EN_CHANGE(kText, OnChangeText)
   ON_BN_CLICKED(kFeatures, OnFeatureList)
   ON_WM_CLOSE()
 END_MESSAGE_MAP()
 
 CDicEditDlg::CDicEditDlg(CWnd* parent, const std::string& headword, const std::string& registText, DictServer* server)
-    : CDialog(kTemplate, parent), headword_(headword), initial_(registText), server_(server) {}
+    : CResizableDialog(kTemplate, parent), headword_(headword), initial_(registText), server_(server) {}
 
 BOOL CDicEditDlg::OnInitDialog() {
   CDialog::OnInitDialog();
+  // The text fills the window; the status line and the buttons keep their
+  // distance from the bottom. The first size is the smallest.
+  layout_.Record(*this, {{kText, DialogLayout::kWidth | DialogLayout::kHeight},
+                         {kStatus, DialogLayout::kWidth | DialogLayout::kBottom},
+                         {IDOK, DialogLayout::kBottom},
+                         {IDCANCEL, DialogLayout::kBottom},
+                         {kFeatures, DialogLayout::kBottom},
+                         {kHelp, DialogLayout::kBottom}});
   if (auto* c = dynamic_cast<CComboBox*>(GetDlgItem(kHidden))) c->SetCurSel(0);
   if (initial_.size() > kTextMax) editor::MessageBoxWarning(40841);
   std::string text = WidenKana(initial_, std::string::npos);

@@ -2,9 +2,7 @@
 // insertion into the edit dialog and the resize layout.
 #include "dict_ui/sem_feature_dlg.h"
 
-#include <algorithm>
 #include <new>
-#include <utility>
 
 #include "dict_entry/entry_layout.h"
 #include "dict_ui/dic_edit_dlg.h"
@@ -138,11 +136,10 @@ CSemFeatureDlg*& shared() {
 
 }  // namespace
 
-BEGIN_MESSAGE_MAP(CSemFeatureDlg, CDialog)
+BEGIN_MESSAGE_MAP(CSemFeatureDlg, CResizableDialog)
   ON_NOTIFY(TVN_SELCHANGING, CSemFeatureDlg::kTree, OnSelChanging)
   ON_NOTIFY(TVN_SELCHANGED, CSemFeatureDlg::kTree, OnSelChanged)
   ON_NOTIFY(NM_DBLCLK, CSemFeatureDlg::kTree, OnDblClk)
-  ON_WM_SIZE()
   ON_WM_CLOSE()
 END_MESSAGE_MAP()
 
@@ -195,22 +192,11 @@ BOOL CSemFeatureDlg::OnInitDialog() {
     }
     i = next;
   }
-  // The layout as the template gives it, which is also the smallest size.
-  CRect client, place;
-  GetClientRect(&client);
-  // A child's window rectangle is in this dialog's client coordinates.
-  auto bottomOf = [&](CWnd* w) {
-    w->GetWindowRect(&place);
-    return place;
-  };
-  CRect t = bottomOf(&tree);
-  treeRight_ = client.right - t.right;
-  treeBottom_ = client.bottom - t.bottom;
-  okBottom_ = client.bottom - bottomOf(GetDlgItem(IDOK)).top;
-  cancelBottom_ = client.bottom - bottomOf(GetDlgItem(IDCANCEL)).top;
-  CRect outer;
-  GetWindowRect(&outer);
-  minSize_ = CSize(outer.Width(), outer.Height());
+  // The tree fills the width and the height above the buttons, which keep
+  // their distance from the bottom.
+  layout_.Record(*this, {{kTree, DialogLayout::kWidth | DialogLayout::kHeight},
+                         {IDOK, DialogLayout::kBottom},
+                         {IDCANCEL, DialogLayout::kBottom}});
   return TRUE;
 }
 
@@ -248,19 +234,6 @@ void CSemFeatureDlg::OnOK() {
 void CSemFeatureDlg::OnCancel() {
   ShowWindow(SW_HIDE);
   if (edit_) edit_->FeatureListClosed();
-}
-
-void CSemFeatureDlg::OnSize(UINT, int cx, int cy) {
-  if (!GetDlgItem(kTree) || minSize_.cx == 0) return;
-  CRect t, b;
-  CTreeCtrl& tree = Tree();
-  tree.GetWindowRect(&t);
-  tree.MoveWindow(t.left, t.top, std::max(1, cx - treeRight_ - t.left), std::max(1, cy - treeBottom_ - t.top));
-  for (auto [id, fromBottom] : {std::pair<UINT, int>{IDOK, okBottom_}, {IDCANCEL, cancelBottom_}}) {
-    CWnd* w = GetDlgItem(id);
-    w->GetWindowRect(&b);
-    w->MoveWindow(b.left, cy - fromBottom, b.Width(), b.Height());
-  }
 }
 
 }  // namespace dict

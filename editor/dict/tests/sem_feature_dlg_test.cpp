@@ -174,7 +174,7 @@ TEST_P(FeatureList, ResizingKeepsTheTreeFillingAndTheButtonsAtTheBottomAndThePic
   list->GetDlgItem(IDOK)->GetWindowRect(&ok0);
   CRect outer;
   list->GetWindowRect(&outer);
-  EXPECT_EQ(list->MinimumSize(), CSize(outer.Width(), outer.Height()));
+  EXPECT_EQ(list->Layout().Minimum(), CSize(outer.Width(), outer.Height()));
   list->MoveWindow(outer.left, outer.top, outer.Width() + 60, outer.Height() + 100);
   uitest::pump();
   CRect client1, tree1, ok1;
@@ -185,6 +185,11 @@ TEST_P(FeatureList, ResizingKeepsTheTreeFillingAndTheButtonsAtTheBottomAndThePic
   EXPECT_EQ(client1.bottom - tree1.bottom, client.bottom - tree0.bottom);
   EXPECT_EQ(client1.bottom - ok1.top, client.bottom - ok0.top);
   EXPECT_EQ(ok1.left, ok0.left);
+  // Not smaller than it was made.
+  list->MoveWindow(outer.left, outer.top, 40, 40);
+  CRect small;
+  list->GetWindowRect(&small);
+  EXPECT_EQ(small.Size(), CSize(outer.Width(), outer.Height()));
 
   t.SetFocus();
   ASSERT_TRUE(t.SelectItem(find(t, "人間")));

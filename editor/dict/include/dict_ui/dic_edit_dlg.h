@@ -5,11 +5,12 @@
 #include <string>
 
 #include "dict_entry/dict_server.h"
+#include "dict_ui/dialog_layout.h"
 #include "platform/afx/afxdlgs.h"
 
 namespace dict {
 
-class CDicEditDlg : public CDialog {
+class CDicEditDlg : public CResizableDialog {
  public:
   static constexpr UINT kTemplate = 143;
   CDicEditDlg(CWnd* parent, const std::string& headword, const std::string& registText, DictServer* server);

@@ -5,8 +5,8 @@
 #pragma once
 #include <string>
 
+#include "dict_ui/dialog_layout.h"
 #include "platform/afx/afxcmn.h"
-#include "platform/afx/afxdlgs.h"
 
 namespace dict {
 
@@ -20,11 +20,11 @@ struct SemFeatureRow {
 constexpr int kSemFeatureRows = 114;
 extern const SemFeatureRow kSemFeatureTree[kSemFeatureRows];
 
-class CSemFeatureDlg : public CDialog {
+class CSemFeatureDlg : public CResizableDialog {
  public:
   static constexpr UINT kTemplate = 145;
   static constexpr UINT kTree = 1124;
-  explicit CSemFeatureDlg(CDicEditDlg* edit) : CDialog(kTemplate), edit_(edit) {}
+  explicit CSemFeatureDlg(CDicEditDlg* edit) : CResizableDialog(kTemplate), edit_(edit) {}
 
   // The process's list, attached to edit and shown; made the first time
   // (-1000 when it cannot be allocated, -4900 when its window cannot be
@@ -45,21 +45,15 @@ class CSemFeatureDlg : public CDialog {
   void OnSelChanging(NMHDR* nm, LRESULT* result);
   void OnSelChanged(NMHDR* nm, LRESULT* result);
   void OnDblClk(NMHDR* nm, LRESULT* result);
-  void OnSize(UINT type, int cx, int cy);
 
   CTreeCtrl& Tree() { return *static_cast<CTreeCtrl*>(GetDlgItem(kTree)); }
   const CString& Label() const { return label_; }
-  CSize MinimumSize() const { return minSize_; }
 
  private:
   CDicEditDlg* edit_;
   CString label_;
   HTREEITEM coded_ = nullptr;   // the item showing its code (Shift held while it was chosen)
   CString codedLabel_;
-  // Layout: the tree's margins, the buttons' distance from the bottom.
-  int treeRight_ = 0, treeBottom_ = 0;
-  int okBottom_ = 0, cancelBottom_ = 0;
-  CSize minSize_;
   DECLARE_MESSAGE_MAP()
 };
 

@@ -183,6 +183,8 @@ template <class T, class C> LRESULT invoke(T* t, void (C::*f)(NMHDR*, LRESULT*),
 #define ON_WM_CHAR() AFX_ON_WM(WM_CHAR, t->OnChar(static_cast<UINT>(c.wParam), LOWORD(c.lParam), HIWORD(c.lParam)); return 0)
 #define ON_WM_LBUTTONDOWN() AFX_ON_WM(WM_LBUTTONDOWN, t->OnLButtonDown(static_cast<UINT>(c.wParam), CPoint(static_cast<short>(LOWORD(c.lParam)), static_cast<short>(HIWORD(c.lParam)))); return 0)
 #define ON_WM_LBUTTONUP() AFX_ON_WM(WM_LBUTTONUP, t->OnLButtonUp(static_cast<UINT>(c.wParam), CPoint(static_cast<short>(LOWORD(c.lParam)), static_cast<short>(HIWORD(c.lParam)))); return 0)
+#define ON_WM_GETMINMAXINFO() AFX_ON_WM(WM_GETMINMAXINFO, t->OnGetMinMaxInfo(reinterpret_cast<MINMAXINFO*>(c.lParam)); return 0)
+#define ON_WM_SHOWWINDOW() AFX_ON_WM(WM_SHOWWINDOW, t->OnShowWindow(static_cast<BOOL>(c.wParam), static_cast<UINT>(c.lParam)); return 0)
 #define ON_WM_INITMENUPOPUP() AFX_ON_WM(WM_INITMENUPOPUP, t->OnInitMenuPopup(reinterpret_cast<CMenu*>(c.wParam), LOWORD(c.lParam), HIWORD(c.lParam)); return 0)
 
 struct CREATESTRUCT {
