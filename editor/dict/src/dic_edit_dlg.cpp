@@ -8,13 +8,14 @@
 #include "dict_ui/eiwa_waei_dlg.h"
 #include "dict_ui/entry_edit.h"
 #include "dict_ui/exam_search.h"
+#include "dict_ui/sem_feature_dlg.h"
 #include "dict_ui/word_lists.h"
 #include "editor_app/messages.h"
 
 namespace dict {
 namespace {
 
-constexpr UINT kText = 1115, kStatus = 1111, kHeadword = 1121, kHidden = 1117;
+constexpr UINT kText = 1115, kStatus = 1111, kHeadword = 1121, kHidden = 1117, kFeatures = 1123, kHelp = 57670;
 constexpr std::size_t kTextMax = 32000, kTransfer = 48000;
 
 bool Blank(const std::string& s) {
@@ -38,15 +39,25 @@ void ShowCode(int code) {
 
 }  // namespace
 
-BEGIN_MESSAGE_MAP(CDicEditDlg, CDialog)
+BEGIN_MESSAGE_MAP(CDicEditDlg, CResizableDialog)
   ON_EN_CHANGE(kText, OnChangeText)
+  ON_BN_CLICKED(kFeatures, OnFeatureList)
+  ON_WM_CLOSE()
 END_MESSAGE_MAP()
 
 CDicEditDlg::CDicEditDlg(CWnd* parent, const std::string& headword, const std::string& registText, DictServer* server)
-    : CDialog(kTemplate, parent), headword_(headword), initial_(registText), server_(server) {}
+    : CResizableDialog(kTemplate, parent), headword_(headword), initial_(registText), server_(server) {}
 
 BOOL CDicEditDlg::OnInitDialog() {
   CDialog::OnInitDialog();
+  // The text fills the window; the status line and the buttons keep their
+  // distance from the bottom. The first size is the smallest.
+  layout_.Record(*this, {{kText, DialogLayout::kWidth | DialogLayout::kHeight},
+                         {kStatus, DialogLayout::kWidth | DialogLayout::kBottom},
+                         {IDOK, DialogLayout::kBottom},
+                         {IDCANCEL, DialogLayout::kBottom},
+                         {kFeatures, DialogLayout::kBottom},
+                         {kHelp, DialogLayout::kBottom}});
   if (auto* c = dynamic_cast<CComboBox*>(GetDlgItem(kHidden))) c->SetCurSel(0);
   if (initial_.size() > kTextMax) editor::MessageBoxWarning(40841);
   std::string text = WidenKana(initial_, std::string::npos);
@@ -92,7 +103,45 @@ void CDicEditDlg::OnOK() {
     ShowCode(r);
     return;
   }
+  hideFeatureList();
   EndDialog(IDOK);
+}
+
+void CDicEditDlg::hideFeatureList() {
+  if (CSemFeatureDlg* list = CSemFeatureDlg::Existing()) {
+    if (list->m_hWnd) list->ShowWindow(SW_HIDE);
+    list->Attach(nullptr);
+  }
+}
+
+void CDicEditDlg::OnCancel() {
+  hideFeatureList();
+  CDialog::OnCancel();
+}
+
+void CDicEditDlg::OnFeatureList() {
+  auto* button = dynamic_cast<CButton*>(GetDlgItem(kFeatures));
+  if (!button) return;
+  if (!button->GetCheck()) {
+    hideFeatureList();
+    return;
+  }
+  int error = 0;
+  if (!CSemFeatureDlg::ShowFor(this, &error)) {
+    ShowCode(error);
+    button->SetCheck(0);
+  }
+}
+
+void CDicEditDlg::InsertFeatureCode(const std::string& code) {
+  auto* e = dynamic_cast<CEdit*>(GetDlgItem(kText));
+  if (!e) return;
+  e->ReplaceSel(code.c_str(), TRUE);
+  e->SetFocus();
+}
+
+void CDicEditDlg::FeatureListClosed() {
+  if (auto* button = dynamic_cast<CButton*>(GetDlgItem(kFeatures))) button->SetCheck(0);
 }
 
 }  // namespace dict

@@ -25,7 +25,7 @@ constexpr std::size_t kReferenceBuffer = 32000;
 
 }  // namespace
 
-BEGIN_MESSAGE_MAP(CDicReferDlg, CDialog)
+BEGIN_MESSAGE_MAP(CDicReferDlg, CResizableDialog)
   ON_COMMAND(kRefer, OnRefer)
   ON_COMMAND(kRegister, OnRegister)
   ON_COMMAND(kSettings, OnDicSettings)
@@ -35,7 +35,7 @@ BEGIN_MESSAGE_MAP(CDicReferDlg, CDialog)
   ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
-CDicReferDlg::CDicReferDlg(CWnd* view, CDicReferHost* host) : CDialog(kTemplate, view), view_(view), host_(host) {}
+CDicReferDlg::CDicReferDlg(CWnd* view, CDicReferHost* host) : CResizableDialog(kTemplate, view), view_(view), host_(host) {}
 
 BOOL CDicReferDlg::Create(CWnd* view) { return CDialog::Create(kTemplate, view); }
 
@@ -44,6 +44,8 @@ BOOL CDicReferDlg::OnInitDialog() {
   edit_.SubclassDlgItem(kResult, this);
   combo_.SubclassDlgItem(kHeadword, this);
   edit_.m_menuId = kResultMenu;
+  // The result fills the width and the height below the buttons.
+  layout_.Record(*this, {{kResult, DialogLayout::kWidth | DialogLayout::kHeight}});
   WndPlacement place(*this);
   if (!editor::theSettings.RestoreWindowRect("DVIEW", place)) CenterWindow();
   combo_.ResetContent();

@@ -50,7 +50,7 @@ void CReadOnlyEdit::OnRButtonUp(UINT, CPoint pt) {
   popup->TrackPopupMenu(0, pt.x, pt.y, GetParent());
 }
 
-BEGIN_MESSAGE_MAP(CEiwaWaeiDlg, CDialog)
+BEGIN_MESSAGE_MAP(CEiwaWaeiDlg, CResizableDialog)
   ON_COMMAND(kSearch, OnSearch)
   ON_COMMAND(kNext, OnNextWord)
   ON_COMMAND(kPrev, OnPrevWord)
@@ -60,7 +60,7 @@ BEGIN_MESSAGE_MAP(CEiwaWaeiDlg, CDialog)
   ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
-CEiwaWaeiDlg::CEiwaWaeiDlg(CWnd* view, CDicWindowHost* host) : CDialog(kTemplate, view), view_(view), host_(host) {}
+CEiwaWaeiDlg::CEiwaWaeiDlg(CWnd* view, CDicWindowHost* host) : CResizableDialog(kTemplate, view), view_(view), host_(host) {}
 
 BOOL CEiwaWaeiDlg::Create(CWnd* view, CDicLookup* lookup) {
   lookup_ = lookup;
@@ -76,6 +76,8 @@ BOOL CEiwaWaeiDlg::OnInitDialog() {
   edit_.SubclassDlgItem(kResult, this);
   combo_.SubclassDlgItem(kHeadword, this);
   edit_.m_menuId = kResultMenu;
+  // The result fills the client area below its top; the first size is the smallest.
+  layout_.Record(*this, {{kResult, DialogLayout::kWidth | DialogLayout::kHeight}});
   WndPlacement place(*this);
   if (!editor::theSettings.RestoreWindowRect("GAKEN", place)) CenterWindow();
   ShowResults();

@@ -35,7 +35,7 @@ LOGFONTA ViewFont() {
 
 }  // namespace
 
-BEGIN_MESSAGE_MAP(CExamSearchDlg, CDialog)
+BEGIN_MESSAGE_MAP(CExamSearchDlg, CResizableDialog)
   ON_COMMAND(kSearch, OnSearch)
   ON_COMMAND(kUser, OnUserSearch)
   ON_COMMAND(kPrev, OnPrevPage)
@@ -43,7 +43,7 @@ BEGIN_MESSAGE_MAP(CExamSearchDlg, CDialog)
   ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
-CExamSearchDlg::CExamSearchDlg(CWnd* view, CExamSearchHost* host) : CDialog(kTemplate, view), viewWnd_(view), host_(host) {}
+CExamSearchDlg::CExamSearchDlg(CWnd* view, CExamSearchHost* host) : CResizableDialog(kTemplate, view), viewWnd_(view), host_(host) {}
 
 BOOL CExamSearchDlg::Create(CWnd* view, CDicLookup* lookup) {
   lookup_ = lookup;
@@ -65,6 +65,9 @@ BOOL CExamSearchDlg::OnInitDialog() {
   int st = lookup_ ? lookup_->GetStatus() : 0;
   if (st & kExamNoSystem) GetDlgItem(kSearch)->EnableWindow(FALSE);
   if (st & kExamNoUser) GetDlgItem(kUser)->EnableWindow(FALSE);
+  // The viewer fills the width and the height below the buttons.
+  layout_.Record(*this, {});
+  layout_.AddWindow(view_.hwnd(), DialogLayout::kWidth | DialogLayout::kHeight);
   WndPlacement place(*this);
   if (!editor::theSettings.RestoreWindowRect("CORPUS", place)) CenterWindow();
   return TRUE;

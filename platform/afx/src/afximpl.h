@@ -32,6 +32,12 @@ class MeasureDc {
 };
 
 // Painting (paint.cpp): the default look of the library's windows.
+void textIn(HDC dc, const CString& text, RECT rc, UINT format, COLORREF colour);   // no background
+int lineHeight(HDC dc);
+int widthOf(HDC dc, const char* s, int n);
+void fill(HDC dc, const RECT& rc, int sysColour);
+void focusFrame(HDC dc, const RECT& rc);   // the dotted focus rectangle
+void line(HDC dc, int x0, int y0, int x1, int y1, COLORREF colour, int width = 1);
 HFONT dialogFont();   // the controls' font: "MS Shell Dlg" at 9 points
 HFONT fontFor(const char* face, int points);
 SIZE baseUnits(HFONT font);   // dialog base units of a font

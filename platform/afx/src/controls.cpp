@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/afx/afxcmn.h"
 #include "platform/afx/afxdlgs.h"
 #include "platform/ui/clipboard.h"
 #include "platform/sjis.h"
@@ -70,6 +71,7 @@ std::unique_ptr<CControlWnd> AfxMakeControl(const char* className) {
   if (c.CompareNoCase("COMBOBOX") == 0) return std::make_unique<CComboBox>();
   if (c.CompareNoCase("LISTBOX") == 0) return std::make_unique<CListBox>();
   if (c.CompareNoCase("msctls_progress32") == 0) return std::make_unique<CProgressCtrl>();
+  if (c.CompareNoCase("SysTreeView32") == 0) return std::make_unique<CTreeCtrl>();
   return nullptr;
 }
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/afx/afxcmn.h"
 #include "platform/afx/afxdlgs.h"
 #include "platform/afx/afxext.h"
 #include "platform/afx/afxresource.h"
@@ -25,6 +26,10 @@ HFONT& sharedDialogFont() {
   static HFONT f = nullptr;
   return f;
 }
+
+}  // namespace
+
+namespace afx {
 
 // Draws text in one colour with no background.
 void textIn(HDC dc, const CString& text, RECT rc, UINT format, COLORREF colour) {
@@ -61,7 +66,7 @@ void focusFrame(HDC dc, const RECT& rc) {
   }
 }
 
-void line(HDC dc, int x0, int y0, int x1, int y1, COLORREF colour, int width = 1) {
+void line(HDC dc, int x0, int y0, int x1, int y1, COLORREF colour, int width) {
   HPEN pen = CreatePen(PS_SOLID, width, colour);
   HGDIOBJ old = SelectObject(dc, pen);
   MoveToEx(dc, x0, y0, nullptr);
@@ -69,6 +74,17 @@ void line(HDC dc, int x0, int y0, int x1, int y1, COLORREF colour, int width = 1
   SelectObject(dc, old);
   DeleteObject(pen);
 }
+
+}  // namespace afx
+
+namespace {
+
+using afx::fill;
+using afx::focusFrame;
+using afx::line;
+using afx::lineHeight;
+using afx::textIn;
+using afx::widthOf;
 
 // A small triangle pointing down, centred in rc (drop-down arrows).
 void downArrow(HDC dc, const RECT& rc, COLORREF colour) {
@@ -82,11 +98,30 @@ COLORREF labelColour(const CWnd* w) {
   return w->IsWindowEnabled() ? GetSysColor(COLOR_BTNTEXT) : GetSysColor(COLOR_GRAYTEXT);
 }
 
+// A caption's shortcut letter may be marked by the characters 0x1E and 0x1F
+// around it instead of "&": it is shown underlined like "&".
+CString shownLabel(const CString& text) {
+  std::string_view v = text.view();
+  if (v.find('\x1e') == std::string_view::npos) return text;
+  CString out;
+  for (size_t i = 0; i < v.size(); ++i) {
+    if (v[i] == '\x1e' && i + 2 < v.size() && v[i + 2] == '\x1f' && static_cast<unsigned char>(v[i + 1]) < 0x80) {
+      out += '&';
+      out += v[i + 1];
+      i += 2;
+    } else if (v[i] != '\x1e' && v[i] != '\x1f') {
+      out += v[i];
+    }
+  }
+  return out;
+}
+
 // ---- buttons ------------------------------------------------------------------
 
 HWND g_pressed = 0;   // the push button held down by the mouse or the space bar
 
 void paintButton(CButton* b, HDC dc, RECT rc) {
+  const CString text = shownLabel(b->m_text);
   DWORD type = b->m_style & BS_TYPEMASK;
   bool pushLike = (b->m_style & BS_PUSHLIKE) != 0;
   bool focus = hasFocus(b);
@@ -95,12 +130,12 @@ void paintButton(CButton* b, HDC dc, RECT rc) {
     RECT frame = rc;
     frame.top += h / 2;
     DrawEdge(dc, &frame, EDGE_ETCHED, BF_RECT);
-    int tw = widthOf(dc, b->m_text.c_str(), b->m_text.GetLength());
+    int tw = widthOf(dc, text.c_str(), text.GetLength());
     if (tw > 0) {
       RECT label{rc.left + 8, rc.top, rc.left + 8 + tw + 4, rc.top + h};
       fill(dc, label, COLOR_BTNFACE);
       label.left += 2;
-      textIn(dc, b->m_text, label, DT_LEFT | DT_TOP | DT_SINGLELINE, labelColour(b));
+      textIn(dc, text, label, DT_LEFT | DT_TOP | DT_SINGLELINE, labelColour(b));
     }
     return;
   }
@@ -116,7 +151,7 @@ void paintButton(CButton* b, HDC dc, RECT rc) {
     DrawEdge(dc, &face, down ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT);
     RECT label = face;
     if (down) OffsetRect(&label, 1, 1);
-    textIn(dc, b->m_text, label, DT_CENTER | DT_VCENTER | DT_SINGLELINE, labelColour(b));
+    textIn(dc, text, label, DT_CENTER | DT_VCENTER | DT_SINGLELINE, labelColour(b));
     if (focus) {
       RECT f = face;
       InflateRect(&f, -4, -4);
@@ -159,10 +194,10 @@ void paintButton(CButton* b, HDC dc, RECT rc) {
     }
   }
   RECT label{box.right + 4, rc.top, rc.right, rc.bottom};
-  textIn(dc, b->m_text, label, DT_LEFT | DT_VCENTER | DT_SINGLELINE, labelColour(b));
-  if (focus && !b->m_text.IsEmpty()) {
+  textIn(dc, text, label, DT_LEFT | DT_VCENTER | DT_SINGLELINE, labelColour(b));
+  if (focus && !text.IsEmpty()) {
     RECT calc = label;
-    DrawTextA(dc, b->m_text.c_str(), b->m_text.GetLength(), &calc, DT_LEFT | DT_SINGLELINE | DT_CALCRECT);
+    DrawTextA(dc, text.c_str(), text.GetLength(), &calc, DT_LEFT | DT_SINGLELINE | DT_CALCRECT);
     int h = calc.bottom - calc.top;
     RECT f{label.left - 1, rc.top + (rc.bottom - rc.top - h) / 2 - 1, std::min(label.left + (calc.right - calc.left) + 1, rc.right),
            rc.top + (rc.bottom - rc.top + h) / 2 + 1};
@@ -189,7 +224,7 @@ void paintStatic(CStatic* s, HDC dc, RECT rc) {
   if (type == SS_CENTER) format |= DT_CENTER;
   else if (type == SS_RIGHT) format |= DT_RIGHT;
   if (s->m_style & SS_NOPREFIX) format |= DT_NOPREFIX;
-  textIn(dc, s->m_text, rc, format, labelColour(s));
+  textIn(dc, shownLabel(s->m_text), rc, format, labelColour(s));
 }
 
 }  // namespace
@@ -666,6 +701,7 @@ void paintWindow(CWnd* w, HDC dc) {
   else if (w->IsKindOf(RUNTIME_CLASS(CComboBox))) paintCombo(static_cast<CComboBox*>(w), dc, rc);
   else if (w->IsKindOf(RUNTIME_CLASS(CListBox))) paintList(static_cast<CListBox*>(w), dc, rc);
   else if (w->IsKindOf(RUNTIME_CLASS(CProgressCtrl))) paintProgress(static_cast<CProgressCtrl*>(w), dc, rc);
+  else if (w->IsKindOf(RUNTIME_CLASS(CTreeCtrl))) static_cast<CTreeCtrl*>(w)->paint(dc, rc);
   else if (w->IsKindOf(RUNTIME_CLASS(CToolBar))) paintToolBar(static_cast<CToolBar*>(w), dc, rc);
   else if (w->IsKindOf(RUNTIME_CLASS(CStatusBar))) paintStatusBar(static_cast<CStatusBar*>(w), dc, rc);
   else if (w->IsKindOf(RUNTIME_CLASS(CFrameWnd))) paintMenuBar(w, dc);

@@ -223,7 +223,7 @@ const AFX_MSGMAP* CWnd::GetThisMessageMap() {
 const AFX_MSGMAP_ENTRY* CWnd::findMessageEntry(UINT message) const {
   for (const AFX_MSGMAP* map = GetMessageMap(); map; map = map->pfnGetBaseMap ? map->pfnGetBaseMap() : nullptr)
     for (const AFX_MSGMAP_ENTRY* e = map->lpEntries; e->pfn; ++e) {
-      if (e->nMessage == WM_COMMAND) continue;
+      if (e->nMessage == WM_COMMAND || e->kind == AFX_KIND_NOTIFY) continue;
       if (e->nMessage == message || (e->nMessage == kAfxRegistered && e->pRegMsg && *e->pRegMsg == message && message))
         return e;
     }
@@ -235,6 +235,21 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
     if (!OnCommand(wParam, lParam)) return FALSE;
     *result = 1;
     return TRUE;
+  }
+  if (message == WM_NOTIFY && lParam) {
+    // A control's notice goes to the entry of its code and id.
+    const NMHDR* nm = reinterpret_cast<const NMHDR*>(lParam);
+    for (const AFX_MSGMAP* map = GetMessageMap(); map; map = map->pfnGetBaseMap ? map->pfnGetBaseMap() : nullptr)
+      for (const AFX_MSGMAP_ENTRY* n = map->lpEntries; n->pfn; ++n)
+        if (n->kind == AFX_KIND_NOTIFY && static_cast<UINT>(n->nCode) == nm->code && n->nID == nm->idFrom) {
+          AfxCall call;
+          call.message = message;
+          call.wParam = wParam;
+          call.lParam = lParam;
+          call.nID = n->nID;
+          *result = n->pfn(this, call);
+          return TRUE;
+        }
   }
   const AFX_MSGMAP_ENTRY* e = findMessageEntry(message);
   if (!e) return FALSE;

@@ -454,6 +454,36 @@ TEST_P(DialogOnScreen, EditsCopyAndPasteThroughTheClipboard) {
   frame.DestroyWindow();
 }
 
+// A caption may mark its shortcut letter with 0x1E and 0x1F instead of "&":
+// both captions look the same (the letter underlined, no other marks).
+TEST_P(DialogOnScreen, ShortcutLettersBetween0x1EAnd0x1FLookLikeAmpersandOnes) {
+  UITEST_USE_BACKEND(x_, GetParam());
+  CDialog dlg(kEmpty);
+  ASSERT_TRUE(dlg.Create(kEmpty));
+  CButton marked, amp;
+  CStatic label1, label2;
+  ASSERT_TRUE(marked.Create("ﾍﾙﾌﾟ(\x1eH\x1fﾍ)", WS_CHILD | WS_VISIBLE, CRect(4, 4, 84, 28), &dlg, 11));
+  ASSERT_TRUE(amp.Create("ﾍﾙﾌﾟ(&Hﾍ)", WS_CHILD | WS_VISIBLE, CRect(4, 34, 84, 58), &dlg, 12));
+  ASSERT_TRUE(label1.Create("ｷｰ(\x1eK\x1f) :", WS_CHILD | WS_VISIBLE, CRect(90, 4, 160, 20), &dlg, 13));
+  ASSERT_TRUE(label2.Create("ｷｰ(&K) :", WS_CHILD | WS_VISIBLE, CRect(90, 34, 160, 50), &dlg, 14));
+  uitest::Image img = uitest::snapshotNow(dlg.m_hWnd, folders_.root(), "shortcuts.png");
+  ASSERT_TRUE(img.ok());
+  RECT a = inSnapshot(&dlg, &marked), b = inSnapshot(&dlg, &amp), c = inSnapshot(&dlg, &label1), d = inSnapshot(&dlg, &label2);
+  int diff = 0, ink = 0;
+  for (int y = 0; y < 24; ++y)
+    for (int x = 0; x < 80; ++x) {
+      diff += img.at(a.left + x, a.top + y) != img.at(b.left + x, b.top + y);
+      ink += img.countDark(RECT{a.left + x, a.top + y, a.left + x + 1, a.top + y + 1});
+    }
+  EXPECT_EQ(diff, 0);
+  EXPECT_GT(ink, 40);
+  int diffLabel = 0;
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 70; ++x) diffLabel += img.at(c.left + x, c.top + y) != img.at(d.left + x, d.top + y);
+  EXPECT_EQ(diffLabel, 0);
+  dlg.DestroyWindow();
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, DialogOnScreen, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& i) { return i.param ? "Xvfb" : "Headless"; });
 

@@ -269,6 +269,22 @@ void screenSize(int* w, int* h) {
   }
 }
 
+// The smallest and largest size of a top-level window, as its procedure
+// answers WM_GETMINMAXINFO (children have none).
+MINMAXINFO trackLimits(HWND hwnd, const Wnd& w) {
+  MINMAXINFO mm;
+  int sw, sh;
+  screenSize(&sw, &sh);
+  mm.ptMaxSize = POINT{sw, sh};
+  mm.ptMaxTrackSize = POINT{32767, 32767};
+  if (!w.child()) SendMessage(hwnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&mm));
+  mm.ptMinTrackSize.x = std::max<LONG>(0, mm.ptMinTrackSize.x);
+  mm.ptMinTrackSize.y = std::max<LONG>(0, mm.ptMinTrackSize.y);
+  mm.ptMaxTrackSize.x = std::max(mm.ptMinTrackSize.x, mm.ptMaxTrackSize.x);
+  mm.ptMaxTrackSize.y = std::max(mm.ptMinTrackSize.y, mm.ptMaxTrackSize.y);
+  return mm;
+}
+
 RECT clientRectIn(const Wnd& w) {
   int b = borderOf(w);
   RECT r{b, b, widthOf(w.rect) - b, heightOf(w.rect) - b};
@@ -392,6 +408,17 @@ bool internalMessage(HWND h, unsigned msg, WPARAM wp, LPARAM lp, LRESULT* result
       }
       case kMsgXResized: {
         auto w = wndOf(h);
+        if (w && !w->child()) {
+          // A size the window manager gave below the window's smallest goes back to it.
+          MINMAXINFO mm = trackLimits(h, *w);
+          int cx = std::clamp<int>(LOWORD(lp), mm.ptMinTrackSize.x, mm.ptMaxTrackSize.x);
+          int cy = std::clamp<int>(HIWORD(lp), mm.ptMinTrackSize.y, mm.ptMaxTrackSize.y);
+          if (cx != LOWORD(lp) || cy != HIWORD(lp)) {
+            RECT r{w->rect.left, w->rect.top, w->rect.left + cx, w->rect.top + cy};
+            if (w->surface && w->surface->xwin) x11Move(w->surface->xwin, r);
+            lp = MAKELPARAM(cx, cy);
+          }
+        }
         if (w && (widthOf(w->rect) != LOWORD(lp) || heightOf(w->rect) != HIWORD(lp))) {
           w->rect.right = w->rect.left + LOWORD(lp);
           w->rect.bottom = w->rect.top + HIWORD(lp);
@@ -551,7 +578,11 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
       ensureSurface(*w);
       if (x11Active() && !w->surface->xwin)
         w->surface->xwin = x11CreateWindow(hwnd, w->rect, titleOf(hwnd), (w->exStyle & WS_EX_TOPMOST) != 0);
-      if (w->surface->xwin) x11Show(w->surface->xwin, true);
+      if (w->surface->xwin) {
+        MINMAXINFO mm = trackLimits(hwnd, *w);
+        x11SizeLimits(w->surface->xwin, w->rect, mm.ptMinTrackSize, mm.ptMaxTrackSize);
+        x11Show(w->surface->xwin, true);
+      }
     }
     invalidateAll(*w);
     for (HWND c : w->children)
@@ -580,6 +611,11 @@ BOOL SetWindowPos(HWND hwnd, HWND after, int x, int y, int cx, int cy, UINT flag
   RECT r = old;
   if (!(flags & SWP_NOMOVE)) r = RECT{x, y, x + widthOf(r), y + heightOf(r)};
   if (!(flags & SWP_NOSIZE)) {
+    if (!w->child()) {
+      MINMAXINFO mm = trackLimits(hwnd, *w);
+      cx = std::clamp<int>(cx, mm.ptMinTrackSize.x, mm.ptMaxTrackSize.x);
+      cy = std::clamp<int>(cy, mm.ptMinTrackSize.y, mm.ptMaxTrackSize.y);
+    }
     r.right = r.left + std::max(0, cx);
     r.bottom = r.top + std::max(0, cy);
   }

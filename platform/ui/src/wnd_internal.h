@@ -104,6 +104,8 @@ unsigned long x11CreateWindow(HWND h, const RECT& rc, const std::string& title, 
 void x11Destroy(unsigned long xwin);
 void x11Show(unsigned long xwin, bool show);
 void x11Move(unsigned long xwin, const RECT& rc);
+// The window manager's limits on resizing (its normal hints).
+void x11SizeLimits(unsigned long xwin, const RECT& rc, POINT minSize, POINT maxSize);
 void x11Title(unsigned long xwin, const std::string& title);
 void x11Put(unsigned long xwin, cairo_surface_t* image, const RECT& rc);
 void x11Focus(unsigned long xwin);

@@ -282,6 +282,23 @@ void x11Move(unsigned long xwin, const RECT& rc) {
   XFlush(xs().dpy);
 }
 
+void x11SizeLimits(unsigned long xwin, const RECT& rc, POINT minSize, POINT maxSize) {
+  if (!ready()) return;
+  XSizeHints* sh = XAllocSizeHints();
+  sh->flags = USPosition | USSize | PMinSize | PMaxSize;
+  sh->x = rc.left;
+  sh->y = rc.top;
+  sh->width = std::max(1, static_cast<int>(rc.right - rc.left));
+  sh->height = std::max(1, static_cast<int>(rc.bottom - rc.top));
+  sh->min_width = std::max(1, static_cast<int>(minSize.x));
+  sh->min_height = std::max(1, static_cast<int>(minSize.y));
+  sh->max_width = std::max(sh->min_width, static_cast<int>(maxSize.x));
+  sh->max_height = std::max(sh->min_height, static_cast<int>(maxSize.y));
+  XSetWMNormalHints(xs().dpy, xwin, sh);
+  XFree(sh);
+  XFlush(xs().dpy);
+}
+
 void x11Title(unsigned long xwin, const std::string& title) {
   if (!ready()) return;
   std::string u = plat::toUtf8(title);

@@ -288,6 +288,46 @@ TEST_F(Headless, AnotherProcessesWindowIsSnapshotThroughItsEndpoint) {
   EXPECT_EQ(peer.wait(10000), 0);
 }
 
+// A top window that may not be smaller than 200 x 150 nor wider than 600.
+LRESULT limitedProc(HWND h, unsigned msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_GETMINMAXINFO) {
+    auto* mm = reinterpret_cast<MINMAXINFO*>(lp);
+    mm->ptMinTrackSize = POINT{200, 150};
+    mm->ptMaxTrackSize.x = 600;
+    return 0;
+  }
+  return DefWindowProcA(h, msg, wp, lp);
+}
+
+HWND makeLimited() {
+  WNDCLASS wc;
+  wc.lpfnWndProc = limitedProc;
+  wc.lpszClassName = "UiTestLimited";
+  RegisterClass(&wc);
+  return CreateWindowExA(0, "UiTestLimited", "limited", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 10, 10, 300, 200, 0,
+                         nullptr, nullptr, nullptr);
+}
+
+TEST_F(Headless, ATopWindowKeepsWithinTheSizesItsProcedureGivesAndAChildDoesNot) {
+  HWND top = makeLimited();
+  ASSERT_TRUE(top);
+  RECT r;
+  struct Case { int w, h, wantW, wantH; };
+  for (Case c : {Case{50, 50, 200, 150}, Case{400, 300, 400, 300}, Case{900, 100, 600, 150}}) {
+    MoveWindow(top, 10, 10, c.w, c.h, TRUE);
+    GetWindowRect(top, &r);
+    EXPECT_EQ(r.right - r.left, c.wantW) << c.w << "x" << c.h;
+    EXPECT_EQ(r.bottom - r.top, c.wantH) << c.w << "x" << c.h;
+  }
+  HWND child = CreateWindowExA(0, "UiTestLimited", "", WS_CHILD | WS_VISIBLE, 0, 0, 300, 100, top, nullptr, nullptr,
+                               nullptr);
+  ASSERT_TRUE(child);
+  MoveWindow(child, 0, 0, 20, 10, TRUE);
+  GetClientRect(child, &r);
+  EXPECT_EQ(r.right, 20);
+  DestroyWindow(top);
+}
+
 class OnXvfb : public Windows {
  protected:
   void SetUp() override { Windows::SetUp(); }
@@ -367,6 +407,36 @@ TEST_F(OnXvfb, ALostConnectionLeavesTheWindowsGoingHeadless) {
   checkScene(uitest::snapshot(second, folders_.root()));
   DestroyWindow(top);
   DestroyWindow(second);
+}
+
+TEST_F(OnXvfb, TheWindowManagerIsToldTheLimitsAndASmallerXSizeGoesBackToTheMinimum) {
+  UITEST_REQUIRE_XVFB(x_);
+  HWND top = makeLimited();
+  ASSERT_TRUE(ui::usingX11());
+  unsigned long xw = ui::xWindowOf(top);
+  ASSERT_NE(xw, 0ul);
+  Display* d = XOpenDisplay(x_.display().c_str());
+  ASSERT_NE(d, nullptr);
+  XSizeHints hints{};
+  long supplied = 0;
+  ASSERT_TRUE(XGetWMNormalHints(d, xw, &hints, &supplied));
+  EXPECT_TRUE(hints.flags & PMinSize);
+  EXPECT_EQ(hints.min_width, 200);
+  EXPECT_EQ(hints.min_height, 150);
+  EXPECT_EQ(hints.max_width, 600);
+  // Another client (a window manager) makes it smaller.
+  XResizeWindow(d, xw, 80, 60);
+  XFlush(d);
+  RECT r{};
+  EXPECT_TRUE(uitest::pumpUntil([&] {
+    GetWindowRect(top, &r);
+    XWindowAttributes a;
+    return XGetWindowAttributes(d, xw, &a) && a.width == 200 && a.height == 150;
+  }));
+  EXPECT_EQ(r.right - r.left, 200);
+  EXPECT_EQ(r.bottom - r.top, 150);
+  XCloseDisplay(d);
+  DestroyWindow(top);
 }
 
 }  // namespace

@@ -110,6 +110,8 @@ const std::map<std::string, std::uint32_t>& styleNames() {
       {"SS_BITMAP", 0xE}, {"SS_SUNKEN", 0x1000},
       {"DS_3DLOOK", 4}, {"DS_FIXEDSYS", 8}, {"DS_SETFONT", 0x40}, {"DS_MODALFRAME", 0x80},
       {"DS_CONTROL", 0x400}, {"DS_CENTER", 0x800}, {"DS_SHELLFONT", 0x48},
+      {"TVS_HASBUTTONS", 1}, {"TVS_HASLINES", 2}, {"TVS_LINESATROOT", 4}, {"TVS_DISABLEDRAGDROP", 0x10},
+      {"TVS_SHOWSELALWAYS", 0x20},
   };
   return m;
 }

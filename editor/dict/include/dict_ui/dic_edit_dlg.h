@@ -5,22 +5,33 @@
 #include <string>
 
 #include "dict_entry/dict_server.h"
+#include "dict_ui/dialog_layout.h"
 #include "platform/afx/afxdlgs.h"
 
 namespace dict {
 
-class CDicEditDlg : public CDialog {
+class CDicEditDlg : public CResizableDialog {
  public:
   static constexpr UINT kTemplate = 143;
   CDicEditDlg(CWnd* parent, const std::string& headword, const std::string& registText, DictServer* server);
   BOOL OnInitDialog() override;
   void OnOK() override;
   void OnChangeText();
+  void OnCancel() override;
+  void OnClose() { OnCancel(); }
+  // Button 1123: checked shows the feature list attached to this dialog,
+  // unchecked hides it.
+  void OnFeatureList();
+  // What the feature list does here: its code replaces the text's
+  // selection and the text takes the focus; its closing unchecks 1123.
+  void InsertFeatureCode(const std::string& code);
+  void FeatureListClosed();
   std::string Text() const;
   std::string Status() const;
   bool SaveEnabled() const;
 
  private:
+  void hideFeatureList();
   std::string headword_, initial_;
   DictServer* server_;
   DECLARE_MESSAGE_MAP()

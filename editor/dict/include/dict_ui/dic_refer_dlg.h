@@ -20,7 +20,7 @@ class CDicReferHost {
   virtual void SendViewCommand(unsigned id) = 0;
 };
 
-class CDicReferDlg : public CDialog {
+class CDicReferDlg : public CResizableDialog {
  public:
   static constexpr UINT kTemplate = 138;
   static constexpr std::size_t kRegisterMax = 32;

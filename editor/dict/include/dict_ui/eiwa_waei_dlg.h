@@ -8,6 +8,7 @@
 
 #include "dict/lookup.h"
 #include "editor_app/settings.h"
+#include "dict_ui/dialog_layout.h"
 #include "platform/afx/afxdlgs.h"
 
 namespace dict {
@@ -48,7 +49,7 @@ class CDicWindowHost {
   virtual void OnDictionaryWindowGone() = 0;
 };
 
-class CEiwaWaeiDlg : public CDialog {
+class CEiwaWaeiDlg : public CResizableDialog {
  public:
   static constexpr UINT kTemplate = 151;
   explicit CEiwaWaeiDlg(CWnd* view, CDicWindowHost* host = nullptr);

@@ -6,6 +6,7 @@
 
 #include "dict_ui/exam_search.h"
 #include "dict_ui/exam_view.h"
+#include "dict_ui/dialog_layout.h"
 #include "platform/afx/afxdlgs.h"
 
 namespace dict {
@@ -19,7 +20,7 @@ class CExamSearchHost {
   virtual ExampleTarget* Editor() = 0;   // null without an editor control
 };
 
-class CExamSearchDlg : public CDialog, public CExamViewOwner {
+class CExamSearchDlg : public CResizableDialog, public CExamViewOwner {
  public:
   static constexpr UINT kTemplate = 1545;
   explicit CExamSearchDlg(CWnd* view, CExamSearchHost* host);

@@ -218,5 +218,6 @@ class CProgressCtrl : public CControlWnd {
 };
 
 // A control object for a template's class name (BUTTON, EDIT, STATIC,
-// COMBOBOX, LISTBOX, msctls_progress32); null for an unknown class.
+// COMBOBOX, LISTBOX, msctls_progress32, SysTreeView32); null for an unknown
+// class.
 std::unique_ptr<CControlWnd> AfxMakeControl(const char* className);

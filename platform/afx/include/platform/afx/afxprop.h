@@ -7,12 +7,6 @@
 
 #include "platform/afx/afxdlgs.h"
 
-constexpr unsigned WM_NOTIFY = 0x004E;
-struct NMHDR {
-  HWND hwndFrom = 0;
-  UINT_PTR idFrom = 0;
-  UINT code = 0;
-};
 constexpr UINT TCN_SELCHANGE = static_cast<UINT>(-551);
 constexpr UINT TCN_SELCHANGING = static_cast<UINT>(-552);
 constexpr UINT ID_APPLY_NOW = 12321;

@@ -96,7 +96,7 @@ struct AFX_MSGMAP_ENTRY {
   int kind;   // how a command entry's result counts (AfxEntryKind)
 };
 constexpr unsigned kAfxRegistered = 0xC000;
-enum AfxEntryKind { AFX_KIND_PLAIN = 0, AFX_KIND_EX = 1 };
+enum AfxEntryKind { AFX_KIND_PLAIN = 0, AFX_KIND_EX = 1, AFX_KIND_NOTIFY = 2 };
 
 struct AFX_MSGMAP {
   const AFX_MSGMAP* (*pfnGetBaseMap)();
@@ -119,6 +119,12 @@ template <class T, class C> LRESULT invoke(T* t, void (C::*f)(CCmdUI*), const Af
 }
 template <class T, class C> LRESULT invoke(T* t, LRESULT (C::*f)(WPARAM, LPARAM), const AfxCall& c) {
   return (t->*f)(c.wParam, c.lParam);
+}
+// A WM_NOTIFY handler: the notice, and the answer it may set.
+template <class T, class C> LRESULT invoke(T* t, void (C::*f)(NMHDR*, LRESULT*), const AfxCall& c) {
+  LRESULT r = 0;
+  (t->*f)(reinterpret_cast<NMHDR*>(c.lParam), &r);
+  return r;
 }
 }  // namespace afx_detail
 
@@ -158,6 +164,8 @@ template <class T, class C> LRESULT invoke(T* t, LRESULT (C::*f)(WPARAM, LPARAM)
 #define ON_EN_KILLFOCUS(id, fn) ON_CONTROL(EN_KILLFOCUS, id, fn)
 #define ON_CBN_SELCHANGE(id, fn) ON_CONTROL(CBN_SELCHANGE, id, fn)
 #define ON_LBN_SELCHANGE(id, fn) ON_CONTROL(LBN_SELCHANGE, id, fn)
+// A control's WM_NOTIFY of one code: void fn(NMHDR*, LRESULT* result).
+#define ON_NOTIFY(code, id, fn) {WM_NOTIFY, (int)(code), (UINT)(id), (UINT)(id), nullptr, AFX_THUNK(fn), AFX_KIND_NOTIFY},
 #define ON_MESSAGE(msg, fn) {(unsigned)(msg), 0, 0, 0, nullptr, AFX_THUNK(fn), AFX_KIND_PLAIN},
 #define ON_REGISTERED_MESSAGE(var, fn) {kAfxRegistered, 0, 0, 0, &(var), AFX_THUNK(fn), AFX_KIND_PLAIN},
 #define AFX_ON_WM(msg, call) {msg, 0, 0, 0, nullptr, AFX_WM_THUNK(call), AFX_KIND_PLAIN},
@@ -175,6 +183,8 @@ template <class T, class C> LRESULT invoke(T* t, LRESULT (C::*f)(WPARAM, LPARAM)
 #define ON_WM_CHAR() AFX_ON_WM(WM_CHAR, t->OnChar(static_cast<UINT>(c.wParam), LOWORD(c.lParam), HIWORD(c.lParam)); return 0)
 #define ON_WM_LBUTTONDOWN() AFX_ON_WM(WM_LBUTTONDOWN, t->OnLButtonDown(static_cast<UINT>(c.wParam), CPoint(static_cast<short>(LOWORD(c.lParam)), static_cast<short>(HIWORD(c.lParam)))); return 0)
 #define ON_WM_LBUTTONUP() AFX_ON_WM(WM_LBUTTONUP, t->OnLButtonUp(static_cast<UINT>(c.wParam), CPoint(static_cast<short>(LOWORD(c.lParam)), static_cast<short>(HIWORD(c.lParam)))); return 0)
+#define ON_WM_GETMINMAXINFO() AFX_ON_WM(WM_GETMINMAXINFO, t->OnGetMinMaxInfo(reinterpret_cast<MINMAXINFO*>(c.lParam)); return 0)
+#define ON_WM_SHOWWINDOW() AFX_ON_WM(WM_SHOWWINDOW, t->OnShowWindow(static_cast<BOOL>(c.wParam), static_cast<UINT>(c.lParam)); return 0)
 #define ON_WM_INITMENUPOPUP() AFX_ON_WM(WM_INITMENUPOPUP, t->OnInitMenuPopup(reinterpret_cast<CMenu*>(c.wParam), LOWORD(c.lParam), HIWORD(c.lParam)); return 0)
 
 struct CREATESTRUCT {

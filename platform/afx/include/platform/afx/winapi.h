@@ -9,6 +9,7 @@
 #include "platform/ui/winuser.h"
 
 typedef std::uintptr_t UINT_PTR;
+typedef std::uintptr_t DWORD_PTR;
 typedef const char* LPCTSTR;
 typedef const char* LPCSTR;
 typedef char* LPTSTR;
@@ -23,6 +24,18 @@ constexpr unsigned WM_INITMENUPOPUP = 0x0117;
 constexpr unsigned WM_MOUSEFIRST = 0x0200;
 constexpr unsigned WM_MOUSELAST = 0x020D;
 constexpr unsigned WM_DROPFILES = 0x0233;
+// A control's notice to its parent: lParam points to an NMHDR (or a
+// larger structure that begins with one).
+constexpr unsigned WM_NOTIFY = 0x004E;
+struct NMHDR {
+  HWND hwndFrom = 0;
+  UINT_PTR idFrom = 0;
+  UINT code = 0;
+};
+constexpr UINT NM_CLICK = static_cast<UINT>(-2);
+constexpr UINT NM_DBLCLK = static_cast<UINT>(-3);
+constexpr UINT NM_RETURN = static_cast<UINT>(-4);
+constexpr UINT NM_RCLICK = static_cast<UINT>(-5);
 // Class-library private messages.
 constexpr unsigned WM_SETMESSAGESTRING = 0x0362;
 constexpr unsigned WM_IDLEUPDATECMDUI = 0x0363;

@@ -74,6 +74,10 @@ constexpr unsigned WM_GETTEXTLENGTH = 0x000E;
 constexpr unsigned WM_PAINT = 0x000F;
 constexpr unsigned WM_ERASEBKGND = 0x0014;
 constexpr unsigned WM_SHOWWINDOW = 0x0018;
+// Asks a top-level window for its smallest and largest size (lParam: a
+// MINMAXINFO filled with the defaults): moves, resizes and the X window
+// manager's resizing keep within it.
+constexpr unsigned WM_GETMINMAXINFO = 0x0024;
 constexpr unsigned WM_SETCURSOR = 0x0020;
 constexpr unsigned WM_MOUSEACTIVATE = 0x0021;
 constexpr unsigned WM_SETFONT = 0x0030;
@@ -282,6 +286,14 @@ BOOL IsIconic(HWND hwnd);
 BOOL IsZoomed(HWND hwnd);
 BOOL MoveWindow(HWND hwnd, int x, int y, int w, int h, BOOL repaint);
 BOOL SetWindowPos(HWND hwnd, HWND after, int x, int y, int w, int h, UINT flags);
+// What WM_GETMINMAXINFO fills in; sizes are whole window sizes.
+struct MINMAXINFO {
+  POINT ptReserved{0, 0};
+  POINT ptMaxSize{0, 0};
+  POINT ptMaxPosition{0, 0};
+  POINT ptMinTrackSize{0, 0};
+  POINT ptMaxTrackSize{0, 0};
+};
 BOOL GetWindowRect(HWND hwnd, RECT* rc);   // screen coordinates
 BOOL GetClientRect(HWND hwnd, RECT* rc);
 BOOL ClientToScreen(HWND hwnd, POINT* pt);
