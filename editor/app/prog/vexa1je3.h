@@ -7,6 +7,7 @@
 #include <string>
 
 #include "editor_app/quillsrv.h"
+#include "editor_app/view_tools.h"
 #include "platform/afx/afxext.h"
 #include "platform/afx/afxwin.h"
 #include "platform/ipc/automation.h"
@@ -91,6 +92,41 @@ class CBrindoView : public CView {
   void OnUpdateIdle(CCmdUI* ui) { EnableIfNotTranslating(ui); }
   void OnUpdateStop(CCmdUI* ui);
   void OnUpdateFileSave(CCmdUI* ui);
+
+  // ---- dictionary, example and correspondence commands (view_tools.cpp) ----
+  void OnDictionaryRefer();
+  void OnDictionaryRegister();
+  void OnDictionary();
+  void OnExampleSearch();
+  void OnExampleRegister();
+  void OnOpenExampleCollection();
+  void OnWordCorrespondence();
+  void OnChangeTranslation();
+  void OnEquivPopup();
+  void OnUpdateR3(CCmdUI* ui);
+  void OnUpdateR4(CCmdUI* ui);
+  void OnUpdateDictionary(CCmdUI* ui);
+  void OnUpdateExampleSearch(CCmdUI* ui);
+  void OnUpdateExampleRegister(CCmdUI* ui);
+  void OnUpdateEquivPopup(CCmdUI* ui);
+  void ShowDictionaryDialog(const char* word);
+  void ShowExampleSearch(const char* text, int mode);
+  BOOL EnsureDictionarySchema();
+  // The word TranDict leaves for the next dictionary reference.
+  void SetDictionaryWord(const char* word);
+  editor::ViewDictCommands* DictCommands() const { return m_dict.get(); }
+  editor::ViewCorrespondence* Correspondence() const { return m_corr.get(); }
+
+ private:
+  class ToolsHost;
+  struct ToolsHostDeleter {
+    void operator()(ToolsHost* h) const;
+  };
+  void createTools();
+  std::unique_ptr<ToolsHost, ToolsHostDeleter> m_toolsHost;
+  std::unique_ptr<editor::ViewDictCommands> m_dict;
+  std::unique_ptr<editor::ViewCorrespondence> m_corr;
+  // ---- end of dictionary, example and correspondence commands ----
 
  private:
   void startRun(int all, int forcedKind);

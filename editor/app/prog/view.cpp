@@ -68,6 +68,25 @@ BEGIN_MESSAGE_MAP(CBrindoView, CView)
   ON_COMMAND(kIdTranslateStep, OnTranslateStep)
   ON_COMMAND(kIdTranslateResult, OnTranslateResult)
   ON_UPDATE_COMMAND_UI(ID_FILE_SAVE, OnUpdateFileSave)
+  // dictionary, example and correspondence commands (view_tools.cpp)
+  ON_COMMAND(32799, OnDictionaryRefer)
+  ON_UPDATE_COMMAND_UI(32799, OnUpdateR4)
+  ON_COMMAND(32800, OnDictionaryRegister)
+  ON_UPDATE_COMMAND_UI(32800, OnUpdateR4)
+  ON_COMMAND(32801, OnDictionary)
+  ON_UPDATE_COMMAND_UI(32801, OnUpdateDictionary)
+  ON_COMMAND(32966, OnExampleSearch)
+  ON_UPDATE_COMMAND_UI(32966, OnUpdateExampleSearch)
+  ON_COMMAND(32967, OnExampleRegister)
+  ON_UPDATE_COMMAND_UI(32967, OnUpdateExampleRegister)
+  ON_COMMAND(32968, OnOpenExampleCollection)
+  ON_UPDATE_COMMAND_UI(32968, OnUpdateIdle)
+  ON_COMMAND(32775, OnWordCorrespondence)
+  ON_UPDATE_COMMAND_UI(32775, OnUpdateR3)
+  ON_COMMAND(32776, OnChangeTranslation)
+  ON_UPDATE_COMMAND_UI(32776, OnUpdateR3)
+  ON_COMMAND(32964, OnEquivPopup)
+  ON_UPDATE_COMMAND_UI(32964, OnUpdateEquivPopup)
 END_MESSAGE_MAP()
 
 CBrindoView::CBrindoView() = default;
@@ -83,6 +102,7 @@ int CBrindoView::OnCreate(LPCREATESTRUCT cs) {
   m_pEdit->ResetContents();
   m_pServer = theApp.Server();
   if (!m_pServer) editor::MessageBoxWarning(kMsgNoServerInterface);
+  createTools();
   m_spellRunning = m_batchRunning = 0;
   return 0;
 }
@@ -257,6 +277,7 @@ void CBrindoView::OnTranslateResult() {
     }
     m_pEdit->SetSentenceStatus(s, 0);
     m_pEdit->SetSentenceValue(s, textlib::WithTranslationKind(m_pEdit->GetSentenceValue(s), m_runKind));
+    if (m_corr) m_corr->SetActiveSentence(s);  // the server holds this sentence's analysis now
   } else {
     MessageBeep(static_cast<UINT>(-1));
     if (st == kErrStopped || st == common::kErrTranPartFailed) {
