@@ -71,7 +71,6 @@ std::int32_t CBrindoDoc::Dispatch(const ipc::CallContext& ctx, ipc::DispParams& 
     case 6:  // TranDict
       p.expect(1);
       if (!m_open) return kNotOpened;
-      if (view) view->SetDictionaryWord(std::string(p.String(0)).c_str());  // for the reference window
       if (main) main->PostMessage(WM_COMMAND, kIdDictionaryRefer, 0);
       return kOk;
     case 7: {  // TranGet (type, long* result, path); the text of type 0 is not carried yet
