@@ -1,6 +1,9 @@
 #include "textlib/control/bilingual_edit.h"
 
 #include <algorithm>
+#include <string>
+
+#include "textlib/sjis.h"
 
 namespace textlib {
 
@@ -159,6 +162,112 @@ std::vector<ContextMenuItem> CBilingualEdit::ContextMenuState() {
   items.push_back({kCmdLookUp, true});
   items.push_back({kCmdBilingualDictionaries, true});
   return items;
+}
+
+// ---- documents ----
+
+int CBilingualEdit::SaveDocument(const char* path, int first, int last) {
+  return textlib::SaveDocument(*this, path, first, last);
+}
+
+int CBilingualEdit::ReadTranslationFile(const char* path, std::uint32_t after, int lock) {
+  const int n = textlib::ReadTranslationFile(*this, path, static_cast<int>(after), lock);
+  KeepASentence();
+  return n;
+}
+
+int CBilingualEdit::ReadBilingualTextFile(const char* path, std::uint32_t after) {
+  const int n = textlib::ReadBilingualTextFile(*this, path, static_cast<int>(after));
+  KeepASentence();
+  return n;
+}
+
+void CBilingualEdit::KeepASentence() {
+  // The readers take the empty sentence away before the file opens; a file
+  // that gave nothing must not leave the document without one.
+  if (GetSentenceCount() > 0) return;
+  WEdit::Store().InsertPair(0, nullptr, nullptr, nullptr, 0, 0);
+  Repaint();
+}
+
+int CBilingualEdit::GetParagraphText(int side, std::uint32_t* sentence, std::uint32_t last, std::string* out,
+                                     unsigned* flags, int blankBeforeS) {
+  out->clear();
+  *flags = 0;
+  const auto count = static_cast<std::uint32_t>(GetSentenceCount());
+  last = std::min(last, count);
+  std::uint32_t s = *sentence;
+  if (s < 1 || s > last) return -1;
+  WorkStore* work = Work();
+  const bool html = GetHtmlFlag() && work;
+  TextBuf piece{};
+  auto appendStored = [&](int got) {
+    if (got == 2) out->append(piece.data, piece.length);
+  };
+  if (html && s == 1) appendStored(WorkStoreGetHead(work, &piece));
+  auto bothEmpty = [&](std::uint32_t n) { return GetLineLength(n, 0) < 1 && GetLineLength(n, 1) < 1; };
+  const int paragraph = SentenceParagraph(s);
+  if (paragraph == kNoParagraph || paragraph == -1) {
+    *out += bothEmpty(s) ? std::string("\n") : TaggedText(s, side);
+  } else {
+    if (html) appendStored(WorkStoreGetParagraph(work, paragraph, &piece));
+    const int kind = owner_ ? owner_->OpenedFileKind() : 0;
+    const bool emptyAsLine = kind == 0 || kind == 2 || kind == 5;
+    for (std::uint32_t n = s;; ++n) {
+      const std::uint16_t status = GetSentenceStatus(n);
+      if (n == s && (status & kParagraphStart)) *flags |= kParagraphStart;
+      if (status & kParagraphListItem) *flags |= kParagraphListItem;
+      if (status & 0x80) *out += blankBeforeS ? " " : "\t";
+      else if (n > s && !out->empty() && !EndsWithDbcsChar(out->c_str())) *out += " ";
+      *out += bothEmpty(n) && emptyAsLine ? std::string("\n") : TaggedText(n, side);
+      s = n;
+      if (status & kParagraphTitle) {
+        *flags |= kParagraphTitle;
+        break;
+      }
+      if (n + 1 > last) break;
+      const int next = SentenceParagraph(n + 1);
+      if ((next != paragraph && next != kNoParagraph) || (GetSentenceStatus(n + 1) & (kParagraphListItem | kParagraphStart)))
+        break;
+    }
+  }
+  if (html && s == count) appendStored(WorkStoreGetTail(work, &piece));
+  TextBufFree(&piece);
+  *sentence = s;
+  return 0;
+}
+
+int CBilingualEdit::ExportText(const char* path, int side, int first, int last) {
+  if (GetHtmlFlag()) return ExportHtml(path, side);
+  const auto count = static_cast<std::uint32_t>(GetSentenceCount());
+  const std::uint32_t to = std::min(static_cast<std::uint32_t>(std::max(last, 0)), count);
+  std::string out, paragraph;
+  for (std::uint32_t s = first <= 0 ? 1 : static_cast<std::uint32_t>(first); s <= to; ++s) {
+    unsigned flags = 0;
+    if (GetParagraphText(side, &s, to, &paragraph, &flags, 0) < 0) break;
+    if (flags & (kParagraphStart | kParagraphTitle)) out += "\n" + paragraph + "\n";
+    else if (flags & kParagraphListItem) out += "\t" + paragraph + "\n";
+    else out += paragraph + "\n";
+  }
+  out += "\n";
+  return WriteExport(path, out, kMsgTextSaved, kMsgTextSaveFailed);
+}
+
+void CBilingualEdit::ShowStatus(unsigned id, long value) {
+  if (value) messages_->Status(id, {value});
+  else messages_->Status(id);
+}
+
+void CBilingualEdit::Repaint() {
+  DisplayLayout* l = Layout();
+  if (!l) return;
+  // A reader may have taken the caret's sentence away with the empty one.
+  const CaretRecord c = l->Caret();
+  const auto count = static_cast<std::uint32_t>(std::max(GetSentenceCount(), 1));
+  if (c.sentence < 1 || c.sentence > count) l->SetCaret(1, 2, 0);
+  l->ResetWrapTable();
+  l->FillRows(std::clamp<std::uint32_t>(l->GetRowSentence(1), 1, count), 1);
+  Redraw(1);
 }
 
 }  // namespace textlib

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "edit_fixture.h"
+#include "view_fixture.h"
 
 namespace textlib {
 namespace {
@@ -20,20 +20,7 @@ using edittest::RowTop;
 class CTestApp : public CWinApp {};
 CTestApp theTestApp;
 
-class FakeClient : public EditServer {
- public:
-  long GetClientId() override { return 7; }
-};
-
-class RecordingView : public BilingualOwner {
- public:
-  int RunState() const override { return state; }
-  void SendCommand(unsigned id) override { commands.push_back(id); }
-  EditServer* Server() override { return &client; }
-  int state = 0;
-  std::vector<unsigned> commands;
-  FakeClient client;
-};
+using edittest::RecordingView;
 
 constexpr int kW = 600, kH = 6 + 10 * 16;
 
@@ -42,6 +29,7 @@ class ViewControl : public afxtest::AfxTest {
   void SetUp() override {
     afxtest::AfxTest::SetUp();
     bridge::Headless();
+    edittest::UseWorkFolder(folders_.root());
     ASSERT_NO_FATAL_FAILURE(edittest::ShowInOwner(owner, edit, &messages, kW, kH));
     edit.SetText(1, "犬が走る。", 0);
     edit.SetText(1, "The dog runs.", 1);

@@ -19,6 +19,7 @@
 #include "textlib/control/layout.h"
 #include "textlib/phrasetable.h"
 #include "textlib/sentencestore.h"
+#include "textlib/workstore.h"
 
 struct HFONT__;
 struct LOGFONTA;
@@ -37,6 +38,9 @@ class EditMessages {
   virtual void ClearStatus() {}
   virtual int Box(unsigned id, unsigned style) { (void)id, (void)style; return 0; }
   virtual void WaitCursor(bool on) { (void)on; }
+  // An error code shown by its own text, or the fall-back warning with the
+  // code when it has none (the application maps codes to texts).
+  virtual void Error(long code, unsigned fallbackId) { (void)code, Box(fallbackId, 0x30); }
 };
 
 // The translation-server client as the control sees it.
@@ -61,6 +65,8 @@ enum EditMessageId : unsigned {
   kMsgPairsSaveFailed = 40006,
   kMsgTextSaved = 40009,
   kMsgPairsSaved = 40011,
+  kMsgHtmlSaveFailed = 40005,
+  kMsgHtmlSaved = 40010,
   kMsgDeleted = 40061,
   kMsgCopied = 40062,
   kMsgPasted = 40063,
@@ -69,6 +75,8 @@ enum EditMessageId : unsigned {
   kMsgDeleteFailed = 40065,
   kMsgNoEditorMemory = 40074,
 };
+
+constexpr int kTaggedTextBuffer = 2048;
 
 class WEdit : public CWnd {
  public:
@@ -100,7 +108,8 @@ class WEdit : public CWnd {
   std::int16_t GetSentenceValue(std::uint32_t s) const { return store_.GetSentenceValue(static_cast<int>(s)); }
   void SetSentenceValue(std::uint32_t s, std::int16_t v) { store_.SetSentenceValue(static_cast<int>(s), v); }
   int GetLineLength(std::uint32_t s, int side) const { return store_.GetLineLength(static_cast<int>(s), side); }
-  // Copies one side as Shift-JIS into buffer (at least 1025 bytes).
+  // Copies one side as Shift-JIS into buffer (at least 1025 bytes; with
+  // tagFlag 1 the sentence's HTML tags are put back, into kTaggedTextBuffer).
   int GetText(std::uint32_t s, char* buffer, int side, int tagFlag = 0);
   int SetText(std::uint32_t s, const char* text, int side);
   int InsertSentence(std::uint32_t after, const char* source, const char* translation);
@@ -131,7 +140,7 @@ class WEdit : public CWnd {
   // 0 or a negative code. The side's lines with "\r\n" into a buffer of
   // size bytes (always terminated) or, with size 0 or less, into the file
   // named by buffer; the bytes produced.
-  int ExportText(const char* path, int side, int first, int last);
+  virtual int ExportText(const char* path, int side, int first, int last);
   int ExportPairs(const char* path, int first, int last);
   int GetSideText(int size, char* buffer, int side);
   int GetSideTextLength(int side) const;
@@ -181,8 +190,45 @@ class WEdit : public CWnd {
   DisplayLayout* Layout() { return layout_.get(); }
   int TextLeft(int side) const;
 
+  // ---- documents: the work store, the HTML flag, sentence information ----
+  // The work store is opened at creation for the server client's id (none
+  // without a client); a failed open shows 40014 and leaves the control
+  // without one.
+  WorkStore* Work() const { return work_; }
+  int GetHtmlFlag() const { return htmlFlag_; }
+  void SetHtmlFlagValue(int flag) { htmlFlag_ = flag ? 1 : 0; }
+  // Keeps a sentence's translation information (length bytes) and the
+  // phrase marks the translation returned (both 200-byte RangeMarks
+  // buffers: as sent, as mapped onto the translation) in its work record;
+  // the marks are also put on the translation's characters. Length 0 and
+  // null buffers clear the record. 0 or a negative code.
+  int StoreSentenceInfo(std::uint32_t s, long length, const std::uint8_t* info, const std::uint8_t* sourceMarks,
+                        const std::uint8_t* translationMarks);
+  // Reads them back: the sentence's value word, the information (into a
+  // buffer of 10,240 bytes) and its length, both sides' marks as RangeMarks
+  // buffers (null: not wanted). 0 or a negative code.
+  int LoadSentenceInfo(std::uint32_t s, std::int16_t* kind, long* length, std::uint8_t* info,
+                       std::uint8_t* sourceMarks, std::uint8_t* translationMarks);
+  // Empties the document and starts a fresh work file; mode 1 leaves it
+  // without sentences and only repaints, any other mode gives it one empty
+  // sentence with the caret on it.
+  void ResetContents(int mode);
+  // The paragraph number of a sentence's work record, kNoParagraph without
+  // one.
+  static constexpr int kNoParagraph = -0x10000;
+  int SentenceParagraph(std::uint32_t s);
+  // One side as HTML: an HTML document's head, its sentences with their
+  // tags and paragraph markup, its tail; a plain document with "<P>" at
+  // new paragraphs and headings as "<h4>". 0 or a negative code.
+  virtual int ExportHtml(const char* path, int side);
+  // The side's text of sentence s with its HTML tags put back.
+  std::string TaggedText(std::uint32_t s, int side);
+
  protected:
   EditMessages* messages_;
+  // Replaces the file at path with out; the status text okId, or a beep,
+  // failId in the status line and a warning box, and -1.
+  int WriteExport(const char* path, const std::string& out, unsigned okId, unsigned failId);
   DECLARE_MESSAGE_MAP()
 
  private:
@@ -220,6 +266,11 @@ class WEdit : public CWnd {
   unsigned clipFormat_ = 0;
   int searchFlags_ = kFindForward;
   std::string findText_, replaceText_;
+  // Documents.
+  void OpenWorkStore();
+  void CloseWorkStore();
+  WorkStore* work_ = nullptr;
+  int htmlFlag_ = 0;
 };
 
 }  // namespace textlib
