@@ -92,6 +92,8 @@ class CBrindoView : public CView {
   void OnUpdateIdle(CCmdUI* ui) { EnableIfNotTranslating(ui); }
   void OnUpdateStop(CCmdUI* ui);
   void OnUpdateFileSave(CCmdUI* ui);
+  // The settings sheet (32771); an automation client is told when it closes.
+  void OnSettings();
 
   // ---- dictionary, example and correspondence commands (view_tools.cpp) ----
   void OnDictionaryRefer();
@@ -172,17 +174,27 @@ class CBrindoDoc : public CDocument {
   ~CBrindoDoc() override;
   std::int32_t Dispatch(const ipc::CallContext& ctx, ipc::DispParams& p);
   void OnReturnToClient();
+  // Asks to leave the file: FALSE when the user keeps a changed document.
+  virtual BOOL ResetToUntitled();
+  std::uint32_t ClientWindow() const { return m_clientWnd; }
   DECLARE_MESSAGE_MAP()
 
  private:
+  void addClientItem();
+  void removeClientItem();
   std::int32_t tranStart(std::int32_t type, std::string_view data, int show, int clear, int autoTran);
   int m_open = 0;
   std::uint32_t m_clientWnd = 0;
   std::string m_clientName;
+  int m_menuShown = 0;  // the return-to-client item is in the menu
 };
 
 // 1 after a hidden TranStart: the end of the run tells the client.
 extern int g_returnToClient;
+// Runs the settings sheet (spellFirst: open on the spelling page).
+int RunSettingsSheet(int spellFirst);
+// The word TranDict left for the dictionary-reference command, taken once.
+bool TakePendingLookupWord(std::string* word);
 
 class CMainFrame : public CFrameWnd {
   DECLARE_DYNCREATE(CMainFrame)

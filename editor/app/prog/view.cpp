@@ -68,6 +68,8 @@ BEGIN_MESSAGE_MAP(CBrindoView, CView)
   ON_COMMAND(kIdTranslateStep, OnTranslateStep)
   ON_COMMAND(kIdTranslateResult, OnTranslateResult)
   ON_UPDATE_COMMAND_UI(ID_FILE_SAVE, OnUpdateFileSave)
+  // settings
+  ON_COMMAND(32771, OnSettings)
   // dictionary, example and correspondence commands (view_tools.cpp)
   ON_COMMAND(32799, OnDictionaryRefer)
   ON_UPDATE_COMMAND_UI(32799, OnUpdateR4)
@@ -213,7 +215,7 @@ void CBrindoView::OnTranslateStep() {
   }
   const std::uint32_t s = static_cast<std::uint32_t>(n);
   editor::ShowStatusMessage(kMsgTranslating, static_cast<long>(n), static_cast<long>(m_runLast - n + 1));
-  m_pEdit->ScrollToSentence(s);
+  m_pEdit->ScrollPlaceIntoView(s, 0, 0);
   m_resultBuf[0] = m_sourceBuf[0] = '\0';
   int kind = m_runState == 2 ? m_runKind : textlib::TranslationKindOf(m_pEdit->GetSentenceValue(s));
   m_runKind = static_cast<std::int16_t>(kind);

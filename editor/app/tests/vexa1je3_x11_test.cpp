@@ -1,0 +1,107 @@
+// The program on a private X server as a user meets it: a text opened with
+// /FILE_TEXT /AS is translated in a real X11 window; the picture the X
+// server holds shows both columns inked on every row and equals the
+// frame's own snapshot; Save, posted to the window found by class, writes
+// the document with English on every sentence; Exit ends with status 0.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "doc_util.h"
+#include "platform/afx/afxres.h"
+#include "textlib/document.h"
+#include "textlib/workstore.h"
+#include "ui_test_util.h"
+#include "vexa1je3_fixture.h"
+#include "x_picture.h"
+#include "xvfb.h"
+
+namespace {
+
+// Rows of the picture that hold ink, grouped into bands of consecutive
+// rows, inside the columns [left, right).
+std::vector<std::pair<int, int>> inkBands(const uitest::Image& img, int top, int bottom, int left, int right) {
+  std::vector<std::pair<int, int>> bands;
+  int start = -1;
+  for (int y = top; y < bottom; ++y) {
+    const bool ink = img.countDark(RECT{left, y, right, y + 1}) > 0;
+    if (ink && start < 0) start = y;
+    if (!ink && start >= 0) bands.push_back({start, y}), start = -1;
+  }
+  if (start >= 0) bands.push_back({start, bottom});
+  return bands;
+}
+
+class Vexa1je3OnX : public Vexa1je3 {
+ protected:
+  uitest::Xvfb x_;
+};
+
+TEST_F(Vexa1je3OnX, TheRunShowsBothColumnsOnEveryRowAndSaveWritesTheEnglish) {
+  UITEST_REQUIRE_XVFB(x_);
+  const std::vector<std::string> sentences = {"犬が走る。", "猫が寝る。", "私は本を読む。", "先生が手紙を書いた。",
+                                              "子供が公園で遊ぶ。", "彼は本を読む。", "雨が降る。", "彼は学校へ行く。"};
+  const std::string path = writeSample(sentences);
+  testenv::Child editor;
+  ASSERT_TRUE(editor.start(testenv::program("vexa1je3"), {"/FILE_TEXT", "/AS", path}));
+  ASSERT_TRUE(waitStatus(editor, "1 文目から 8 文目まで翻訳しました。", 60000));
+  HWND main = waitWindow(5000);
+  ASSERT_NE(main, 0u);
+
+  // The X server's picture and the frame's snapshot agree once the paints
+  // the end of the run queued have reached the server.
+  const std::string frame = folders_.root() + "/frame.png", xs = folders_.root() + "/x.png";
+  bool same = false;
+  for (int i = 0; i < 50 && !same; ++i) {
+    usleep(100000);
+    ASSERT_TRUE(ui::snapshotPng(main, frame));
+    ASSERT_TRUE(xtest::LargestWindowPng(xs));
+    same = uitest::Image(frame).samePixels(uitest::Image(xs));
+  }
+  EXPECT_TRUE(same);
+  if (const char* keep = std::getenv("WELM_KEEP_SNAPSHOTS")) plat::writeFileAtomic(std::string(keep) + "/vexa1je3-x.png", *plat::readFile(xs));
+
+  // The editor's rows: the column rules are the last dark pixels of a row
+  // below the text; between them, each band of ink in the source column is a
+  // sentence's row, and the English column has ink beside it.
+  const uitest::Image img(xs);
+  ASSERT_TRUE(img.ok());
+  const int w = img.width(), probe = img.height() - 40;
+  std::vector<int> rules;
+  for (int x = 0; x < w - 20; ++x)
+    if (img.countDark(RECT{x, probe, x + 1, probe + 1}) && (rules.empty() || x > rules.back() + 1)) rules.push_back(x);
+  ASSERT_GE(rules.size(), 3u);  // the frame's edge, then the rules before and after the source
+  const int before = rules[rules.size() - 2], after = rules.back();
+  const int srcL = before + 3, srcR = after - 3, trnL = after + 3, trnR = w - 24;
+  const auto rows = inkBands(img, 40, probe, srcL, srcR);
+  EXPECT_EQ(rows.size(), sentences.size());
+  for (const auto& row : rows) {
+    EXPECT_GT(img.countDark(RECT{srcL, row.first, srcR, row.second}), 10) << "y " << row.first;
+    EXPECT_GT(img.countDark(RECT{trnL, row.first, trnR, row.second}), 10) << "no English at y " << row.first;
+  }
+  EXPECT_EQ(inkBands(img, 40, probe, trnL, trnR).size(), sentences.size());
+
+  ASSERT_TRUE(PostMessage(FindWindow("Vexa1JeV3Class", nullptr), WM_COMMAND, ID_FILE_SAVE, 0));
+  const std::string jdp = folders_.root() + "/sample.jdp";
+  for (int i = 0; i < 200 && !plat::isRegularFile(jdp); ++i) usleep(50000);
+  ASSERT_TRUE(plat::isRegularFile(jdp));
+  textlib::WorkStoreSetFolder((folders_.root() + "/").c_str());
+  textlib_test::TestHost host(7);
+  ASSERT_EQ(textlib::ReadTranslationFile(host, jdp.c_str(), 0, 0), static_cast<int>(sentences.size()));
+  for (std::uint32_t s = 1; s <= sentences.size(); ++s) {
+    char trn[2048];
+    textlib::LineString line(2048);
+    host.store.GetLine(s, &line, 1);
+    line.ToSjisBuffer(trn, sizeof trn);
+    const std::string english = trn;
+    EXPECT_GT(english.size(), 2u) << s;
+    for (unsigned char c : english) EXPECT_LT(c, 0x80) << s << ": " << english;
+  }
+
+  ASSERT_TRUE(PostMessage(main, WM_COMMAND, ID_APP_EXIT, 0));
+  EXPECT_EQ(editor.wait(20000), 0);
+}
+
+}  // namespace

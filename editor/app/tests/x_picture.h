@@ -1,0 +1,12 @@
+// The X server's own pixels for tests of programs in other processes; kept
+// apart from the tests so that Xlib's macros meet no other header.
+#pragma once
+#include <string>
+
+namespace xtest {
+
+// Writes the largest mapped top-level window of the X server (DISPLAY) to a
+// PNG from XGetImage; false when there is none.
+bool LargestWindowPng(const std::string& path);
+
+}  // namespace xtest
