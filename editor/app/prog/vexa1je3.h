@@ -63,6 +63,10 @@ class CBilingualEdit : public textlib::WEdit, public textlib::DocumentHost {
   void ShowError(long code, unsigned fallbackId) override;
   void Beep() override;
 
+  // The server client whose number names the control's work file (which
+  // keeps each sentence's translation information); none without a server.
+  textlib::EditServer* GetServer() override;
+
  private:
   CBrindoView* view_;
 };
@@ -114,8 +118,6 @@ class CBrindoView : public CView {
   void ShowDictionaryDialog(const char* word);
   void ShowExampleSearch(const char* text, int mode);
   BOOL EnsureDictionarySchema();
-  // The word TranDict leaves for the next dictionary reference.
-  void SetDictionaryWord(const char* word);
   editor::ViewDictCommands* DictCommands() const { return m_dict.get(); }
   editor::ViewCorrespondence* Correspondence() const { return m_corr.get(); }
 

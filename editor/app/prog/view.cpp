@@ -9,6 +9,7 @@
 #include "common/error_codes.h"
 #include "editor_app/messages.h"
 #include "editor_app/settings.h"
+#include "textlib/workstore.h"
 #include "vexa1je3.h"
 
 namespace vexa {
@@ -97,6 +98,7 @@ CBrindoView::~CBrindoView() = default;
 int CBrindoView::OnCreate(LPCREATESTRUCT cs) {
   if (CView::OnCreate(cs) == -1) return -1;
   m_pEdit = std::make_unique<CBilingualEdit>(this);
+  textlib::WorkStoreSetFolder(editor::theSettings.m_root.c_str());  // the control's work file lies in <root>/work
   if (!m_pEdit->Create(this, kEditorStyle, 0, 0, 0, 0)) {
     m_pEdit.reset();
     return -1;
@@ -277,6 +279,9 @@ void CBrindoView::OnTranslateResult() {
     if (info < 0) {
       if (reportCode(info, quiet, kMsgInfoError, n) == editor::kSeverityStop) finish = true;
     }
+    // The information stays with the sentence for the word correspondence.
+    if (info < 0) m_pEdit->StoreSentenceInfo(s, 0, nullptr, nullptr, nullptr);
+    else m_pEdit->StoreSentenceInfo(s, infoLen, m_infoBuf, m_marksIn, m_marksOut);
     m_pEdit->SetSentenceStatus(s, 0);
     m_pEdit->SetSentenceValue(s, textlib::WithTranslationKind(m_pEdit->GetSentenceValue(s), m_runKind));
     if (m_corr) m_corr->SetActiveSentence(s);  // the server holds this sentence's analysis now

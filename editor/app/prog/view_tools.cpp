@@ -15,16 +15,13 @@ class CBrindoView::ToolsHost : public editor::ViewToolsHost {
   editor::Quillsrv* Server() override { return view_->m_pServer; }
   void SendViewCommand(unsigned id) override { view_->SendMessage(WM_COMMAND, id, 0); }
   void PostViewCommand(unsigned id) override { view_->PostMessage(WM_COMMAND, id, 0); }
-  // The control keeps no translation information per sentence yet: a
-  // sentence other than the one the server holds has none.
-  int LoadSentenceInfo(std::uint32_t, std::int16_t* kind, long* length, std::uint8_t*, std::uint8_t*,
-                       std::uint8_t*) override {
-    *kind = 0;
-    *length = 0;
-    return -1;
+  int LoadSentenceInfo(std::uint32_t s, std::int16_t* kind, long* length, std::uint8_t* info, std::uint8_t* in,
+                       std::uint8_t* out) override {
+    return view_->m_pEdit ? view_->m_pEdit->LoadSentenceInfo(s, kind, length, info, in, out) : -1;
   }
-  int StoreSentenceInfo(std::uint32_t, long, const std::uint8_t*, const std::uint8_t*, const std::uint8_t*) override {
-    return 0;
+  int StoreSentenceInfo(std::uint32_t s, long length, const std::uint8_t* info, const std::uint8_t* in,
+                        const std::uint8_t* out) override {
+    return view_->m_pEdit ? view_->m_pEdit->StoreSentenceInfo(s, length, info, in, out) : -1;
   }
   void SetDocumentModified() override {
     if (CDocument* doc = view_->GetDocument()) doc->SetModifiedFlag(TRUE);
@@ -34,6 +31,18 @@ class CBrindoView::ToolsHost : public editor::ViewToolsHost {
   CBrindoView* view_;
 };
 
+namespace {
+class ClientNumber : public textlib::EditServer {
+ public:
+  long GetClientId() override { return theApp.Server() ? theApp.Server()->GetClientId() : 0; }
+};
+}  // namespace
+
+textlib::EditServer* CBilingualEdit::GetServer() {
+  static ClientNumber number;
+  return theApp.Server() ? &number : nullptr;
+}
+
 void CBrindoView::ToolsHostDeleter::operator()(ToolsHost* h) const { delete h; }
 
 void CBrindoView::createTools() {
@@ -41,6 +50,7 @@ void CBrindoView::createTools() {
   m_dict = std::make_unique<editor::ViewDictCommands>(m_toolsHost.get());
   m_corr = std::make_unique<editor::ViewCorrespondence>(m_toolsHost.get());
   m_corr->showDictionary = [this](const char* word) { ShowDictionaryDialog(word); };
+  m_dict->takeReferWord = TakePendingLookupWord;
   m_dict->registrationPos = [this] {
     const bool shown = m_pEdit && (editor::EditorSelectionState(*m_pEdit) & textlib::kSelCorrespondence);
     return shown && m_corr->m_posIndex >= 0 ? static_cast<int>(m_corr->m_posIndex) : 0;
@@ -65,7 +75,6 @@ void CBrindoView::OnEquivPopup() { if (m_corr) m_corr->OnEquivPopup(); }
 void CBrindoView::ShowDictionaryDialog(const char* word) { if (m_dict) m_dict->ShowDictionaryDialog(word); }
 void CBrindoView::ShowExampleSearch(const char* text, int mode) { if (m_dict) m_dict->ShowExampleSearch(text, mode); }
 BOOL CBrindoView::EnsureDictionarySchema() { return m_dict && m_dict->EnsureDictionarySchema(); }
-void CBrindoView::SetDictionaryWord(const char* word) { if (m_dict) m_dict->SetReferWord(word); }
 
 namespace {
 bool sentenceSelection(textlib::WEdit* edit) {

@@ -234,6 +234,8 @@ void ViewDictCommands::OnDictionaryRefer() {
     word = dict::TrimBlanks(EditorSelectedText(*edit));
     haveWord = !word.empty();
   }
+  std::string left;
+  if (takeReferWord && takeReferWord(&left)) SetReferWord(left.c_str());
   if (hasPendingWord_) {
     word = dict::TrimBlanks(pendingWord_);
     haveWord = true;

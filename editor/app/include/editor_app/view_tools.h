@@ -120,6 +120,8 @@ class ViewDictCommands : public dict::CDicReferHost, public dict::CDicWindowHost
   bool EnsureDictionarySchema();
   // The word TranDict leaves for the next dictionary reference.
   void SetReferWord(const char* word);
+  // Where such a word waits outside (the automation object); taken once.
+  std::function<bool(std::string* word)> takeReferWord;
 
   // The part of speech the registration starts with (the correspondence's
   // index when one is shown and known, else 0).
