@@ -5,16 +5,22 @@
 // output; windows it cannot show are cancelled unattended.
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <string>
 #include <vector>
 
+#include "doc_util.h"
 #include "platform/afx/afxres.h"
 #include "platform/fs.h"
 #include "platform/registry.h"
 #include "platform/ui/window.h"
 #include "test_env.h"
+#include "textlib/document.h"
+#include "textlib/workstore.h"
+#include "x_keys.h"
+#include "xvfb.h"
 
 namespace {
 
@@ -107,6 +113,65 @@ TEST_F(EditorTools, ASentenceNeverTranslatedHasNoCorrespondence) {
   EXPECT_NE(waitStatus(editor, "翻訳情報がありません。先に翻訳をしてください。", 20000), "");
   ASSERT_TRUE(PostMessage(main, WM_COMMAND, ID_APP_EXIT, 0));
   EXPECT_EQ(editor.wait(20000), 0);
+}
+
+// On a private X server the chooser is a real window: chosen with key
+// presses, the equivalent changes the English and locks the sentence, and a
+// later run keeps it ("ロックされています。", answered with Enter).
+TEST_F(EditorTools, AChosenEquivalentIsKeptByALaterRun) {
+  uitest::Xvfb x;
+  UITEST_REQUIRE_XVFB(x);
+  const std::string path = write("sample.txt", "見た。\n");
+  const std::string jdp = folders_.root() + "/sample.jdp";
+  testenv::Child editor;
+  ASSERT_TRUE(editor.start(testenv::program("vexa1je3"), {"/FILE_TEXT", "/AS", path}));
+  ASSERT_NE(waitStatus(editor, "1 文目を翻訳しました。", 60000), "");
+  HWND main = waitWindow(5000);
+  ASSERT_NE(main, 0u);
+  // The document as saved: sentence 1's English and status. Save is greyed
+  // while nothing changed, so the file then stays as it was.
+  auto saved = [&](std::string* english, std::uint16_t* status, bool fresh = true) {
+    if (fresh) plat::removeFile(jdp);
+    if (!PostMessage(main, WM_COMMAND, ID_FILE_SAVE, 0)) return false;
+    for (int i = 0; i < 200 && !plat::isRegularFile(jdp); ++i) usleep(50000);
+    usleep(200000);
+    textlib::WorkStoreSetFolder((folders_.root() + "/").c_str());
+    textlib_test::TestHost host(7);
+    if (textlib::ReadTranslationFile(host, jdp.c_str(), 0, 0) != 1) return false;
+    textlib::LineString line(2048);
+    char buf[2048];
+    host.store.GetLine(1, &line, 1);
+    line.ToSjisBuffer(buf, sizeof buf);
+    *english = buf;
+    *status = host.store.GetSentenceStatus(1);
+    return true;
+  };
+  std::string first, chosen, kept;
+  std::uint16_t status = 0xFFFF;
+  ASSERT_TRUE(saved(&first, &status));
+  EXPECT_EQ(status & 1, 0);
+
+  const int before = xtest::MappedWindowCount();
+  ASSERT_TRUE(PostMessage(main, WM_COMMAND, kChange, 0));
+  for (int i = 0; i < 100 && xtest::MappedWindowCount() <= before; ++i) usleep(50000);
+  ASSERT_GT(xtest::MappedWindowCount(), before) << "the chooser did not open";
+  ASSERT_TRUE(xtest::PressKeys({"Down", "Return"}));
+  for (int i = 0; i < 100 && xtest::MappedWindowCount() > before; ++i) usleep(50000);
+  ASSERT_TRUE(saved(&chosen, &status));
+  EXPECT_NE(chosen, first);
+  EXPECT_EQ(status, 1u);
+
+  ASSERT_TRUE(PostMessage(main, WM_COMMAND, 32787, 0));
+  for (int i = 0; i < 100 && xtest::MappedWindowCount() <= before; ++i) usleep(50000);
+  ASSERT_GT(xtest::MappedWindowCount(), before) << "no box for the locked sentence";
+  ASSERT_TRUE(xtest::PressKeys({"Return"}));
+  ASSERT_NE(waitStatus(editor, "1 文目を翻訳しました。", 20000), "");
+  // The run changed nothing: the document is not even modified.
+  ASSERT_TRUE(saved(&kept, &status, false));
+  EXPECT_EQ(kept, chosen);
+  EXPECT_EQ(status & 1, 1);
+  editor.kill(SIGKILL);
+  editor.wait(5000);
 }
 
 }  // namespace
