@@ -165,6 +165,12 @@ void ViewCorrespondence::OnWordCorrespondence() {
     showCorrError(st);
     return;
   }
+  if (word < 0 || word > 0x7FFF) {
+    // A handle the view's 16-bit word cannot keep names no word of ours.
+    m_corrWord = 0;
+    ShowStatusMessage(kMsgOtherError);
+    return;
+  }
   m_corrWord = static_cast<std::int16_t>(word);
   // The spans as 16-bit little-endian words: two counts, then (byte offset,
   // byte length) pairs; the layout checks them against the sentence.

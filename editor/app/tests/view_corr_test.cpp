@@ -6,6 +6,7 @@
 // Headless, and under a private X server with the pictures checked.
 #include <gtest/gtest.h>
 
+#include "dict_ui/word_lists.h"
 #include "platform/ui/winuser.h"
 #include "ui_test_util.h"
 #include "view_tools_util.h"
@@ -210,6 +211,38 @@ TEST_F(ViewCorr, TheChoosersOtherAnswers) {
   corr_->OnChangeTranslation();
   EXPECT_EQ(ui::beepCount(), beeps);
   EXPECT_EQ(edit_.GetSentenceStatus(1), 0u);
+}
+
+// "英和" hands the row's text, cut before its note and marker, to the view's
+// dictionary window; on an extra row it beeps and opens nothing.
+TEST_F(ViewCorr, TheChoosersLookUpOpensTheDictionaryWindow) {
+  Translate(1, kSentence);
+  const int pos = WordWithAlternatives(1);
+  ASSERT_GT(pos, 0);
+  std::string row0, extra;
+  int beeps = 0;
+  corr_->runChooser = [&](dict::CEquivDlg& d) {
+    EXPECT_TRUE(d.Create(dict::kEquivDialogId, d.GetParent()));
+    row0 = d.layout().rows.front();
+    d.m_list.SetCurSel(0);
+    d.OnLookUpEquivalent();
+    if (d.layout().extraCount > 0) {
+      extra = d.layout().rows.back();
+      d.m_list.SetCurSel(static_cast<int>(d.layout().rows.size()) - 1);
+      const int before = ui::beepCount();
+      d.OnLookUpEquivalent();
+      beeps = ui::beepCount() - before;
+    }
+    d.DestroyWindow();
+    return IDCANCEL;
+  };
+  edit_.MoveCaret(1, pos, 1);
+  corr_->OnChangeTranslation();
+  ASSERT_NE(dict_->DictionaryWindow(), nullptr);
+  EXPECT_EQ(dict_->DictionaryWindow()->ComboText(), dict::TrimBlanks(dict::equivLookUpText(row0)));
+  EXPECT_FALSE(dict_->DictionaryWindow()->ResultText().empty());
+  ASSERT_FALSE(extra.empty()) << "no extra row (a known part of speech offers registration)";
+  EXPECT_EQ(beeps, 1);
 }
 
 // The server changes no part of speech and gives each word one: every word
