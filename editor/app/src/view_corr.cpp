@@ -227,7 +227,7 @@ int ViewCorrespondence::openChooser(const char* items, std::size_t bytes, long c
   dlg.m_nCount = static_cast<short>(std::clamp<long>(count, 0, 0x7FFF));
   dlg.m_wFlags = flags;
   dlg.m_ptPopup = PopupPoint();
-  dlg.m_pFont = nullptr;
+  dlg.m_pFont = edit ? edit->GetEditorFont() : nullptr;
   dlg.m_nLearn = learn;
   dlg.m_showDictionary = showDictionary;
   const int answer = runChooser(dlg);

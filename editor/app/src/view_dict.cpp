@@ -160,6 +160,7 @@ ViewDictCommands::ViewDictCommands(ViewToolsHost* host)
     dict::CDicRegistDlg dlg(owner, headword.c_str(), pos, &server_);
     return static_cast<int>(dlg.DoModal());
   };
+  runExampleRegistration = [](dict::CExamRegistDlg& dlg) { return static_cast<int>(dlg.DoModal()); };
 }
 
 ViewDictCommands::~ViewDictCommands() {
@@ -343,7 +344,7 @@ void ViewDictCommands::OnExampleRegister() {
   dlg.m_note = note_.c_str();
   dlg.m_keys = keys_.c_str();
   dlg.m_lookup = &lookup_;
-  if (dlg.DoModal() != IDOK) return;
+  if (runExampleRegistration(dlg) != IDOK) return;
   note_ = static_cast<const char*>(dlg.m_note);
   keys_ = static_cast<const char*>(dlg.m_keys);
 }

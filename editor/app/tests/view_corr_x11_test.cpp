@@ -85,7 +85,9 @@ TEST_P(ViewCorrPictures, TheHighlightOnBothSidesAndTheChooserUnderTheWord) {
   std::string chooser;
   RECT placed{}, view{};
   std::vector<std::string> rows;
+  HFONT listFont = nullptr;
   corr_->runChooser = [&](dict::CEquivDlg& d) {
+    listFont = d.m_pFont;
     EXPECT_TRUE(d.Create(dict::kEquivDialogId, d.GetParent()));
     rows = d.layout().rows;
     GetWindowRect(d.faceWindow(), &placed);
@@ -108,7 +110,8 @@ TEST_P(ViewCorrPictures, TheHighlightOnBothSidesAndTheChooserUnderTheWord) {
   ASSERT_TRUE(pic.ok());
   const int fx = GetSystemMetrics(SM_CXDLGFRAME) + GetSystemMetrics(SM_CXBORDER);
   const int fy = GetSystemMetrics(SM_CYDLGFRAME) + GetSystemMetrics(SM_CYBORDER) + GetSystemMetrics(SM_CYCAPTION);
-  dict::PlatformEquivMetrics m(nullptr);
+  EXPECT_EQ(listFont, edit_.GetEditorFont()) << "the list is in the editor's font";
+  dict::PlatformEquivMetrics m(listFont);
   const int item = m.itemHeight();
   for (std::size_t r = 0; r < rows.size() && r < dict::kEquivVisibleRows; ++r) {
     SCOPED_TRACE(rows[r]);

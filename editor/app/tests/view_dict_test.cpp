@@ -198,4 +198,30 @@ TEST_F(ViewDict, TheExampleSearchTakesTheSentenceAndIsMadeOnce) {
   EXPECT_EQ(dict_->ExampleWindow(), first);
 }
 
+// The example registration gets the caret sentence's two sides and the
+// note and keys of the last registration that was confirmed.
+TEST_F(ViewDict, TheExampleRegistrationRemembersItsNoteAndKeys) {
+  edit_.SetText(1, "猫が好きです。", 0);
+  edit_.SetText(1, "I like cats.", 1);
+  edit_.MoveCaret(1, 2, 0);
+  std::vector<std::string> seen;
+  int answer = IDOK;
+  dict_->runExampleRegistration = [&](dict::CExamRegistDlg& d) {
+    seen.push_back(std::string(d.m_japanese.c_str()) + "|" + d.m_english.c_str() + "|" + d.m_note.c_str() + "|" +
+                   d.m_keys.c_str());
+    d.m_note = "mine";
+    d.m_keys = "猫";
+    EXPECT_EQ(d.m_lookup, &dict_->Lookup());
+    return answer;
+  };
+  dict_->OnExampleRegister();
+  answer = IDCANCEL;
+  dict_->OnExampleRegister();
+  dict_->OnExampleRegister();
+  ASSERT_EQ(seen.size(), 3u);
+  EXPECT_EQ(seen[0], "猫が好きです。|I like cats.||");
+  EXPECT_EQ(seen[1], "猫が好きです。|I like cats.|mine|猫");
+  EXPECT_EQ(seen[2], seen[1]) << "a cancelled registration keeps the last note";
+}
+
 }  // namespace

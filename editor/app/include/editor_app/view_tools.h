@@ -129,6 +129,8 @@ class ViewDictCommands : public dict::CDicReferHost, public dict::CDicWindowHost
   // Runs the registration dialog (by default CDicRegistDlg, modally) with
   // its headword and part of speech; the dialog's answer.
   std::function<int(CWnd* owner, const std::string& headword, int pos)> runRegistration;
+  // Runs the example registration dialog (by default modally); its answer.
+  std::function<int(dict::CExamRegistDlg& dlg)> runExampleRegistration;
 
   dict::CEiwaWaeiDlg* DictionaryWindow() const { return m_pDictDlg; }
   dict::CExamSearchDlg* ExampleWindow() const { return m_pExamDlg.get(); }
