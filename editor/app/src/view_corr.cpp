@@ -65,6 +65,13 @@ void showCorrError(long code) {
   }
 }
 
+// What was learned for the word (everything for an empty one) goes.
+void removeLearning(Quillsrv& q, const char* word) {
+  const long r = q.DelLearn(word);
+  if (r < 0) ShowServerError(r, kMsgUnlearnError);
+  else ShowStatusMessage(kMsgUnlearned);
+}
+
 bool learningAvailable(Quillsrv& q) {
   LONG can = 0;
   return q.CanLearn(&can) >= 0 && can != 0 && theSettings.m_useLearn != 0;
@@ -320,9 +327,7 @@ void ViewCorrespondence::OnChangeTranslation() {
     q->SetLearn(learnBox ? 1 : 0);
     applyChoice(*edit, s, p, d, kMsgChangeError, q->SetWord(m_corrWord, index));
   } else if (result == dict::kEquivUnlearn) {
-    const long r = q->DelLearn("");
-    if (r < 0) ShowServerError(r, kMsgUnlearnError);
-    else ShowStatusMessage(kMsgUnlearned);
+    removeLearning(*q, "");
   } else if (result == dict::kEquivRegister) {
     host_->PostViewCommand(kCmdRegister);
   } else {
@@ -373,9 +378,7 @@ void ViewCorrespondence::OnEquivPopup() {
     }
     applyChoice(*edit, s, p, d, kMsgChangeError, set);
   } else if (result == dict::kEquivUnlearn) {
-    const long r = q->DelLearn(selected.c_str());
-    if (r < 0) ShowServerError(r, kMsgUnlearnError);
-    else ShowStatusMessage(kMsgUnlearned);
+    removeLearning(*q, selected.c_str());
   } else {
     beep();
   }

@@ -96,32 +96,29 @@ void ShowServerError(long code, unsigned fallbackId, long sentence) {
 
 // ---- the server's dictionary calls ----------------------------------------------
 
-int QuillsrvDictServer::GetDictCode(int* len, char* buffer) {
-  Quillsrv* q = server_();
-  ++dictCodeCalls;
+namespace {
+// A call with an in/out length through the client; -112 without one.
+template <class Call>
+int withLength(Quillsrv* q, int* len, Call call) {
   if (!q) return common::kErrTranPartFailed;
   LONG n = *len;
-  const int r = q->GetDictCode(&n, buffer);
+  const int r = call(*q, &n);
   *len = n;
   return r;
+}
+}  // namespace
+
+int QuillsrvDictServer::GetDictCode(int* len, char* buffer) {
+  ++dictCodeCalls;
+  return withLength(server_(), len, [&](Quillsrv& q, LONG* n) { return q.GetDictCode(n, buffer); });
 }
 
 int QuillsrvDictServer::ReferDict(const char* headword, int* len, std::uint8_t* image) {
-  Quillsrv* q = server_();
-  if (!q) return common::kErrTranPartFailed;
-  LONG n = *len;
-  const int r = q->ReferDict(headword, &n, image);
-  *len = n;
-  return r;
+  return withLength(server_(), len, [&](Quillsrv& q, LONG* n) { return q.ReferDict(headword, n, image); });
 }
 
 int QuillsrvDictServer::GetDict(const char* headword, int* len, std::uint8_t* image) {
-  Quillsrv* q = server_();
-  if (!q) return common::kErrTranPartFailed;
-  LONG n = *len;
-  const int r = q->GetDict(headword, &n, image);
-  *len = n;
-  return r;
+  return withLength(server_(), len, [&](Quillsrv& q, LONG* n) { return q.GetDict(headword, n, image); });
 }
 
 int QuillsrvDictServer::SetDict(const char* headword, const std::uint8_t* image, int len) {
@@ -130,12 +127,7 @@ int QuillsrvDictServer::SetDict(const char* headword, const std::uint8_t* image,
 }
 
 int QuillsrvDictServer::GetConjList(const char* kinds, const char* word, int* len, char* buffer) {
-  Quillsrv* q = server_();
-  if (!q) return common::kErrTranPartFailed;
-  LONG n = *len;
-  const int r = q->GetConjList(kinds, word, &n, buffer);
-  *len = n;
-  return r;
+  return withLength(server_(), len, [&](Quillsrv& q, LONG* n) { return q.GetConjList(kinds, word, n, buffer); });
 }
 
 int QuillsrvDictServer::DelDict(const char* headword) {
