@@ -124,6 +124,36 @@ TEST_F(ViewCorr, SentencesWithoutUsableInformationAreRefused) {
   }
 }
 
+// A server gone at any step: its error as a box, the text as it was, no
+// correspondence shown, and the dictionary tools refuse without a schema.
+TEST_F(ViewCorr, AServerThatIsGoneChangesNothing) {
+  const std::string english = Translate(1, kSentence);
+  editor::QuillsrvOptions none = editortest::optionsIn("");
+  none.progId = "Nothing.Here.Document";
+  editor::Quillsrv gone(none);
+  ASSERT_FALSE(gone.IsConnected());
+  host_.server = &gone;
+  for (int step = 0; step < 3; ++step) {
+    SCOPED_TRACE(step);
+    boxes_.boxes.clear();
+    edit_.Layout()->ClearSelection();
+    edit_.MoveCaret(1, 1, step == 1 ? 1 : 0);
+    if (step == 2) corr_->SetActiveSentence(0);   // SetInfo is the first call to fail
+    corr_->OnChangeTranslation();
+    EXPECT_EQ(boxes_.boxes.size(), 1u);
+    EXPECT_FALSE(State() & textlib::kSelCorrespondence);
+    EXPECT_EQ(Side(1, 0), kSentence);
+    EXPECT_EQ(Side(1, 1), english);
+    EXPECT_EQ(edit_.GetSentenceStatus(1), 0u);
+  }
+  boxes_.boxes.clear();
+  dict_->OnDictionaryRefer();
+  EXPECT_EQ(dict::theDicReferDlg, nullptr);
+  EXPECT_EQ(boxes_.boxes.size(), 1u);
+  EXPECT_FALSE(dentSchemaLoaded());
+  host_.server = q_.get();
+}
+
 TEST(ViewCorrText, PartOfSpeechPrefixesAndTheLearnedMarker) {
   const std::pair<const char*, int> pos[] = {
       {"名詞", 0}, {"動詞 他動詞", 1}, {"形容詞", 2}, {"形容動詞", 3}, {"副詞", 4},

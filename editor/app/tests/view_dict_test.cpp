@@ -200,6 +200,24 @@ TEST_F(ViewDict, TheExampleSearchTakesTheSentenceAndIsMadeOnce) {
 
 // The example registration gets the caret sentence's two sides and the
 // note and keys of the last registration that was confirmed.
+// A selection over two sentences is no word: the dictionary window opens
+// without one and the registration starts with an empty headword.
+TEST_F(ViewDict, ASelectionOverASentenceBoundaryGivesNoWord) {
+  RecordRegistrations();
+  edit_.SetText(1, "食べる", 0);
+  edit_.InsertSentence(1, "猫", "");
+  textlib::SelectionPoint a{1, 2, 0}, b{2, 1, 0};
+  edit_.Layout()->SetSelection(a, b, 0);
+  ASSERT_EQ(editor::EditorSelectionKind(edit_), 1);
+  EXPECT_EQ(editor::EditorSelectedText(edit_), "");
+  dict_->OnDictionary();
+  ASSERT_NE(dict_->DictionaryWindow(), nullptr);
+  EXPECT_EQ(dict_->DictionaryWindow()->ComboText(), "");
+  dict_->OnDictionaryRegister();
+  ASSERT_EQ(registered_.size(), 1u);
+  EXPECT_EQ(registered_[0].first, "");
+}
+
 TEST_F(ViewDict, TheExampleRegistrationRemembersItsNoteAndKeys) {
   edit_.SetText(1, "猫が好きです。", 0);
   edit_.SetText(1, "I like cats.", 1);
