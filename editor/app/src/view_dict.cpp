@@ -153,6 +153,15 @@ ViewDictCommands::ViewDictCommands(ViewToolsHost* host)
     return static_cast<int>(dlg.DoModal());
   };
   runExampleRegistration = [](dict::CExamRegistDlg& dlg) { return static_cast<int>(dlg.DoModal()); };
+  chooseCollection = [this]() -> std::string {
+    CFileDialog dlg(TRUE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_FILEMUSTEXIST, "例文集 ﾌｧｲﾙ (*.epl)|*.epl||",
+                    host_->ViewWindow());
+    const std::string folder = theSettings.m_root + "example/";
+    dlg.m_ofn.lpstrTitle = "例文集選択";
+    dlg.m_ofn.lpstrInitialDir = folder.c_str();
+    if (dlg.DoModal() != IDOK) return "";
+    return static_cast<const char*>(dlg.GetPathName());
+  };
 }
 
 ViewDictCommands::~ViewDictCommands() {
@@ -343,14 +352,8 @@ void ViewDictCommands::OnExampleRegister() {
 
 void ViewDictCommands::OnOpenExampleCollection() {
   if (!host_->Editor()) return;
-  CFileDialog dlg(TRUE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_FILEMUSTEXIST, "例文集 ﾌｧｲﾙ (*.epl)|*.epl||",
-                  host_->ViewWindow());
-  const std::string folder = theSettings.m_root + "example/";
-  dlg.m_ofn.lpstrTitle = "例文集選択";
-  dlg.m_ofn.lpstrInitialDir = folder.c_str();
-  if (dlg.DoModal() != IDOK) return;
-  const std::string path = static_cast<const char*>(dlg.GetPathName());
-  ShowExampleSearch(path.c_str(), 2);
+  const std::string path = chooseCollection();
+  if (!path.empty()) ShowExampleSearch(path.c_str(), 2);
 }
 
 }  // namespace editor

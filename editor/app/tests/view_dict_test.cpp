@@ -242,4 +242,20 @@ TEST_F(ViewDict, TheExampleRegistrationRemembersItsNoteAndKeys) {
   EXPECT_EQ(seen[2], seen[1]) << "a cancelled registration keeps the last note";
 }
 
+// The collection chosen opens in the example window, made once.
+TEST_F(ViewDict, AnExampleCollectionOpensInTheExampleWindow) {
+  const std::string path = folders_.root() + "/mine.epl";
+  ASSERT_TRUE(plat::writeFileAtomic(path, "=SMPL 私の例文\n* 猫が好きです。\n+ I like cats.\n", 0644));
+  std::string chosen = path;
+  dict_->chooseCollection = [&] { return chosen; };
+  dict_->OnOpenExampleCollection();
+  dict::CExamSearchDlg* first = dict_->ExampleWindow();
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->KeyHistory().front(), "mine");
+  chosen.clear();   // cancelled: nothing happens
+  dict_->OnOpenExampleCollection();
+  EXPECT_EQ(dict_->ExampleWindow(), first);
+  EXPECT_EQ(first->KeyHistory().size(), 1u);
+}
+
 }  // namespace

@@ -131,6 +131,9 @@ class ViewDictCommands : public dict::CDicReferHost, public dict::CDicWindowHost
   std::function<int(CWnd* owner, const std::string& headword, int pos)> runRegistration;
   // Runs the example registration dialog (by default modally); its answer.
   std::function<int(dict::CExamRegistDlg& dlg)> runExampleRegistration;
+  // Asks for an example collection file (by default the file dialog "例文集選択"
+  // in the installation's "example" folder); "" when none was chosen.
+  std::function<std::string()> chooseCollection;
 
   dict::CEiwaWaeiDlg* DictionaryWindow() const { return m_pDictDlg; }
   dict::CExamSearchDlg* ExampleWindow() const { return m_pExamDlg.get(); }
