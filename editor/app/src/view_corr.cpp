@@ -169,6 +169,13 @@ void ViewCorrespondence::OnWordCorrespondence() {
   const long st = q->GetEquiv(d, b, &word, &len, spans);
   if (st < 0) {
     m_corrWord = 0;
+    // An earlier word's display must not stand for this one: the change
+    // commands act on what is shown.
+    if (edit->Layout() && (EditorSelectionState(*edit) & textlib::kSelCorrespondence)) {
+      edit->Layout()->ClearCorrespondence();
+      edit->Layout()->ClearSelection();
+      edit->Redraw(1);
+    }
     showCorrError(st);
     return;
   }

@@ -132,7 +132,20 @@ TEST_F(ViewCorr, AServerThatIsGoneChangesNothing) {
   none.progId = "Nothing.Here.Document";
   editor::Quillsrv gone(none);
   ASSERT_FALSE(gone.IsConnected());
+  // A word's correspondence shown, then the server goes: the change does not
+  // act on the word still shown.
+  CorrespondAt(1, 1, 0);
+  ASSERT_TRUE(State() & textlib::kSelCorrespondence);
+  int chooserOpened = 0;
+  corr_->runChooser = [&](dict::CEquivDlg&) {
+    ++chooserOpened;
+    return IDCANCEL;
+  };
   host_.server = &gone;
+  boxes_.boxes.clear();
+  corr_->OnChangeTranslation();
+  EXPECT_EQ(chooserOpened, 0);
+  EXPECT_FALSE(State() & textlib::kSelCorrespondence);
   for (int step = 0; step < 3; ++step) {
     SCOPED_TRACE(step);
     boxes_.boxes.clear();
