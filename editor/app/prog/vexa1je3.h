@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "editor_app/quillsrv.h"
+#include "editor_app/view_tools.h"
 #include "platform/afx/afxext.h"
 #include "platform/afx/afxwin.h"
 #include "platform/ipc/automation.h"
@@ -83,6 +84,10 @@ class CBilingualEdit : public textlib::WEdit, public textlib::DocumentHost {
   void ShowError(long code, unsigned fallbackId) override;
   void Beep() override;
 
+  // The server client whose number names the control's work file (which
+  // keeps each sentence's translation information); none without a server.
+  textlib::EditServer* GetServer() override;
+
  private:
   CBrindoView* view_;
 };
@@ -144,6 +149,38 @@ class CBrindoView : public CView {
   void SetHtmlRequest(const std::string& source, const std::string& output, const std::string& base,
                       std::int32_t flags, std::uint32_t client);
   // ---- end of file, batch, template and HTML commands ----
+  // ---- dictionary, example and correspondence commands (view_tools.cpp) ----
+  void OnDictionaryRefer();
+  void OnDictionaryRegister();
+  void OnDictionary();
+  void OnExampleSearch();
+  void OnExampleRegister();
+  void OnOpenExampleCollection();
+  void OnWordCorrespondence();
+  void OnChangeTranslation();
+  void OnEquivPopup();
+  void OnUpdateR3(CCmdUI* ui);
+  void OnUpdateR4(CCmdUI* ui);
+  void OnUpdateDictionary(CCmdUI* ui);
+  void OnUpdateExampleSearch(CCmdUI* ui);
+  void OnUpdateExampleRegister(CCmdUI* ui);
+  void OnUpdateEquivPopup(CCmdUI* ui);
+  void ShowDictionaryDialog(const char* word);
+  void ShowExampleSearch(const char* text, int mode);
+  BOOL EnsureDictionarySchema();
+  editor::ViewDictCommands* DictCommands() const { return m_dict.get(); }
+  editor::ViewCorrespondence* Correspondence() const { return m_corr.get(); }
+
+ private:
+  class ToolsHost;
+  struct ToolsHostDeleter {
+    void operator()(ToolsHost* h) const;
+  };
+  void createTools();
+  std::unique_ptr<ToolsHost, ToolsHostDeleter> m_toolsHost;
+  std::unique_ptr<editor::ViewDictCommands> m_dict;
+  std::unique_ptr<editor::ViewCorrespondence> m_corr;
+  // ---- end of dictionary, example and correspondence commands ----
 
  private:
   void startRun(int all, int forcedKind);

@@ -10,6 +10,7 @@
 #include "editor_app/batchdlg.h"
 #include "editor_app/messages.h"
 #include "editor_app/settings.h"
+#include "textlib/workstore.h"
 #include "vexa1je3.h"
 
 namespace vexa {
@@ -88,6 +89,25 @@ BEGIN_MESSAGE_MAP(CBrindoView, CView)
   ON_COMMAND(kIdHtmlTranslateRequest, OnHtmlTranslateRequest)
   ON_REGISTERED_MESSAGE(g_pelmorasStop, OnHtmlTransStop)
   // ---- end of file, batch, template and HTML commands ----
+  // dictionary, example and correspondence commands (view_tools.cpp)
+  ON_COMMAND(32799, OnDictionaryRefer)
+  ON_UPDATE_COMMAND_UI(32799, OnUpdateR4)
+  ON_COMMAND(32800, OnDictionaryRegister)
+  ON_UPDATE_COMMAND_UI(32800, OnUpdateR4)
+  ON_COMMAND(32801, OnDictionary)
+  ON_UPDATE_COMMAND_UI(32801, OnUpdateDictionary)
+  ON_COMMAND(32966, OnExampleSearch)
+  ON_UPDATE_COMMAND_UI(32966, OnUpdateExampleSearch)
+  ON_COMMAND(32967, OnExampleRegister)
+  ON_UPDATE_COMMAND_UI(32967, OnUpdateExampleRegister)
+  ON_COMMAND(32968, OnOpenExampleCollection)
+  ON_UPDATE_COMMAND_UI(32968, OnUpdateIdle)
+  ON_COMMAND(32775, OnWordCorrespondence)
+  ON_UPDATE_COMMAND_UI(32775, OnUpdateR3)
+  ON_COMMAND(32776, OnChangeTranslation)
+  ON_UPDATE_COMMAND_UI(32776, OnUpdateR3)
+  ON_COMMAND(32964, OnEquivPopup)
+  ON_UPDATE_COMMAND_UI(32964, OnUpdateEquivPopup)
 END_MESSAGE_MAP()
 
 CBrindoView::CBrindoView() = default;
@@ -96,6 +116,7 @@ CBrindoView::~CBrindoView() = default;
 int CBrindoView::OnCreate(LPCREATESTRUCT cs) {
   if (CView::OnCreate(cs) == -1) return -1;
   m_pEdit = std::make_unique<CBilingualEdit>(this);
+  textlib::WorkStoreSetFolder(editor::theSettings.m_root.c_str());  // the control's work file lies in <root>/work
   if (!m_pEdit->Create(this, kEditorStyle, 0, 0, 0, 0)) {
     m_pEdit.reset();
     return -1;
@@ -103,6 +124,7 @@ int CBrindoView::OnCreate(LPCREATESTRUCT cs) {
   m_pEdit->ResetContents();
   m_pServer = theApp.Server();
   if (!m_pServer) editor::MessageBoxWarning(kMsgNoServerInterface);
+  createTools();
   m_spellRunning = m_batchRunning = 0;
   return 0;
 }
@@ -279,8 +301,12 @@ void CBrindoView::OnTranslateResult() {
     if (info < 0) {
       if (reportCode(info, quiet, kMsgInfoError, n) == editor::kSeverityStop) finish = true;
     }
+    // The information stays with the sentence for the word correspondence.
+    if (info < 0) m_pEdit->StoreSentenceInfo(s, 0, nullptr, nullptr, nullptr);
+    else m_pEdit->StoreSentenceInfo(s, infoLen, m_infoBuf, m_marksIn, m_marksOut);
     m_pEdit->SetSentenceStatus(s, 0);
     m_pEdit->SetSentenceValue(s, textlib::WithTranslationKind(m_pEdit->GetSentenceValue(s), m_runKind));
+    if (m_corr) m_corr->SetActiveSentence(s);  // the server holds this sentence's analysis now
   } else {
     MessageBeep(static_cast<UINT>(-1));
     if (st == kErrStopped || st == common::kErrTranPartFailed) {

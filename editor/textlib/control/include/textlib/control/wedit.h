@@ -112,6 +112,8 @@ class WEdit : public CWnd {
   void Redraw(int firstRow);
   void SetFont(const LOGFONTA& font, int spacing);
   int GetFontMetrics(int* averageWidth) const;
+  // The control's normal font (owned by the control; null before Create).
+  HFONT__* GetEditorFont() const { return font_; }
   void SetMarkColors(std::uint32_t f1, std::uint32_t f2, std::uint32_t stay, std::uint32_t html);
   void BeginUpdate() { ++updateLock_; }
   void EndUpdate();
