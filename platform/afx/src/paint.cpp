@@ -617,6 +617,14 @@ SIZE baseUnits(HFONT font) {
   return units;
 }
 
+SIZE templateUnits(const DialogRes* t) {
+  if (!t || !t->fontName || !*t->fontName) return baseUnits(dialogFont());
+  HFONT font = fontFor(t->fontName, t->fontSize > 0 ? t->fontSize : 9);
+  SIZE units = baseUnits(font);
+  DeleteObject(font);
+  return units;
+}
+
 int menuBarHeight() {
   MeasureDc m;
   return lineHeight(m.dc) + 5;
