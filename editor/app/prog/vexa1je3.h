@@ -26,6 +26,8 @@ constexpr UINT kIdTranslateStep = 32789;
 constexpr UINT kIdTranslateKind0 = 32802;
 constexpr UINT kIdClipboardTranslate = 32970;
 constexpr UINT kIdrMainFrame = 128;
+constexpr UINT kIdSettingsSheet = 32771;        // the settings sheet
+constexpr UINT kIdSettingsSheetSpell = 32772;   // the settings sheet on its spelling page
 
 constexpr const char kMainWindowClass[] = "Vexa1JeV3Class";
 
@@ -92,6 +94,12 @@ class CBrindoView : public CView {
   void OnUpdateStop(CCmdUI* ui);
   void OnUpdateFileSave(CCmdUI* ui);
 
+  // ---- settings sheet (view_settings.cpp) ----
+  void OnSettings();
+  void OnSettingsSpell();
+  void OnUpdateSettings(CCmdUI* ui) { EnableIfIdle(ui); }
+  // ---- end of settings sheet ----
+
  private:
   void startRun(int all, int forcedKind);
   void showMessageOrStatus(unsigned id, int severity, int quiet);
@@ -136,6 +144,8 @@ class CBrindoDoc : public CDocument {
   ~CBrindoDoc() override;
   std::int32_t Dispatch(const ipc::CallContext& ctx, ipc::DispParams& p);
   void OnReturnToClient();
+  // The automation client's window (0 when none).
+  std::uint32_t ClientWindow() const { return m_clientWnd; }
   DECLARE_MESSAGE_MAP()
 
  private:

@@ -68,6 +68,10 @@ BEGIN_MESSAGE_MAP(CBrindoView, CView)
   ON_COMMAND(kIdTranslateStep, OnTranslateStep)
   ON_COMMAND(kIdTranslateResult, OnTranslateResult)
   ON_UPDATE_COMMAND_UI(ID_FILE_SAVE, OnUpdateFileSave)
+  // settings sheet
+  ON_COMMAND(kIdSettingsSheet, OnSettings)
+  ON_UPDATE_COMMAND_UI(kIdSettingsSheet, OnUpdateSettings)
+  ON_COMMAND(kIdSettingsSheetSpell, OnSettingsSpell)
 END_MESSAGE_MAP()
 
 CBrindoView::CBrindoView() = default;

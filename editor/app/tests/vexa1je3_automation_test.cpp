@@ -139,4 +139,16 @@ TEST_F(EditorAutomation, AHiddenRunEndsInTransCompleteAndTheEnglishGoesToAFile) 
   EXPECT_TRUE(waitMessage(closed, 20000));
 }
 
+// The settings sheet asked for by TranSetup: once it has closed (nobody
+// answers it here, so it is cancelled) the client hears of it.
+TEST_F(EditorAutomation, TranSetupTellsTheClientWhenTheSheetHasClosed) {
+  const unsigned setupClosed = RegisterWindowMessage("WM_TRNSSETUPCLOSE");
+  HWND me = clientWindow();
+  ipc::CDispatchDriver d;
+  ASSERT_TRUE(d.CreateDispatch("Vexa1JE.Document"));
+  ASSERT_EQ(d.InvokeHelper(8, 1, static_cast<std::int32_t>(me), "demo"), 0);
+  ASSERT_EQ(d.InvokeHelper(4), 0);
+  EXPECT_TRUE(waitMessage(setupClosed, 20000));
+}
+
 }  // namespace
