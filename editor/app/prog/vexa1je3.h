@@ -7,6 +7,7 @@
 #include <string>
 
 #include "editor_app/quillsrv.h"
+#include "editor_app/view_printer.h"
 #include "platform/afx/afxext.h"
 #include "platform/afx/afxwin.h"
 #include "platform/ipc/automation.h"
@@ -100,6 +101,19 @@ class CBrindoView : public CView {
   void OnUpdateSettings(CCmdUI* ui) { EnableIfIdle(ui); }
   // ---- end of settings sheet ----
 
+  // ---- printing and preview (view_print.cpp) ----
+  void OnPrintRange();
+  void OnPrintPreviewRange();
+  void OnPrintDirect() { CView::OnFilePrint(); }
+  void OnUpdatePrint(CCmdUI* ui) { EnableIfIdle(ui); }
+  BOOL OnPreparePrinting(CPrintInfo* info) override { return DoPreparePrinting(info); }
+  void OnBeginPrinting(CDC* dc, CPrintInfo* info) override;
+  void OnPrepareDC(CDC* dc, CPrintInfo* info) override;
+  void OnPrint(CDC* dc, CPrintInfo* info) override;
+  void OnEndPrinting(CDC* dc, CPrintInfo* info) override;
+  void OnPreviewPrint() override;
+  // ---- end of printing and preview ----
+
  private:
   void startRun(int all, int forcedKind);
   void showMessageOrStatus(unsigned id, int severity, int quiet);
@@ -120,6 +134,10 @@ class CBrindoView : public CView {
   std::int16_t m_runKind = 0;
   std::int16_t m_runFirst = 0, m_runCurrent = 0, m_runLast = 0;
   int m_batchRunning = 0, m_spellRunning = 0;
+  // printing and preview
+  editor::PrintRange initialPrintRange() const;
+  editor::ViewPrinter m_printer;
+  std::unique_ptr<editor::PrintText> m_printText;
   DECLARE_MESSAGE_MAP()
 };
 

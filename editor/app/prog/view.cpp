@@ -72,6 +72,12 @@ BEGIN_MESSAGE_MAP(CBrindoView, CView)
   ON_COMMAND(kIdSettingsSheet, OnSettings)
   ON_UPDATE_COMMAND_UI(kIdSettingsSheet, OnUpdateSettings)
   ON_COMMAND(kIdSettingsSheetSpell, OnSettingsSpell)
+  // printing and preview
+  ON_COMMAND(ID_FILE_PRINT, OnPrintRange)
+  ON_UPDATE_COMMAND_UI(ID_FILE_PRINT, OnUpdatePrint)
+  ON_COMMAND(ID_FILE_PRINT_PREVIEW, OnPrintPreviewRange)
+  ON_UPDATE_COMMAND_UI(ID_FILE_PRINT_PREVIEW, OnUpdatePrint)
+  ON_COMMAND(ID_FILE_PRINT_DIRECT, OnPrintDirect)
 END_MESSAGE_MAP()
 
 CBrindoView::CBrindoView() = default;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/afx/afxdlgs.h"
+#include "platform/afx/afxpaint.h"
 #include "platform/afx/afxext.h"
 #include "platform/afx/afxresource.h"
 #include "platform/sjis.h"
@@ -674,6 +675,7 @@ void paintWindow(CWnd* w, HDC dc) {
   else if (w->IsKindOf(RUNTIME_CLASS(CComboBox))) paintCombo(static_cast<CComboBox*>(w), dc, rc);
   else if (w->IsKindOf(RUNTIME_CLASS(CListBox))) paintList(static_cast<CListBox*>(w), dc, rc);
   else if (w->IsKindOf(RUNTIME_CLASS(CProgressCtrl))) paintProgress(static_cast<CProgressCtrl*>(w), dc, rc);
+  else if (w->IsKindOf(RUNTIME_CLASS(CPictureWnd))) static_cast<CPictureWnd*>(w)->drawPicture(dc, CRect(rc));
   else if (w->IsKindOf(RUNTIME_CLASS(CToolBar))) paintToolBar(static_cast<CToolBar*>(w), dc, rc);
   else if (w->IsKindOf(RUNTIME_CLASS(CStatusBar))) paintStatusBar(static_cast<CStatusBar*>(w), dc, rc);
   else if (w->IsKindOf(RUNTIME_CLASS(CFrameWnd))) paintMenuBar(w, dc);
