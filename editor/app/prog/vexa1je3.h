@@ -7,6 +7,7 @@
 #include <string>
 
 #include "editor_app/quillsrv.h"
+#include "editor_app/spell_check.h"
 #include "editor_app/view_printer.h"
 #include "platform/afx/afxext.h"
 #include "platform/afx/afxwin.h"
@@ -114,6 +115,13 @@ class CBrindoView : public CView {
   void OnPreviewPrint() override;
   // ---- end of printing and preview ----
 
+  // ---- spell check (view_spell.cpp) ----
+  void OnSpellCheck();
+  void OnUpdateSpellCheck(CCmdUI* ui);
+  void OnSpellSelectSpan();
+  void OnSpellReplaceSpan();
+  // ---- end of spell check ----
+
  private:
   void startRun(int all, int forcedKind);
   void showMessageOrStatus(unsigned id, int severity, int quiet);
@@ -138,6 +146,10 @@ class CBrindoView : public CView {
   editor::PrintRange initialPrintRange() const;
   editor::ViewPrinter m_printer;
   std::unique_ptr<editor::PrintText> m_printText;
+  // spell check
+  editor::SpellCheck m_spellCheck;
+  std::unique_ptr<editor::SpellTarget> m_spellTarget;
+  editor::SpellTarget& spellTarget();
   DECLARE_MESSAGE_MAP()
 };
 

@@ -78,6 +78,11 @@ BEGIN_MESSAGE_MAP(CBrindoView, CView)
   ON_COMMAND(ID_FILE_PRINT_PREVIEW, OnPrintPreviewRange)
   ON_UPDATE_COMMAND_UI(ID_FILE_PRINT_PREVIEW, OnUpdatePrint)
   ON_COMMAND(ID_FILE_PRINT_DIRECT, OnPrintDirect)
+  // spell check
+  ON_COMMAND(editor::kIdSpellCheck, OnSpellCheck)
+  ON_UPDATE_COMMAND_UI(editor::kIdSpellCheck, OnUpdateSpellCheck)
+  ON_COMMAND(editor::kIdSpellSelectSpan, OnSpellSelectSpan)
+  ON_COMMAND(editor::kIdSpellReplaceSpan, OnSpellReplaceSpan)
 END_MESSAGE_MAP()
 
 CBrindoView::CBrindoView() = default;
