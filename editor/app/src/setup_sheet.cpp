@@ -32,7 +32,8 @@ void copyFace(char* to, std::size_t size, const char* from) {
 }
 
 // The combo's items: the user's own word first, then the built-in words;
-// the text of item `index` (empty when there is none) is selected.
+// the text of item `index` is selected. An index the profile holds out of
+// range shows the user's own word, so that OK keeps it.
 int fillWords(CDialog* page, UINT id, const std::string& own, const char* const* words, int count, int index,
               CString* text) {
   CComboBox* combo = static_cast<CComboBox*>(page->GetDlgItem(id));
@@ -40,12 +41,9 @@ int fillWords(CDialog* page, UINT id, const std::string& own, const char* const*
   combo->ResetContent();
   combo->AddString(own.c_str());
   for (int i = 0; i < count; ++i) combo->AddString(words[i]);
-  if (index >= 0 && index <= count) {
-    combo->GetLBText(index, *text);
-    combo->SetCurSel(index);
-  } else {
-    text->Empty();
-  }
+  if (index < 0 || index > count) index = 0;
+  combo->GetLBText(index, *text);
+  combo->SetCurSel(index);
   combo->SetWindowText(text->c_str());
   return count;
 }

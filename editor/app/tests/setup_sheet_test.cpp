@@ -166,6 +166,23 @@ TEST_F(SheetTest, ATypedSubjectIsStoredByItsBuiltInNumberLetterCaseCounted) {
             IDCANCEL);
 }
 
+TEST_F(SheetTest, ASubjectNumberOutOfRangeShowsAndKeepsTheUsersOwnWord) {
+  ASSERT_TRUE(Profile::Write("MODE", {ProfileValue::Int("iSyugo", 99), ProfileValue::Text("sSyugo", "my cat")}));
+  theSettings.LoadMode();
+  std::string shown;
+  ASSERT_EQ(run([&](CSetupSheet* s) {
+              CString t;
+              s->m_modePage.GetDlgItem(1050)->GetWindowText(t);
+              shown = t.c_str();
+              post(s, IDOK);
+            }),
+            IDOK);
+  EXPECT_EQ(shown, "my cat");
+  EXPECT_EQ(theSettings.m_iSyugo, 0);
+  EXPECT_EQ(theSettings.m_sSyugo, "my cat");
+  EXPECT_EQ(theSettings.ModeSpecString().substr(0, 13), "10110:my cat,");
+}
+
 TEST_F(SheetTest, OnlyTheViewedModePageIsAppliedAndTheNextTranslationFollowsIt) {
   const std::string before = translate("本を読む。");
   ASSERT_EQ(run([](CSetupSheet* s) {
