@@ -67,43 +67,31 @@ void enable(CWnd* page, UINT id, bool on) {
 
 }  // namespace
 
-::LOGFONTA ToPlatformFont(const LOGFONT& f) {
-  ::LOGFONTA p;
-  p.lfHeight = f.lfHeight;
-  p.lfWidth = f.lfWidth;
-  p.lfEscapement = f.lfEscapement;
-  p.lfOrientation = f.lfOrientation;
-  p.lfWeight = f.lfWeight;
-  p.lfItalic = f.lfItalic;
-  p.lfUnderline = f.lfUnderline;
-  p.lfStrikeOut = f.lfStrikeOut;
-  p.lfCharSet = f.lfCharSet;
-  p.lfOutPrecision = f.lfOutPrecision;
-  p.lfClipPrecision = f.lfClipPrecision;
-  p.lfQuality = f.lfQuality;
-  p.lfPitchAndFamily = f.lfPitchAndFamily;
-  copyFace(p.lfFaceName, sizeof p.lfFaceName, f.lfFaceName);
-  return p;
+namespace {
+// The two font structures hold the same fields under the same names.
+template <class To, class From>
+To copyFont(const From& f) {
+  To t;
+  t.lfHeight = f.lfHeight;
+  t.lfWidth = f.lfWidth;
+  t.lfEscapement = f.lfEscapement;
+  t.lfOrientation = f.lfOrientation;
+  t.lfWeight = f.lfWeight;
+  t.lfItalic = f.lfItalic;
+  t.lfUnderline = f.lfUnderline;
+  t.lfStrikeOut = f.lfStrikeOut;
+  t.lfCharSet = f.lfCharSet;
+  t.lfOutPrecision = f.lfOutPrecision;
+  t.lfClipPrecision = f.lfClipPrecision;
+  t.lfQuality = f.lfQuality;
+  t.lfPitchAndFamily = f.lfPitchAndFamily;
+  copyFace(t.lfFaceName, sizeof t.lfFaceName, f.lfFaceName);
+  return t;
 }
+}  // namespace
 
-LOGFONT FromPlatformFont(const ::LOGFONTA& p) {
-  LOGFONT f;
-  f.lfHeight = p.lfHeight;
-  f.lfWidth = p.lfWidth;
-  f.lfEscapement = p.lfEscapement;
-  f.lfOrientation = p.lfOrientation;
-  f.lfWeight = p.lfWeight;
-  f.lfItalic = p.lfItalic;
-  f.lfUnderline = p.lfUnderline;
-  f.lfStrikeOut = p.lfStrikeOut;
-  f.lfCharSet = p.lfCharSet;
-  f.lfOutPrecision = p.lfOutPrecision;
-  f.lfClipPrecision = p.lfClipPrecision;
-  f.lfQuality = p.lfQuality;
-  f.lfPitchAndFamily = p.lfPitchAndFamily;
-  copyFace(f.lfFaceName, sizeof f.lfFaceName, p.lfFaceName);
-  return f;
-}
+::LOGFONTA ToPlatformFont(const LOGFONT& f) { return copyFont<::LOGFONTA>(f); }
+LOGFONT FromPlatformFont(const ::LOGFONTA& f) { return copyFont<LOGFONT>(f); }
 
 bool RunFontDialog(CWnd* parent, LOGFONT* font) {
   ::LOGFONTA lf = ToPlatformFont(*font);

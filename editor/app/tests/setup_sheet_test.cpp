@@ -81,11 +81,7 @@ class SheetTest : public ::testing::Test {
     AfxSetDriven(TRUE);
     g_app.boxes.clear();
     inst_ = folders_.root() + "/inst";
-    ASSERT_NO_FATAL_FAILURE(testdic::makeInstall(inst_));
-    ASSERT_TRUE(plat::makeDirs(inst_ + "/dic"));
-    ASSERT_NO_FATAL_FAILURE(editortest::registerServer("vexa1je3.srv"));
-    q_ = std::make_unique<Quillsrv>(editortest::optionsIn(""));
-    ASSERT_EQ(q_->Init(inst_.c_str(), 60000), 0);
+    ASSERT_NO_FATAL_FAILURE(editortest::startRealServer(inst_, &q_));
     // theSettings as start-up leaves it over an empty profile, the list
     // sent without writing the profile.
     CEditorSettings& s = theSettings;
