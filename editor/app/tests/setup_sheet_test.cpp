@@ -267,6 +267,33 @@ TEST_F(SheetTest, ATallFontIsCutAndAChosenColourShowsInItsSwatch) {
   EXPECT_EQ(theSettings.m_colorF1, 0xC0C0C0u);
 }
 
+void pressEnter() {
+  PostMessage(0, WM_KEYDOWN, VK_RETURN, 0);
+  PostMessage(0, WM_KEYUP, VK_RETURN, 0);
+}
+
+TEST_F(SheetTest, TheFontAndColourDialogsWorkOnThePagesCopies) {
+  std::strcpy(theSettings.m_editorFont.lfFaceName, "IPAGothic");
+  theSettings.m_editorFont.lfHeight = -200;   // beyond the limit already
+  theSettings.m_sheetStartPage = 3;
+  ASSERT_EQ(run([](CSetupSheet* s) {
+              CFontColorPage& p = s->m_fontPage;
+              pressEnter();   // the font dialog's OK: the font it started from
+              p.SendMessage(WM_COMMAND, MAKEWPARAM(1095, BN_CLICKED), 0);
+              EXPECT_EQ(p.m_font.lfHeight, -144);
+              pressEnter();   // the colour dialog's OK: it starts from no colour
+              p.SendMessage(WM_COMMAND, MAKEWPARAM(1098, BN_CLICKED), 0);
+              EXPECT_EQ(p.m_swatches[0]->color(), 0u);
+              EXPECT_EQ(theSettings.m_colorF1, 0xC0C0C0u);   // the copy changed, not the settings
+              post(s, IDOK);
+            }),
+            IDOK);
+  EXPECT_EQ(theSettings.m_editorFont.lfHeight, -144);
+  EXPECT_STREQ(theSettings.m_editorFont.lfFaceName, "IPAGothic");
+  EXPECT_EQ(theSettings.m_colorF1, 0u);
+  EXPECT_EQ(Profile::GetInt("COLOR", "F1", 7), 0u);
+}
+
 TEST_F(SheetTest, TheSheetReopensOnThePageLastActive) {
   std::vector<int> opened;
   auto note = [&](int next) {
