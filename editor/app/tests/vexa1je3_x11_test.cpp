@@ -11,6 +11,7 @@
 
 #include "doc_util.h"
 #include "platform/afx/afxres.h"
+#include "platform/ipc/automation.h"
 #include "textlib/document.h"
 #include "textlib/workstore.h"
 #include "ui_test_util.h"
@@ -102,6 +103,68 @@ TEST_F(Vexa1je3OnX, TheRunShowsBothColumnsOnEveryRowAndSaveWritesTheEnglish) {
 
   ASSERT_TRUE(PostMessage(main, WM_COMMAND, ID_APP_EXIT, 0));
   EXPECT_EQ(editor.wait(20000), 0);
+}
+
+class EditorAutomationOnX : public EditorAutomation {
+ protected:
+  uitest::Xvfb x_;
+};
+
+// The window menu (the fifth) opened by Alt+W through the X server: the
+// mapped popup besides the frame, or none within 5 s.
+bool openWindowMenu(xtest::MappedWindow* popup) {
+  std::vector<xtest::MappedWindow> before = xtest::MappedWindows();
+  if (before.size() != 1) {
+    ADD_FAILURE() << before.size() << " windows mapped";
+    return false;
+  }
+  const xtest::MappedWindow frame = before[0];
+  xtest::PointerTo(frame.x + frame.width / 2, frame.y + frame.height / 2, false);
+  if (!xtest::KeyChord({"Alt_L", "w"})) return false;
+  for (int i = 0; i < 100; ++i) {
+    for (const xtest::MappedWindow& w : xtest::MappedWindows())
+      if (w.id != frame.id) {
+        *popup = w;
+        return true;
+      }
+    usleep(50000);
+  }
+  return false;
+}
+
+// A shown TranStart puts the client's name at the end of the window menu;
+// choosing it tells the client "WM_TRANSCOMPLETE"; TranClose takes it away.
+// The menu opens again by keys: the frame has them back once a popup closes.
+TEST_F(EditorAutomationOnX, TheClientsItemInTheWindowMenuReturnsToTheClient) {
+  UITEST_REQUIRE_XVFB(x_);
+  const unsigned complete = RegisterWindowMessage("WM_TRANSCOMPLETE");
+  HWND me = clientWindow();
+  ipc::CDispatchDriver d;
+  ASSERT_TRUE(d.CreateDispatch("Vexa1JE.Document"));
+  ASSERT_EQ(d.InvokeHelper(8, 1, static_cast<std::int32_t>(me), "demo"), 0);
+  ASSERT_EQ(d.InvokeHelper(9, 0, "", 1, 1, 0), 0);  // shown, nothing to translate
+  for (int i = 0; i < 100 && xtest::MappedWindows().empty(); ++i) usleep(50000);
+
+  xtest::MappedWindow withItem{};
+  ASSERT_TRUE(openWindowMenu(&withItem));
+  // The client's item is the last row: a click just above the bottom edge.
+  ASSERT_TRUE(xtest::PointerTo(withItem.x + withItem.width / 2, withItem.y + withItem.height - 8, true));
+  EXPECT_TRUE(waitMessage(complete, 5000));
+  for (int i = 0; i < 100 && xtest::MappedWindows().size() > 1; ++i) usleep(50000);
+
+  d.InvokeHelper(3);  // TranClose
+  xtest::MappedWindow without{};
+  ASSERT_TRUE(openWindowMenu(&without));
+  EXPECT_LT(without.height, withItem.height);
+  EXPECT_GT(without.height, withItem.height / 3);
+  xtest::KeyChord({"Escape"});
+  for (int i = 0; i < 100 && xtest::MappedWindows().size() > 1; ++i) usleep(50000);
+
+  HWND main = FindWindow("Vexa1JeV3Class", nullptr);
+  ASSERT_NE(main, 0u);
+  ASSERT_TRUE(PostMessage(main, WM_COMMAND, ID_APP_EXIT, 0));
+  for (int i = 0; i < 200 && FindWindow("Vexa1JeV3Class", nullptr); ++i) usleep(50000);
+  EXPECT_EQ(FindWindow("Vexa1JeV3Class", nullptr), 0u);
 }
 
 }  // namespace
