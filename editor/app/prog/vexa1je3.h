@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "busy_rules.h"
 #include "editor_app/quillsrv.h"
 #include "platform/afx/afxext.h"
 #include "platform/afx/afxwin.h"
@@ -74,6 +75,10 @@ class CBrindoView : public CView {
   CBilingualEdit* Edit() const { return m_pEdit.get(); }
   std::int16_t GetTranslateState() const { return m_runState; }
   BOOL EnableIfIdle(CCmdUI* ui);
+  // The busy rules (1 to 8) over the view's state; editorTest is the
+  // control's own test for the rules that take one.
+  BusyState GetBusyState(bool editorTest = false) const;
+  BOOL EnableByRule(CCmdUI* ui, int rule, bool editorTest = false);
   void EnableIfNotTranslating(CCmdUI* ui);
   void RefreshCommandUI();
   void BeginBusy();

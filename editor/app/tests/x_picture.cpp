@@ -3,6 +3,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 #include <cairo.h>
 
 #include <cstdint>
@@ -28,14 +29,17 @@ std::vector<MappedWindow> MappedWindows() {
   return out;
 }
 
-bool PointerTo(int x, int y, bool click) {
+bool PointerTo(int x, int y, bool click, bool shift) {
   Display* d = XOpenDisplay(std::getenv("DISPLAY"));
   if (!d) return false;
+  const KeyCode shiftKey = XKeysymToKeycode(d, XK_Shift_L);
   XTestFakeMotionEvent(d, -1, x, y, CurrentTime);
+  if (shift) XTestFakeKeyEvent(d, shiftKey, True, CurrentTime);
   if (click) {
     XTestFakeButtonEvent(d, 1, True, CurrentTime);
     XTestFakeButtonEvent(d, 1, False, CurrentTime);
   }
+  if (shift) XTestFakeKeyEvent(d, shiftKey, False, CurrentTime);
   XSync(d, False);
   XCloseDisplay(d);
   return true;
