@@ -1,5 +1,6 @@
 // The view's printing: a 1,000-sentence two-column document paginated, and
-// paginated and written to a PDF file on the PDF printer (goal: under 2 s).
+// paginated and written to a PDF file on the PDF printer (goal: under 2 s);
+// a page change in the print preview of that document (goal: under 50 ms).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "editor_app/print_layout.h"
+#include "editor_app/view_printer.h"
 #include "platform/ui/print.h"
 
 namespace {
@@ -91,6 +93,45 @@ void BM_PrintToPdf1000(benchmark::State& state) {
   ::rmdir(dir);
 }
 BENCHMARK(BM_PrintToPdf1000)->Unit(benchmark::kMillisecond);
+
+CWinApp theApp("PrintBench");
+
+// The view's printing virtuals as the editor's view has them.
+class CDocumentView : public CView {
+ public:
+  Document doc;
+  ViewPrinter printer;
+  BOOL OnPreparePrinting(CPrintInfo* info) override { return DoPreparePrinting(info); }
+  void OnBeginPrinting(CDC* dc, CPrintInfo* info) override {
+    printer.BeginPrinting(dc, info, doc, settings().bodyFont, "System");
+  }
+  void OnPrepareDC(CDC* dc, CPrintInfo* info) override { printer.PrepareDC(dc, info); }
+  void OnPrint(CDC* dc, CPrintInfo* info) override { printer.Print(dc, info, doc); }
+  void OnEndPrinting(CDC*, CPrintInfo*) override { printer.EndPrinting(); }
+};
+
+// One page change: the next page drawn on the preview's sheet (headless).
+void BM_PreviewPageChange(benchmark::State& state) {
+  ::unsetenv("DISPLAY");
+  CDocumentView view;
+  view.printer.state.layout = kPrintBoth;
+  view.printer.state.first = 1;
+  view.printer.state.last = 1000;
+  view.OnFilePrintPreview();
+  CPreviewWnd* preview = AfxGetPreview();
+  if (!preview) {
+    state.SkipWithError("no preview");
+    return;
+  }
+  const int pages = view.printer.job().PageCount();
+  for (auto _ : state) {
+    if (static_cast<int>(preview->currentPage()) >= pages) preview->showPage(1);
+    else preview->OnNext();
+  }
+  state.counters["pages"] = pages;
+  preview->OnClosePreview();
+}
+BENCHMARK(BM_PreviewPageChange)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

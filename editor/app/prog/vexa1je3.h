@@ -7,8 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "busy_rules.h"
 #include "editor_app/quillsrv.h"
 #include "editor_app/view_tools.h"
+#include "editor_app/spell_check.h"
+#include "editor_app/view_printer.h"
 #include "platform/afx/afxext.h"
 #include "platform/afx/afxwin.h"
 #include "platform/ipc/automation.h"
@@ -36,6 +39,8 @@ constexpr UINT kIdBatchTranslate = 32782;
 constexpr UINT kIdOpenTemplate = 32934;
 constexpr UINT kIdClearTemplateTags = 32931;
 constexpr UINT kIdHtmlTranslateRequest = 32861;
+constexpr UINT kIdSettingsSheet = 32771;        // the settings sheet
+constexpr UINT kIdSettingsSheetSpell = 32772;   // the settings sheet on its spelling page
 
 constexpr const char kMainWindowClass[] = "Vexa1JeV3Class";
 
@@ -100,6 +105,10 @@ class CBrindoView : public CView {
   CBilingualEdit* Edit() const { return m_pEdit.get(); }
   std::int16_t GetTranslateState() const { return m_runState; }
   BOOL EnableIfIdle(CCmdUI* ui);
+  // The busy rules (1 to 8) over the view's state; editorTest is the
+  // control's own test for the rules that take one.
+  BusyState GetBusyState(bool editorTest = false) const;
+  BOOL EnableByRule(CCmdUI* ui, int rule, bool editorTest = false);
   void EnableIfNotTranslating(CCmdUI* ui);
   void RefreshCommandUI();
   void BeginBusy();
@@ -181,6 +190,30 @@ class CBrindoView : public CView {
   std::unique_ptr<editor::ViewDictCommands> m_dict;
   std::unique_ptr<editor::ViewCorrespondence> m_corr;
   // ---- end of dictionary, example and correspondence commands ----
+  // ---- settings sheet (settings_sheet.cpp) ----
+  void OnSettingsSpell();
+  void OnUpdateSettings(CCmdUI* ui) { EnableIfIdle(ui); }
+  // ---- end of settings sheet ----
+
+  // ---- printing and preview (view_print.cpp) ----
+  void OnPrintRange();
+  void OnPrintPreviewRange();
+  void OnPrintDirect() { CView::OnFilePrint(); }
+  void OnUpdatePrint(CCmdUI* ui) { EnableIfIdle(ui); }
+  BOOL OnPreparePrinting(CPrintInfo* info) override { return DoPreparePrinting(info); }
+  void OnBeginPrinting(CDC* dc, CPrintInfo* info) override;
+  void OnPrepareDC(CDC* dc, CPrintInfo* info) override;
+  void OnPrint(CDC* dc, CPrintInfo* info) override;
+  void OnEndPrinting(CDC* dc, CPrintInfo* info) override;
+  void OnPreviewPrint() override;
+  // ---- end of printing and preview ----
+
+  // ---- spell check (view_spell.cpp) ----
+  void OnSpellCheck();
+  void OnUpdateSpellCheck(CCmdUI* ui);
+  void OnSpellSelectSpan();
+  void OnSpellReplaceSpan();
+  // ---- end of spell check ----
 
  private:
   void startRun(int all, int forcedKind);
@@ -207,6 +240,14 @@ class CBrindoView : public CView {
   std::int32_t m_htmlFlags = 0;
   std::uint32_t m_htmlClient = 0;
   std::int32_t m_htmlStop = 0;
+  // printing and preview
+  editor::PrintRange initialPrintRange() const;
+  editor::ViewPrinter m_printer;
+  std::unique_ptr<editor::PrintText> m_printText;
+  // spell check
+  editor::SpellCheck m_spellCheck;
+  std::unique_ptr<editor::SpellTarget> m_spellTarget;
+  editor::SpellTarget& spellTarget();
   DECLARE_MESSAGE_MAP()
 };
 
@@ -233,6 +274,7 @@ class CBrindoDoc : public CDocument {
   void OnReturnToClient();
   // Asks to leave the file: FALSE when the user keeps a changed document.
   virtual BOOL ResetToUntitled();
+  // The automation client's window (0 when none).
   std::uint32_t ClientWindow() const { return m_clientWnd; }
   DECLARE_MESSAGE_MAP()
 

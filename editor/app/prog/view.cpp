@@ -4,6 +4,7 @@
 // TranslateSimple and completion 32788; the result handler stores the
 // English and posts the next step, or finishes with a status message and
 // UnLock. The window never waits for the server.
+#include <algorithm>
 #include <cstring>
 
 #include "common/error_codes.h"
@@ -108,6 +109,21 @@ BEGIN_MESSAGE_MAP(CBrindoView, CView)
   ON_UPDATE_COMMAND_UI(32776, OnUpdateR3)
   ON_COMMAND(32964, OnEquivPopup)
   ON_UPDATE_COMMAND_UI(32964, OnUpdateEquivPopup)
+  // settings sheet
+  ON_COMMAND(kIdSettingsSheet, OnSettings)
+  ON_UPDATE_COMMAND_UI(kIdSettingsSheet, OnUpdateSettings)
+  ON_COMMAND(kIdSettingsSheetSpell, OnSettingsSpell)
+  // printing and preview
+  ON_COMMAND(ID_FILE_PRINT, OnPrintRange)
+  ON_UPDATE_COMMAND_UI(ID_FILE_PRINT, OnUpdatePrint)
+  ON_COMMAND(ID_FILE_PRINT_PREVIEW, OnPrintPreviewRange)
+  ON_UPDATE_COMMAND_UI(ID_FILE_PRINT_PREVIEW, OnUpdatePrint)
+  ON_COMMAND(ID_FILE_PRINT_DIRECT, OnPrintDirect)
+  // spell check
+  ON_COMMAND(editor::kIdSpellCheck, OnSpellCheck)
+  ON_UPDATE_COMMAND_UI(editor::kIdSpellCheck, OnUpdateSpellCheck)
+  ON_COMMAND(editor::kIdSpellSelectSpan, OnSpellSelectSpan)
+  ON_COMMAND(editor::kIdSpellReplaceSpan, OnSpellReplaceSpan)
 END_MESSAGE_MAP()
 
 CBrindoView::CBrindoView() = default;
@@ -139,14 +155,33 @@ void CBrindoView::OnSetFocus(CWnd* old) {
   if (m_pEdit) m_pEdit->SetFocus();
 }
 
-BOOL CBrindoView::EnableIfIdle(CCmdUI* ui) {
-  BOOL idle = m_runState == 0 && m_batchRunning == 0 && m_spellRunning == 0;
-  if (ui) ui->Enable(idle);
-  return idle;
+BusyState CBrindoView::GetBusyState(bool editorTest) const {
+  BusyState b;
+  b.runState = m_runState;
+  b.batchRunning = m_batchRunning;
+  b.spellRunning = m_spellRunning;
+  b.editorTest = editorTest;
+  if (m_pEdit && m_pEdit->Layout()) {
+    b.hasEdit = true;
+    b.selection = m_pEdit->Layout()->Selection().state;
+    std::uint32_t s = 0;
+    int pos = 0, side = 0;
+    m_pEdit->GetCaret(&s, &pos, &side);
+    b.caretSide = side;
+    b.caretInPhrase = side == 0 && s >= 1 && (m_pEdit->Store().GetCharAttr(static_cast<int>(s), pos, 0) & 0x400);
+  }
+  return b;
 }
 
-void CBrindoView::EnableIfNotTranslating(CCmdUI* ui) { ui->Enable(m_runState == 0); }
-void CBrindoView::OnUpdateStop(CCmdUI* ui) { ui->Enable(m_runState != 0 && m_runState != 3); }
+BOOL CBrindoView::EnableByRule(CCmdUI* ui, int rule, bool editorTest) {
+  const BOOL on = BusyRuleHolds(rule, GetBusyState(editorTest));
+  if (ui) ui->Enable(on);
+  return on;
+}
+
+BOOL CBrindoView::EnableIfIdle(CCmdUI* ui) { return EnableByRule(ui, 2); }
+void CBrindoView::EnableIfNotTranslating(CCmdUI* ui) { EnableByRule(ui, 1); }
+void CBrindoView::OnUpdateStop(CCmdUI* ui) { EnableByRule(ui, 5); }
 
 void CBrindoView::OnUpdateFileSave(CCmdUI* ui) {
   CDocument* doc = GetDocument();
@@ -186,26 +221,45 @@ void CBrindoView::startRun(int all, int forcedKind) {
     EndBusy();  // no run: a batch waiting for its end goes on
     return;
   }
+  if (!m_pEdit || !m_pServer) return;
+  textlib::DisplayLayout* layout = m_pEdit->Layout();
+  const textlib::SelectionRecord sel = layout ? layout->Selection() : textlib::SelectionRecord{};
+  const bool selected = sel.state != 0 && !(sel.state & textlib::kSelCorrespondence);
   std::uint32_t sentence = 1;
   int pos = 0, side = 0;
   m_pEdit->GetCaret(&sentence, &pos, &side);
   const int count = m_pEdit->GetSentenceCount();
   const bool empty = count == 0 || (count == 1 && m_pEdit->GetLineLength(1, 0) == 0);
-  if (all && empty) {
+  if (all && !selected && empty) {
     EndBusy();  // nothing to run: hidden runs and /C still end
     return;
   }
   const long status = m_pServer->Lock();
   if (status < 0) {
+    if (layout && layout->ClearSelection()) m_pEdit->Redraw(1);
     MessageBeep(static_cast<UINT>(-1));
     reportCode(status, 0, kMsgEngineBusy, 0);
     EndBusy();
     return;
   }
-  if (sentence < 1) sentence = 1;
-  if (static_cast<int>(sentence) > count) sentence = static_cast<std::uint32_t>(count);
-  m_runFirst = m_runCurrent = static_cast<std::int16_t>(sentence);
-  m_runLast = static_cast<std::int16_t>(all ? count : static_cast<int>(sentence));
+  // The selected sentences, else the caret's sentence (to the last for 32773).
+  int first, last;
+  if (selected) {
+    first = static_cast<int>(std::min(sel.start.sentence, sel.end.sentence));
+    last = static_cast<int>(std::max(sel.start.sentence, sel.end.sentence));
+  } else {
+    first = static_cast<int>(sentence);
+    last = all ? count : first;
+  }
+  first = std::clamp(first, 1, std::max(count, 1));
+  last = std::clamp(last, first, std::max(count, 1));
+  if (layout && sel.state != textlib::kSelWholeSentences) {
+    layout->SetSelection({static_cast<std::uint32_t>(first), 0, 0}, {static_cast<std::uint32_t>(last), 0, 0},
+                         textlib::kSelWholeSentences);
+    m_pEdit->Redraw(1);
+  }
+  m_runFirst = m_runCurrent = static_cast<std::int16_t>(first);
+  m_runLast = static_cast<std::int16_t>(last);
   if (forcedKind >= 0) m_runKind = static_cast<std::int16_t>(forcedKind);
   m_runState = forcedKind >= 0 ? 2 : 1;
   RefreshCommandUI();
@@ -339,6 +393,7 @@ void CBrindoView::finishRun() {
     editor::ShowStatusMessage(id, static_cast<long>(m_runLast));
   }
   if (m_pEdit) {
+    if (m_pEdit->Layout()) m_pEdit->Layout()->ClearSelection();
     m_pEdit->MoveCaret(static_cast<std::uint32_t>(m_runCurrent > 0 ? m_runCurrent : 1), 0, 0);
     m_pEdit->Redraw(1);
   }

@@ -214,7 +214,8 @@ void PrintJob::End() {
 int PrintJob::Begin(HDC dc, const PrintText& text, const PrintSettings& settings) {
   End();
   layout_ = settings.layout;
-  SetRect(&page_, 0, 0, GetDeviceCaps(dc, HORZRES), GetDeviceCaps(dc, VERTRES));
+  SetRect(&page_, 0, 0, settings.pageWidth > 0 ? settings.pageWidth : GetDeviceCaps(dc, HORZRES),
+          settings.pageHeight > 0 ? settings.pageHeight : GetDeviceCaps(dc, VERTRES));
   for (int i = 0; i < 4; ++i)
     margins_[i] = settings.margins[i] >= 0 ? settings.margins[i]
                                            : DefaultPrintMargin(settings.marginPercent, page_.right);

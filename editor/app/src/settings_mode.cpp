@@ -15,8 +15,6 @@ namespace editor {
 
 namespace {
 
-constexpr const char* kModeSpecSubjects[] = {"I", "you", "it", "he", "she", "we", "they"};
-constexpr const char* kModeSpecObjects[] = {"it", "you", "them", "us", "me", "him", "her", "that"};
 constexpr const char kBasicDictionaryName[] = "基本語辞書";
 constexpr const char kDictionaryBlockTitle[] = "辞書設定";
 constexpr int kMaxBlockEntries = 12;

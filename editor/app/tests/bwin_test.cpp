@@ -333,19 +333,7 @@ TEST_F(Palette, ColourSwatchCoversItsPlaceholder) {
 namespace {
 
 // The palette's client area as a PNG: headless, a memory DC written out; under
-// X, a window of the display showing the same picture, snapshotted.
-CBwin* g_shown = nullptr;
-LRESULT showProc(HWND h, unsigned msg, WPARAM wp, LPARAM lp) {
-  if (msg == WM_PAINT) {
-    PAINTSTRUCT ps;
-    HDC dc = BeginPaint(h, &ps);
-    if (g_shown) g_shown->PaintTo(dc);
-    EndPaint(h, &ps);
-    return 0;
-  }
-  return DefWindowProcA(h, msg, wp, lp);
-}
-
+// X, the palette's own window as the display shows it.
 uitest::Image picture(CBwin& pal, const std::string& dir, const std::string& name, bool onDisplay) {
   ::RECT c;
   pal.GetClientRect(&c);
@@ -357,17 +345,10 @@ uitest::Image picture(CBwin& pal, const std::string& dir, const std::string& nam
     ui::writePng(canvas.dc, path);
     return uitest::Image(path);
   }
-  WNDCLASS wc;
-  wc.lpfnWndProc = showProc;
-  wc.lpszClassName = "PaletteShow";
-  RegisterClass(&wc);
-  g_shown = &pal;
-  HWND h = CreateWindowExA(0, "PaletteShow", "palette", WS_POPUP | WS_VISIBLE, 10, 10, c.right, c.bottom, 0, nullptr,
-                           nullptr, nullptr);
+  pal.ShowWindow(SW_SHOWNOACTIVATE);
   uitest::pump();
-  ui::snapshotPng(h, path);
-  DestroyWindow(h);
-  g_shown = nullptr;
+  RedrawWindow(pal.m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+  ui::snapshotPng(pal.m_hWnd, path);
   return uitest::Image(path);
 }
 
@@ -377,13 +358,20 @@ uitest::Image picture(CBwin& pal, const std::string& dir, const std::string& nam
 void checkPalettePictures(const std::string& dir, bool onDisplay) {
   theSettings.m_paletteButtons = 0x3 | 0x8;
   CBwin pal;
+  // A window of the display is pictured with its border around the client.
+  auto at = [&pal](const uitest::Image& img, int x, int y) {
+    ::RECT c;
+    pal.GetClientRect(&c);
+    int border = (img.width() - c.right) / 2;
+    return img.at(x + border, y + border);
+  };
   pal.Create();
   pal.MoveTo(0, 0);
   uitest::Image idle = picture(pal, dir, "palette_idle", onDisplay);
   ASSERT_TRUE(idle.ok());
-  EXPECT_EQ(idle.at(8, 8), RGB(0, 0, 192));            // TRANSU's sign
-  EXPECT_EQ(idle.at(64 + 14, 8), RGB(64, 64, 64));     // SETU's sign, third
-  EXPECT_EQ(idle.at(0, 0), RGB(255, 255, 255));        // the raised edge
+  EXPECT_EQ(at(idle, 8, 8), RGB(0, 0, 192));            // TRANSU's sign
+  EXPECT_EQ(at(idle, 64 + 14, 8), RGB(64, 64, 64));     // SETU's sign, third
+  EXPECT_EQ(at(idle, 0, 0), RGB(255, 255, 255));        // the raised edge
 
   pal.LayoutButtons(1);
   ui::advanceTestClock(1000);
@@ -395,12 +383,12 @@ void checkPalettePictures(const std::string& dir, bool onDisplay) {
   pal.GetClientRect(&client);
   int w = client.right, b = client.bottom;
   int barEnd = 50 * (w - 8) / 100 + 4;
-  EXPECT_EQ(busy.at(14, 14), RGB(224, 0, 0));   // the stop sign
-  EXPECT_EQ(busy.at(5, b - 6), RGB(255, 0, 0));
-  EXPECT_EQ(busy.at(barEnd - 1, b - 6), RGB(255, 0, 0));
-  EXPECT_EQ(busy.at(barEnd + 1, b - 6), RGB(255, 255, 255));
-  EXPECT_EQ(busy.at(0, b - 1), RGB(0, 0, 0));   // the box's frame
-  EXPECT_EQ(busy.at(33 + 15, 4), RGB(255, 200, 0));   // animation frame 1, lit at its top left
+  EXPECT_EQ(at(busy, 14, 14), RGB(224, 0, 0));   // the stop sign
+  EXPECT_EQ(at(busy, 5, b - 6), RGB(255, 0, 0));
+  EXPECT_EQ(at(busy, barEnd - 1, b - 6), RGB(255, 0, 0));
+  EXPECT_EQ(at(busy, barEnd + 1, b - 6), RGB(255, 255, 255));
+  EXPECT_EQ(at(busy, 0, b - 1), RGB(0, 0, 0));   // the box's frame
+  EXPECT_EQ(at(busy, 33 + 15, 4), RGB(255, 200, 0));   // animation frame 1, lit at its top left
 }
 }  // namespace
 

@@ -10,6 +10,7 @@
 
 #include "editor_app/print_layout.h"
 #include "platform/sjis.h"
+#include "print_pairs.h"
 #include "platform/ui/print.h"
 #include "test_env.h"
 #include "ui_test_util.h"
@@ -18,21 +19,7 @@ using namespace editor;
 
 namespace {
 
-class Pairs : public PrintText {
- public:
-  std::vector<std::pair<std::string, std::string>> s;
-  int SentenceCount() const override { return static_cast<int>(s.size()); }
-  std::string Sentence(int n, int side) const override {
-    const auto& p = s.at(static_cast<std::size_t>(n - 1));
-    return side ? p.second : p.first;
-  }
-  int Paragraph(int side, int* sentence, int, std::string* text) const override {
-    *text += Sentence(*sentence, side);
-    ++*sentence;
-    return 0;
-  }
-  std::string Title() const override { return "kiji.jdp"; }
-};
+using printtest::Pairs;
 
 std::string run(const std::string& cmd) { return uitest::runCommand(cmd); }
 

@@ -9,7 +9,9 @@
 
 #include "editor_app/quillsrv.h"
 #include "platform/ipc/automation.h"
+#include "platform/fs.h"
 #include "platform/ipc/runtime.h"
+#include "test_dic.h"
 #include "test_env.h"
 
 namespace editortest {
@@ -39,6 +41,17 @@ inline editor::QuillsrvOptions optionsIn(const std::string& dir) {
   o.programDir = dir.empty() ? "/nonexistent" : dir;
   o.callTimeoutMs = 20000;
   return o;
+}
+
+// An installation folder with the test dictionaries and a "dic" folder, and
+// a client of the real server started for it; a caller wraps it in
+// ASSERT_NO_FATAL_FAILURE (the server's tests link test_dic.cpp).
+inline void startRealServer(const std::string& inst, std::unique_ptr<editor::Quillsrv>* q) {
+  ASSERT_NO_FATAL_FAILURE(testdic::makeInstall(inst));
+  ASSERT_TRUE(plat::makeDirs(inst + "/dic"));
+  ASSERT_NO_FATAL_FAILURE(registerServer("vexa1je3.srv"));
+  *q = std::make_unique<editor::Quillsrv>(optionsIn(""));
+  ASSERT_EQ((*q)->Init(inst.c_str(), 60000), 0);
 }
 
 }  // namespace editortest

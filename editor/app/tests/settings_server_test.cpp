@@ -129,11 +129,7 @@ class SettingsRealServer : public ::testing::Test {
  protected:
   void SetUp() override {
     inst_ = folders_.root() + "/inst";
-    ASSERT_NO_FATAL_FAILURE(testdic::makeInstall(inst_));
-    ASSERT_TRUE(plat::makeDirs(inst_ + "/dic"));
-    ASSERT_NO_FATAL_FAILURE(editortest::registerServer("vexa1je3.srv"));
-    q_ = std::make_unique<Quillsrv>(editortest::optionsIn(""));
-    ASSERT_EQ(q_->Init(inst_.c_str(), 60000), 0);
+    ASSERT_NO_FATAL_FAILURE(editortest::startRealServer(inst_, &q_));
     s_.SetServer(q_.get());
     s_.m_root = inst_ + "/";
     s_.m_learningDictionary = inst_ + "/dic/learn";

@@ -17,53 +17,9 @@
 #include "platform/ui/window.h"
 #include "test_dic.h"
 #include "test_env.h"
+#include "vexa1je3_fixture.h"
 
 namespace {
-
-std::vector<unsigned> g_got;
-LRESULT clientProc(HWND, unsigned msg, WPARAM, LPARAM) {
-  g_got.push_back(msg);
-  return 0;
-}
-
-HWND clientWindow() {
-  static bool registered = false;
-  if (!registered) {
-    WNDCLASS wc;
-    wc.lpfnWndProc = clientProc;
-    wc.lpszClassName = "EditorAutomationClient";
-    RegisterClass(&wc);
-    registered = true;
-  }
-  return CreateWindow("EditorAutomationClient", "client");
-}
-
-// Pumps until `msg` reached the client window or timeoutMs passed.
-bool waitMessage(unsigned msg, int timeoutMs) {
-  for (int waited = 0; waited < timeoutMs; ++waited) {
-    MSG m;
-    while (PeekMessage(&m, 0, 0, 0, PM_REMOVE)) DispatchMessage(&m);
-    for (unsigned got : g_got)
-      if (got == msg) return true;
-    usleep(1000);
-  }
-  return false;
-}
-
-class EditorAutomation : public ::testing::Test {
- protected:
-  void SetUp() override {
-    install_ = folders_.root() + "/inst/";
-    ASSERT_NO_FATAL_FAILURE(testdic::makeInstall(install_));
-    ASSERT_EQ(plat::regSetString(plat::RegRoot::CurrentUser, "Software\\Welm\\VexaJE\\SYSTEM", "SYSTEM", install_), 0);
-    testenv::Child reg;
-    ASSERT_TRUE(reg.start(testenv::program("vexa1je3"), {"/Register"}));
-    ASSERT_EQ(reg.wait(20000), 0);
-    g_got.clear();
-  }
-  testenv::PrivateFolders folders_;
-  std::string install_;
-};
 
 TEST_F(EditorAutomation, CallsAnswerByTheStateOfTheConnection) {
   ipc::CDispatchDriver d;
@@ -139,27 +95,6 @@ TEST_F(EditorAutomation, AHiddenRunEndsInTransCompleteAndTheEnglishGoesToAFile) 
   }
   // The last client gone, the hidden editor ends and says so.
   EXPECT_TRUE(waitMessage(closed, 20000));
-}
-
-void setClipboard(const std::string& text) {
-  ASSERT_TRUE(OpenClipboard(0));
-  EmptyClipboard();
-  HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);
-  std::memcpy(GlobalLock(h), text.c_str(), text.size() + 1);
-  GlobalUnlock(h);
-  SetClipboardData(CF_TEXT, h);
-  CloseClipboard();
-}
-
-std::string clipboard() {
-  std::string text;
-  if (!OpenClipboard(0)) return "(not opened)";
-  if (HGLOBAL h = GetClipboardData(CF_TEXT)) {
-    text = static_cast<const char*>(GlobalLock(h));
-    GlobalUnlock(h);
-  }
-  CloseClipboard();
-  return text;
 }
 
 // Lines ending in CR LF, none holding a Shift-JIS byte: the English side.

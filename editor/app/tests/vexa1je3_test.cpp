@@ -228,29 +228,6 @@ TEST_F(Vexa1je3, AFailedSaveKeepsTheDocumentModifiedAndTheOldFile) {
   EXPECT_EQ(far.wait(20000), 1);
 }
 
-void setClipboard(const std::string& text) {
-  ASSERT_TRUE(OpenClipboard(0));
-  EmptyClipboard();
-  if (!text.empty()) {
-    HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);
-    std::memcpy(GlobalLock(h), text.c_str(), text.size() + 1);
-    GlobalUnlock(h);
-    SetClipboardData(CF_TEXT, h);
-  }
-  CloseClipboard();
-}
-
-std::string clipboard() {
-  std::string text;
-  if (!OpenClipboard(0)) return "(not opened)";
-  if (HGLOBAL h = GetClipboardData(CF_TEXT)) {
-    text = static_cast<const char*>(GlobalLock(h));
-    GlobalUnlock(h);
-  }
-  CloseClipboard();
-  return text;
-}
-
 // /C /MC: the clipboard's Japanese comes back as English with the pieces'
 // separators, and the program ends with status 0.
 TEST_F(Vexa1je3, ClipboardModeTranslatesTheClipboardAndEnds) {

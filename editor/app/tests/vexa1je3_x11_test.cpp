@@ -11,6 +11,7 @@
 
 #include "doc_util.h"
 #include "platform/afx/afxres.h"
+#include "platform/ipc/automation.h"
 #include "textlib/document.h"
 #include "textlib/workstore.h"
 #include "ui_test_util.h"
@@ -32,6 +33,40 @@ std::vector<std::pair<int, int>> inkBands(const uitest::Image& img, int top, int
   }
   if (start >= 0) bands.push_back({start, bottom});
   return bands;
+}
+
+// The editor's rows in a picture of the frame: the column rules are the
+// last dark pixels of a row below the text; between them each band of ink
+// in the source column is a sentence's row.
+struct EditorRows {
+  int top = 40, probe = 0, srcL = 0, srcR = 0, trnL = 0, trnR = 0;
+  std::vector<std::pair<int, int>> rows;
+  int sourceInk(const uitest::Image& img, std::pair<int, int> row) const {
+    return img.countDark(RECT{srcL, row.first, srcR, row.second});
+  }
+  int englishInk(const uitest::Image& img, std::pair<int, int> row) const {
+    return img.countDark(RECT{trnL, row.first, trnR, row.second});
+  }
+};
+
+EditorRows editorRows(const uitest::Image& img) {
+  EditorRows e;
+  if (!img.ok()) return e;
+  const int w = img.width();
+  e.probe = img.height() - 40;
+  std::vector<int> rules;
+  for (int x = 0; x < w - 20; ++x)
+    if (img.countDark(RECT{x, e.probe, x + 1, e.probe + 1}) && (rules.empty() || x > rules.back() + 1)) rules.push_back(x);
+  if (rules.size() < 3) return e;  // the frame's edge, then the rules before and after the source
+  const int before = rules[rules.size() - 2], after = rules.back();
+  e.srcL = before + 3, e.srcR = after - 3, e.trnL = after + 3, e.trnR = w - 24;
+  // The control starts where the rule between the columns does: above it
+  // are the menu and tool bars, whose height the bar settings choose.
+  int top = e.probe;
+  while (top > 0 && img.countDark(RECT{after, top - 1, after + 1, top})) --top;
+  e.top = top;
+  e.rows = inkBands(img, e.top, e.probe, e.srcL, e.srcR);
+  return e;
 }
 
 class Vexa1je3OnX : public Vexa1je3 {
@@ -63,25 +98,14 @@ TEST_F(Vexa1je3OnX, TheRunShowsBothColumnsOnEveryRowAndSaveWritesTheEnglish) {
   EXPECT_TRUE(same);
   if (const char* keep = std::getenv("WELM_KEEP_SNAPSHOTS")) plat::writeFileAtomic(std::string(keep) + "/vexa1je3-x.png", *plat::readFile(xs));
 
-  // The editor's rows: the column rules are the last dark pixels of a row
-  // below the text; between them, each band of ink in the source column is a
-  // sentence's row, and the English column has ink beside it.
   const uitest::Image img(xs);
-  ASSERT_TRUE(img.ok());
-  const int w = img.width(), probe = img.height() - 40;
-  std::vector<int> rules;
-  for (int x = 0; x < w - 20; ++x)
-    if (img.countDark(RECT{x, probe, x + 1, probe + 1}) && (rules.empty() || x > rules.back() + 1)) rules.push_back(x);
-  ASSERT_GE(rules.size(), 3u);  // the frame's edge, then the rules before and after the source
-  const int before = rules[rules.size() - 2], after = rules.back();
-  const int srcL = before + 3, srcR = after - 3, trnL = after + 3, trnR = w - 24;
-  const auto rows = inkBands(img, 40, probe, srcL, srcR);
-  EXPECT_EQ(rows.size(), sentences.size());
-  for (const auto& row : rows) {
-    EXPECT_GT(img.countDark(RECT{srcL, row.first, srcR, row.second}), 10) << "y " << row.first;
-    EXPECT_GT(img.countDark(RECT{trnL, row.first, trnR, row.second}), 10) << "no English at y " << row.first;
+  const EditorRows rows = editorRows(img);
+  ASSERT_EQ(rows.rows.size(), sentences.size());
+  for (const auto& row : rows.rows) {
+    EXPECT_GT(rows.sourceInk(img, row), 10) << "y " << row.first;
+    EXPECT_GT(rows.englishInk(img, row), 10) << "no English at y " << row.first;
   }
-  EXPECT_EQ(inkBands(img, 40, probe, trnL, trnR).size(), sentences.size());
+  EXPECT_EQ(inkBands(img, rows.top, rows.probe, rows.trnL, rows.trnR).size(), sentences.size());
 
   ASSERT_TRUE(PostMessage(FindWindow("Vexa1JeV3Class", nullptr), WM_COMMAND, ID_FILE_SAVE, 0));
   const std::string jdp = folders_.root() + "/sample.jdp";
@@ -102,6 +126,111 @@ TEST_F(Vexa1je3OnX, TheRunShowsBothColumnsOnEveryRowAndSaveWritesTheEnglish) {
 
   ASSERT_TRUE(PostMessage(main, WM_COMMAND, ID_APP_EXIT, 0));
   EXPECT_EQ(editor.wait(20000), 0);
+}
+
+// A range chosen with the mouse (a click on the third sentence, a
+// Shift+click on the fifth) and Ctrl+T translate those sentences only.
+TEST_F(Vexa1je3OnX, ASelectedRangeIsTranslatedByCtrlT) {
+  UITEST_REQUIRE_XVFB(x_);
+  const std::vector<std::string> sentences = {"犬が走る。", "猫が寝る。", "私は本を読む。",
+                                              "先生が手紙を書いた。", "雨が降る。", "彼は学校へ行く。"};
+  const std::string path = writeSample(sentences);
+  testenv::Child editor;
+  ASSERT_TRUE(editor.start(testenv::program("vexa1je3"), {"/FILE_TEXT", path}));
+  HWND main = waitWindow(20000);
+  ASSERT_NE(main, 0u);
+  const std::string xs = folders_.root() + "/x.png";
+  EditorRows rows;
+  for (int i = 0; i < 100 && rows.rows.size() != sentences.size(); ++i) {
+    usleep(50000);
+    if (xtest::LargestWindowPng(xs)) rows = editorRows(uitest::Image(xs));
+  }
+  ASSERT_EQ(rows.rows.size(), sentences.size());
+  const std::vector<xtest::MappedWindow> mapped = xtest::MappedWindows();
+  ASSERT_EQ(mapped.size(), 1u);
+  const int x = mapped[0].x + rows.srcL + 8;
+  auto rowY = [&](int i) { return mapped[0].y + (rows.rows[i].first + rows.rows[i].second) / 2; };
+  ASSERT_TRUE(xtest::PointerTo(x, rowY(2), true));
+  ASSERT_TRUE(xtest::PointerTo(x, rowY(4), true, true));
+  ASSERT_TRUE(xtest::KeyChord({"Control_L", "t"}));
+  ASSERT_TRUE(waitStatus(editor, "3 文目から 5 文目まで翻訳しました。", 60000));
+
+  bool shown = false;
+  for (int i = 0; i < 50 && !shown; ++i) {
+    usleep(100000);
+    ASSERT_TRUE(xtest::LargestWindowPng(xs));
+    const uitest::Image img(xs);
+    shown = rows.englishInk(img, rows.rows[2]) > 10 && rows.englishInk(img, rows.rows[4]) > 10;
+  }
+  const uitest::Image img(xs);
+  for (int i = 0; i < static_cast<int>(sentences.size()); ++i)
+    EXPECT_EQ(rows.englishInk(img, rows.rows[i]) > 10, i >= 2 && i <= 4) << "sentence " << i + 1;
+
+  ASSERT_TRUE(PostMessage(main, WM_COMMAND, ID_FILE_SAVE, 0));
+  ASSERT_TRUE(PostMessage(main, WM_COMMAND, ID_APP_EXIT, 0));
+  EXPECT_EQ(editor.wait(20000), 0);
+}
+
+class EditorAutomationOnX : public EditorAutomation {
+ protected:
+  uitest::Xvfb x_;
+};
+
+// The window menu (the fifth) opened by Alt+W through the X server: the
+// mapped popup besides the frame, or none within 5 s.
+bool openWindowMenu(xtest::MappedWindow* popup) {
+  std::vector<xtest::MappedWindow> before = xtest::MappedWindows();
+  if (before.size() != 1) {
+    ADD_FAILURE() << before.size() << " windows mapped";
+    return false;
+  }
+  const xtest::MappedWindow frame = before[0];
+  xtest::PointerTo(frame.x + frame.width / 2, frame.y + frame.height / 2, false);
+  if (!xtest::KeyChord({"Alt_L", "w"})) return false;
+  for (int i = 0; i < 100; ++i) {
+    for (const xtest::MappedWindow& w : xtest::MappedWindows())
+      if (w.id != frame.id) {
+        *popup = w;
+        return true;
+      }
+    usleep(50000);
+  }
+  return false;
+}
+
+// A shown TranStart puts the client's name at the end of the window menu;
+// choosing it tells the client "WM_TRANSCOMPLETE"; TranClose takes it away.
+// The menu opens again by keys: the frame has them back once a popup closes.
+TEST_F(EditorAutomationOnX, TheClientsItemInTheWindowMenuReturnsToTheClient) {
+  UITEST_REQUIRE_XVFB(x_);
+  const unsigned complete = RegisterWindowMessage("WM_TRANSCOMPLETE");
+  HWND me = clientWindow();
+  ipc::CDispatchDriver d;
+  ASSERT_TRUE(d.CreateDispatch("Vexa1JE.Document"));
+  ASSERT_EQ(d.InvokeHelper(8, 1, static_cast<std::int32_t>(me), "demo"), 0);
+  ASSERT_EQ(d.InvokeHelper(9, 0, "", 1, 1, 0), 0);  // shown, nothing to translate
+  for (int i = 0; i < 100 && xtest::MappedWindows().empty(); ++i) usleep(50000);
+
+  xtest::MappedWindow withItem{};
+  ASSERT_TRUE(openWindowMenu(&withItem));
+  // The client's item is the last row: a click just above the bottom edge.
+  ASSERT_TRUE(xtest::PointerTo(withItem.x + withItem.width / 2, withItem.y + withItem.height - 8, true));
+  EXPECT_TRUE(waitMessage(complete, 5000));
+  for (int i = 0; i < 100 && xtest::MappedWindows().size() > 1; ++i) usleep(50000);
+
+  d.InvokeHelper(3);  // TranClose
+  xtest::MappedWindow without{};
+  ASSERT_TRUE(openWindowMenu(&without));
+  EXPECT_LT(without.height, withItem.height);
+  EXPECT_GT(without.height, withItem.height / 3);
+  xtest::KeyChord({"Escape"});
+  for (int i = 0; i < 100 && xtest::MappedWindows().size() > 1; ++i) usleep(50000);
+
+  HWND main = FindWindow("Vexa1JeV3Class", nullptr);
+  ASSERT_NE(main, 0u);
+  ASSERT_TRUE(PostMessage(main, WM_COMMAND, ID_APP_EXIT, 0));
+  for (int i = 0; i < 200 && FindWindow("Vexa1JeV3Class", nullptr); ++i) usleep(50000);
+  EXPECT_EQ(FindWindow("Vexa1JeV3Class", nullptr), 0u);
 }
 
 }  // namespace

@@ -41,6 +41,10 @@ void line(HDC dc, int x0, int y0, int x1, int y1, COLORREF colour, int width = 1
 HFONT dialogFont();   // the controls' font: "MS Shell Dlg" at 9 points
 HFONT fontFor(const char* face, int points);
 SIZE baseUnits(HFONT font);   // dialog base units of a font
+struct DialogRes;
+// The base units a dialog template is laid out in: those of its font as the
+// platform shows it, else of the controls' font.
+SIZE templateUnits(const DialogRes* t);
 void paintWindow(CWnd* w, HDC dc);
 int menuBarHeight();
 std::vector<RECT> menuBarItems(CMenu* menu, HDC dc);   // client coordinates of the frame

@@ -37,15 +37,7 @@ BOOL CDialog::createFromTemplate(CWnd* owner, const CRect* childPlace) {
     AfxLog("dialog %u is not in the resources", m_nIDTemplate);
     return FALSE;
   }
-  // Dialog units come from the template's font as the platform shows it.
-  SIZE units{kDialogBaseX, kDialogBaseY};
-  if (t->fontName && *t->fontName) {
-    HFONT font = afx::fontFor(t->fontName, t->fontSize > 0 ? t->fontSize : 9);
-    units = afx::baseUnits(font);
-    DeleteObject(font);
-  } else {
-    units = afx::baseUnits(afx::dialogFont());
-  }
+  const SIZE units = afx::templateUnits(t);
   // A page of a sheet is made as a child at the place its sheet gives.
   BOOL made = childPlace
                   ? CreateEx(0, "#32770", t->caption, (t->style & ~(WS_POPUP | WS_CAPTION | WS_VISIBLE)) | WS_CHILD,

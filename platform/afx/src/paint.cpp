@@ -13,6 +13,7 @@
 
 #include "platform/afx/afxcmn.h"
 #include "platform/afx/afxdlgs.h"
+#include "platform/afx/afxpaint.h"
 #include "platform/afx/afxext.h"
 #include "platform/afx/afxresource.h"
 #include "platform/sjis.h"
@@ -652,6 +653,14 @@ SIZE baseUnits(HFONT font) {
   return units;
 }
 
+SIZE templateUnits(const DialogRes* t) {
+  if (!t || !t->fontName || !*t->fontName) return baseUnits(dialogFont());
+  HFONT font = fontFor(t->fontName, t->fontSize > 0 ? t->fontSize : 9);
+  SIZE units = baseUnits(font);
+  DeleteObject(font);
+  return units;
+}
+
 int menuBarHeight() {
   MeasureDc m;
   return lineHeight(m.dc) + 5;
@@ -702,6 +711,7 @@ void paintWindow(CWnd* w, HDC dc) {
   else if (w->IsKindOf(RUNTIME_CLASS(CListBox))) paintList(static_cast<CListBox*>(w), dc, rc);
   else if (w->IsKindOf(RUNTIME_CLASS(CProgressCtrl))) paintProgress(static_cast<CProgressCtrl*>(w), dc, rc);
   else if (w->IsKindOf(RUNTIME_CLASS(CTreeCtrl))) static_cast<CTreeCtrl*>(w)->paint(dc, rc);
+  else if (w->IsKindOf(RUNTIME_CLASS(CPictureWnd))) static_cast<CPictureWnd*>(w)->drawPicture(dc, CRect(rc));
   else if (w->IsKindOf(RUNTIME_CLASS(CToolBar))) paintToolBar(static_cast<CToolBar*>(w), dc, rc);
   else if (w->IsKindOf(RUNTIME_CLASS(CStatusBar))) paintStatusBar(static_cast<CStatusBar*>(w), dc, rc);
   else if (w->IsKindOf(RUNTIME_CLASS(CFrameWnd))) paintMenuBar(w, dc);

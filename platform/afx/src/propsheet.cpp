@@ -164,8 +164,10 @@ BOOL CPropertySheet::build() {
       AfxLog("property page %u is not in the resources", p->m_nIDTemplate);
       return FALSE;
     }
-    cx = std::max(cx, t->cx * kDialogBaseX / 4);
-    cy = std::max(cy, t->cy * kDialogBaseY / 8);
+    // In the units the page itself is laid out in.
+    const SIZE units = afx::templateUnits(t);
+    cx = std::max(cx, static_cast<int>(t->cx * units.cx / 4));
+    cy = std::max(cy, static_cast<int>(t->cy * units.cy / 8));
   }
   int width = std::max(cx + 2 * kMargin + 4, 3 * kButtonWidth + 2 * kButtonGap + 2 * kMargin);
   int tabBottom = kMargin + CTabCtrl::kTabHeight + cy + 4;

@@ -109,6 +109,9 @@ struct PrintSettings {
   int screenDpiX = 96, screenDpiY = 96;
   int margins[4] = {-1, -1, -1, -1};   // left, top, right, bottom; -1: the default
   int marginPercent = 5;               // PRINT MARGIN
+  // The page in the DC's units; 0: the DC's resolution. The preview draws on
+  // a screen DC, whose resolution is the screen's, so it gives its sheet.
+  int pageWidth = 0, pageHeight = 0;
 };
 
 // The PRINT margin of one side: the profile's value, else percent of the

@@ -61,6 +61,12 @@ struct CDicItem {
   bool operator==(const CDicItem&) const = default;
 };
 
+// The built-in subjects and objects of the ModeSpec, in order: iSyugo and
+// iMokuteki n (from 1) name word n, 0 the user's own word.
+inline constexpr const char* kModeSpecSubjects[] = {"I", "you", "it", "he", "she", "we", "they"};
+inline constexpr const char* kModeSpecObjects[] = {"it", "you", "them", "us", "me", "him", "her", "that"};
+constexpr int kModeSpecSubjectCount = 7, kModeSpecObjectCount = 8;
+
 // Document kinds.
 constexpr int FILE_BRINDO = 1, FILE_OUT = 2, FILE_TEXT = 3, FILE_HTML = 4, FILE_SARN = 5, FILE_TEMPLATE = 9,
               FILE_TOVEL = 10;

@@ -77,8 +77,9 @@ def frame(index):
     return px
 
 
-for name, (colour, sign) in SIGNS.items():
-    for state in "UDFX":
-        png(f"{name.lower()}{state.lower()}.png", button(colour, sign, state))
-for i in range(2):
-    png(f"bm{i}.png", frame(i))
+if __name__ == "__main__":
+    for name, (colour, sign) in SIGNS.items():
+        for state in "UDFX":
+            png(f"{name.lower()}{state.lower()}.png", button(colour, sign, state))
+    for i in range(2):
+        png(f"bm{i}.png", frame(i))
