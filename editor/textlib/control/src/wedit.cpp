@@ -29,6 +29,9 @@ constexpr unsigned kMkShift = 0x0004;
 bool IsTrailByte(unsigned b) { return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC); }
 bool KeyDown(int vk) { return (GetKeyState(vk) & 0x8000) != 0; }
 
+// The find dialog's notification, registered once for the process.
+UINT g_findReplaceMessage = RegisterWindowMessage(FINDMSGSTRING);
+
 }  // namespace
 
 void EditMessages::Beep() { uiglue::Beep(); }
@@ -43,11 +46,14 @@ BEGIN_MESSAGE_MAP(WEdit, CWnd)
   ON_WM_KILLFOCUS()
   ON_MESSAGE(kWmVScroll, OnVScrollMessage)
   ON_MESSAGE(kWmMouseMove, OnMouseMoveMessage)
+  ON_REGISTERED_MESSAGE(g_findReplaceMessage, OnFindReplaceMessage)
+  ON_WM_DESTROY()
 END_MESSAGE_MAP()
 
 WEdit::WEdit() : messages_(&defaultMessages_), store_(kEditorStyle) { store_.SetPhraseTable(&phrases_); }
 
 WEdit::~WEdit() {
+  CloseFindDialog();
   if (m_hWnd) DestroyWindow();
   painter_.reset();
   layout_.reset();
@@ -147,6 +153,7 @@ void WEdit::Redraw(int firstRow) {
     layout_->SetCaret(1, 2, 0);
   }
   uiglue::OnClientDc(m_hWnd, [&](HDC__* dc) { painter_->Redraw(dc, firstRow); });
+  ++repaints_;
   uiglue::SetVScroll(m_hWnd, 1, std::max(store_.GetCount(), 2), static_cast<int>(layout_->GetRowSentence(1)));
   ShowTextCaret(1);
 }
@@ -922,17 +929,23 @@ int WEdit::FindNext(int flags, const char* find, const char* replace) {
   return 0;
 }
 
-int WEdit::ReplaceNext(int flags) {
+bool WEdit::InlineSelectionText(LineString* text) const {
+  if (!layout_) return false;
   const SelectionRecord& sel = layout_->Selection();
   const std::uint16_t state = sel.state & static_cast<std::uint16_t>(~kSelCorrespondence);
-  if (state == kSelSource || state == kSelTranslation) {
-    LineString pattern(findText_.c_str()), line(kScratchCapacity), selected(kScratchCapacity);
-    const int first = std::max<int>(sel.start.pos, 1);
-    if (store_.GetLine(static_cast<int>(sel.start.sentence), &line, sel.start.side) >= 0 &&
-        line.CopyRange(first, sel.end.pos - first + 1, &selected) >= 0 && selected.Find(pattern, 1, kFindForward) == 0) {
-      const int r = FindNext(flags | 0x3, findText_.c_str(), replaceText_.c_str());
-      if (r < 0) return r;
-    }
+  if (state != kSelSource && state != kSelTranslation) return false;
+  LineString line(kScratchCapacity);
+  const int first = std::max<int>(sel.start.pos, 1);
+  return store_.GetLine(static_cast<int>(sel.start.sentence), &line, sel.start.side) >= 0 &&
+         line.CopyRange(first, sel.end.pos - first + 1, text) >= 0;
+}
+
+int WEdit::ReplaceNext(int flags) {
+  if (!layout_) return -1;
+  LineString pattern(findText_.c_str()), selected(kScratchCapacity);
+  if (InlineSelectionText(&selected) && selected.Find(pattern, 1, kFindForward) == 0) {
+    const int r = FindNext(flags | 0x3, findText_.c_str(), replaceText_.c_str());
+    if (r < 0) return r;
   }
   return FindNext((flags & ~0x1) | kFindForward, findText_.c_str());
 }
@@ -949,6 +962,69 @@ int WEdit::ReplaceAll(int flags) {
   // The last search finds nothing more: the beep that ends a replace-all.
   messages_->Beep();
   return replaced;
+}
+
+void WEdit::CloseFindDialog() {
+  CFindReplaceDialog* d = findDialog_;
+  findDialog_ = nullptr;
+  if (d && d->m_hWnd && !d->IsTerminating()) d->DestroyWindow();   // and the object with it
+}
+
+void WEdit::ShowFindReplaceDialog(int findOnly) {
+  CloseFindDialog();
+  if (!layout_) return;
+  // An in-line selection prefills the find string; one across sentences is
+  // dropped.
+  const std::uint16_t state = layout_->Selection().state & static_cast<std::uint16_t>(~kSelCorrespondence);
+  LineString selected(kScratchCapacity);
+  if (InlineSelectionText(&selected)) {
+    char buf[2 * 1024 + 2];
+    if (selected.Length() > 0 && selected.ToSjisBuffer(buf, sizeof buf) >= 0) findText_ = buf;
+  } else if (state & kSelSentences) {
+    layout_->ClearSelection();
+    anchor_ = layout_->Caret();
+    Redraw(1);
+  }
+  DWORD flags = FR_HIDEWHOLEWORD;
+  if (searchFlags_ & kFindForward) flags |= FR_DOWN;
+  if (searchFlags_ & kFindExact) flags |= FR_MATCHCASE;
+  auto* d = new CFindReplaceDialog;
+  if (!d->Create(findOnly == 1, findText_.c_str(), replaceText_.c_str(), flags, this)) {
+    delete d;
+    return;
+  }
+  findDialog_ = d;
+}
+
+LRESULT WEdit::OnFindReplaceMessage(WPARAM, LPARAM lParam) {
+  CFindReplaceDialog* d = CFindReplaceDialog::GetNotifier(lParam);
+  if (!findDialog_ || d != findDialog_) return 0;
+  const int matchCase = d->MatchCase() ? kFindExact : 0;
+  int flags = 0, r = 0;
+  if (d->IsTerminating()) {
+    findText_ = d->GetFindString();
+    replaceText_ = d->GetReplaceString();
+    findDialog_ = nullptr;
+    return 0;
+  }
+  findText_ = d->GetFindString();
+  if (d->FindNext()) {
+    flags = matchCase | (d->SearchDown() ? kFindForward : 0);
+    r = FindNext(flags, findText_.c_str());
+  } else if (d->ReplaceCurrent() || d->ReplaceAll()) {
+    replaceText_ = d->GetReplaceString();
+    flags = matchCase | 0x3;
+    if (d->ReplaceAll()) {
+      ReplaceAll(flags);   // beeps at its end
+      return 0;
+    }
+    r = ReplaceNext(flags);
+  } else {
+    return 0;
+  }
+  if (r > 0) searchFlags_ = flags & ~0x1;
+  else messages_->Beep();
+  return 0;
 }
 
 // ---- keyboard ------------------------------------------------------------------

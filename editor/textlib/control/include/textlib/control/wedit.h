@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/afx/afxcdlg.h"
 #include "platform/afx/afxwin.h"
 #include "textlib/control/layout.h"
 #include "textlib/phrasetable.h"
@@ -149,6 +150,17 @@ class WEdit : public CWnd {
   int ReplaceAll(int flags);
   void SetFindStrings(const char* find, const char* replace);
   int SearchFlags() const { return searchFlags_; }
+  const std::string& FindText() const { return findText_; }
+  const std::string& ReplaceText() const { return replaceText_; }
+  // The modeless find (findOnly 1) or find-and-replace dialog, owned by the
+  // control; its notifications arrive as "commdlg_FindReplace".
+  void ShowFindReplaceDialog(int findOnly);
+  void CloseFindDialog();
+  CFindReplaceDialog* FindDialog() const { return findDialog_; }
+  LRESULT OnFindReplaceMessage(WPARAM wParam, LPARAM lParam);
+  void OnDestroy() { CloseFindDialog(); }
+  // Whole repaints done so far (an update lock defers them to its end).
+  int RepaintCount() const { return repaints_; }
 
   // Geometry, caret and scrolling.
   int RowFromY(int y, int mode) const;
@@ -220,6 +232,9 @@ class WEdit : public CWnd {
   unsigned clipFormat_ = 0;
   int searchFlags_ = kFindForward;
   std::string findText_, replaceText_;
+  CFindReplaceDialog* findDialog_ = nullptr;   // deletes itself when its window goes
+  bool InlineSelectionText(LineString* text) const;
+  int repaints_ = 0;
 };
 
 }  // namespace textlib
