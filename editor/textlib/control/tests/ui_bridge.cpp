@@ -56,6 +56,21 @@ void InjectDrag(std::uint32_t hwnd, int x0, int y0, int x1, int y1) {
   ui::injectMouse(hwnd, WM_LBUTTONUP, x1, y1);
 }
 
+void InjectPress(std::uint32_t hwnd, int x, int y) { ui::injectMouse(hwnd, WM_LBUTTONDOWN, x, y); }
+void InjectMove(std::uint32_t hwnd, int x, int y) { ui::injectMouse(hwnd, WM_MOUSEMOVE, x, y); }
+void InjectRelease(std::uint32_t hwnd, int x, int y) { ui::injectMouse(hwnd, WM_LBUTTONUP, x, y); }
+void UseTestClock(bool on) { ui::useTestClock(on); }
+void AdvanceClock(unsigned ms) { ui::advanceTestClock(ms); }
+
+std::string CursorName() {
+  const HCURSOR c = GetCursor();
+  for (const char* name : {"trancursor", "lockcursor"})
+    if (c == LoadCursorA(nullptr, name)) return name;
+  if (c == LoadCursorA(nullptr, IDC_IBEAM)) return "ibeam";
+  if (c == LoadCursorA(nullptr, IDC_ARROW)) return "arrow";
+  return "other";
+}
+
 int Beeps() { return ui::beepCount(); }
 std::uint32_t SysColour(int index) { return GetSysColor(index); }
 void Pump() { uitest::pump(); }

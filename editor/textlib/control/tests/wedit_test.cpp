@@ -206,7 +206,10 @@ TEST_F(EditWindow, ClicksPlaceTheCaretToggleLocksAndReportNumbers) {
   EXPECT_TRUE(edit.Store().IsModified());
   bridge::InjectClick(edit.m_hWnd, 30, Top(1) + 8);
   bridge::Pump();
-  EXPECT_EQ(edit.clicked, std::vector<std::uint32_t>{1});
+  // The number click selects its sentence; the view reads the selection.
+  EXPECT_EQ(edit.clicked, std::vector<std::uint32_t>{0});
+  EXPECT_EQ(edit.Layout()->Selection().state, kSelWholeSentences);
+  EXPECT_EQ(edit.Layout()->Selection().start.sentence, 1u);
 }
 
 TEST_F(EditWindow, DraggingSelectsAcrossCharacters) {

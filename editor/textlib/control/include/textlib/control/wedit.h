@@ -159,6 +159,22 @@ class WEdit : public CWnd {
   CFindReplaceDialog* FindDialog() const { return findDialog_; }
   LRESULT OnFindReplaceMessage(WPARAM wParam, LPARAM lParam);
   void OnDestroy() { CloseFindDialog(); }
+  // Mouse: drags with auto-scroll on timer 1 (100 ms) while the pointer is
+  // outside, the cursor by the region under the pointer. TestRegion: 0
+  // inside the region of the type (1 lock column, 2 number column, 3 source,
+  // 4 translation, 5 both text areas, other the client area), else 1 above
+  // + 2 below + 4 left + 8 right.
+  int TestRegion(int x, int y, int type) const;
+  void OnTimer(UINT_PTR id);
+  LRESULT OnSetCursorMessage(WPARAM wParam, LPARAM lParam);
+  LRESULT OnLButtonDblClkMessage(WPARAM wParam, LPARAM lParam);
+  void PaintLockMarks(std::uint32_t sentence, int highlight);
+  void PaintSentences(std::uint32_t first, int count, int highlight);
+  // Horizontal scrolling (only without word wrap): the scroll-bar codes, or
+  // a position clamped to 0..range; the text moves left by the position.
+  LRESULT OnHScrollMessage(WPARAM wParam, LPARAM lParam);
+  void OnHScroll(int code, int pos);
+  int ScrollHorzTo(int pos);
   // Whole repaints done so far (an update lock defers them to its end).
   int RepaintCount() const { return repaints_; }
 
@@ -235,6 +251,12 @@ class WEdit : public CWnd {
   CFindReplaceDialog* findDialog_ = nullptr;   // deletes itself when its window goes
   bool InlineSelectionText(LineString* text) const;
   int repaints_ = 0;
+  void DragStep();
+  void SelectSentenceRange(std::uint32_t a, std::uint32_t b);
+  unsigned timer_ = 0;
+  int lastRegion_ = 0;
+  int lockPress_ = -1;
+  int mouseX_ = -1, mouseY_ = -1;
 };
 
 }  // namespace textlib
