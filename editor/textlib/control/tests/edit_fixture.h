@@ -23,6 +23,10 @@ class Recorder : public EditMessages {
     for (long a : args) s += " " + std::to_string(a);
     log.push_back(s);
   }
+  void StatusText(unsigned id, std::initializer_list<long> args, const char* text) override {
+    Status(id, args);
+    log.back() += std::string(" ") + text;
+  }
   void ClearStatus() override { log.push_back("clear"); }
   std::vector<std::string> log;
 };

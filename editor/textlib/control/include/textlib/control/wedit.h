@@ -35,6 +35,8 @@ class EditMessages {
   virtual ~EditMessages() = default;
   virtual void Beep();
   virtual void Status(unsigned id, std::initializer_list<long> args = {}) { (void)id, (void)args; }
+  // A status text whose last argument is a string (a tag's name).
+  virtual void StatusText(unsigned id, std::initializer_list<long> args, const char* text) { (void)text, Status(id, args); }
   virtual void ClearStatus() {}
   virtual int Box(unsigned id, unsigned style) { (void)id, (void)style; return 0; }
   virtual void WaitCursor(bool on) { (void)on; }
