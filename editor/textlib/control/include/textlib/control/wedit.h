@@ -177,6 +177,35 @@ class WEdit : public CWnd {
   LRESULT OnHScrollMessage(WPARAM wParam, LPARAM lParam);
   void OnHScroll(int code, int pos);
   int ScrollHorzTo(int pos);
+  // The selection for the view's commands (positions are characters).
+  // SetSelection: mode 1 puts the caret at the start, 2 after the end (each
+  // scrolled into view), 3 always repaints. SelectToCaret/SelectFromAnchor:
+  // between a caret place and the caret or the anchor. SelectSentences: mode
+  // 4 only, no repaint. SelectAll: 2 both sides, 1 translations, else
+  // sources. GetSelectionKind: 0 none or whole sentences, 2 across
+  // sentences, 3 in-line source, 1 otherwise. GetSelectedText: the text on
+  // side (-1 the selection's), lines joined by CR LF, at most 2047 bytes;
+  // its length, -1 without a selection.
+  int SetSelection(std::uint32_t s1, int p1, int d1, std::uint32_t s2, int p2, int d2, int mode);
+  int SelectToCaret(std::uint32_t s, int place, int side, int mode);
+  int SelectFromAnchor(std::uint32_t s, int place, int side, int mode);
+  int SelectSentences(std::uint32_t first, std::uint32_t last, int mode);
+  int ClearSelection();
+  int SelectAll(int kind);
+  std::uint16_t GetSelection(std::uint32_t* s1, int* p1, int* d1, std::uint32_t* s2, int* p2, int* d2) const;
+  std::uint16_t GetSelectedSentences(std::uint32_t* first, std::uint32_t* last) const;
+  std::uint16_t GetSelectionState() const;
+  int GetSelectionKind() const;
+  int GetSelectedText(std::string* text, int side);
+  // Correspondence: spans as the server's record (counts, then byte offset
+  // and length per span, source first); read back in characters.
+  void SetCorrespondence(std::uint32_t s, const std::int16_t* spans);
+  void HideCorrespondence();
+  std::uint32_t GetCorrespondence(std::int16_t* spans) const;
+  // The sentence being translated.
+  void SetActiveSentence(std::uint32_t s);
+  void ClearActiveSentence(int force);
+  std::uint32_t GetActiveSentence() const { return active_; }
   // Whole repaints done so far (an update lock defers them to its end).
   int RepaintCount() const { return repaints_; }
 
@@ -259,6 +288,8 @@ class WEdit : public CWnd {
   int lastRegion_ = 0;
   int lockPress_ = -1;
   int mouseX_ = -1, mouseY_ = -1;
+  int SelectBetween(std::uint32_t s, int place, int side, const CaretRecord& other, int mode);
+  std::uint32_t active_ = 0;
 };
 
 }  // namespace textlib
