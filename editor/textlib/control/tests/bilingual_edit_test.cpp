@@ -111,12 +111,7 @@ TEST_F(ViewControl, AClickInAPhraseShowsItsLevelAndKind) {
 }
 
 TEST_F(ViewControl, AClickInATagPhraseNamesItsTag) {
-  LineString tagged;
-  const int list = edit.Phrases().ParseTaggedText("<A HREF=\"x.htm\">リンク</A>を押す。", &tagged);
-  ASSERT_GT(list, 0);
-  LineString empty("");
-  SentenceItem item{0, 0};
-  ASSERT_EQ(edit.Store().InsertPair(2, &tagged, &empty, &item, 2, static_cast<std::int16_t>(list)), 0);
+  ASSERT_NO_FATAL_FAILURE(edittest::InsertTagged(edit, 2, "<A HREF=\"x.htm\">リンク</A>を押す。", ""));
   edit.ScrollToSentence(1);   // the rows again, with the new sentence
   bridge::InjectClick(edit.m_hWnd, 52 + 2, Top(5) + 8);
   bridge::Pump();

@@ -18,8 +18,6 @@
 namespace textlib {
 namespace {
 
-using edittest::Recorder;
-
 class CTestApp : public CWinApp {};
 CTestApp theTestApp;
 
@@ -41,22 +39,9 @@ PeerRun Peer(const std::vector<std::string>& args) {
   return r;
 }
 
-class ClipboardPeer : public afxtest::AfxTest {
+class ClipboardPeer : public edittest::EditTest<> {
  protected:
-  void SetUp() override {
-    afxtest::AfxTest::SetUp();
-    bridge::Headless();
-    ASSERT_NO_FATAL_FAILURE(edittest::ShowInOwner(owner, edit, &messages, kW, kH));
-  }
-  void TearDown() override {
-    if (edit.m_hWnd) edit.DestroyWindow();
-    if (owner.m_hWnd) owner.DestroyWindow();
-    afxtest::AfxTest::TearDown();
-  }
-  std::string Text(std::uint32_t s, int side = 0) { return edittest::TextOf(edit, s, side); }
-  CWnd owner;
-  WEdit edit;
-  Recorder messages;
+  explicit ClipboardPeer(bool onX = false) : EditTest(kW, kH, onX) {}
 };
 
 TEST_F(ClipboardPeer, AnInLineCopyThereGoesIntoTheCaretLineHere) {
@@ -106,13 +91,11 @@ TEST_F(ClipboardPeer, LinesOf1024And1025BytesAndHalfWidthKana) {
 // X's CLIPBOARD: what an X program offers pastes here, and ours reads there.
 class ClipboardOnX : public ClipboardPeer {
  protected:
+  ClipboardOnX() : ClipboardPeer(true) {}
   void SetUp() override {
-    afxtest::AfxTest::SetUp();
     if (::access("/usr/bin/xclip", X_OK) != 0) GTEST_SKIP() << "xclip is not installed";
-    UITEST_REQUIRE_XVFB(x_);
-    ASSERT_NO_FATAL_FAILURE(edittest::ShowInOwner(owner, edit, &messages, kW, kH));
+    ClipboardPeer::SetUp();
   }
-  uitest::Xvfb x_;
 };
 
 TEST_F(ClipboardOnX, AnXProgramsTextPastesAndOursReadsThere) {

@@ -14,27 +14,14 @@
 namespace textlib {
 namespace {
 
-using edittest::Recorder;
-
 class CTestApp : public CWinApp {};
 CTestApp theTestApp;
 
 constexpr int kW = 600, kH = 6 + 12 * 16;
 
-class FindDialog : public afxtest::AfxTest {
+class FindDialog : public edittest::EditTest<> {
  protected:
-  void SetUp() override {
-    afxtest::AfxTest::SetUp();
-    bridge::Headless();
-    ASSERT_NO_FATAL_FAILURE(edittest::ShowInOwner(owner, edit, &messages, kW, kH));
-    bridge::Pump();
-  }
-  void TearDown() override {
-    if (edit.m_hWnd) edit.DestroyWindow();
-    if (owner.m_hWnd) owner.DestroyWindow();
-    bridge::Pump();
-    afxtest::AfxTest::TearDown();
-  }
+  explicit FindDialog(bool onX = false) : EditTest(kW, kH, onX) {}
   // Sources of six sentences, their translations "abc".
   void Sentences(std::initializer_list<const char*> sources) {
     std::uint32_t n = 0;
@@ -59,19 +46,7 @@ class FindDialog : public afxtest::AfxTest {
     d->SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0);
     bridge::Pump();
   }
-  void Caret(std::uint32_t s, int pos, int side = 0) {
-    std::uint32_t cs;
-    int cp, cd;
-    edit.GetCaret(&cs, &cp, &cd);
-    EXPECT_EQ(cs, s);
-    EXPECT_EQ(cp, pos);
-    EXPECT_EQ(cd, side);
-  }
   long Beeps() const { return std::count(messages.log.begin(), messages.log.end(), "beep"); }
-
-  CWnd owner;
-  WEdit edit;
-  Recorder messages;
 };
 
 TEST_F(FindDialog, AnInLineSelectionPrefillsTheFindStringAndOneAcrossSentencesIsDropped) {
@@ -102,13 +77,13 @@ TEST_F(FindDialog, FindNextRunsInTheDialogsDirectionAndBeepsAtTheEnd) {
   ASSERT_NE(d, nullptr);
   d->SetDlgItemText(kFrFindEdit, "abc");
   Press(d, IDOK);   // downward: only sentence 2 has it, above
-  Caret(6, 6);
+  ExpectCaret(6, 6);
   EXPECT_EQ(Beeps(), 1);
   EXPECT_NE(std::find(messages.log.begin(), messages.log.end(), "40032"), messages.log.end());
   EXPECT_EQ(edit.SearchFlags(), kFindForward);   // a failed search keeps the flags
   d->CheckRadioButton(kFrUp, kFrDown, kFrUp);
   Press(d, IDOK);
-  Caret(2, 4);
+  ExpectCaret(2, 4);
   EXPECT_EQ(edit.Layout()->Selection().start.pos, 4);
   EXPECT_EQ(edit.Layout()->Selection().end.pos, 6);
   EXPECT_EQ(Beeps(), 1);
@@ -118,7 +93,7 @@ TEST_F(FindDialog, FindNextRunsInTheDialogsDirectionAndBeepsAtTheEnd) {
   d->SetDlgItemText(kFrFindEdit, "ABC");
   d->CheckRadioButton(kFrUp, kFrDown, kFrDown);
   Press(d, IDOK);
-  Caret(2, 7);
+  ExpectCaret(2, 7);
   edit.MoveCaret(1, 1, 0);
   d->CheckDlgButton(kFrMatchCase, 1);
   Press(d, IDOK);
@@ -145,7 +120,7 @@ TEST_F(FindDialog, ReplaceTakesOnlyTheFindStringAndReplaceAllRepaintsOnce) {
   // Now the selection is the pattern: replaced, and the next one selected.
   Press(d, kFrReplace);
   EXPECT_EQ(edittest::TextOf(edit, 1), "one dog");
-  Caret(3, 4);
+  ExpectCaret(3, 4);
   // The rest at once: three more, one repaint, one beep at the end.
   messages.log.clear();
   const int paints = edit.RepaintCount();
@@ -184,7 +159,7 @@ TEST_F(FindDialog, ClosingKeepsTheStringsForTheNextDialogAndForFindNext) {
   // The view's search without a dialog uses the stored string and flags.
   edit.MoveCaret(1, 1, 0);
   EXPECT_EQ(edit.FindNext(-1), 1);
-  Caret(2, 11);
+  ExpectCaret(2, 11);
 }
 
 TEST_F(FindDialog, TheControlGoingTakesItsDialogWithIt) {
@@ -198,13 +173,7 @@ TEST_F(FindDialog, TheControlGoingTakesItsDialogWithIt) {
 // The same dialog on a private X server, driven by real clicks and keys.
 class FindDialogOnX : public FindDialog {
  protected:
-  void SetUp() override {
-    afxtest::AfxTest::SetUp();
-    UITEST_REQUIRE_XVFB(x_);
-    ASSERT_NO_FATAL_FAILURE(edittest::ShowInOwner(owner, edit, &messages, kW, kH));
-    ASSERT_TRUE(bridge::UsingX11());
-    bridge::Pump();
-  }
+  FindDialogOnX() : FindDialog(true) {}
   void Click(CFindReplaceDialog* d, int id) {
     CWnd* b = d->GetDlgItem(id);
     ASSERT_NE(b, nullptr);
@@ -215,7 +184,6 @@ class FindDialogOnX : public FindDialog {
   void Settle() {
     for (int i = 0; i < 20; ++i) bridge::Pump();
   }
-  uitest::Xvfb x_;
 };
 
 TEST_F(FindDialogOnX, TypedFindStringAndClickedButtonsFindAndReplace) {
@@ -231,7 +199,7 @@ TEST_F(FindDialogOnX, TypedFindStringAndClickedButtonsFindAndReplace) {
   Settle();
   EXPECT_STREQ(Field(d, kFrFindEdit), "cat");
   ASSERT_NO_FATAL_FAILURE(Click(d, IDOK));   // Find Next
-  Caret(2, 6);
+  ExpectCaret(2, 6);
   EXPECT_EQ(edit.Layout()->Selection().start.pos, 3);
   messages.log.clear();
   ASSERT_NO_FATAL_FAILURE(Click(d, kFrReplaceAll));

@@ -19,35 +19,16 @@
 namespace textlib {
 namespace {
 
-using edittest::Recorder;
 using edittest::RowTop;
 
 class CTestApp : public CWinApp {};
 CTestApp theTestApp;
 
-class NumberedEdit : public WEdit {
- public:
-  void OnSentenceNumberClick(std::uint32_t s) override { clicked.push_back(s); }
-  std::vector<std::uint32_t> clicked;
-};
-
 constexpr int kW = 640, kH = 6 + 12 * 16;
 
-class KeysOnX : public afxtest::AfxTest {
+class KeysOnX : public edittest::EditTest<edittest::NumberedEdit> {
  protected:
-  void SetUp() override {
-    afxtest::AfxTest::SetUp();
-    UITEST_REQUIRE_XVFB(x_);
-    ASSERT_NO_FATAL_FAILURE(edittest::ShowInOwner(owner, edit, &messages, kW, kH));
-    ASSERT_TRUE(bridge::UsingX11());
-    bridge::Pump();
-  }
-  void TearDown() override {
-    if (edit.m_hWnd) edit.DestroyWindow();
-    if (owner.m_hWnd) owner.DestroyWindow();
-    afxtest::AfxTest::TearDown();
-  }
-  std::string Text(std::uint32_t s, int side = 0) { return edittest::TextOf(edit, s, side); }
+  KeysOnX() : EditTest(kW, kH, true) {}
   // Keys by X key symbols, then the events pumped until cond holds.
   bool Type(const char* keys, const std::function<bool()>& cond) {
     if (!bridge::XType(keys)) return false;
@@ -58,21 +39,10 @@ class KeysOnX : public afxtest::AfxTest {
     std::function<bool()> f;
     static bool Call(void* p) { return static_cast<Until*>(p)->f(); }
   };
-  bool CaretIs(std::uint32_t s, int pos, int side = 0) {
-    std::uint32_t cs;
-    int cp, cd;
-    edit.GetCaret(&cs, &cp, &cd);
-    return cs == s && cp == pos && cd == side;
-  }
   void Click(int x, int y) {
     ASSERT_TRUE(bridge::XClick(edit.m_hWnd, x, y));
     for (int i = 0; i < 10; ++i) bridge::Pump();
   }
-
-  uitest::Xvfb x_;
-  CWnd owner;
-  NumberedEdit edit;
-  Recorder messages;
 };
 
 TEST_F(KeysOnX, EnterSplitsBackspaceJoinsAndTheEdgesChangeNothing) {

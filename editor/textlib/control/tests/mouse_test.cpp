@@ -22,29 +22,19 @@ using edittest::RowTop;
 class CTestApp : public CWinApp {};
 CTestApp theTestApp;
 
-class NumberedEdit : public WEdit {
- public:
-  void OnSentenceNumberClick(std::uint32_t s) override { clicked.push_back(s); }
-  std::vector<std::uint32_t> clicked;
-};
-
 constexpr int kW = 600, kH = 6 + 10 * 16;
 constexpr int kLockX = 5, kNumberX = 30, kTextX = 52;   // in the test font: lock 11, number 38 wide
 
-class Mouse : public afxtest::AfxTest {
+class Mouse : public edittest::EditTest<edittest::NumberedEdit> {
  protected:
+  Mouse() : EditTest(kW, kH) {}
   void SetUp() override {
-    afxtest::AfxTest::SetUp();
-    bridge::Headless();
+    EditTest::SetUp();
     bridge::UseTestClock(true);
-    ASSERT_NO_FATAL_FAILURE(edittest::ShowInOwner(owner, edit, &messages, kW, kH));
-    bridge::Pump();
   }
   void TearDown() override {
-    edit.DestroyWindow();
-    owner.DestroyWindow();
+    EditTest::TearDown();
     bridge::UseTestClock(false);
-    afxtest::AfxTest::TearDown();
   }
   // Sentences "s1" to "sN" (each one row and its blank row).
   void Sentences(int n) {
@@ -64,10 +54,6 @@ class Mouse : public afxtest::AfxTest {
   std::pair<std::uint32_t, int> FirstRow() {
     return {edit.Layout()->GetRowSentence(1), edit.Layout()->GetRowSubline(1)};
   }
-
-  CWnd owner;
-  NumberedEdit edit;
-  Recorder messages;
 };
 
 TEST_F(Mouse, ALockPressCountsOnlyWhenReleasedOnItsOwnCell) {
@@ -189,12 +175,7 @@ class Sideways : public Mouse {
   void SetUp() override {
     afxtest::AfxTest::SetUp();
     bridge::Headless();
-    RECT rc{0, 0, kW, kH};
-    ASSERT_TRUE(owner.CreateEx(0, "WEditTestOwner", "", WS_POPUP, rc, nullptr, 0, nullptr));
-    uiglue::ShowWithStyle(owner.m_hWnd, WS_POPUP, 0, 0, kW, kH);
-    ASSERT_NE(edit.Create(&owner, kEditorStyle & ~kStyleWordWrap, 0, 0, 0, 0), 0u);
-    edit.SetMessages(&messages);
-    edit.SetFont(bridge::TestFont(), 0);
+    ASSERT_NO_FATAL_FAILURE(edittest::ShowInOwner(owner, edit, &messages, kW, kH, kEditorStyle & ~kStyleWordWrap));
     std::string line;
     for (int i = 0; i < 60; ++i) line += static_cast<char>('a' + i % 26);
     edit.SetText(1, line.c_str(), 0);

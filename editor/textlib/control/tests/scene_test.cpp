@@ -73,12 +73,7 @@ class Scene : public afxtest::AfxTest, public ::testing::WithParamInterface<Back
     edit.SetText(1, longText.c_str(), 0);
     edit.SetText(1, "A long sentence.", 1);
     edit.InsertSentence(1, "一二三四五六七八九十", "phrases of every kind");
-    LineString tagged;
-    const int list = edit.Phrases().ParseTaggedText("<A HREF=\"x.htm\">リンク</A>を押す。", &tagged);
-    ASSERT_GT(list, 0);
-    LineString english("Press the link.");
-    SentenceItem item{0, 0};
-    ASSERT_EQ(edit.Store().InsertPair(2, &tagged, &english, &item, 2, static_cast<std::int16_t>(list)), 0);
+    ASSERT_NO_FATAL_FAILURE(edittest::InsertTagged(edit, 2, "<A HREF=\"x.htm\">リンク</A>を押す。", "Press the link."));
     edit.InsertSentence(3, "選択された文です。", "A selected sentence.");
     edit.InsertSentence(4, "犬が走る。", "The dog runs.");
     for (std::uint32_t i = 5; i < 30; ++i) edit.InsertSentence(i, "猫が鳴く。", "The cat mews.");

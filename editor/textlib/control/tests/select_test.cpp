@@ -12,7 +12,6 @@
 namespace textlib {
 namespace {
 
-using edittest::Recorder;
 using edittest::RowTop;
 
 class CTestApp : public CWinApp {};
@@ -20,26 +19,17 @@ CTestApp theTestApp;
 
 constexpr int kW = 600, kH = 6 + 10 * 16;
 
-class Selecting : public afxtest::AfxTest {
+class Selecting : public edittest::EditTest<> {
  protected:
+  Selecting() : EditTest(kW, kH) {}
   void SetUp() override {
-    afxtest::AfxTest::SetUp();
-    bridge::Headless();
-    ASSERT_NO_FATAL_FAILURE(edittest::ShowInOwner(owner, edit, &messages, kW, kH));
+    EditTest::SetUp();
     edit.SetText(1, "abcdef", 0), edit.SetText(1, "one", 1);
     edit.InsertSentence(1, "ghij", "two");
     edit.InsertSentence(2, "klmn", "three");
     edit.ScrollToSentence(1);
   }
-  void TearDown() override {
-    edit.DestroyWindow();
-    owner.DestroyWindow();
-    afxtest::AfxTest::TearDown();
-  }
   SelectionRecord Sel() { return edit.Layout()->Selection(); }
-  CWnd owner;
-  WEdit edit;
-  Recorder messages;
 };
 
 TEST_F(Selecting, SetSelectionPlacesTheCaretByModeAndReadsBack) {

@@ -20,11 +20,7 @@ using edittest::RowTop;
 class CTestApp : public CWinApp {};
 CTestApp theTestApp;
 
-class NumberedEdit : public WEdit {
- public:
-  void OnSentenceNumberClick(std::uint32_t s) override { clicked.push_back(s); }
-  std::vector<std::uint32_t> clicked;
-};
+using edittest::NumberedEdit;
 
 constexpr int kW = 600, kH = 6 + 10 * 16;
 constexpr std::uint32_t kLightGrey = 0xC0C0C0;
