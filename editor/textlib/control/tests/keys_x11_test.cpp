@@ -147,8 +147,7 @@ TEST_F(KeysOnX, JapaneseComesThroughTheInputMethodAtTheCaret) {
 TEST_F(KeysOnX, ClicksAndDragsByXTest) {
   edit.SetText(1, "abcdef", 0);
   for (std::uint32_t i = 1; i < 6; ++i) edit.InsertSentence(i, "s", "t");
-  edit.Redraw(1);
-  bridge::Pump();
+  ASSERT_TRUE(bridge::XViewable(owner.m_hWnd));
   // A lock cell click toggles the lock; a number click asks for the translation.
   Click(5, RowTop(3) + 8);
   Until locked{[&] { return (edit.GetSentenceStatus(2) & 1) == 1; }};
@@ -161,6 +160,19 @@ TEST_F(KeysOnX, ClicksAndDragsByXTest) {
   Click(edit.TextLeft(0) + 2 * 8 + 2, RowTop(1) + 8);
   Until caret{[&] { return CaretIs(1, 3); }};
   EXPECT_TRUE(bridge::PumpUntil(&Until::Call, &caret));
+}
+
+TEST_F(KeysOnX, AnXTestDragSelectsTheCharactersItCrosses) {
+  edit.SetText(1, "abcdefgh", 0);
+  ASSERT_TRUE(bridge::XViewable(owner.m_hWnd));
+  const int y = RowTop(1) + 8, left = edit.TextLeft(0);
+  ASSERT_TRUE(bridge::XPress(edit.m_hWnd, left + 8 + 1, y));   // before b
+  ASSERT_TRUE(bridge::XMove(edit.m_hWnd, left + 3 * 8, y));
+  ASSERT_TRUE(bridge::XMove(edit.m_hWnd, left + 5 * 8 + 1, y));   // before f
+  ASSERT_TRUE(bridge::XRelease(edit.m_hWnd, left + 5 * 8 + 1, y));
+  Until selected{[&] { return edit.Layout()->Selection().end.pos == 5 && CaretIs(1, 6); }};
+  EXPECT_TRUE(bridge::PumpUntil(&Until::Call, &selected));
+  EXPECT_EQ(edit.Layout()->Selection().start.pos, 2);
 }
 
 }  // namespace

@@ -169,6 +169,53 @@ TEST_F(Mouse, TabsReachThePlatformsTabStopInHitTestsCaretAndPaint) {
   EXPECT_GT(bridge::CountNot(png, kTextX + 64, RowTop(1), kTextX + 80, RowTop(2), window), 0);   // b and c
 }
 
+TEST_F(Mouse, ClicksOnWrappedRowsBlankRowsAndAboveTheWindow) {
+  std::string longText;
+  for (int i = 0; i < 40; ++i) longText += "あ";
+  edit.SetText(1, longText.c_str(), 0);
+  edit.InsertSentence(1, "s2", "t");
+  edit.ScrollToSentence(1);
+  const int perRow = edit.Layout()->GetRowSourceEnd(1), left = edit.TextLeft(0);
+  ASSERT_GT(perRow, 0);
+  ASSERT_EQ(edit.Layout()->CountSentenceRows(1), 4);   // three rows of text and the blank row
+  std::uint32_t s = 0;
+  int place = 0, x = 0, y = 0;
+  // The right half of a wrapped row's last character: after it, drawn at that row's end.
+  EXPECT_EQ(edit.HitTest(left + 16 * (perRow - 1) + 12, RowTop(1) + 8, &s, &place), 0);
+  EXPECT_EQ(place, 2 * perRow + 1);
+  EXPECT_EQ(edit.PlaceToPoint(1, place, 0, &x, &y), 3);
+  EXPECT_EQ(y, RowTop(1));
+  // The next row's start is the even place of the same position.
+  EXPECT_EQ(edit.PlaceToPoint(1, 2 * (perRow + 1), 0, &x, &y), 2);
+  EXPECT_EQ(y, RowTop(2));
+  // Right of the last row's text, and on the blank row: the end of the text.
+  EXPECT_EQ(edit.HitTest(left + 16 * (40 - 2 * perRow) + 20, RowTop(3) + 8, &s, &place), 0);
+  EXPECT_EQ(place, 2 * 40 + 1);
+  EXPECT_EQ(edit.HitTest(left + 16 * 12, RowTop(4) + 8, &s, &place), 0);
+  EXPECT_EQ(s, 1u);
+  EXPECT_EQ(place, 2 * 40 + 1);
+  // Above the first row's margin: row 0, the row above the window.
+  EXPECT_EQ(edit.RowFromY(1, 0), 0);
+  EXPECT_EQ(edit.RowFromY(3, 0), 1);
+  // Position 0 is place 1.
+  edit.MoveCaret(2, 0, 0);
+  EXPECT_EQ(edit.Layout()->Caret().place, 1);
+}
+
+TEST_F(Mouse, TheCaretOneRowBelowScrollsOneRowAndTheThumbShowsItsSentence) {
+  Sentences(60);
+  ASSERT_EQ(FirstRow(), std::make_pair(1u, 1));
+  // Ten rows show sentences 1 to 5; sentence 6 is the row just below.
+  edit.Layout()->SetCaret(6, 2, 0);
+  EXPECT_EQ(edit.EnsureCaretVisible(), 1);
+  EXPECT_EQ(FirstRow(), std::make_pair(1u, 2));
+  edit.Layout()->SetCaret(1, 2, 0);
+  edit.EnsureCaretVisible();
+  EXPECT_EQ(FirstRow(), std::make_pair(1u, 1));   // above: its row becomes row 1
+  edit.OnVScroll(5, 50);   // dragging the thumb
+  EXPECT_EQ(FirstRow(), std::make_pair(50u, 1));
+}
+
 // Without word wrap the text scrolls sideways by the scroll bar.
 class Sideways : public Mouse {
  protected:

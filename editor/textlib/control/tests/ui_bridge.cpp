@@ -92,16 +92,34 @@ void Pump() { uitest::pump(); }
 bool PumpUntil(bool (*pred)(void*), void* data) { return uitest::pumpUntil([&] { return pred(data); }); }
 bool UsingX11() { return ui::usingX11(); }
 
+namespace {
+
+bool WaitViewable(Display* d, unsigned long xw) {
+  return uitest::pumpUntil([&] {
+    XWindowAttributes a;
+    return XGetWindowAttributes(d, xw, &a) && a.map_state == IsViewable;
+  });
+}
+
+}  // namespace
+
+bool XViewable(std::uint32_t hwnd) {
+  const unsigned long xw = ui::xWindowOf(hwnd);
+  const char* name = std::getenv("DISPLAY");
+  Display* d = xw && name ? XOpenDisplay(name) : nullptr;
+  if (!d) return false;
+  const bool ok = WaitViewable(d, xw);
+  XCloseDisplay(d);
+  return ok;
+}
+
 bool XImagePng(std::uint32_t hwnd, const std::string& path) {
   const unsigned long xw = ui::xWindowOf(hwnd);
   const char* name = std::getenv("DISPLAY");
   if (!xw || !name) return false;
   Display* d = XOpenDisplay(name);
   if (!d) return false;
-  bool ok = uitest::pumpUntil([&] {
-    XWindowAttributes a;
-    return XGetWindowAttributes(d, xw, &a) && a.map_state == IsViewable;
-  });
+  bool ok = WaitViewable(d, xw);
   XWindowAttributes a;
   XImage* xi = ok && XGetWindowAttributes(d, xw, &a) ? XGetImage(d, xw, 0, 0, a.width, a.height, AllPlanes, ZPixmap) : nullptr;
   if (xi) {
@@ -165,24 +183,38 @@ Display* OpenDisplay() {
 
 }  // namespace
 
-bool XClick(std::uint32_t hwnd, int x, int y) {
+namespace {
+
+// Moves the pointer to a client point of hwnd and, with button 1 or 0 (up)
+// / 1 (down), presses or lets go of the left button there.
+bool XPointer(std::uint32_t hwnd, int x, int y, int button) {
   HWND top = hwnd;
   POINT pt{x, y};
   while (GetParent(top)) top = GetParent(top);
   MapWindowPoints(hwnd, top, &pt, 1);
   const unsigned long xw = ui::xWindowOf(top);
   Display* d = OpenDisplay();
-  if (!d || !xw) return false;
+  if (!d) return false;
+  if (!xw) {
+    XCloseDisplay(d);
+    return false;
+  }
   int rx = 0, ry = 0;
   Window child;
   XTranslateCoordinates(d, xw, DefaultRootWindow(d), pt.x, pt.y, &rx, &ry, &child);
   XTestFakeMotionEvent(d, -1, rx, ry, 0);
-  XTestFakeButtonEvent(d, 1, True, 0);
-  XTestFakeButtonEvent(d, 1, False, 0);
+  if (button >= 0) XTestFakeButtonEvent(d, 1, button ? True : False, 0);
   XSync(d, False);
   XCloseDisplay(d);
   return true;
 }
+
+}  // namespace
+
+bool XClick(std::uint32_t hwnd, int x, int y) { return XPointer(hwnd, x, y, 1) && XPointer(hwnd, x, y, 0); }
+bool XPress(std::uint32_t hwnd, int x, int y) { return XPointer(hwnd, x, y, 1); }
+bool XMove(std::uint32_t hwnd, int x, int y) { return XPointer(hwnd, x, y, -1); }
+bool XRelease(std::uint32_t hwnd, int x, int y) { return XPointer(hwnd, x, y, 0); }
 
 bool XType(const char* keys) {
   Display* d = OpenDisplay();

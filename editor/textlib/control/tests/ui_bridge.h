@@ -43,6 +43,8 @@ constexpr int kColourWindow = 5, kColourWindowText = 8, kColourHighlight = 13;
 void Pump();
 bool PumpUntil(bool (*pred)(void*), void* data);
 bool UsingX11();
+// Whether the X server shows the top-level window (waited for).
+bool XViewable(std::uint32_t hwnd);
 // The window's pixels as the X server holds them, written as a PNG.
 bool XImagePng(std::uint32_t hwnd, const std::string& path);
 
@@ -50,6 +52,9 @@ bool XImagePng(std::uint32_t hwnd, const std::string& path);
 // typed by their X key symbols (letters, digits, Return, BackSpace), a
 // chord as "Shift_L+Right".
 bool XClick(std::uint32_t hwnd, int x, int y);
+bool XPress(std::uint32_t hwnd, int x, int y);
+bool XMove(std::uint32_t hwnd, int x, int y);
+bool XRelease(std::uint32_t hwnd, int x, int y);
 bool XType(const char* keysyms);
 
 // Puts raw bytes as CF_TEXT (no NUL added) and, when format is not 0, the
