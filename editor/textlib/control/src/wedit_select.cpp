@@ -84,9 +84,12 @@ int WEdit::SelectAll(int kind) {
   if (kind == 2) {
     layout_->SetSelection({1, 1, 0}, {last, 1, 1}, 0);
   } else {
+    // Within one line the end is its last character; across sentences a
+    // caret position behind it. One empty line has nothing to select.
     const int side = kind == 1 ? 1 : 0;
-    layout_->SetSelection({1, 1, static_cast<std::int16_t>(side)},
-                          Point(last, std::max(store_.GetLineLength(static_cast<int>(last), side), 1), side), 0);
+    const int len = store_.GetLineLength(static_cast<int>(last), side);
+    if (last == 1 && len < 1) layout_->ClearSelection();
+    else layout_->SetSelection({1, 1, static_cast<std::int16_t>(side)}, Point(last, last == 1 ? len : len + 1, side), 0);
   }
   Redraw(1);
   return 0;

@@ -115,7 +115,7 @@ TEST_F(Selecting, KindsTextOfSentenceSelectionsAndSelectAll) {
           << "row " << r << " side " << side;
   edit.SelectAll(1);
   EXPECT_EQ(edit.GetSelectionState(), 0x12);
-  EXPECT_EQ(Sel().end.pos, 5);   // "three"
+  EXPECT_EQ(Sel().end.pos, 6);   // behind "three"
 }
 
 TEST_F(Selecting, ALongSelectionsTextIsCutAtACharacter) {
