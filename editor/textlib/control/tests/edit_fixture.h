@@ -3,6 +3,8 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -10,6 +12,7 @@
 #include "afx_test_support.h"
 #include "src/uiglue.h"
 #include "textlib/control/wedit.h"
+#include "textlib/workstore.h"
 #include "ui_bridge.h"
 #include "xvfb.h"
 
@@ -43,6 +46,12 @@ inline void ShowInOwner(CWnd& owner, WEdit& edit, EditMessages* messages, int w,
   if (messages) edit.SetMessages(messages);
   edit.SetFont(bridge::TestFont(), 0);
   uiglue::Focus(edit.m_hWnd);
+}
+
+// Work files of controls with a server client go to root's "work" folder.
+inline void UseWorkFolder(const std::string& root) {
+  ::mkdir((root + "/work").c_str(), 0700);
+  WorkStoreSetFolder(root.c_str());
 }
 
 inline std::string TextOf(WEdit& edit, std::uint32_t s, int side = 0) {
