@@ -124,9 +124,12 @@ BENCHMARK(BM_WEditReplaceAll1000)->Unit(benchmark::kMillisecond)->Iterations(10)
 void BM_WEditMemory(benchmark::State& state) {
   if (!SetUpOnce()) return state.SkipWithError("no home");
   long growth = 0, storeBytes = 0;
+  // The fonts, the renderer and the window system start with a first,
+  // small control: what they take is the process's, not the document's.
+  { Control warm(1); warm.edit.Redraw(1); }
   for (auto _ : state) {
     const long before = RssKb();
-    auto c = std::make_unique<Control>(kSentences);
+    auto c = std::make_unique<Control>(static_cast<int>(state.range(0)));
     c->edit.Redraw(1);
     growth = RssKb() - before;
     storeBytes = static_cast<long>(c->edit.Store().MemoryBytes());
@@ -137,7 +140,7 @@ void BM_WEditMemory(benchmark::State& state) {
   state.counters["surface_MB"] = surfaceMb;
   state.counters["over_MB"] = growth / 1024.0 - storeBytes / 1048576.0 - surfaceMb;
 }
-BENCHMARK(BM_WEditMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_WEditMemory)->Arg(10)->Arg(kSentences)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 
