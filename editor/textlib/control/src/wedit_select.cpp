@@ -158,6 +158,58 @@ int WEdit::GetSelectedText(std::string* text, int side) {
   return static_cast<int>(text->size());
 }
 
+// ---- caret and view by character positions --------------------------------------
+
+int WEdit::SetCaret(std::uint32_t s, int pos, int side) {
+  if (updateLock_ > 0 || !layout_ || s == 0 || static_cast<int>(s) > store_.GetCount()) return -1;
+  const int after = std::clamp(pos, 0, store_.GetLineLength(static_cast<int>(s), side));
+  return MoveCaret(s, after + 1, side);
+}
+
+int WEdit::SelectText(std::uint32_t s, int pos, int count, int side) {
+  if (!layout_ || store_.GetCount() < 1) return -1;
+  if (s == 0) s = 1;
+  if (static_cast<int>(s) > store_.GetCount()) {
+    s = static_cast<std::uint32_t>(store_.GetCount());
+    pos = store_.GetLineLength(static_cast<int>(s), side) + 1;
+    count = 0;
+  }
+  pos = std::clamp(pos, 1, store_.GetLineLength(static_cast<int>(s), side) + 1);
+  count = std::min(count, store_.GetLineLength(static_cast<int>(s), side) - pos + 1);
+  layout_->ClearCorrespondence();
+  if (count > 0) {
+    layout_->SetSelection(Point(s, pos, side), Point(s, pos + count - 1, side), 0);
+  } else {
+    layout_->ClearSelection();
+  }
+  layout_->SetCaret(s, 2 * pos, side);
+  anchor_ = CaretRecord{s, static_cast<std::uint16_t>(2 * (pos + std::max(count, 0))), static_cast<std::int16_t>(side)};
+  if (EnsureCaretVisible() == 0) Redraw(1);
+  return 0;
+}
+
+int WEdit::EnsureVisible(std::uint32_t s, int pos, int side, int mode) {
+  if (!layout_ || s == 0 || static_cast<int>(s) > store_.GetCount()) return -1;
+  int x, y;
+  if (PlaceToPoint(s, 2 * std::max(pos, 1), side, &x, &y) > 0) return 0;
+  const int r = mode == 1 ? layout_->FillRows(s, 1) : ScrollPlaceIntoView(s, 2 * std::max(pos, 1), side);
+  if (r > 0) Redraw(1);
+  return r;
+}
+
+int WEdit::HitTestPosition(int x, int y, std::uint32_t* s, int* pos) {
+  int place = 0;
+  const int hit = HitTest(x, y, s, &place);
+  *pos = hit == 0 || hit == 1 ? std::min((place + 1) / 2, store_.GetLineLength(static_cast<int>(*s), hit) + 1) : 0;
+  return hit;
+}
+
+int WEdit::PositionToPoint(std::uint32_t s, int pos, int side, int* x, int* y) {
+  return PlaceToPoint(s, 2 * pos, side, x, y);
+}
+
+// ---- correspondence ----------------------------------------------------------------
+
 void WEdit::SetCorrespondence(std::uint32_t s, const std::int16_t* spans) {
   if (!layout_) return;
   layout_->SetCorrespondence(s, spans);

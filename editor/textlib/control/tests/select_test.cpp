@@ -118,6 +118,45 @@ TEST_F(Selecting, KindsTextOfSentenceSelectionsAndSelectAll) {
   EXPECT_EQ(Sel().end.pos, 6);   // behind "three"
 }
 
+TEST_F(Selecting, CaretTextAndViewByCharacterPositions) {
+  EXPECT_EQ(edit.SetCaret(1, 3, 0), 0);
+  ExpectCaret(1, 4);   // after the third character
+  edit.SetCaret(1, 99, 0);
+  ExpectCaret(1, 7);
+  edit.BeginUpdate();
+  EXPECT_EQ(edit.SetCaret(2, 1, 0), -1);   // not under the update lock
+  edit.EndUpdate();
+  ExpectCaret(1, 7);
+  edit.SelectText(1, 2, 3, 0);
+  EXPECT_EQ(Sel().state, kSelSource);
+  EXPECT_EQ(Sel().start.pos, 2);
+  EXPECT_EQ(Sel().end.pos, 4);
+  ExpectCaret(1, 2);
+  edit.SelectText(9, 1, 5, 0);   // past the last sentence: the end of the last, nothing selected
+  EXPECT_EQ(Sel().state, 0);
+  ExpectCaret(3, 5);
+  std::uint32_t s = 0;
+  int pos = 0;
+  EXPECT_EQ(edit.HitTestPosition(edit.TextLeft(0) + 200, RowTop(1) + 8, &s, &pos), 0);
+  EXPECT_EQ(pos, 7);
+  EXPECT_EQ(edit.HitTestPosition(30, RowTop(1) + 8, &s, &pos), 4);
+  EXPECT_EQ(pos, 0);
+  int x = 0, y = 0;
+  EXPECT_GT(edit.PositionToPoint(1, 3, 0, &x, &y), 0);
+  EXPECT_EQ(x, edit.TextLeft(0) + 16);
+  // A position out of view: mode 1 puts its sentence on row 1, other modes
+  // scroll as little as will do; the caret stays.
+  for (std::uint32_t i = 3; i < 20; ++i) edit.InsertSentence(i, "more", "");
+  edit.ScrollToSentence(1);
+  edit.MoveCaret(1, 1, 0);
+  EXPECT_EQ(edit.EnsureVisible(15, 1, 0, 1), 1);
+  EXPECT_EQ(edit.Layout()->GetRowSentence(1), 15u);
+  ExpectCaret(1, 1);
+  EXPECT_EQ(edit.EnsureVisible(16, 1, 0, 1), 0);   // already visible
+  EXPECT_GT(edit.EnsureVisible(13, 1, 0, 0), 0);
+  EXPECT_EQ(edit.Layout()->GetRowSentence(1), 13u);
+}
+
 TEST_F(Selecting, ALongSelectionsTextIsCutAtACharacter) {
   std::string line;
   for (int i = 0; i < 500; ++i) line += "あ";   // 1,000 bytes a line

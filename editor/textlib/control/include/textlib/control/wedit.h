@@ -221,6 +221,18 @@ class WEdit : public CWnd {
   std::uint16_t GetSelectionState() const;
   int GetSelectionKind() const;
   int GetSelectedText(std::string* text, int side);
+  // By character positions: SetCaret puts the caret after character
+  // min(pos, length) and scrolls it into view (nothing under the update
+  // lock); SelectText selects count characters from pos (0 none; past the
+  // last sentence: the end of the last) with the caret before them;
+  // EnsureVisible shows a position without moving the caret (mode 1: its
+  // sentence on row 1; else as little scrolling as will do);
+  // HitTestPosition is HitTest with the position clamped to the line.
+  int SetCaret(std::uint32_t s, int pos, int side);
+  int SelectText(std::uint32_t s, int pos, int count, int side);
+  int EnsureVisible(std::uint32_t s, int pos, int side, int mode);
+  int HitTestPosition(int x, int y, std::uint32_t* s, int* pos);
+  int PositionToPoint(std::uint32_t s, int pos, int side, int* x, int* y);
   // Correspondence: spans as the server's record (counts, then byte offset
   // and length per span, source first); read back in characters.
   void SetCorrespondence(std::uint32_t s, const std::int16_t* spans);
