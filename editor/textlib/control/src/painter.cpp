@@ -130,6 +130,26 @@ void EditPainter::PaintRow(HDC dc, int r) {
     PaintTextRow(dc, r, s, 1, trnStart, copy.translationEnd, inRange && (sel.state & 0x12) == 0x12);
 }
 
+void EditPainter::PaintSentenceMarks(HDC dc, std::uint32_t first, int count, int highlight) {
+  if (!dc) return;
+  HGDIOBJ oldFont = font_ ? SelectObject(dc, font_) : nullptr;
+  const std::uint32_t end = first + static_cast<std::uint32_t>(std::max(count, 0));
+  for (int r = 1; r <= layout_->VisibleRows(); ++r) {
+    const LayoutRow row = layout_->Row(r);
+    const bool mine = row.sentence >= first && row.sentence < end;
+    if (!mine) {
+      if (highlight == 1 || (row.sentence >= end && row.sentence != 0)) PaintRow(dc, r);
+      continue;
+    }
+    const int srcStart = SublineStart(row.sentence, row.subline, 0);
+    const int trnStart = SublineStart(row.sentence, row.subline, 1);
+    PaintTextRow(dc, r, row.sentence, 0, srcStart, row.sourceEnd, highlight == 1);
+    if (layout_->TwoColumns()) PaintTextRow(dc, r, row.sentence, 1, trnStart, row.translationEnd, highlight == 1);
+  }
+  if (layout_->TwoColumns()) PaintSeparators(dc);
+  if (oldFont) SelectObject(dc, oldFont);
+}
+
 void EditPainter::PaintLockCell(HDC dc, int r, std::uint32_t number, bool highlight) {
   if (!(style_ & kStyleLocks)) return;
   const int m = layout_->Metrics().margin, L = layout_->LockWidth(), pitch = layout_->Pitch();

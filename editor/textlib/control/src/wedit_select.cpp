@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/sjis.h"
+#include "src/uiglue.h"
 #include "textlib/control/painter.h"
 #include "textlib/control/wedit.h"
 
@@ -156,6 +157,18 @@ int WEdit::GetSelectedText(std::string* text, int side) {
     text->resize(keep);
   }
   return static_cast<int>(text->size());
+}
+
+// ---- painting parts ------------------------------------------------------------------
+
+void WEdit::PaintRow(int row) {
+  if (updateLock_ > 0 || !layout_ || !m_hWnd) return;
+  uiglue::OnClientDc(m_hWnd, [&](HDC__* dc) { painter_->PaintRow(dc, row); });
+}
+
+void WEdit::PaintSentenceMarks(std::uint32_t first, int count, int highlight) {
+  if (updateLock_ > 0 || !layout_ || !m_hWnd) return;
+  uiglue::OnClientDc(m_hWnd, [&](HDC__* dc) { painter_->PaintSentenceMarks(dc, first, count, highlight); });
 }
 
 // ---- caret and view by character positions --------------------------------------

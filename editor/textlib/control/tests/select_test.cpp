@@ -157,6 +157,29 @@ TEST_F(Selecting, CaretTextAndViewByCharacterPositions) {
   EXPECT_EQ(edit.Layout()->GetRowSentence(1), 13u);
 }
 
+TEST_F(Selecting, SentenceMarksHighlightWholeSentencesAndTakeItBack) {
+  bridge::Pump();
+  const std::uint32_t highlight = bridge::SysColour(bridge::kColourHighlight);
+  auto at = [&](const char* name, int row, int side) {
+    const std::string png = folders_.root() + "/" + name + ".png";
+    EXPECT_TRUE(bridge::Snapshot(edit.m_hWnd, png));
+    return bridge::Pixel(png, edit.TextLeft(side) + 4, RowTop(row) + 8);
+  };
+  edit.PaintSentenceMarks(2, 1, 1);
+  EXPECT_EQ(at("on2", 3, 0), highlight);   // sentence 2's row, both sides
+  EXPECT_EQ(at("on2t", 3, 1), highlight);
+  EXPECT_NE(at("on1", 1, 0), highlight);
+  edit.PaintSentenceMarks(2, 1, 0);
+  EXPECT_NE(at("off2", 3, 0), highlight);
+  // The forwards the view uses.
+  CharCell cell;
+  EXPECT_GE(edit.GetCharCell(1, 1, &cell, 0), 0);
+  EXPECT_EQ(cell.code, static_cast<CharCode>('a' << 8));
+  edit.ClearUndoState();
+  EXPECT_EQ(edit.CanUndo(), 0);
+  EXPECT_NE(edit.GetFont(), nullptr);
+}
+
 TEST_F(Selecting, ALongSelectionsTextIsCutAtACharacter) {
   std::string line;
   for (int i = 0; i < 500; ++i) line += "あ";   // 1,000 bytes a line

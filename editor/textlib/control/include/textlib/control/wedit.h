@@ -221,6 +221,21 @@ class WEdit : public CWnd {
   std::uint16_t GetSelectionState() const;
   int GetSelectionKind() const;
   int GetSelectedText(std::string* text, int side);
+  // One row, the text sides of sentences highlighted as a whole, and the
+  // one-line forwards to store and phrase table the view uses.
+  void PaintRow(int row);
+  void PaintSentenceMarks(std::uint32_t first, int count, int highlight);
+  HFONT__* GetFont() const { return font_; }
+  void ClearUndoState() { store_.ClearUndoState(0); }
+  void SetTypingUndoState() { store_.SetUndoState(1); }
+  int CommitLine() { return store_.CommitLine(); }
+  int GetCharCell(std::uint32_t s, int pos, CharCell* cell, int side) const {
+    return store_.GetCharCell(static_cast<int>(s), pos, cell, side);
+  }
+  int BuildPhraseSpec(std::uint32_t s, common::RangeMarks* marks) { return phrases_.BuildPhraseSpec(static_cast<int>(s), marks); }
+  int GetTagEntry(std::uint32_t s, int k, char* tag, std::size_t tagSize, char* rest, std::size_t restSize) const {
+    return phrases_.GetTagEntry(static_cast<int>(s), k, tag, tagSize, rest, restSize);
+  }
   // By character positions: SetCaret puts the caret after character
   // min(pos, length) and scrolls it into view (nothing under the update
   // lock); SelectText selects count characters from pos (0 none; past the
