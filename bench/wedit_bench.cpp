@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -41,11 +42,15 @@ long RssKb() {
   return kb;
 }
 
+std::string g_root;   // the bench's own home and runtime folder, removed at exit
+
 bool SetUpOnce() {
   static bool ok = [] {
     char tmpl[] = "/tmp/wedit-bench-XXXXXX";
     if (!mkdtemp(tmpl)) return false;
     const std::string root = tmpl;
+    g_root = root;
+    std::atexit([] { std::filesystem::remove_all(g_root); });
     setenv("WELM_HOME", (root + "/home").c_str(), 1);
     setenv("XDG_RUNTIME_DIR", root.c_str(), 1);
     unsetenv("DISPLAY");
