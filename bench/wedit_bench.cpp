@@ -2,7 +2,7 @@
 // over 9999 sentences: FindNext of a word that is nowhere (through the
 // control, from sentence 1 to the end), replace-all of 1,000 occurrences
 // under the update lock, and the memory the control takes beside its store
-// and its window's surface.
+// and its window's surface, and a bare store's growth beside its count.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -146,6 +146,24 @@ void BM_WEditMemory(benchmark::State& state) {
   state.counters["over_MB"] = growth / 1024.0 - storeBytes / 1048576.0 - surfaceMb;
 }
 BENCHMARK(BM_WEditMemory)->Arg(10)->Arg(kSentences)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The same sentences in a bare store: what the process grows by beside
+// what the store counts, to tell the store's own overhead from the control's.
+void BM_StoreMemory(benchmark::State& state) {
+  long growth = 0, counted = 0;
+  for (auto _ : state) {
+    const long before = RssKb();
+    auto store = std::make_unique<SentenceStore>(kEditorStyle);
+    LineString src("今日は良い天気なので、川沿いを歩いて行きました。そこで古い友人に会いました。");
+    LineString trn("The weather was good today, so I walked to the park, where I met an old friend.");
+    for (int i = 0; i < kSentences; ++i) store->InsertPair(i, &src, &trn, nullptr, 0, 0);
+    growth = RssKb() - before;
+    counted = static_cast<long>(store->MemoryBytes());
+  }
+  state.counters["growth_MB"] = growth / 1024.0;
+  state.counters["counted_MB"] = counted / 1048576.0;
+}
+BENCHMARK(BM_StoreMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 
