@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <string>
 
 #include "textlib/sjis.h"
@@ -14,11 +15,19 @@ constexpr unsigned kWmVScroll = 0x0115;
 constexpr unsigned kWmLButtonDblClk = 0x0203;
 constexpr unsigned kWmRButtonDown = 0x0204;
 constexpr unsigned kVkEscape = 0x1B;
+constexpr unsigned kWmHScroll = 0x0114;
+constexpr unsigned kWmRButtonUp = 0x0205;
+constexpr UINT kTpmRightButton = 0x2;   // the menu follows the right button
 // Context-menu commands.
 constexpr unsigned kCmdCut = 57635, kCmdCopy = 57634, kCmdPaste = 57637;
 constexpr unsigned kCmdSetPhrase = 32779, kCmdSetNotTranslated = 32867, kCmdReleasePhrase = 32809;
 constexpr unsigned kKindCommands[] = {32956, 32957, 32960, 32805, 32806, 32803};
 constexpr unsigned kCmdLookUp = 32799, kCmdBilingualDictionaries = 32801;
+// Commands the control hands to the view.
+constexpr unsigned kForwardedCommands[] = {kCmdCopy, kCmdCut, kCmdPaste, kCmdSetPhrase, kCmdSetNotTranslated,
+                                           32956, 32957, 32960, 32805, 32806, 32958, 32959, 32803,
+                                           kCmdReleasePhrase, kCmdCorrespondence, kCmdChooseTranslation,
+                                           kCmdLookUp, kCmdBilingualDictionaries};
 
 CPoint PointOf(LPARAM lParam) {
   const auto v = static_cast<std::uintptr_t>(lParam);
@@ -124,6 +133,17 @@ void CBilingualEdit::ShowPhraseInfo() {
   const bool level2 = (cell.attribute & 0x800) && !(GetKeyState(VK_CONTROL) & 0x8000);
   const int kind = level2 ? (cell.user >> 8) & 0x7 : cell.user & 0x7;
   const unsigned kindText = kind >= 1 && kind <= 7 ? kMsgKindFirst + kind - 1 : kMsgKindAutomatic;
+  // A tag phrase names its tag: its number is the source side's, which the
+  // phrase table gives for a translation-side number.
+  const bool tagged = (cell.attribute & (level2 ? 0x8000 : 0x4000)) != 0;
+  int tag = tagged ? (level2 ? cell.user >> 11 : cell.user >> 3) & 0x1F : 0;
+  if (tag > 0 && d == 1) tag = Phrases().GetSpanNumber(static_cast<int>(s), tag);
+  char tagText[130] = "";
+  if (tag > 0) Phrases().GetTagEntry(static_cast<int>(s), tag, tagText, sizeof tagText, nullptr, 0);
+  if (tagText[0]) {
+    messages_->StatusText(kMsgPhraseTagInfo, {level2 ? 2L : 1L, static_cast<long>(kindText)}, tagText);
+    return;
+  }
   messages_->Status(kMsgPhraseInfo, {level2 ? 2L : 1L, static_cast<long>(kindText)});
 }
 
@@ -183,6 +203,54 @@ std::vector<ContextMenuItem> CBilingualEdit::ContextMenuState() {
   items.push_back({kCmdLookUp, true});
   items.push_back({kCmdBilingualDictionaries, true});
   return items;
+}
+
+// ---- context menu and the view's commands ----
+
+void CBilingualEdit::PrepareContextMenu(CMenu* popup) {
+  for (const ContextMenuItem& item : ContextMenuState())
+    popup->EnableMenuItem(item.id, MF_BYCOMMAND | (item.enabled ? MF_ENABLED : MF_GRAYED));
+}
+
+void CBilingualEdit::ShowContextMenu(CPoint screen) {
+  CMenu menu;
+  if (!menu.LoadMenu(kContextMenuId)) return;
+  CMenu* popup = menu.GetSubMenu(0);
+  if (!popup) return;
+  PrepareContextMenu(popup);
+  popup->TrackPopupMenu(kTpmRightButton, screen.x, screen.y, this);
+}
+
+LRESULT CBilingualEdit::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == kWmHScroll && Busy()) {
+    messages_->Beep();
+    return 0;
+  }
+  if (message == kWmRButtonUp) {
+    if (Busy()) {
+      messages_->Beep();
+      return 0;
+    }
+    CPoint pt = PointOf(lParam);
+    std::uint32_t s = 0;
+    int place = 0;
+    const int hit = HitTest(pt.x, pt.y, &s, &place);
+    if (hit == 0 || hit == 1) {
+      ClientToScreen(m_hWnd, &pt);
+      ShowContextMenu(pt);
+    }
+    return 0;
+  }
+  return WEdit::WindowProc(message, wParam, lParam);
+}
+
+BOOL CBilingualEdit::OnCommand(WPARAM wParam, LPARAM lParam) {
+  const auto id = static_cast<unsigned>(LOWORD(static_cast<std::uintptr_t>(wParam)));
+  if (owner_ && std::find(std::begin(kForwardedCommands), std::end(kForwardedCommands), id) != std::end(kForwardedCommands)) {
+    owner_->SendCommand(id);
+    return TRUE;
+  }
+  return WEdit::OnCommand(wParam, lParam);
 }
 
 // ---- documents ----

@@ -6,10 +6,13 @@
 #include <X11/keysym.h>
 
 #include <cstring>
+#include <string>
+#include <vector>
 #include <cairo.h>
 
 #include "platform/ui/clipboard.h"
 #include "platform/ui/gdi.h"
+#include "platform/ui/imm.h"
 #include "platform/ui/winuser.h"
 #include "ui_test_util.h"
 
@@ -56,11 +59,59 @@ void InjectDrag(std::uint32_t hwnd, int x0, int y0, int x1, int y1) {
   ui::injectMouse(hwnd, WM_LBUTTONUP, x1, y1);
 }
 
+void InjectPress(std::uint32_t hwnd, int x, int y) { ui::injectMouse(hwnd, WM_LBUTTONDOWN, x, y); }
+void InjectMove(std::uint32_t hwnd, int x, int y) { ui::injectMouse(hwnd, WM_MOUSEMOVE, x, y); }
+void InjectRelease(std::uint32_t hwnd, int x, int y) { ui::injectMouse(hwnd, WM_LBUTTONUP, x, y); }
+void UseTestClock(bool on) { ui::useTestClock(on); }
+
+void ImeCompose(const char* sjis) { ui::injectImeComposition(sjis); }
+void ImeResult(const char* sjis) { ui::injectImeResult(sjis); }
+bool CompositionPoint(std::uint32_t hwnd, int* x, int* y) {
+  HIMC imc = ImmGetContext(hwnd);
+  if (!imc) return false;
+  COMPOSITIONFORM cf{};
+  const bool ok = ImmGetCompositionWindow(imc, &cf);
+  ImmReleaseContext(hwnd, imc);
+  *x = cf.ptCurrentPos.x, *y = cf.ptCurrentPos.y;
+  return ok;
+}
+void AdvanceClock(unsigned ms) { ui::advanceTestClock(ms); }
+
+std::string CursorName() {
+  const HCURSOR c = GetCursor();
+  for (const char* name : {"trancursor", "lockcursor"})
+    if (c == LoadCursorA(nullptr, name)) return name;
+  if (c == LoadCursorA(nullptr, IDC_IBEAM)) return "ibeam";
+  if (c == LoadCursorA(nullptr, IDC_ARROW)) return "arrow";
+  return "other";
+}
+
 int Beeps() { return ui::beepCount(); }
 std::uint32_t SysColour(int index) { return GetSysColor(index); }
 void Pump() { uitest::pump(); }
 bool PumpUntil(bool (*pred)(void*), void* data) { return uitest::pumpUntil([&] { return pred(data); }); }
 bool UsingX11() { return ui::usingX11(); }
+
+namespace {
+
+bool WaitViewable(Display* d, unsigned long xw) {
+  return uitest::pumpUntil([&] {
+    XWindowAttributes a;
+    return XGetWindowAttributes(d, xw, &a) && a.map_state == IsViewable;
+  });
+}
+
+}  // namespace
+
+bool XViewable(std::uint32_t hwnd) {
+  const unsigned long xw = ui::xWindowOf(hwnd);
+  const char* name = std::getenv("DISPLAY");
+  Display* d = xw && name ? XOpenDisplay(name) : nullptr;
+  if (!d) return false;
+  const bool ok = WaitViewable(d, xw);
+  XCloseDisplay(d);
+  return ok;
+}
 
 bool XImagePng(std::uint32_t hwnd, const std::string& path) {
   const unsigned long xw = ui::xWindowOf(hwnd);
@@ -68,10 +119,7 @@ bool XImagePng(std::uint32_t hwnd, const std::string& path) {
   if (!xw || !name) return false;
   Display* d = XOpenDisplay(name);
   if (!d) return false;
-  bool ok = uitest::pumpUntil([&] {
-    XWindowAttributes a;
-    return XGetWindowAttributes(d, xw, &a) && a.map_state == IsViewable;
-  });
+  bool ok = WaitViewable(d, xw);
   XWindowAttributes a;
   XImage* xi = ok && XGetWindowAttributes(d, xw, &a) ? XGetImage(d, xw, 0, 0, a.width, a.height, AllPlanes, ZPixmap) : nullptr;
   if (xi) {
@@ -135,24 +183,38 @@ Display* OpenDisplay() {
 
 }  // namespace
 
-bool XClick(std::uint32_t hwnd, int x, int y) {
+namespace {
+
+// Moves the pointer to a client point of hwnd and, with button 1 or 0 (up)
+// / 1 (down), presses or lets go of the left button there.
+bool XPointer(std::uint32_t hwnd, int x, int y, int button) {
   HWND top = hwnd;
   POINT pt{x, y};
   while (GetParent(top)) top = GetParent(top);
   MapWindowPoints(hwnd, top, &pt, 1);
   const unsigned long xw = ui::xWindowOf(top);
   Display* d = OpenDisplay();
-  if (!d || !xw) return false;
+  if (!d) return false;
+  if (!xw) {
+    XCloseDisplay(d);
+    return false;
+  }
   int rx = 0, ry = 0;
   Window child;
   XTranslateCoordinates(d, xw, DefaultRootWindow(d), pt.x, pt.y, &rx, &ry, &child);
   XTestFakeMotionEvent(d, -1, rx, ry, 0);
-  XTestFakeButtonEvent(d, 1, True, 0);
-  XTestFakeButtonEvent(d, 1, False, 0);
+  if (button >= 0) XTestFakeButtonEvent(d, 1, button ? True : False, 0);
   XSync(d, False);
   XCloseDisplay(d);
   return true;
 }
+
+}  // namespace
+
+bool XClick(std::uint32_t hwnd, int x, int y) { return XPointer(hwnd, x, y, 1) && XPointer(hwnd, x, y, 0); }
+bool XPress(std::uint32_t hwnd, int x, int y) { return XPointer(hwnd, x, y, 1); }
+bool XMove(std::uint32_t hwnd, int x, int y) { return XPointer(hwnd, x, y, -1); }
+bool XRelease(std::uint32_t hwnd, int x, int y) { return XPointer(hwnd, x, y, 0); }
 
 bool XType(const char* keys) {
   Display* d = OpenDisplay();
@@ -163,10 +225,17 @@ bool XType(const char* keys) {
     std::size_t sp = all.find(' ', pos);
     std::string name = all.substr(pos, sp == std::string::npos ? std::string::npos : sp - pos);
     pos = sp == std::string::npos ? all.size() : sp + 1;
-    KeyCode code = XKeysymToKeycode(d, XStringToKeysym(name.c_str()));
-    if (!code) continue;
-    XTestFakeKeyEvent(d, code, True, 0);
-    XTestFakeKeyEvent(d, code, False, 0);
+    // "Shift_L+Right": the modifiers held around the key.
+    std::vector<KeyCode> chord;
+    for (std::size_t from = 0;;) {
+      const std::size_t plus = name.find('+', from + 1);
+      const std::string part = name.substr(from, plus == std::string::npos ? std::string::npos : plus - from);
+      if (KeyCode code = XKeysymToKeycode(d, XStringToKeysym(part.c_str()))) chord.push_back(code);
+      if (plus == std::string::npos) break;
+      from = plus + 1;
+    }
+    for (KeyCode code : chord) XTestFakeKeyEvent(d, code, True, 0);
+    for (auto it = chord.rbegin(); it != chord.rend(); ++it) XTestFakeKeyEvent(d, *it, False, 0);
   }
   XSync(d, False);
   XCloseDisplay(d);

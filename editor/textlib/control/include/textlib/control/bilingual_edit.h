@@ -107,6 +107,18 @@ class CBilingualEdit : public WEdit, public DocumentHost {
   LRESULT OnLButtonDblClkMessage(WPARAM wParam, LPARAM lParam);
   LRESULT OnRButtonDownMessage(WPARAM wParam, LPARAM lParam);
 
+  // ---- context menu and the view's commands ----
+  // Menu 146's popup 0 with its items enabled as ContextMenuState says, at
+  // a screen point; a chosen command goes to the view.
+  static constexpr unsigned kContextMenuId = 146;
+  void ShowContextMenu(CPoint screen);
+  void PrepareContextMenu(CMenu* popup);
+  // While the view is busy horizontal scrolling and the right button's
+  // release beep; a right button released on text opens the menu.
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  // The editing, phrase and dictionary commands are the view's.
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+
  protected:
   DECLARE_MESSAGE_MAP()
 
@@ -120,6 +132,7 @@ class CBilingualEdit : public WEdit, public DocumentHost {
 enum BilingualMessageId : unsigned {
   kMsgKindFirst = 40040,   // 40040-40046: kinds 1-7
   kMsgKindAutomatic = 40047,
+  kMsgPhraseTagInfo = 40048,
   kMsgPhraseInfo = 40049,
   kMsgOldFileFailed = 40225,
 };

@@ -75,6 +75,10 @@ class EditPainter {
   // (highlighted on the rows of first .. first + count - 1).
   void PaintLockMarks(HDC__* dc, std::uint32_t sentence, int highlight);
   void PaintSentences(HDC__* dc, std::uint32_t first, int count, int highlight);
+  // Both text sides of the rows of first .. first + count - 1 highlighted as
+  // a whole (or not); the other rows as they are, with highlight 1, and the
+  // later sentences' rows, with 0.
+  void PaintSentenceMarks(HDC__* dc, std::uint32_t first, int count, int highlight);
 
  private:
   struct Cell {
