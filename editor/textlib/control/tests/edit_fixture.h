@@ -26,6 +26,10 @@ class Recorder : public EditMessages {
     for (long a : args) s += " " + std::to_string(a);
     log.push_back(s);
   }
+  void StatusText(unsigned id, std::initializer_list<long> args, const std::string& text) override {
+    Status(id, args);
+    log.back() += " " + text;
+  }
   void ClearStatus() override { log.push_back("clear"); }
   std::vector<std::string> log;
 };

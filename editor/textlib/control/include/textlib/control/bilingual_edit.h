@@ -133,6 +133,7 @@ enum BilingualMessageId : unsigned {
   kMsgKindFirst = 40040,   // 40040-40046: kinds 1-7
   kMsgKindAutomatic = 40047,
   kMsgPhraseInfo = 40049,
+  kMsgPhraseInfoWithTag = 40048,
   kMsgOldFileFailed = 40225,
 };
 
