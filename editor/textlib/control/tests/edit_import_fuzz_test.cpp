@@ -45,17 +45,6 @@ class ImportFuzz : public afxtest::AfxTest {
     owner.DestroyWindow();
     afxtest::AfxTest::TearDown();
   }
-  void CheckInvariants() {
-    ASSERT_GE(edit.GetSentenceCount(), 1);
-    std::uint32_t s;
-    int p, d;
-    ASSERT_EQ(edit.GetCaret(&s, &p, &d), 0);
-    ASSERT_GE(s, 1u);
-    ASSERT_LE(static_cast<int>(s), edit.GetSentenceCount());
-    for (int i = 1; i <= edit.GetSentenceCount(); ++i)
-      for (int side = 0; side < 2; ++side)
-        ASSERT_LE(edit.Store().GetByteLength(i, 1, side), 1024) << i << " " << side;
-  }
   std::string Path(const char* name) const { return folders_.root() + "/" + name; }
 
   CWnd owner;
@@ -102,7 +91,7 @@ TEST_F(ImportFuzz, RandomImportsSavesAndDamagedDocuments) {
         break;
       }
     }
-    ASSERT_NO_FATAL_FAILURE(CheckInvariants()) << "step " << step;
+    ASSERT_NO_FATAL_FAILURE(edittest::CheckEditInvariants(edit)) << "step " << step;
     if (edit.GetSentenceCount() > 400) edit.ResetContents(0);
   }
   EXPECT_GT(inserted, 1000);   // most of the input was taken
