@@ -726,5 +726,29 @@ TEST_F(ControlDocuments, WithoutAWorkFileTheControlSaysSoAndStillSaves) {
   EXPECT_EQ(length, 0);
 }
 
+TEST_F(ControlDocuments, AnOpenedDocumentIsShownAndAnEmptiedOneIsBlank) {
+  ViewEdit& a = Control();
+  ASSERT_NO_FATAL_FAILURE(Fill(a.edit));
+  ASSERT_EQ(a.edit.SaveDocument(Path("shown.jdp").c_str(), 0, 9999), 0);
+  ViewEdit& b = Control();
+  ASSERT_EQ(b.edit.ReadTranslationFile(Path("shown.jdp").c_str(), 0, 0), 6);
+  bridge::Pump();
+  const std::string png = Path("shown.png");
+  ASSERT_TRUE(bridge::Snapshot(b.edit.m_hWnd, png));
+  const std::uint32_t window = bridge::SysColour(bridge::kColourWindow);
+  // Sentence 1's source and translation are painted on the first row.
+  int x0 = 0, x1 = 0, y = 0;
+  ASSERT_GT(b.edit.PlaceToPoint(1, 2, 0, &x0, &y), 0);
+  ASSERT_GT(b.edit.PlaceToPoint(1, 2, 1, &x1, &y), 0);
+  EXPECT_GT(bridge::CountNot(png, x0, y, x0 + 5 * 16, y + 16, window), 20);
+  EXPECT_GT(bridge::CountNot(png, x1, y, x1 + 13 * 8, y + 16, window), 20);
+  b.edit.ResetContents(0);
+  bridge::Pump();
+  ASSERT_TRUE(bridge::Snapshot(b.edit.m_hWnd, png));
+  // (The caret stands at the source's start.)
+  EXPECT_EQ(bridge::CountNot(png, x0 + 3, y, x0 + 5 * 16, y + 16, window), 0);
+  EXPECT_EQ(bridge::CountNot(png, x1, y, x1 + 13 * 8, y + 16, window), 0);
+}
+
 }  // namespace
 }  // namespace textlib
