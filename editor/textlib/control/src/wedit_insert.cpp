@@ -145,8 +145,8 @@ int WEdit::RunInsertion(int length, const char* data, std::uint32_t after, unsig
     messages_->Box(refused, 0x30);
     return 0;
   }
+  // The selection goes (its text stays: the new text does not replace it).
   if (layout_) {
-    if (layout_->Selection().state & (kSelSource | kSelTranslation | kSelSentences)) DeleteSelection(1);
     layout_->ClearSelection();
     layout_->ClearCorrespondence();
   }
@@ -257,13 +257,11 @@ bool WEdit::InsertParagraphs(InsertRun& run, Segmenter* seg, Paragraph* p, bool 
       const bool untranslated = (info.kind & 0xF) == kLineKindUntranslated;
       LineString source, translation;
       std::int16_t tagList = 0;
-      if (html) {
-        // Inline tags leave the text as numbered phrases.
-        tagList = static_cast<std::int16_t>(std::max(phrases_.ParseTaggedText(sentence, &source), 0));
-        if (source.Length() == 0 && !tagList) source.Assign(sentence);
-      } else {
-        source.Assign(sentence);
-      }
+      // Inline tags of a file leave the text as numbered phrases; when the
+      // table cannot take them they stay in the text.
+      const int list = html ? phrases_.ParseTaggedText(sentence, &source) : 0;
+      if (list > 0) tagList = static_cast<std::int16_t>(list);
+      if (list < 0 || !html) source.Assign(sentence);
       SentenceItem item;
       if (untranslated) {
         translation.Assign(std::string(source.ToSjis()).c_str());

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "common/range_marks.h"
 #include "view_fixture.h"
 
 namespace textlib {
@@ -106,6 +107,33 @@ TEST_F(ViewControl, AClickInATagPhraseNamesItsTag) {
   bridge::Pump();
   EXPECT_EQ(messages.log.back().rfind("40048 1 ", 0), 0u) << messages.log.back();
   EXPECT_NE(messages.log.back().find("HREF"), std::string::npos) << messages.log.back();
+TEST_F(ViewControl, AClickInATagPhraseNamesTheTag) {
+  LineString line, trn("go next");
+  const int list = edit.Phrases().ParseTaggedText("<A HREF=\"n.htm\">次へ</A>進む", &line);
+  ASSERT_GT(list, 0);
+  SentenceItem item;
+  ASSERT_GE(edit.Store().InsertPair(2, &line, &trn, &item, -1, static_cast<std::int16_t>(list)), 0);
+  // The link's phrase carried over to "next" on the translation side.
+  common::RangeMarks sent, back;
+  ASSERT_EQ(edit.Phrases().BuildPhraseSpec(3, &sent), 0);
+  back = sent;
+  back.marks[0].start = 3, back.marks[0].end = 6;
+  std::uint8_t sentWire[200], backWire[200];
+  common::encodeRangeMarks(sent, sentWire, sizeof sentWire);
+  common::encodeRangeMarks(back, backWire, sizeof backWire);
+  ASSERT_EQ(edit.StoreSentenceInfo(3, 0, nullptr, sentWire, backWire), 0);
+  edit.Layout()->RefillFrom(1);
+  bridge::Pump();
+  int x = 0, y = 0;
+  ASSERT_GT(edit.PlaceToPoint(3, 2, 0, &x, &y), 0);
+  bridge::InjectClick(edit.m_hWnd, x + 2, y + 8);
+  bridge::Pump();
+  EXPECT_EQ(messages.log.back(), "40048 1 40047 <A HREF=\"n.htm\">\t</A>");
+  // The translation side: the click on "next" names the same tag.
+  ASSERT_GT(edit.PlaceToPoint(3, 2 * 4, 1, &x, &y), 0);
+  bridge::InjectClick(edit.m_hWnd, x + 2, y + 8);
+  bridge::Pump();
+  EXPECT_EQ(messages.log.back(), "40048 1 40047 <A HREF=\"n.htm\">\t</A>");
 }
 
 TEST_F(ViewControl, ARightClickInsideTheSelectionKeepsIt) {

@@ -76,6 +76,7 @@ class ControlDocuments : public afxtest::AfxTest {
   ViewEdit& Control() {
     controls_.push_back(std::make_unique<ViewEdit>(static_cast<long>(controls_.size()) + 11));
     ViewEdit& v = *controls_.back();
+    v.edit.SetMessages(&v.messages);   // creation's own messages too
     edittest::ShowInOwner(v.owner, v.edit, &v.messages, kW, kH);
     return v;
   }
@@ -693,6 +694,60 @@ TEST_F(ControlDocuments, AJoinThatWouldLoseHtmlTagsAsksFirst) {
       EXPECT_EQ(Text(a.edit, 1, 0), "x x x x x x x x x x x x x x x x x x x x x x x x x x x x x x x x");
     }
   }
+}
+
+TEST_F(ControlDocuments, QuoteCharactersAreStrippedWhenAsked) {
+  ViewEdit& a = Control();
+  const std::string mail = "> 引用の文です。\n> 次の文です。\n";
+  EXPECT_EQ(a.edit.SetQuoteChars(1, nullptr), 0);
+  ASSERT_GE(a.edit.InsertText(static_cast<int>(mail.size()), mail.c_str(), 0, 0), 2);
+  EXPECT_EQ(Text(a.edit, 1, 0).find('>'), std::string::npos) << Text(a.edit, 1, 0);
+  ViewEdit& b = Control();
+  b.edit.SetQuoteChars(0, nullptr);
+  ASSERT_GE(b.edit.InsertText(static_cast<int>(mail.size()), mail.c_str(), 0, 0), 1);
+  EXPECT_NE(Text(b.edit, 1, 0).find('>'), std::string::npos) << Text(b.edit, 1, 0);
+}
+
+TEST_F(ControlDocuments, WithoutAWorkFileTheControlSaysSoAndStillSaves) {
+  WorkStoreSetFolder((folders_.root() + "/missing").c_str());
+  ViewEdit& a = Control();
+  WorkStoreSetFolder(folders_.root().c_str());
+  EXPECT_EQ(a.edit.Work(), nullptr);
+  EXPECT_TRUE(a.messages.Has("box 40014"));
+  a.edit.SetText(1, "作業ファイルなし", 0);
+  ASSERT_EQ(a.edit.SaveDocument(Path("nowork.jdp").c_str(), 0, 9999), 0);
+  ViewEdit& b = Control();
+  ASSERT_EQ(b.edit.ReadTranslationFile(Path("nowork.jdp").c_str(), 0, 0), 1);
+  EXPECT_EQ(Text(b.edit, 1, 0), "作業ファイルなし");
+  const std::uint8_t info[3] = {1, 2, 3};
+  EXPECT_EQ(a.edit.StoreSentenceInfo(1, 3, info, nullptr, nullptr), 0);   // nothing to keep it in
+  long length = -1;
+  EXPECT_EQ(a.edit.LoadSentenceInfo(1, nullptr, &length, nullptr, nullptr, nullptr), 0);
+  EXPECT_EQ(length, 0);
+}
+
+TEST_F(ControlDocuments, AnOpenedDocumentIsShownAndAnEmptiedOneIsBlank) {
+  ViewEdit& a = Control();
+  ASSERT_NO_FATAL_FAILURE(Fill(a.edit));
+  ASSERT_EQ(a.edit.SaveDocument(Path("shown.jdp").c_str(), 0, 9999), 0);
+  ViewEdit& b = Control();
+  ASSERT_EQ(b.edit.ReadTranslationFile(Path("shown.jdp").c_str(), 0, 0), 6);
+  bridge::Pump();
+  const std::string png = Path("shown.png");
+  ASSERT_TRUE(bridge::Snapshot(b.edit.m_hWnd, png));
+  const std::uint32_t window = bridge::SysColour(bridge::kColourWindow);
+  // Sentence 1's source and translation are painted on the first row.
+  int x0 = 0, x1 = 0, y = 0;
+  ASSERT_GT(b.edit.PlaceToPoint(1, 2, 0, &x0, &y), 0);
+  ASSERT_GT(b.edit.PlaceToPoint(1, 2, 1, &x1, &y), 0);
+  EXPECT_GT(bridge::CountNot(png, x0, y, x0 + 5 * 16, y + 16, window), 20);
+  EXPECT_GT(bridge::CountNot(png, x1, y, x1 + 13 * 8, y + 16, window), 20);
+  b.edit.ResetContents(0);
+  bridge::Pump();
+  ASSERT_TRUE(bridge::Snapshot(b.edit.m_hWnd, png));
+  // (The caret stands at the source's start.)
+  EXPECT_EQ(bridge::CountNot(png, x0 + 3, y, x0 + 5 * 16, y + 16, window), 0);
+  EXPECT_EQ(bridge::CountNot(png, x1, y, x1 + 13 * 8, y + 16, window), 0);
 }
 
 }  // namespace

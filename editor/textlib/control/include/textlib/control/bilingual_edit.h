@@ -132,8 +132,8 @@ class CBilingualEdit : public WEdit, public DocumentHost {
 enum BilingualMessageId : unsigned {
   kMsgKindFirst = 40040,   // 40040-40046: kinds 1-7
   kMsgKindAutomatic = 40047,
-  kMsgPhraseTagInfo = 40048,
   kMsgPhraseInfo = 40049,
+  kMsgPhraseInfoWithTag = 40048,
   kMsgOldFileFailed = 40225,
 };
 

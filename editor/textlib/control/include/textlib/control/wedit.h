@@ -39,11 +39,13 @@ class EditMessages {
   virtual ~EditMessages() = default;
   virtual void Beep();
   virtual void Status(unsigned id, std::initializer_list<long> args = {}) { (void)id, (void)args; }
-  // A status text whose last argument is a string (a tag's name).
-  virtual void StatusText(unsigned id, std::initializer_list<long> args, const char* text) { (void)text, Status(id, args); }
   virtual void ClearStatus() {}
   virtual int Box(unsigned id, unsigned style) { (void)id, (void)style; return 0; }
   virtual void WaitCursor(bool on) { (void)on; }
+  // A status text whose last "%s" takes text (after the numbers in args).
+  virtual void StatusText(unsigned id, std::initializer_list<long> args, const std::string& text) {
+    (void)text, Status(id, args);
+  }
   // An error code shown by its own text, or the fall-back warning with the
   // code when it has none (the application maps codes to texts).
   virtual void Error(long code, unsigned fallbackId) { (void)code, Box(fallbackId, 0x30); }
