@@ -107,6 +107,8 @@ TEST_F(ViewControl, AClickInATagPhraseNamesItsTag) {
   bridge::Pump();
   EXPECT_EQ(messages.log.back().rfind("40048 1 ", 0), 0u) << messages.log.back();
   EXPECT_NE(messages.log.back().find("HREF"), std::string::npos) << messages.log.back();
+}
+
 TEST_F(ViewControl, AClickInATagPhraseNamesTheTag) {
   LineString line, trn("go next");
   const int list = edit.Phrases().ParseTaggedText("<A HREF=\"n.htm\">次へ</A>進む", &line);
