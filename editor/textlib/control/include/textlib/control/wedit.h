@@ -176,6 +176,19 @@ class WEdit : public CWnd {
   LRESULT OnVScrollMessage(WPARAM wParam, LPARAM lParam);
   LRESULT OnMouseMoveMessage(WPARAM wParam, LPARAM lParam);
 
+  // ---- selection kind, select all and the find string, for the view's commands
+  // 0 no selection or whole sentences; 2 a state with bit 0x10; 3 in-line
+  // source (bit 0x1); 1 otherwise (in-line translation, the correspondence
+  // display alone).
+  int GetSelectionKind() const;
+  std::uint16_t GetSelectionState() const;
+  // 2: both sides from (1, 1, source) to (last, 1, translation), state 0x13;
+  // 1: the whole translation side; other: the whole source side. Repaints;
+  // -1 without a layout.
+  int SelectAll(int kind);
+  const std::string& FindString() const { return findText_; }
+  // ---- end of the view's selection helpers
+
   SentenceStore& Store() { return store_; }
   PhraseTable& Phrases() { return phrases_; }
   DisplayLayout* Layout() { return layout_.get(); }
