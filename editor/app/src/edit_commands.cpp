@@ -30,7 +30,7 @@ bool EditCommandEnabled(unsigned id, textlib::WEdit* e, int runState) {
     case kIdEditPaste: return e && e->CanPaste();
     case kIdFind:
     case kIdReplace: return !e || !sentenceSelection(*e);
-    case kIdFindNext: return e && !sentenceSelection(*e) && !e->FindString().empty();
+    case kIdFindNext: return e && !sentenceSelection(*e) && !e->FindText().empty();
     case kIdPhraseSpecify:
     case kIdSpecifyNoTranslate: return PhraseSelectable(e, runState);
     default:

@@ -100,6 +100,17 @@ void CBilingualEdit::ShowPhraseInfo() {
   const bool level2 = (cell.attribute & 0x800) && !(GetKeyState(VK_CONTROL) & 0x8000);
   const int kind = level2 ? (cell.user >> 8) & 0x7 : cell.user & 0x7;
   const unsigned kindText = kind >= 1 && kind <= 7 ? kMsgKindFirst + kind - 1 : kMsgKindAutomatic;
+  // A tag phrase names its tag: its number is the source side's, which the
+  // phrase table gives for a translation-side number.
+  const bool tagged = (cell.attribute & (level2 ? 0x8000 : 0x4000)) != 0;
+  int tag = tagged ? (level2 ? cell.user >> 11 : cell.user >> 3) & 0x1F : 0;
+  if (tag > 0 && d == 1) tag = Phrases().GetSpanNumber(static_cast<int>(s), tag);
+  char tagText[130] = "";
+  if (tag > 0) Phrases().GetTagEntry(static_cast<int>(s), tag, tagText, sizeof tagText, nullptr, 0);
+  if (tagText[0]) {
+    messages_->StatusText(kMsgPhraseTagInfo, {level2 ? 2L : 1L, static_cast<long>(kindText)}, tagText);
+    return;
+  }
   messages_->Status(kMsgPhraseInfo, {level2 ? 2L : 1L, static_cast<long>(kindText)});
 }
 

@@ -110,12 +110,27 @@ int DisplayLayout::FitLine(int width, const CharCode* codes, int count) {
     const CharCode c = codes[i];
     const bool dbl = IsDoubleByteCode(c);
     if (i > 0 && dbl != prevDouble) brk = i;
-    total += measurer_->CharWidth(c);
+    total = Advance(total, c);
     if (total >= width) return brk > 0 ? brk : i;
     if (dbl || IsWordDelimiter(c)) brk = i + 1;
     prevDouble = dbl;
   }
   return count;
+}
+
+int DisplayLayout::Advance(int x, CharCode c) {
+  if (c == kTabCode) {
+    const int tab = std::max(m_.tabWidth, 1) * std::max(m_.charWidth, 1);
+    return (x / tab + 1) * tab;
+  }
+  return x + (measurer_ ? measurer_->CharWidth(c) : 0);
+}
+
+int DisplayLayout::SetHorzPosition(int pos) {
+  pos = std::clamp(pos, 0, kHorzRange);
+  if (pos == hpos_) return 0;
+  hpos_ = pos;
+  return 1;
 }
 
 void DisplayLayout::AddWrapEntry(std::uint32_t sentence, std::int16_t sourceEnd, std::int16_t translationEnd) {

@@ -205,12 +205,13 @@ void EditPainter::PaintTextRow(HDC dc, int r, std::uint32_t s, int side, int sta
   const int left = side == 0 ? L + N + m : L + N + S + m;
   const int right = side == 0 ? L + N + S - m : L + N + S + T - m;
   const int y = RowTop(r), pitch = layout_->Pitch();
-  int x = left;
+  // Without word wrap the text moves left by the horizontal position.
+  const int origin = left - layout_->HorzPosition();
+  int x = origin;
   HRGN clip = CreateRectRgn(left, y, right, y + pitch);
   SelectClipRgn(dc, clip);
   if (s != 0 && end > 0 && store_->GetLine(static_cast<int>(s), &line_, side) >= 0) {
     end = std::min(end, line_.Length());
-    const bool tabsAsIs = (style_ & kStyleTabSwitchesSides) != 0;
     const std::uint16_t* attrs = line_.Attrs();
     std::uint16_t runAttr = 0;
     int runWidth = 0;
@@ -223,11 +224,20 @@ void EditPainter::PaintTextRow(HDC dc, int r, std::uint32_t s, int side, int sta
       runWidth = 0;
     };
     for (int p = start; p <= end; ++p) {
-      CharCode c = line_.Code(p);
-      if (!tabsAsIs && (c >> 8) == '\t') c = static_cast<CharCode>(' ' << 8);
+      const CharCode c = line_.Code(p);
       const std::uint16_t a = highlight ? 0 : layout_->GetDisplayAttr(attrs ? attrs[p] : kDefaultAttr, s, p, side);
       if (!text_.empty() && a != runAttr) flush();
       runAttr = a;
+      if (c == kTabCode) {
+        // A tab is a gap to the next tab stop in the run's background.
+        flush();
+        const int to = origin + layout_->Advance(x - origin, c);
+        SetTextColours(dc, a, highlight);
+        RECT gap{x, y, to, y + layout_->Metrics().lineHeight};
+        ExtTextOutA(dc, x, y, ETO_OPAQUE, &gap, "", 0, nullptr);
+        x = to;
+        continue;
+      }
       text_ += static_cast<char>(c >> 8);
       if (IsDoubleByteCode(c)) text_ += static_cast<char>(c & 0xFF);
       runWidth += measurer_->CharWidth(c);

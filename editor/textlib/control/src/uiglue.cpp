@@ -44,6 +44,28 @@ void SetVScroll(Hwnd h, int min, int max, int pos) {
   SetScrollPos(h, SB_VERT, pos, TRUE);
 }
 
+void SetHScroll(Hwnd h, int min, int max, int pos) {
+  SetScrollRange(h, SB_HORZ, min, max, FALSE);
+  SetScrollPos(h, SB_HORZ, pos, TRUE);
+}
+
+int TabChars() { return ui::kTabChars; }
+
+void SetCursorKind(CursorKind kind) {
+  const char* name = kind == kCursorIBeam ? IDC_IBEAM
+                     : kind == kCursorTranslate ? "trancursor"
+                     : kind == kCursorLock      ? "lockcursor"
+                                                : IDC_ARROW;
+  SetCursor(LoadCursorA(nullptr, name));
+}
+
+void PointerInClient(Hwnd h, int* x, int* y) {
+  POINT pt{0, 0};
+  GetCursorPos(&pt);
+  ScreenToClient(h, &pt);
+  *x = pt.x, *y = pt.y;
+}
+
 void Caret(Hwnd h, int op, int x, int y, int height) {
   switch (op) {
     case kCaretCreate: CreateCaret(h, nullptr, 2, height); break;

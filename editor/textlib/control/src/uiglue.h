@@ -38,6 +38,15 @@ void Capture(Hwnd h, bool on);
 bool ClipboardPut(Hwnd h, const std::string& text, unsigned privateFormat, int privateValue);
 bool ClipboardGet(Hwnd h, std::string* text, unsigned privateFormat, int* privateValue);
 bool ClipboardHasText();
+void SetHScroll(Hwnd h, int min, int max, int pos);
+// The platform's tab width in average characters.
+int TabChars();
+// The cursor shapes of the control: system arrow and I-beam, and the
+// program's "trancursor" and "lockcursor".
+enum CursorKind { kCursorArrow, kCursorIBeam, kCursorTranslate, kCursorLock };
+void SetCursorKind(CursorKind kind);
+// The pointer's place in h's client coordinates.
+void PointerInClient(Hwnd h, int* x, int* y);
 // Keyboard input goes to h (WM_KILLFOCUS and WM_SETFOCUS as the platform sends them).
 void Focus(Hwnd h);
 

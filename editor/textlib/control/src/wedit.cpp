@@ -25,9 +25,21 @@ enum ScrollCode { kLineUp = 0, kLineDown = 1, kPageUp = 2, kPageDown = 3, kThumb
 constexpr unsigned kWmVScroll = 0x0115;
 constexpr unsigned kWmMouseMove = 0x0200;
 constexpr unsigned kMkShift = 0x0004;
+constexpr unsigned kMkLButton = 0x0001;
+constexpr unsigned kWmSetCursor = 0x0020;
+constexpr unsigned kWmHScroll = 0x0114;
+constexpr unsigned kHtClient = 1;
+constexpr unsigned kWmLButtonDblClk = 0x0203;
+// Drag modes: a lock-column press, whole sentences in the number column, text.
+constexpr int kDragLock = 1, kDragSentences = 2, kDragText = 5;
+constexpr UINT_PTR kAutoScrollTimer = 1;
+constexpr UINT kAutoScrollMs = 100;
 
 bool IsTrailByte(unsigned b) { return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC); }
 bool KeyDown(int vk) { return (GetKeyState(vk) & 0x8000) != 0; }
+
+// The find dialog's notification, registered once for the process.
+UINT g_findReplaceMessage = RegisterWindowMessage(FINDMSGSTRING);
 
 }  // namespace
 
@@ -43,11 +55,18 @@ BEGIN_MESSAGE_MAP(WEdit, CWnd)
   ON_WM_KILLFOCUS()
   ON_MESSAGE(kWmVScroll, OnVScrollMessage)
   ON_MESSAGE(kWmMouseMove, OnMouseMoveMessage)
+  ON_REGISTERED_MESSAGE(g_findReplaceMessage, OnFindReplaceMessage)
+  ON_WM_DESTROY()
+  ON_WM_TIMER()
+  ON_MESSAGE(kWmSetCursor, OnSetCursorMessage)
+  ON_MESSAGE(kWmHScroll, OnHScrollMessage)
+  ON_MESSAGE(kWmLButtonDblClk, OnLButtonDblClkMessage)
 END_MESSAGE_MAP()
 
 WEdit::WEdit() : messages_(&defaultMessages_), store_(kEditorStyle) { store_.SetPhraseTable(&phrases_); }
 
 WEdit::~WEdit() {
+  CloseFindDialog();
   if (m_hWnd) DestroyWindow();
   painter_.reset();
   layout_.reset();
@@ -81,6 +100,7 @@ unsigned WEdit::Create(CWnd* owner, std::uint16_t style, int left, int top, int 
   m.clientWidth = cw;
   m.clientHeight = ch;
   m.margin = kInnerMargin;
+  m.tabWidth = uiglue::TabChars();
   layout_ = std::make_unique<DisplayLayout>(&store_, measurer_.get(), style, m);
   painter_ = std::make_unique<EditPainter>(&store_, layout_.get(), measurer_.get(), style);
   painter_->SetFont(font_);
@@ -147,7 +167,9 @@ void WEdit::Redraw(int firstRow) {
     layout_->SetCaret(1, 2, 0);
   }
   uiglue::OnClientDc(m_hWnd, [&](HDC__* dc) { painter_->Redraw(dc, firstRow); });
+  ++repaints_;
   uiglue::SetVScroll(m_hWnd, 1, std::max(store_.GetCount(), 2), static_cast<int>(layout_->GetRowSentence(1)));
+  if (!layout_->WordWrap()) uiglue::SetHScroll(m_hWnd, 0, DisplayLayout::kHorzRange, layout_->HorzPosition());
   ShowTextCaret(1);
 }
 
@@ -213,7 +235,7 @@ int WEdit::TextWidth(std::uint32_t s, int side, int from, int to) {
   LineString line(kScratchCapacity);
   if (store_.GetLine(static_cast<int>(s), &line, side) < 0) return 0;
   int w = 0;
-  for (int p = std::max(from, 1); p <= std::min(to, line.Length()); ++p) w += measurer_->CharWidth(line.Code(p));
+  for (int p = std::max(from, 1); p <= std::min(to, line.Length()); ++p) w = layout_->Advance(w, line.Code(p));
   return w;
 }
 
@@ -237,6 +259,7 @@ int WEdit::PlaceToPoint(std::uint32_t s, int q, int side, int* x, int* y) {
     if (2 * v <= q && q <= 2 * w + 1) {
       const int result = (q == 2 * v && q > 2) ? 2 : (q == 2 * w + 1) ? 3 : 1;
       *y += layout_->Pitch() * (r - 1);
+      *x -= layout_->HorzPosition();
       if (q != 2 * v) *x += TextWidth(s, side, v, (q - 1) / 2);
       return result;
     }
@@ -336,12 +359,12 @@ int WEdit::PointToPlace(int x, std::uint32_t s, int row, int side, int* place) {
   if (k == 1) *place = 1;
   const int offset = x - TextLeft(side) + kInnerMargin;
   if (offset <= kInnerMargin) return 0;
-  const int o = offset - kInnerMargin;
+  const int o = offset - kInnerMargin + layout_->HorzPosition();
   LineString line(kScratchCapacity);
   store_.GetLine(static_cast<int>(s), &line, side);
   int left = 0;
   for (int i = 0; prevEnd + i + 1 <= e; ++i) {
-    const int w = measurer_->CharWidth(line.Code(prevEnd + i + 1));
+    const int w = layout_->Advance(left, line.Code(prevEnd + i + 1)) - left;
     if (left <= o && o <= left + w / 2) {
       *place = 2 * (prevEnd + i + 1);
       return 0;
@@ -408,6 +431,34 @@ void WEdit::OnVScroll(int code, int pos) {
 
 LRESULT WEdit::OnVScrollMessage(WPARAM wParam, LPARAM) {
   OnVScroll(LOWORD(wParam), static_cast<short>(HIWORD(wParam)));
+  return 0;
+}
+
+int WEdit::ScrollHorzTo(int pos) {
+  if (updateLock_ > 0 || !layout_ || layout_->WordWrap()) return 0;
+  if (layout_->SetHorzPosition(pos) == 0) return 0;
+  Redraw(1);
+  return 1;
+}
+
+void WEdit::OnHScroll(int code, int pos) {
+  if (!layout_ || layout_->WordWrap()) return;
+  const int inner = layout_->Metrics().clientWidth - 2 * kInnerMargin;
+  const int now = layout_->HorzPosition();
+  int step = 0;
+  switch (code) {
+    case kLineUp: step = -(inner / 8); break;
+    case kLineDown: step = inner / 8; break;
+    case kPageUp: step = -(inner / 2); break;
+    case kPageDown: step = inner / 2; break;
+    case kThumbPosition: ScrollHorzTo(std::min(pos, DisplayLayout::kHorzRange)); return;
+    default: return;
+  }
+  if (step != 0) ScrollHorzTo(now + step);
+}
+
+LRESULT WEdit::OnHScrollMessage(WPARAM wParam, LPARAM) {
+  OnHScroll(LOWORD(wParam), static_cast<short>(HIWORD(wParam)));
   return 0;
 }
 
@@ -922,17 +973,23 @@ int WEdit::FindNext(int flags, const char* find, const char* replace) {
   return 0;
 }
 
-int WEdit::ReplaceNext(int flags) {
+bool WEdit::InlineSelectionText(LineString* text) const {
+  if (!layout_) return false;
   const SelectionRecord& sel = layout_->Selection();
   const std::uint16_t state = sel.state & static_cast<std::uint16_t>(~kSelCorrespondence);
-  if (state == kSelSource || state == kSelTranslation) {
-    LineString pattern(findText_.c_str()), line(kScratchCapacity), selected(kScratchCapacity);
-    const int first = std::max<int>(sel.start.pos, 1);
-    if (store_.GetLine(static_cast<int>(sel.start.sentence), &line, sel.start.side) >= 0 &&
-        line.CopyRange(first, sel.end.pos - first + 1, &selected) >= 0 && selected.Find(pattern, 1, kFindForward) == 0) {
-      const int r = FindNext(flags | 0x3, findText_.c_str(), replaceText_.c_str());
-      if (r < 0) return r;
-    }
+  if (state != kSelSource && state != kSelTranslation) return false;
+  LineString line(kScratchCapacity);
+  const int first = std::max<int>(sel.start.pos, 1);
+  return store_.GetLine(static_cast<int>(sel.start.sentence), &line, sel.start.side) >= 0 &&
+         line.CopyRange(first, sel.end.pos - first + 1, text) >= 0;
+}
+
+int WEdit::ReplaceNext(int flags) {
+  if (!layout_) return -1;
+  LineString pattern(findText_.c_str()), selected(kScratchCapacity);
+  if (InlineSelectionText(&selected) && selected.Find(pattern, 1, kFindForward) == 0) {
+    const int r = FindNext(flags | 0x3, findText_.c_str(), replaceText_.c_str());
+    if (r < 0) return r;
   }
   return FindNext((flags & ~0x1) | kFindForward, findText_.c_str());
 }
@@ -949,6 +1006,69 @@ int WEdit::ReplaceAll(int flags) {
   // The last search finds nothing more: the beep that ends a replace-all.
   messages_->Beep();
   return replaced;
+}
+
+void WEdit::CloseFindDialog() {
+  CFindReplaceDialog* d = findDialog_;
+  findDialog_ = nullptr;
+  if (d && d->m_hWnd && !d->IsTerminating()) d->DestroyWindow();   // and the object with it
+}
+
+void WEdit::ShowFindReplaceDialog(int findOnly) {
+  CloseFindDialog();
+  if (!layout_) return;
+  // An in-line selection prefills the find string; one across sentences is
+  // dropped.
+  const std::uint16_t state = layout_->Selection().state & static_cast<std::uint16_t>(~kSelCorrespondence);
+  LineString selected(kScratchCapacity);
+  if (InlineSelectionText(&selected)) {
+    char buf[2 * 1024 + 2];
+    if (selected.Length() > 0 && selected.ToSjisBuffer(buf, sizeof buf) >= 0) findText_ = buf;
+  } else if (state & kSelSentences) {
+    layout_->ClearSelection();
+    anchor_ = layout_->Caret();
+    Redraw(1);
+  }
+  DWORD flags = FR_HIDEWHOLEWORD;
+  if (searchFlags_ & kFindForward) flags |= FR_DOWN;
+  if (searchFlags_ & kFindExact) flags |= FR_MATCHCASE;
+  auto* d = new CFindReplaceDialog;
+  if (!d->Create(findOnly == 1, findText_.c_str(), replaceText_.c_str(), flags, this)) {
+    delete d;
+    return;
+  }
+  findDialog_ = d;
+}
+
+LRESULT WEdit::OnFindReplaceMessage(WPARAM, LPARAM lParam) {
+  CFindReplaceDialog* d = CFindReplaceDialog::GetNotifier(lParam);
+  if (!findDialog_ || d != findDialog_) return 0;
+  const int matchCase = d->MatchCase() ? kFindExact : 0;
+  int flags = 0, r = 0;
+  if (d->IsTerminating()) {
+    findText_ = d->GetFindString();
+    replaceText_ = d->GetReplaceString();
+    findDialog_ = nullptr;
+    return 0;
+  }
+  findText_ = d->GetFindString();
+  if (d->FindNext()) {
+    flags = matchCase | (d->SearchDown() ? kFindForward : 0);
+    r = FindNext(flags, findText_.c_str());
+  } else if (d->ReplaceCurrent() || d->ReplaceAll()) {
+    replaceText_ = d->GetReplaceString();
+    flags = matchCase | 0x3;
+    if (d->ReplaceAll()) {
+      ReplaceAll(flags);   // beeps at its end
+      return 0;
+    }
+    r = ReplaceNext(flags);
+  } else {
+    return 0;
+  }
+  if (r > 0) searchFlags_ = flags & ~0x1;
+  else messages_->Beep();
+  return 0;
 }
 
 // ---- keyboard ------------------------------------------------------------------
@@ -1155,48 +1275,229 @@ void WEdit::OnKeyDown(UINT vk, UINT, UINT) {
 
 // ---- mouse ---------------------------------------------------------------------
 
+int WEdit::TestRegion(int x, int y, int type) const {
+  if (!layout_) return 15;
+  if (type == 1 && !(style_ & kStyleLocks)) return 8;
+  const int L = layout_->LockWidth(), N = layout_->NumberWidth();
+  const int S = layout_->SourceWidth(), T = layout_->TranslationWidth();
+  const int r = layout_->Metrics().clientWidth, b = layout_->Metrics().clientHeight;
+  int box[4] = {0, 0, r, b};
+  auto set = [&](int l, int t, int rr, int bb) { box[0] = l, box[1] = t, box[2] = rr, box[3] = bb; };
+  switch (type) {
+    case 1: set(0, 0, L, b); break;
+    case 2: set(L, 0, L + N, b); break;
+    case 3: set(L + N, 0, L + N + S, b); break;   // the source area enlarged by the margin
+    case 4: set(r - T, 0, r, b); break;
+    case 5: set(L + N, 0, r, b); break;
+    default: break;
+  }
+  int code = 0;
+  if (y < box[1]) code |= 1;
+  if (y > box[3]) code |= 2;
+  if (x < box[0]) code |= 4;
+  if (x > box[2]) code |= 8;
+  return code;
+}
+
+void WEdit::PaintLockMarks(std::uint32_t s, int highlight) {
+  if (updateLock_ > 0 || !layout_ || !m_hWnd) return;
+  uiglue::OnClientDc(m_hWnd, [&](HDC__* dc) { painter_->PaintLockMarks(dc, s, highlight); });
+}
+
+void WEdit::PaintSentences(std::uint32_t first, int count, int highlight) {
+  if (updateLock_ > 0 || !layout_ || !m_hWnd) return;
+  uiglue::OnClientDc(m_hWnd, [&](HDC__* dc) { painter_->PaintSentences(dc, first, count, highlight); });
+}
+
+void WEdit::SelectSentenceRange(std::uint32_t a, std::uint32_t b) {
+  layout_->SetSelection({a, 0, 4}, {b, 0, 4}, kSelWholeSentences);
+  Redraw(1);
+}
+
 void WEdit::OnLButtonDown(UINT keys, CPoint pt) {
-  if (!layout_ || !(style_ & kStyleNumbers)) return;
   uiglue::Focus(m_hWnd);
+  mouseX_ = pt.x, mouseY_ = pt.y;
+  ShowTextCaret(0);
+  messages_->ClearStatus();
+  if (!layout_ || !(style_ & kStyleNumbers)) return;
   std::uint32_t s = 0;
   int place = 0;
   const int hit = HitTest(pt.x, pt.y, &s, &place);
-  if (hit == 5) {
-    ToggleLock(s);
-  } else if (hit == 4) {
-    OnSentenceNumberClick(s);
-  } else if (hit == 0 || hit == 1) {
+  if (hit == 0 || hit == 1) {
     const CaretRecord to{s, static_cast<std::uint16_t>(std::max(place, 1)), static_cast<std::int16_t>(hit)};
+    const CaretRecord c = layout_->Caret();
     if (keys & kMkShift) {
-      ExtendSelectionTo(to);
+      if (c.sentence == to.sentence && c.side == to.side && (c.place + 1) / 2 == (to.place + 1) / 2) layout_->ClearSelection();
+      else ExtendSelectionTo(to);
+      Redraw(1);
     } else {
-      layout_->ClearSelection();
+      const bool had = layout_->ClearSelection() != 0;
       layout_->ClearCorrespondence();
       layout_->SetCaret(to.sentence, to.place, to.side);
       anchor_ = layout_->Caret();
+      dragMode_ = kDragText;
+      if (EnsureCaretVisible() == 0 && had) Redraw(1);
     }
-    dragMode_ = hit;
-    uiglue::Capture(m_hWnd, true);
-    Redraw(1);
+  } else if (hit == 4) {
+    dragMode_ = kDragSentences;
+    anchor_.sentence = s;
+    SelectSentenceRange(s, s);
+  } else if (hit == 5) {
+    dragMode_ = kDragLock;
+    anchor_.sentence = s;
+    PaintLockMarks(s, 1);
+    lockPress_ = 1;
+  } else {
+    return;
   }
+  uiglue::Capture(m_hWnd, true);
 }
 
-LRESULT WEdit::OnMouseMoveMessage(WPARAM, LPARAM lParam) {
-  if (dragMode_ < 0 || !layout_) return 0;
-  const int x = static_cast<short>(LOWORD(static_cast<std::uintptr_t>(lParam)));
-  const int y = static_cast<short>(HIWORD(static_cast<std::uintptr_t>(lParam)));
-  std::uint32_t s = 0;
-  int place = 0;
-  const int hit = HitTest(x, y, &s, &place);
-  if (hit != 0 && hit != 1) return 0;
-  ExtendSelectionTo(CaretRecord{s, static_cast<std::uint16_t>(std::max(place, 1)), static_cast<std::int16_t>(hit)});
-  Redraw(1);
+LRESULT WEdit::OnMouseMoveMessage(WPARAM wParam, LPARAM lParam) {
+  mouseX_ = static_cast<short>(LOWORD(static_cast<std::uintptr_t>(lParam)));
+  mouseY_ = static_cast<short>(HIWORD(static_cast<std::uintptr_t>(lParam)));
+  if (!(wParam & kMkLButton) || dragMode_ < 0) return 0;
+  if (TestRegion(mouseX_, mouseY_, 0) == 0) {
+    if (timer_) KillTimer(kAutoScrollTimer), timer_ = 0;
+    DragStep();
+  } else if (!timer_) {
+    timer_ = static_cast<unsigned>(SetTimer(kAutoScrollTimer, kAutoScrollMs));
+  }
   return 0;
 }
 
-void WEdit::OnLButtonUp(UINT, CPoint) {
-  if (dragMode_ >= 0) uiglue::Capture(m_hWnd, false);
-  dragMode_ = -1;
+void WEdit::OnTimer(UINT_PTR id) {
+  if (id == kAutoScrollTimer) DragStep();
+}
+
+// One step of a drag at the last mouse point: inside the drag's region the
+// selection follows the pointer; outside, text and sentence drags scroll a
+// row toward the pointer and a lock press lets go of its cell.
+void WEdit::DragStep() {
+  if (!layout_ || dragMode_ < 0) return;
+  const int region = dragMode_ == kDragLock ? 1 : dragMode_ == kDragSentences ? 2 : 5;
+  lastRegion_ = TestRegion(mouseX_, mouseY_, region);
+  std::uint32_t s = 0;
+  int place = 0;
+  if (lastRegion_ != 0) {
+    const bool above = (lastRegion_ & 1) != 0, below = (lastRegion_ & 2) != 0;
+    if (dragMode_ == kDragSentences) {
+      if (lastRegion_ & 12) {
+        layout_->ClearSelection();
+        Redraw(1);
+        return;
+      }
+      std::uint32_t edge = layout_->GetRowSentence(1);
+      if (below) {
+        int last = 0;
+        edge = layout_->GetLastRow(&last);
+      }
+      if (edge == 0 || (!above && !below)) return;
+      layout_->SetSelection({anchor_.sentence, 0, 4}, {edge, 0, 4}, kSelWholeSentences);
+      if (ScrollLines(above ? -1 : 1) < 0) Redraw(1);
+    } else if (dragMode_ == kDragText) {
+      const int hit = HitTest(mouseX_, mouseY_, &s, &place);
+      if (hit == 0 || hit == 1)
+        ExtendSelectionTo(CaretRecord{s, static_cast<std::uint16_t>(std::max(place, 1)), static_cast<std::int16_t>(hit)});
+      if (!above && !below) {
+        Redraw(1);
+      } else if (ScrollLines(above ? -1 : 1) < 0) {
+        Redraw(1);
+      }
+    } else {
+      PaintLockMarks(anchor_.sentence, 0);
+      lockPress_ = 0;
+    }
+    return;
+  }
+  const int hit = HitTest(mouseX_, mouseY_, &s, &place);
+  if (hit < 0) return;
+  if (dragMode_ == kDragSentences) {
+    if (s == 0) return;
+    SelectSentenceRange(anchor_.sentence, s);
+  } else if (dragMode_ == kDragText) {
+    if (hit != 0 && hit != 1) return;
+    const CaretRecord to{s, static_cast<std::uint16_t>(std::max(place, 1)), static_cast<std::int16_t>(hit)};
+    const CaretRecord c = layout_->Caret();
+    if (c == to) return;
+    ExtendSelectionTo(to);
+    Redraw(1);
+  } else if (s == anchor_.sentence) {
+    if (lockPress_ != 1) PaintLockMarks(s, 1);
+    lockPress_ = 1;
+  } else {
+    if (lockPress_ != 0) PaintLockMarks(anchor_.sentence, 0);
+    lockPress_ = 0;
+  }
+}
+
+void WEdit::OnLButtonUp(UINT, CPoint pt) {
+  const int mode = dragMode_;
+  if (mode >= 0) uiglue::Capture(m_hWnd, false);
+  if (timer_) KillTimer(kAutoScrollTimer), timer_ = 0;
+  mouseX_ = pt.x, mouseY_ = pt.y;
+  DragStep();
+  if (mode == kDragLock) {
+    if (lockPress_ == 1) {
+      PaintLockMarks(anchor_.sentence, 0);
+      ToggleLock(anchor_.sentence);
+    }
+  } else if (mode == kDragSentences) {
+    if (layout_ && layout_->Selection().state == kSelWholeSentences) {
+      ShowTextCaret(1);
+      dragMode_ = -1, lockPress_ = -1;
+      OnSentenceNumberClick(0);
+      return;
+    }
+    if (layout_ && layout_->ClearSelection()) Redraw(1);
+  } else if (mode >= 0) {
+    Redraw(1);
+  }
+  ShowTextCaret(1);
+  dragMode_ = -1, lockPress_ = -1;
+  mouseY_ = -1;
+}
+
+// A second press in the lock or number column is a press of its own; in
+// the text it selects the character under the pointer.
+LRESULT WEdit::OnLButtonDblClkMessage(WPARAM wParam, LPARAM lParam) {
+  const CPoint pt(static_cast<short>(LOWORD(static_cast<std::uintptr_t>(lParam))),
+                  static_cast<short>(HIWORD(static_cast<std::uintptr_t>(lParam))));
+  if (!layout_) return 0;
+  std::uint32_t s = 0;
+  int place = 0;
+  const int hit = HitTest(pt.x, pt.y, &s, &place);
+  if (hit == 4 || hit == 5) {
+    OnLButtonDown(static_cast<UINT>(wParam), pt);
+  } else if (hit == 0 || hit == 1) {
+    // Places 2p and 2p + 1 both lie on character p.
+    const int pos = std::max(place / 2, 1);
+    if (pos <= store_.GetLineLength(static_cast<int>(s), hit)) {
+      layout_->SetSelection({s, static_cast<std::uint16_t>(pos), static_cast<std::int16_t>(hit)},
+                            {s, static_cast<std::uint16_t>(pos), static_cast<std::int16_t>(hit)}, 0);
+      Redraw(1);
+    }
+  }
+  return 0;
+}
+
+LRESULT WEdit::OnSetCursorMessage(WPARAM, LPARAM lParam) {
+  if (LOWORD(static_cast<std::uintptr_t>(lParam)) != kHtClient) {
+    uiglue::SetCursorKind(uiglue::kCursorArrow);
+    return TRUE;
+  }
+  // The pointer where it is now: the move that caused this message is not
+  // recorded yet.
+  int x = 0, y = 0;
+  uiglue::PointerInClient(m_hWnd, &x, &y);
+  std::uint32_t s = 0;
+  int place = 0;
+  const int hit = HitTest(x, y, &s, &place);
+  uiglue::SetCursorKind(hit == 0 || hit == 1 ? uiglue::kCursorIBeam
+                        : hit == 4           ? uiglue::kCursorTranslate
+                        : hit == 5           ? uiglue::kCursorLock
+                                             : uiglue::kCursorArrow);
+  return TRUE;
 }
 
 }  // namespace textlib

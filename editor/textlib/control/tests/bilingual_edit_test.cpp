@@ -110,6 +110,15 @@ TEST_F(ViewControl, AClickInAPhraseShowsItsLevelAndKind) {
   EXPECT_EQ(messages.log.back(), "clear");
 }
 
+TEST_F(ViewControl, AClickInATagPhraseNamesItsTag) {
+  ASSERT_NO_FATAL_FAILURE(edittest::InsertTagged(edit, 2, "<A HREF=\"x.htm\">リンク</A>を押す。", ""));
+  edit.ScrollToSentence(1);   // the rows again, with the new sentence
+  bridge::InjectClick(edit.m_hWnd, 52 + 2, Top(5) + 8);
+  bridge::Pump();
+  EXPECT_EQ(messages.log.back().rfind("40048 1 ", 0), 0u) << messages.log.back();
+  EXPECT_NE(messages.log.back().find("HREF"), std::string::npos) << messages.log.back();
+}
+
 TEST_F(ViewControl, ARightClickInsideTheSelectionKeepsIt) {
   edit.Layout()->SetSelection({1, 2, 0}, {1, 3, 0}, 0);
   edit.SendMessage(0x0204, 0, MAKELPARAM(52 + 16 + 4, Top(1) + 8));

@@ -97,6 +97,23 @@ TEST(DisplayLayoutWrap, BreaksAtDelimitersAndScriptChangesNotInsideWords) {
   EXPECT_EQ(l.FitLine(10, one.Codes() + 1, 1), 0);   // the first character does not fit
 }
 
+TEST(DisplayLayoutWrap, ATabReachesTheNextStopOfTheTabWidth) {
+  Doc doc({{"x", "y"}});
+  LayoutMetrics m = Metrics(kNarrow, 200);
+  m.tabWidth = 8;   // stops every 64 pixels in the 8-pixel test metric
+  DisplayLayout l(&doc.store, &doc.measurer, kEditorStyle, m);
+  struct Case { int x, after; } cases[] = {{0, 64}, {8, 64}, {63, 64}, {64, 128}, {100, 128}};
+  for (Case c : cases) EXPECT_EQ(l.Advance(c.x, kTabCode), c.after) << c.x;
+  EXPECT_EQ(l.Advance(5, 'a' << 8), 13);
+  auto fit = [&](const char* text, int width) {
+    LineString line(text);
+    return l.FitLine(width, line.Codes() + 1, line.Length());
+  };
+  EXPECT_EQ(fit("a\tbc", 90), 4);   // a, the tab to 64, b to 72, c to 80
+  EXPECT_EQ(fit("a\tbc", 70), 2);   // b would reach 72: the row ends after the tab
+  EXPECT_EQ(fit("ab\t", 60), 2);    // the tab itself does not fit
+}
+
 TEST(DisplayLayoutWrap, AFullLineKeepsEverySubline) {
   // 1024 bytes of Japanese in a column of one character: 512 sub-lines.
   std::string text;

@@ -6,10 +6,13 @@
 #include <X11/keysym.h>
 
 #include <cstring>
+#include <string>
+#include <vector>
 #include <cairo.h>
 
 #include "platform/ui/clipboard.h"
 #include "platform/ui/gdi.h"
+#include "platform/ui/imm.h"
 #include "platform/ui/winuser.h"
 #include "ui_test_util.h"
 
@@ -54,6 +57,33 @@ void InjectDrag(std::uint32_t hwnd, int x0, int y0, int x1, int y1) {
   ui::injectMouse(hwnd, WM_MOUSEMOVE, (x0 + x1) / 2, (y0 + y1) / 2);
   ui::injectMouse(hwnd, WM_MOUSEMOVE, x1, y1);
   ui::injectMouse(hwnd, WM_LBUTTONUP, x1, y1);
+}
+
+void InjectPress(std::uint32_t hwnd, int x, int y) { ui::injectMouse(hwnd, WM_LBUTTONDOWN, x, y); }
+void InjectMove(std::uint32_t hwnd, int x, int y) { ui::injectMouse(hwnd, WM_MOUSEMOVE, x, y); }
+void InjectRelease(std::uint32_t hwnd, int x, int y) { ui::injectMouse(hwnd, WM_LBUTTONUP, x, y); }
+void UseTestClock(bool on) { ui::useTestClock(on); }
+
+void ImeCompose(const char* sjis) { ui::injectImeComposition(sjis); }
+void ImeResult(const char* sjis) { ui::injectImeResult(sjis); }
+bool CompositionPoint(std::uint32_t hwnd, int* x, int* y) {
+  HIMC imc = ImmGetContext(hwnd);
+  if (!imc) return false;
+  COMPOSITIONFORM cf{};
+  const bool ok = ImmGetCompositionWindow(imc, &cf);
+  ImmReleaseContext(hwnd, imc);
+  *x = cf.ptCurrentPos.x, *y = cf.ptCurrentPos.y;
+  return ok;
+}
+void AdvanceClock(unsigned ms) { ui::advanceTestClock(ms); }
+
+std::string CursorName() {
+  const HCURSOR c = GetCursor();
+  for (const char* name : {"trancursor", "lockcursor"})
+    if (c == LoadCursorA(nullptr, name)) return name;
+  if (c == LoadCursorA(nullptr, IDC_IBEAM)) return "ibeam";
+  if (c == LoadCursorA(nullptr, IDC_ARROW)) return "arrow";
+  return "other";
 }
 
 int Beeps() { return ui::beepCount(); }
@@ -163,10 +193,17 @@ bool XType(const char* keys) {
     std::size_t sp = all.find(' ', pos);
     std::string name = all.substr(pos, sp == std::string::npos ? std::string::npos : sp - pos);
     pos = sp == std::string::npos ? all.size() : sp + 1;
-    KeyCode code = XKeysymToKeycode(d, XStringToKeysym(name.c_str()));
-    if (!code) continue;
-    XTestFakeKeyEvent(d, code, True, 0);
-    XTestFakeKeyEvent(d, code, False, 0);
+    // "Shift_L+Right": the modifiers held around the key.
+    std::vector<KeyCode> chord;
+    for (std::size_t from = 0;;) {
+      const std::size_t plus = name.find('+', from + 1);
+      const std::string part = name.substr(from, plus == std::string::npos ? std::string::npos : plus - from);
+      if (KeyCode code = XKeysymToKeycode(d, XStringToKeysym(part.c_str()))) chord.push_back(code);
+      if (plus == std::string::npos) break;
+      from = plus + 1;
+    }
+    for (KeyCode code : chord) XTestFakeKeyEvent(d, code, True, 0);
+    for (auto it = chord.rbegin(); it != chord.rend(); ++it) XTestFakeKeyEvent(d, *it, False, 0);
   }
   XSync(d, False);
   XCloseDisplay(d);

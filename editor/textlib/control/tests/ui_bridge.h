@@ -23,6 +23,20 @@ void InjectText(const char* sjis);
 void InjectKey(unsigned vk, bool down);
 void InjectClick(std::uint32_t hwnd, int x, int y, bool shift = false);
 void InjectDrag(std::uint32_t hwnd, int x0, int y0, int x1, int y1);
+// A press, a move with the button held or not, a release, one at a time.
+void InjectPress(std::uint32_t hwnd, int x, int y);
+void InjectMove(std::uint32_t hwnd, int x, int y);
+void InjectRelease(std::uint32_t hwnd, int x, int y);
+// The test clock: timers fire only as it is advanced.
+void UseTestClock(bool on);
+void AdvanceClock(unsigned ms);
+// The input method's path: a composition in progress, its committed
+// result (as WM_CHAR bytes), and where its window is set for hwnd.
+void ImeCompose(const char* sjis);
+void ImeResult(const char* sjis);
+bool CompositionPoint(std::uint32_t hwnd, int* x, int* y);
+// The cursor shown now: "arrow", "ibeam", or a resource name.
+std::string CursorName();
 int Beeps();
 std::uint32_t SysColour(int index);
 constexpr int kColourWindow = 5, kColourWindowText = 8, kColourHighlight = 13;
@@ -33,7 +47,8 @@ bool UsingX11();
 bool XImagePng(std::uint32_t hwnd, const std::string& path);
 
 // XTest input on the display: a click at a client point of hwnd, and keys
-// typed by their X key symbols (letters, digits, Return, BackSpace).
+// typed by their X key symbols (letters, digits, Return, BackSpace), a
+// chord as "Shift_L+Right".
 bool XClick(std::uint32_t hwnd, int x, int y);
 bool XType(const char* keysyms);
 

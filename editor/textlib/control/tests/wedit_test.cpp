@@ -20,11 +20,7 @@ using edittest::RowTop;
 class CTestApp : public CWinApp {};
 CTestApp theTestApp;
 
-class NumberedEdit : public WEdit {
- public:
-  void OnSentenceNumberClick(std::uint32_t s) override { clicked.push_back(s); }
-  std::vector<std::uint32_t> clicked;
-};
+using edittest::NumberedEdit;
 
 constexpr int kW = 600, kH = 6 + 10 * 16;
 constexpr std::uint32_t kLightGrey = 0xC0C0C0;
@@ -206,7 +202,10 @@ TEST_F(EditWindow, ClicksPlaceTheCaretToggleLocksAndReportNumbers) {
   EXPECT_TRUE(edit.Store().IsModified());
   bridge::InjectClick(edit.m_hWnd, 30, Top(1) + 8);
   bridge::Pump();
-  EXPECT_EQ(edit.clicked, std::vector<std::uint32_t>{1});
+  // The number click selects its sentence; the view reads the selection.
+  EXPECT_EQ(edit.clicked, std::vector<std::uint32_t>{0});
+  EXPECT_EQ(edit.Layout()->Selection().state, kSelWholeSentences);
+  EXPECT_EQ(edit.Layout()->Selection().start.sentence, 1u);
 }
 
 TEST_F(EditWindow, DraggingSelectsAcrossCharacters) {

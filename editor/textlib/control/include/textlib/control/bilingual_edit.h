@@ -69,6 +69,7 @@ class CBilingualEdit : public WEdit {
 enum BilingualMessageId : unsigned {
   kMsgKindFirst = 40040,   // 40040-40046: kinds 1-7
   kMsgKindAutomatic = 40047,
+  kMsgPhraseTagInfo = 40048,
   kMsgPhraseInfo = 40049,
   kMsgOldFileFailed = 40225,
 };

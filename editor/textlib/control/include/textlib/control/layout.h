@@ -66,6 +66,7 @@ constexpr int kMaxCorrespondenceSpans = 10;
 // Display bits the layout adds to an attribute word.
 constexpr std::uint16_t kAttrSwapColours = 0x100;
 constexpr std::uint16_t kAttrSelected = 0x200;
+constexpr CharCode kTabCode = 0x0900;   // the single-byte tab
 
 struct LayoutMetrics {
   int charWidth = 8;
@@ -144,6 +145,16 @@ class DisplayLayout {
   std::uint16_t GetDisplayAttr(std::uint16_t attr, std::uint32_t sentence, int pos, int side) const;
   void ResetMarks();
 
+  // Tabs: x after code c placed at x (pixels from the row's text start); a
+  // tab reaches the next multiple of the tab width in average characters,
+  // the same for wrapping, painting and hit tests.
+  int Advance(int x, CharCode c);
+  // Horizontal scrolling, only without word wrap: the text's pixel offset.
+  static constexpr int kHorzRange = 20000;
+  int HorzPosition() const { return WordWrap() ? 0 : hpos_; }
+  // Clamped to 0..kHorzRange; 1 when it moved.
+  int SetHorzPosition(int pos);
+
  private:
   void ComputeColumns();
   int CountRows() const;
@@ -174,6 +185,7 @@ class DisplayLayout {
   std::uint32_t corrSentence_ = 0;
   int corrSource_ = 0, corrTranslation_ = 0;
   CharSpan spans_[kMaxCorrespondenceSpans];
+  int hpos_ = 0;
 };
 
 }  // namespace textlib

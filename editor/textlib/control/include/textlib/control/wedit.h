@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/afx/afxcdlg.h"
 #include "platform/afx/afxwin.h"
 #include "textlib/control/layout.h"
 #include "textlib/phrasetable.h"
@@ -34,6 +35,8 @@ class EditMessages {
   virtual ~EditMessages() = default;
   virtual void Beep();
   virtual void Status(unsigned id, std::initializer_list<long> args = {}) { (void)id, (void)args; }
+  // A status text whose last argument is a string (a tag's name).
+  virtual void StatusText(unsigned id, std::initializer_list<long> args, const char* text) { (void)text, Status(id, args); }
   virtual void ClearStatus() {}
   virtual int Box(unsigned id, unsigned style) { (void)id, (void)style; return 0; }
   virtual void WaitCursor(bool on) { (void)on; }
@@ -149,6 +152,62 @@ class WEdit : public CWnd {
   int ReplaceAll(int flags);
   void SetFindStrings(const char* find, const char* replace);
   int SearchFlags() const { return searchFlags_; }
+  const std::string& FindText() const { return findText_; }
+  const std::string& ReplaceText() const { return replaceText_; }
+  // The modeless find (findOnly 1) or find-and-replace dialog, owned by the
+  // control; its notifications arrive as "commdlg_FindReplace".
+  void ShowFindReplaceDialog(int findOnly);
+  void CloseFindDialog();
+  CFindReplaceDialog* FindDialog() const { return findDialog_; }
+  LRESULT OnFindReplaceMessage(WPARAM wParam, LPARAM lParam);
+  void OnDestroy() { CloseFindDialog(); }
+  // Mouse: drags with auto-scroll on timer 1 (100 ms) while the pointer is
+  // outside, the cursor by the region under the pointer. TestRegion: 0
+  // inside the region of the type (1 lock column, 2 number column, 3 source,
+  // 4 translation, 5 both text areas, other the client area), else 1 above
+  // + 2 below + 4 left + 8 right.
+  int TestRegion(int x, int y, int type) const;
+  void OnTimer(UINT_PTR id);
+  LRESULT OnSetCursorMessage(WPARAM wParam, LPARAM lParam);
+  LRESULT OnLButtonDblClkMessage(WPARAM wParam, LPARAM lParam);
+  void PaintLockMarks(std::uint32_t sentence, int highlight);
+  void PaintSentences(std::uint32_t first, int count, int highlight);
+  // Horizontal scrolling (only without word wrap): the scroll-bar codes, or
+  // a position clamped to 0..range; the text moves left by the position.
+  LRESULT OnHScrollMessage(WPARAM wParam, LPARAM lParam);
+  void OnHScroll(int code, int pos);
+  int ScrollHorzTo(int pos);
+  // The selection for the view's commands (positions are characters).
+  // SetSelection: mode 1 puts the caret at the start, 2 after the end (each
+  // scrolled into view), 3 always repaints. SelectToCaret/SelectFromAnchor:
+  // between a caret place and the caret or the anchor. SelectSentences: mode
+  // 4 only, no repaint. SelectAll: 2 both sides, 1 translations, else
+  // sources. GetSelectionKind: 0 none or whole sentences, 2 across
+  // sentences, 3 in-line source, 1 otherwise. GetSelectedText: the text on
+  // side (-1 the selection's), lines joined by CR LF, at most 2047 bytes;
+  // its length, -1 without a selection.
+  int SetSelection(std::uint32_t s1, int p1, int d1, std::uint32_t s2, int p2, int d2, int mode);
+  int SelectToCaret(std::uint32_t s, int place, int side, int mode);
+  int SelectFromAnchor(std::uint32_t s, int place, int side, int mode);
+  int SelectSentences(std::uint32_t first, std::uint32_t last, int mode);
+  int ClearSelection();
+  int SelectAll(int kind);
+  std::uint16_t GetSelection(std::uint32_t* s1, int* p1, int* d1, std::uint32_t* s2, int* p2, int* d2) const;
+  std::uint16_t GetSelectedSentences(std::uint32_t* first, std::uint32_t* last) const;
+  std::uint16_t GetSelectionState() const;
+  int GetSelectionKind() const;
+  int GetSelectedText(std::string* text, int side);
+  // Correspondence: spans as the server's record (counts, then byte offset
+  // and length per span, source first); read back in characters.
+  void SetCorrespondence(std::uint32_t s, const std::int16_t* spans);
+  void HideCorrespondence();
+  std::uint32_t GetCorrespondence(std::int16_t* spans) const;
+  // The sentence being translated.
+  void SetActiveSentence(std::uint32_t s);
+  void ClearActiveSentence(int force);
+  std::uint32_t GetActiveSentence() const { return active_; }
+  // Whole repaints done so far (an update lock defers them to its end).
+  int RepaintCount() const { return repaints_; }
 
   // Geometry, caret and scrolling.
   int RowFromY(int y, int mode) const;
@@ -175,19 +234,6 @@ class WEdit : public CWnd {
   void OnKillFocus(CWnd* next);
   LRESULT OnVScrollMessage(WPARAM wParam, LPARAM lParam);
   LRESULT OnMouseMoveMessage(WPARAM wParam, LPARAM lParam);
-
-  // ---- selection kind, select all and the find string, for the view's commands
-  // 0 no selection or whole sentences; 2 a state with bit 0x10; 3 in-line
-  // source (bit 0x1); 1 otherwise (in-line translation, the correspondence
-  // display alone).
-  int GetSelectionKind() const;
-  std::uint16_t GetSelectionState() const;
-  // 2: both sides from (1, 1, source) to (last, 1, translation), state 0x13;
-  // 1: the whole translation side; other: the whole source side. Repaints;
-  // -1 without a layout.
-  int SelectAll(int kind);
-  const std::string& FindString() const { return findText_; }
-  // ---- end of the view's selection helpers
 
   SentenceStore& Store() { return store_; }
   PhraseTable& Phrases() { return phrases_; }
@@ -233,6 +279,17 @@ class WEdit : public CWnd {
   unsigned clipFormat_ = 0;
   int searchFlags_ = kFindForward;
   std::string findText_, replaceText_;
+  CFindReplaceDialog* findDialog_ = nullptr;   // deletes itself when its window goes
+  bool InlineSelectionText(LineString* text) const;
+  int repaints_ = 0;
+  void DragStep();
+  void SelectSentenceRange(std::uint32_t a, std::uint32_t b);
+  unsigned timer_ = 0;
+  int lastRegion_ = 0;
+  int lockPress_ = -1;
+  int mouseX_ = -1, mouseY_ = -1;
+  int SelectBetween(std::uint32_t s, int place, int side, const CaretRecord& other, int mode);
+  std::uint32_t active_ = 0;
 };
 
 }  // namespace textlib
