@@ -16,8 +16,18 @@ constexpr std::int32_t kOk = 0, kNotOpened = -1, kAlreadyOpened = -2, kNoFile = 
 constexpr UINT kIdReturnToClient = 32860;
 constexpr UINT kIdSettings = 32771;
 constexpr UINT kIdDictionaryRefer = 32799;
+constexpr int kClientMenuPosition = 4;  // the fifth submenu of the main menu
 const UINT g_transComplete = RegisterWindowMessage("WM_TRANSCOMPLETE");
 const UINT g_quillonClose = RegisterWindowMessage("WM_QUILLONCLOSE");
+
+// The whole translation side, a line for each sentence ending in CR LF.
+std::string translationSide(CBilingualEdit& edit) {
+  const int size = edit.GetSideTextLength(1) + 1;
+  std::string text(static_cast<std::size_t>(size), '\0');
+  const int n = edit.GetSideText(size, text.data(), 1);
+  text.resize(n > 0 ? std::strlen(text.c_str()) : 0);
+  return text;
+}
 
 // A client names files by absolute path; what it reads must be a regular
 // file, and what it writes may only replace one.
@@ -32,6 +42,45 @@ bool writablePath(std::string_view path) {
 }  // namespace
 
 int g_returnToClient = 0;
+std::string g_pendingLookupWord;
+bool g_hasPendingLookupWord = false;
+
+bool TakePendingLookupWord(std::string* word) {
+  if (!g_hasPendingLookupWord) return false;
+  *word = std::move(g_pendingLookupWord);
+  g_pendingLookupWord.clear();
+  g_hasPendingLookupWord = false;
+  return true;
+}
+
+void CBrindoDoc::removeClientItem() {
+  if (!m_menuShown) return;
+  m_menuShown = 0;
+  CWnd* main = AfxGetMainWnd();
+  CMenu* menu = main ? main->GetMenu() : nullptr;
+  CMenu* sub = menu ? menu->GetSubMenu(kClientMenuPosition) : nullptr;
+  if (!sub) return;
+  sub->DeleteMenu(kIdReturnToClient, MF_BYCOMMAND);
+  main->DrawMenuBar();
+}
+
+void CBrindoDoc::addClientItem() {
+  if (m_clientName.empty() || !m_clientWnd) return;
+  CWnd* main = AfxGetMainWnd();
+  CMenu* menu = main ? main->GetMenu() : nullptr;
+  CMenu* sub = menu ? menu->GetSubMenu(kClientMenuPosition) : nullptr;
+  if (!sub || !sub->AppendMenu(MF_STRING, kIdReturnToClient, m_clientName.c_str())) return;
+  main->DrawMenuBar();
+  m_menuShown = 1;
+}
+
+BOOL CBrindoDoc::ResetToUntitled() {
+  if (GetPathName().IsEmpty()) return TRUE;
+  if (CWnd* main = AfxGetMainWnd()) main->SendMessage(WM_COMMAND, ID_FILE_NEW, 0);
+  if (!GetPathName().IsEmpty()) return FALSE;  // the user kept the changed document
+  SetTitle(editor::LoadEditorString(61443));
+  return TRUE;
+}
 
 CBrindoDoc::~CBrindoDoc() {
   if (m_clientWnd) {
@@ -59,6 +108,7 @@ std::int32_t CBrindoDoc::Dispatch(const ipc::CallContext& ctx, ipc::DispParams& 
       return kOk;
     case 3:  // TranClose
       p.expect(0);
+      removeClientItem();
       m_clientName.clear();
       m_clientWnd = 0;
       m_open = 0;
@@ -68,18 +118,32 @@ std::int32_t CBrindoDoc::Dispatch(const ipc::CallContext& ctx, ipc::DispParams& 
       if (!m_open) return kNotOpened;
       if (main) main->PostMessage(WM_COMMAND, kIdSettings, 0);
       return kOk;
-    case 6:  // TranDict
+    case 5:  // TranVersion
+      p.expect(0);
+      p.SetStringResult(editor::LoadEditorString(kMsgInstanceName));
+      return kOk;
+    case 6:  // TranDict: the word waits for the dictionary-reference command
       p.expect(1);
       if (!m_open) return kNotOpened;
-      if (main) main->PostMessage(WM_COMMAND, kIdDictionaryRefer, 0);
+      g_pendingLookupWord = std::string(p.String(0));
+      g_hasPendingLookupWord = true;
+      if (main) {
+        main->PostMessage(WM_COMMAND, kIdDictionaryRefer, 0);
+        ::SetForegroundWindow(main->m_hWnd);
+      }
       return kOk;
-    case 7: {  // TranGet (type, long* result, path); the text of type 0 is not carried yet
+    case 7: {  // TranGet (type, long* result, path)
       p.expect(3);
       std::int32_t& result = p.LongRef(1);
       if (!edit) return result = kNoView;
       if (!m_open) return result = kNotOpened;
       switch (p.Long(0)) {
-        case 0: return result = kOk;
+        case 0:
+          p.SetStringResult(translationSide(*edit));
+          return result = kOk;
+        case 2:
+          WriteClipboardText(translationSide(*edit));
+          return result = kOk;
         case 1: {
           const std::string_view path = p.String(2);
           if (!writablePath(path)) return result = kNoFile;
@@ -111,29 +175,37 @@ std::int32_t CBrindoDoc::tranStart(std::int32_t type, std::string_view data, int
   CBilingualEdit* edit = view ? view->Edit() : nullptr;
   if (!edit) return kNoView;
   // The type and the file are checked before anything changes.
-  if (type != 0 && type != 1) return kBadType;
+  if (type < 0 || type > 2) return kBadType;
   if (type == 1 && !readablePath(data)) return kNoFile;
   CWnd* main = AfxGetMainWnd();
+  removeClientItem();
   if (show) {
+    addClientItem();
     g_returnToClient = 0;
     edit->WEdit::EndUpdate();
-    if (main) main->ShowWindow(SW_RESTORE);
+    if (main) {
+      main->ShowWindow(SW_RESTORE);
+      ::SetForegroundWindow(main->m_hWnd);
+    }
   } else {
     g_returnToClient = 1;
     edit->WEdit::BeginUpdate();
   }
   if (clear) {
+    if (!ResetToUntitled()) return kOk;
     edit->ResetContents();
     SetModifiedFlag(FALSE);
   }
   const std::uint32_t after = clear ? 0 : static_cast<std::uint32_t>(edit->GetSentenceCount());
   const int before = edit->GetSentenceCount();
   int inserted = 0;
-  if (type == 0) {
-    inserted = edit->ImportText(std::string(data), after);
-  } else {
-    inserted = edit->ImportTextFile(std::string(data).c_str(), after);
-    if (inserted == -3) return kNoFile;
+  switch (type) {
+    case 0: inserted = edit->ImportText(std::string(data), after); break;
+    case 1:
+      inserted = edit->ImportTextFile(std::string(data).c_str(), after);
+      if (inserted == -3) return kNoFile;
+      break;
+    default: inserted = edit->ImportText(ReadClipboardText(), after); break;
   }
   if (inserted > 0) SetModifiedFlag(TRUE);
   const int first = clear || (before == 1 && edit->GetSentenceCount() == inserted) ? 1 : before + 1;

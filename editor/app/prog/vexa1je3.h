@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "busy_rules.h"
 #include "editor_app/quillsrv.h"
 #include "platform/afx/afxext.h"
 #include "platform/afx/afxwin.h"
@@ -74,6 +75,10 @@ class CBrindoView : public CView {
   CBilingualEdit* Edit() const { return m_pEdit.get(); }
   std::int16_t GetTranslateState() const { return m_runState; }
   BOOL EnableIfIdle(CCmdUI* ui);
+  // The busy rules (1 to 8) over the view's state; editorTest is the
+  // control's own test for the rules that take one.
+  BusyState GetBusyState(bool editorTest = false) const;
+  BOOL EnableByRule(CCmdUI* ui, int rule, bool editorTest = false);
   void EnableIfNotTranslating(CCmdUI* ui);
   void RefreshCommandUI();
   void BeginBusy();
@@ -91,6 +96,8 @@ class CBrindoView : public CView {
   void OnUpdateIdle(CCmdUI* ui) { EnableIfNotTranslating(ui); }
   void OnUpdateStop(CCmdUI* ui);
   void OnUpdateFileSave(CCmdUI* ui);
+  // The settings sheet (32771); an automation client is told when it closes.
+  void OnSettings();
 
   // Phrase marks, phrase kinds and the translation lock (view_phrase.cpp).
   void OnPhraseSpecify();
@@ -113,6 +120,8 @@ class CBrindoView : public CView {
   void OnEditCopy();
   void OnEditPaste();
   void OnSelectAll();
+  void OnFind();
+  void OnReplace();
   void OnFindNext();
   void OnJump();
   // The update handler of both families.
@@ -162,17 +171,27 @@ class CBrindoDoc : public CDocument {
   ~CBrindoDoc() override;
   std::int32_t Dispatch(const ipc::CallContext& ctx, ipc::DispParams& p);
   void OnReturnToClient();
+  // Asks to leave the file: FALSE when the user keeps a changed document.
+  virtual BOOL ResetToUntitled();
+  std::uint32_t ClientWindow() const { return m_clientWnd; }
   DECLARE_MESSAGE_MAP()
 
  private:
+  void addClientItem();
+  void removeClientItem();
   std::int32_t tranStart(std::int32_t type, std::string_view data, int show, int clear, int autoTran);
   int m_open = 0;
   std::uint32_t m_clientWnd = 0;
   std::string m_clientName;
+  int m_menuShown = 0;  // the return-to-client item is in the menu
 };
 
 // 1 after a hidden TranStart: the end of the run tells the client.
 extern int g_returnToClient;
+// Runs the settings sheet (spellFirst: open on the spelling page).
+int RunSettingsSheet(int spellFirst);
+// The word TranDict left for the dictionary-reference command, taken once.
+bool TakePendingLookupWord(std::string* word);
 
 class CMainFrame : public CFrameWnd {
   DECLARE_DYNCREATE(CMainFrame)

@@ -4,6 +4,7 @@
 // TranslateSimple and completion 32788; the result handler stores the
 // English and posts the next step, or finishes with a status message and
 // UnLock. The window never waits for the server.
+#include <algorithm>
 #include <cstring>
 
 #include "common/error_codes.h"
@@ -70,6 +71,8 @@ BEGIN_MESSAGE_MAP(CBrindoView, CView)
   ON_COMMAND(kIdTranslateStep, OnTranslateStep)
   ON_COMMAND(kIdTranslateResult, OnTranslateResult)
   ON_UPDATE_COMMAND_UI(ID_FILE_SAVE, OnUpdateFileSave)
+  // settings
+  ON_COMMAND(32771, OnSettings)
   // Phrase marks, phrase kinds and the translation lock.
   ON_COMMAND(editor::kIdPhraseSpecify, OnPhraseSpecify)
   ON_COMMAND(editor::kIdSpecifyNoTranslate, OnSpecifyNoTranslate)
@@ -99,6 +102,8 @@ BEGIN_MESSAGE_MAP(CBrindoView, CView)
   ON_COMMAND(editor::kIdEditCopy, OnEditCopy)
   ON_COMMAND(editor::kIdEditPaste, OnEditPaste)
   ON_COMMAND(editor::kIdEditSelectAll, OnSelectAll)
+  ON_COMMAND(editor::kIdFind, OnFind)
+  ON_COMMAND(editor::kIdReplace, OnReplace)
   ON_COMMAND(editor::kIdFindNext, OnFindNext)
   ON_COMMAND(editor::kIdJump, OnJump)
   ON_UPDATE_COMMAND_UI(editor::kIdEditUndo, OnUpdateViewCommand)
@@ -106,6 +111,8 @@ BEGIN_MESSAGE_MAP(CBrindoView, CView)
   ON_UPDATE_COMMAND_UI(editor::kIdEditCopy, OnUpdateViewCommand)
   ON_UPDATE_COMMAND_UI(editor::kIdEditPaste, OnUpdateViewCommand)
   ON_UPDATE_COMMAND_UI(editor::kIdEditSelectAll, OnUpdateViewCommand)
+  ON_UPDATE_COMMAND_UI(editor::kIdFind, OnUpdateViewCommand)
+  ON_UPDATE_COMMAND_UI(editor::kIdReplace, OnUpdateViewCommand)
   ON_UPDATE_COMMAND_UI(editor::kIdFindNext, OnUpdateViewCommand)
   ON_UPDATE_COMMAND_UI(editor::kIdJump, OnUpdateViewCommand)
 END_MESSAGE_MAP()
@@ -137,14 +144,33 @@ void CBrindoView::OnSetFocus(CWnd* old) {
   if (m_pEdit) m_pEdit->SetFocus();
 }
 
-BOOL CBrindoView::EnableIfIdle(CCmdUI* ui) {
-  BOOL idle = m_runState == 0 && m_batchRunning == 0 && m_spellRunning == 0;
-  if (ui) ui->Enable(idle);
-  return idle;
+BusyState CBrindoView::GetBusyState(bool editorTest) const {
+  BusyState b;
+  b.runState = m_runState;
+  b.batchRunning = m_batchRunning;
+  b.spellRunning = m_spellRunning;
+  b.editorTest = editorTest;
+  if (m_pEdit && m_pEdit->Layout()) {
+    b.hasEdit = true;
+    b.selection = m_pEdit->Layout()->Selection().state;
+    std::uint32_t s = 0;
+    int pos = 0, side = 0;
+    m_pEdit->GetCaret(&s, &pos, &side);
+    b.caretSide = side;
+    b.caretInPhrase = side == 0 && s >= 1 && (m_pEdit->Store().GetCharAttr(static_cast<int>(s), pos, 0) & 0x400);
+  }
+  return b;
 }
 
-void CBrindoView::EnableIfNotTranslating(CCmdUI* ui) { ui->Enable(m_runState == 0); }
-void CBrindoView::OnUpdateStop(CCmdUI* ui) { ui->Enable(m_runState != 0 && m_runState != 3); }
+BOOL CBrindoView::EnableByRule(CCmdUI* ui, int rule, bool editorTest) {
+  const BOOL on = BusyRuleHolds(rule, GetBusyState(editorTest));
+  if (ui) ui->Enable(on);
+  return on;
+}
+
+BOOL CBrindoView::EnableIfIdle(CCmdUI* ui) { return EnableByRule(ui, 2); }
+void CBrindoView::EnableIfNotTranslating(CCmdUI* ui) { EnableByRule(ui, 1); }
+void CBrindoView::OnUpdateStop(CCmdUI* ui) { EnableByRule(ui, 5); }
 
 void CBrindoView::OnUpdateFileSave(CCmdUI* ui) {
   CDocument* doc = GetDocument();
@@ -180,26 +206,44 @@ void CBrindoView::OnTranslateKind(UINT id) { startRun(0, kindOfCommand(id)); }
 
 void CBrindoView::startRun(int all, int forcedKind) {
   if (!m_pEdit || !m_pServer) return;
+  textlib::DisplayLayout* layout = m_pEdit->Layout();
+  const textlib::SelectionRecord sel = layout ? layout->Selection() : textlib::SelectionRecord{};
+  const bool selected = sel.state != 0 && !(sel.state & textlib::kSelCorrespondence);
   std::uint32_t sentence = 1;
   int pos = 0, side = 0;
   m_pEdit->GetCaret(&sentence, &pos, &side);
   const int count = m_pEdit->GetSentenceCount();
   const bool empty = count == 0 || (count == 1 && m_pEdit->GetLineLength(1, 0) == 0);
-  if (all && empty) {
+  if (all && !selected && empty) {
     EndBusy();  // nothing to run: hidden runs and /C still end
     return;
   }
   const long status = m_pServer->Lock();
   if (status < 0) {
+    if (layout && layout->ClearSelection()) m_pEdit->Redraw(1);
     MessageBeep(static_cast<UINT>(-1));
     reportCode(status, 0, kMsgEngineBusy, 0);
     EndBusy();
     return;
   }
-  if (sentence < 1) sentence = 1;
-  if (static_cast<int>(sentence) > count) sentence = static_cast<std::uint32_t>(count);
-  m_runFirst = m_runCurrent = static_cast<std::int16_t>(sentence);
-  m_runLast = static_cast<std::int16_t>(all ? count : static_cast<int>(sentence));
+  // The selected sentences, else the caret's sentence (to the last for 32773).
+  int first, last;
+  if (selected) {
+    first = static_cast<int>(std::min(sel.start.sentence, sel.end.sentence));
+    last = static_cast<int>(std::max(sel.start.sentence, sel.end.sentence));
+  } else {
+    first = static_cast<int>(sentence);
+    last = all ? count : first;
+  }
+  first = std::clamp(first, 1, std::max(count, 1));
+  last = std::clamp(last, first, std::max(count, 1));
+  if (layout && sel.state != textlib::kSelWholeSentences) {
+    layout->SetSelection({static_cast<std::uint32_t>(first), 0, 0}, {static_cast<std::uint32_t>(last), 0, 0},
+                         textlib::kSelWholeSentences);
+    m_pEdit->Redraw(1);
+  }
+  m_runFirst = m_runCurrent = static_cast<std::int16_t>(first);
+  m_runLast = static_cast<std::int16_t>(last);
   if (forcedKind >= 0) m_runKind = static_cast<std::int16_t>(forcedKind);
   m_runState = forcedKind >= 0 ? 2 : 1;
   RefreshCommandUI();
@@ -233,7 +277,7 @@ void CBrindoView::OnTranslateStep() {
   }
   const std::uint32_t s = static_cast<std::uint32_t>(n);
   editor::ShowStatusMessage(kMsgTranslating, static_cast<long>(n), static_cast<long>(m_runLast - n + 1));
-  m_pEdit->ScrollToSentence(s);
+  m_pEdit->ScrollPlaceIntoView(s, 0, 0);
   m_resultBuf[0] = m_sourceBuf[0] = '\0';
   int kind = m_runState == 2 ? m_runKind : textlib::TranslationKindOf(m_pEdit->GetSentenceValue(s));
   m_runKind = static_cast<std::int16_t>(kind);
@@ -329,6 +373,7 @@ void CBrindoView::finishRun() {
     editor::ShowStatusMessage(id, static_cast<long>(m_runLast));
   }
   if (m_pEdit) {
+    if (m_pEdit->Layout()) m_pEdit->Layout()->ClearSelection();
     m_pEdit->MoveCaret(static_cast<std::uint32_t>(m_runCurrent > 0 ? m_runCurrent : 1), 0, 0);
     m_pEdit->Redraw(1);
   }

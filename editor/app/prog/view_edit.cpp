@@ -1,4 +1,4 @@
-// The view's editing, find-next and jump commands over its editor control.
+// The view's editing, find and jump commands over its editor control.
 #include "editor_app/edit_commands.h"
 #include "vexa1je3.h"
 
@@ -22,6 +22,14 @@ void CBrindoView::OnEditPaste() {
 
 void CBrindoView::OnSelectAll() {
   if (m_pEdit) editor::SelectAllCommand(*m_pEdit);
+}
+
+void CBrindoView::OnFind() {
+  if (m_pEdit) m_pEdit->ShowFindReplaceDialog(1);
+}
+
+void CBrindoView::OnReplace() {
+  if (m_pEdit) m_pEdit->ShowFindReplaceDialog(0);
 }
 
 void CBrindoView::OnFindNext() {

@@ -32,7 +32,8 @@ void CBrindoView::OnTranslationUnlock() {
 }
 
 void CBrindoView::OnUpdateViewCommand(CCmdUI* ui) {
-  ui->Enable(editor::EditCommandEnabled(ui->m_nID, m_pEdit.get(), m_runState));
+  const unsigned id = ui->m_nID;
+  EnableByRule(ui, editor::CommandRule(id), m_pEdit && editor::EditorTest(id, *m_pEdit));
 }
 
 }  // namespace vexa

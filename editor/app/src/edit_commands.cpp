@@ -16,26 +16,33 @@ bool sentenceSelection(textlib::WEdit& e) { return (e.GetSelectionState() & text
 
 }  // namespace
 
-bool EditCommandEnabled(unsigned id, textlib::WEdit* e, int runState) {
-  if (runState != 0) return false;
+int CommandRule(unsigned id) {
   switch (id) {
     case kIdEditSelectAll:
     case kIdJump:
     case kIdTranslationLock:
-    case kIdTranslationUnlock:
-      return true;
-    case kIdEditUndo: return e && e->CanUndo() != 0;
-    case kIdEditCut:
-    case kIdEditCopy: return e && e->GetSelectionKind() != 0;
-    case kIdEditPaste: return e && e->CanPaste();
+    case kIdTranslationUnlock: return 1;
     case kIdFind:
-    case kIdReplace: return !e || !sentenceSelection(*e);
-    case kIdFindNext: return e && !sentenceSelection(*e) && !e->FindText().empty();
+    case kIdReplace: return 3;
+    case kIdEditUndo:
+    case kIdEditCut:
+    case kIdEditCopy:
+    case kIdEditPaste:
+    case kIdFindNext: return 8;
     case kIdPhraseSpecify:
-    case kIdSpecifyNoTranslate: return PhraseSelectable(e, runState);
-    default:
-      if (id == kIdPhraseRelease || PhraseKindOfCommand(id) >= 0) return PhraseAtCaret(e, runState);
-      return false;
+    case kIdSpecifyNoTranslate: return 7;
+    default: return id == kIdPhraseRelease || PhraseKindOfCommand(id) >= 0 ? 6 : 0;
+  }
+}
+
+bool EditorTest(unsigned id, textlib::WEdit& e) {
+  switch (id) {
+    case kIdEditUndo: return e.CanUndo() != 0;
+    case kIdEditCut:
+    case kIdEditCopy: return e.GetSelectionKind() != 0;
+    case kIdEditPaste: return e.CanPaste();
+    case kIdFindNext: return !sentenceSelection(e) && !e.FindText().empty();
+    default: return true;
   }
 }
 

@@ -270,17 +270,4 @@ void SetTranslationLock(WEdit& edit, bool lock) {
   edit.Redraw(1);
 }
 
-bool PhraseAtCaret(WEdit* edit, int runState) {
-  if (!edit || runState != 0 || !edit->Layout() || edit->GetSelectionState() != 0) return false;
-  std::uint32_t s = 0;
-  int p = 0, side = 0;
-  if (edit->GetCaret(&s, &p, &side) < 0 || side != 0) return false;
-  if (p < 1 || p > edit->GetLineLength(s, 0)) return false;
-  return (edit->Store().GetCharAttr(static_cast<int>(s), p, 0) & kAttrPhrase1) != 0;
-}
-
-bool PhraseSelectable(WEdit* edit, int runState) {
-  return edit && runState == 0 && edit->GetSelectionKind() == 3;
-}
-
 }  // namespace editor

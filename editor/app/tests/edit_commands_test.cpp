@@ -38,56 +38,56 @@ TEST_F(EditCommands, EverythingIsDisabledDuringARun) {
   edit.SetFindStrings("文", "");
   edit.Layout()->SetSelection({1, 1, 0}, {1, 2, 0}, 0);
   for (int run : {1, 2, -1})
-    for (unsigned id : kAllCommands) EXPECT_FALSE(EditCommandEnabled(id, &edit, run)) << id << " run " << run;
+    for (unsigned id : kAllCommands) EXPECT_FALSE(Enabled(id, run)) << id << " run " << run;
   // Idle, with a source selection and a find string: each as its own test says.
   for (unsigned id : std::initializer_list<unsigned>{kIdEditCut, kIdEditCopy, kIdEditSelectAll, kIdFind, kIdReplace, kIdFindNext, kIdJump,
                       kIdPhraseSpecify, kIdSpecifyNoTranslate, kIdTranslationLock, kIdTranslationUnlock})
-    EXPECT_TRUE(EditCommandEnabled(id, &edit, 0)) << id;
-  for (unsigned id : std::initializer_list<unsigned>{kIdPhraseRelease, kIdPhraseNoun}) EXPECT_FALSE(EditCommandEnabled(id, &edit, 0)) << id;
-  EXPECT_FALSE(EditCommandEnabled(32787, &edit, 0));  // not this family
+    EXPECT_TRUE(Enabled(id, 0)) << id;
+  for (unsigned id : std::initializer_list<unsigned>{kIdPhraseRelease, kIdPhraseNoun}) EXPECT_FALSE(Enabled(id, 0)) << id;
+  EXPECT_FALSE(Enabled(32787, 0));  // not this family
 }
 
 TEST_F(EditCommands, TheControlsOwnTests) {
   Sentences(3);
   // Nothing selected: no cut or copy; nothing typed: no undo.
   edit.MoveCaret(2, 1, 0);
-  EXPECT_FALSE(EditCommandEnabled(kIdEditCut, &edit, 0));
-  EXPECT_FALSE(EditCommandEnabled(kIdEditCopy, &edit, 0));
+  EXPECT_FALSE(Enabled(kIdEditCut, 0));
+  EXPECT_FALSE(Enabled(kIdEditCopy, 0));
   edit.Store().ClearUndoState(0);
-  EXPECT_FALSE(EditCommandEnabled(kIdEditUndo, &edit, 0));
+  EXPECT_FALSE(Enabled(kIdEditUndo, 0));
   edit.OnChar('a', 1, 0);
-  EXPECT_TRUE(EditCommandEnabled(kIdEditUndo, &edit, 0));
+  EXPECT_TRUE(Enabled(kIdEditUndo, 0));
   // A translation selection can be copied but not made a phrase.
   edit.Layout()->SetSelection({2, 1, 1}, {2, 3, 1}, 0);
-  EXPECT_TRUE(EditCommandEnabled(kIdEditCopy, &edit, 0));
-  EXPECT_FALSE(EditCommandEnabled(kIdPhraseSpecify, &edit, 0));
+  EXPECT_TRUE(Enabled(kIdEditCopy, 0));
+  EXPECT_FALSE(Enabled(kIdPhraseSpecify, 0));
   // Whole sentences: no find or replace; no paste into them.
   edit.Layout()->SetSelection({1, 0, 4}, {2, 0, 4}, textlib::kSelWholeSentences);
-  EXPECT_FALSE(EditCommandEnabled(kIdEditCopy, &edit, 0));
-  EXPECT_FALSE(EditCommandEnabled(kIdEditPaste, &edit, 0));
+  EXPECT_FALSE(Enabled(kIdEditCopy, 0));
+  EXPECT_FALSE(Enabled(kIdEditPaste, 0));
   edit.Layout()->SetSelection({1, 1, 0}, {3, 1, 0}, 0);  // 0x11
-  EXPECT_FALSE(EditCommandEnabled(kIdFind, &edit, 0));
-  EXPECT_FALSE(EditCommandEnabled(kIdReplace, &edit, 0));
-  EXPECT_TRUE(EditCommandEnabled(kIdEditCut, &edit, 0));
+  EXPECT_FALSE(Enabled(kIdFind, 0));
+  EXPECT_FALSE(Enabled(kIdReplace, 0));
+  EXPECT_TRUE(Enabled(kIdEditCut, 0));
   // Paste needs text on the clipboard.
   edit.MoveCaret(1, 1, 0);
   ASSERT_TRUE(bridge::ClipboardRaw("貼る", 0, ""));
-  EXPECT_TRUE(EditCommandEnabled(kIdEditPaste, &edit, 0));
+  EXPECT_TRUE(Enabled(kIdEditPaste, 0));
   // Select all and jump need no editor test; the others need the editor.
-  EXPECT_TRUE(EditCommandEnabled(kIdEditSelectAll, nullptr, 0));
-  EXPECT_TRUE(EditCommandEnabled(kIdJump, nullptr, 0));
+  EXPECT_TRUE(Enabled(kIdEditSelectAll, 0, false));
+  EXPECT_TRUE(Enabled(kIdJump, 0, false));
   for (unsigned id : std::initializer_list<unsigned>{kIdEditUndo, kIdEditCut, kIdEditPaste, kIdFindNext, kIdPhraseRelease})
-    EXPECT_FALSE(EditCommandEnabled(id, nullptr, 0)) << id;
+    EXPECT_FALSE(Enabled(id, 0, false)) << id;
 }
 
 TEST_F(EditCommands, FindNextWaitsForAFindString) {
   Sentences(3);
   edit.MoveCaret(1, 1, 0);
-  EXPECT_FALSE(EditCommandEnabled(kIdFindNext, &edit, 0));
+  EXPECT_FALSE(Enabled(kIdFindNext, 0));
   edit.SetFindStrings("", "");
-  EXPECT_FALSE(EditCommandEnabled(kIdFindNext, &edit, 0));
+  EXPECT_FALSE(Enabled(kIdFindNext, 0));
   edit.SetFindStrings("文", "");
-  EXPECT_TRUE(EditCommandEnabled(kIdFindNext, &edit, 0));
+  EXPECT_TRUE(Enabled(kIdFindNext, 0));
   // The command itself: the next match of the stored string.
   EXPECT_EQ(edit.FindNext(-1, nullptr, nullptr), 1);
   EXPECT_EQ(edit.GetSelectionState(), textlib::kSelSource);

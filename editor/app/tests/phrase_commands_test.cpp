@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 
+#include "editor_app/edit_commands.h"
 #include "editor_app/messages.h"
 #include "view_fixture.h"
 
@@ -280,19 +281,21 @@ TEST_F(Phrases, UpdateRules) {
   Source(kTen);
   Make({{1, 3}});
   Caret(2);
-  EXPECT_TRUE(PhraseAtCaret(&edit, 0));
-  EXPECT_FALSE(PhraseSelectable(&edit, 0));
-  for (int run : {1, 2, -1, 3}) EXPECT_FALSE(PhraseAtCaret(&edit, run));
+  EXPECT_TRUE(Enabled(kIdPhraseRelease, 0));
+  EXPECT_TRUE(Enabled(kIdPhraseNoun, 0));
+  EXPECT_FALSE(Enabled(kIdPhraseSpecify, 0));
+  for (int run : {1, 2, -1, 3}) EXPECT_FALSE(Enabled(kIdPhraseRelease, run));
   Caret(5);
-  EXPECT_FALSE(PhraseAtCaret(&edit, 0));
+  EXPECT_FALSE(Enabled(kIdPhraseRelease, 0));
   Caret(11);  // behind the last character
-  EXPECT_FALSE(PhraseAtCaret(&edit, 0));
+  EXPECT_FALSE(Enabled(kIdPhraseRelease, 0));
   Select(5, 6);
-  EXPECT_TRUE(PhraseSelectable(&edit, 0));
-  EXPECT_FALSE(PhraseAtCaret(&edit, 0));
-  for (int run : {1, 2, -1, 3}) EXPECT_FALSE(PhraseSelectable(&edit, run));
-  EXPECT_FALSE(PhraseAtCaret(nullptr, 0));
-  EXPECT_FALSE(PhraseSelectable(nullptr, 0));
+  EXPECT_TRUE(Enabled(kIdPhraseSpecify, 0));
+  EXPECT_TRUE(Enabled(kIdSpecifyNoTranslate, 0));
+  EXPECT_FALSE(Enabled(kIdPhraseRelease, 0));
+  for (int run : {1, 2, -1, 3}) EXPECT_FALSE(Enabled(kIdPhraseSpecify, run));
+  EXPECT_FALSE(Enabled(kIdPhraseRelease, 0, false));
+  EXPECT_FALSE(Enabled(kIdPhraseSpecify, 0, false));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -12,56 +13,13 @@
 #include "platform/ipc/automation.h"
 #include "platform/ipc/runtime.h"
 #include "platform/registry.h"
+#include "platform/ui/clipboard.h"
 #include "platform/ui/window.h"
 #include "test_dic.h"
 #include "test_env.h"
+#include "vexa1je3_fixture.h"
 
 namespace {
-
-std::vector<unsigned> g_got;
-LRESULT clientProc(HWND, unsigned msg, WPARAM, LPARAM) {
-  g_got.push_back(msg);
-  return 0;
-}
-
-HWND clientWindow() {
-  static bool registered = false;
-  if (!registered) {
-    WNDCLASS wc;
-    wc.lpfnWndProc = clientProc;
-    wc.lpszClassName = "EditorAutomationClient";
-    RegisterClass(&wc);
-    registered = true;
-  }
-  return CreateWindow("EditorAutomationClient", "client");
-}
-
-// Pumps until `msg` reached the client window or timeoutMs passed.
-bool waitMessage(unsigned msg, int timeoutMs) {
-  for (int waited = 0; waited < timeoutMs; ++waited) {
-    MSG m;
-    while (PeekMessage(&m, 0, 0, 0, PM_REMOVE)) DispatchMessage(&m);
-    for (unsigned got : g_got)
-      if (got == msg) return true;
-    usleep(1000);
-  }
-  return false;
-}
-
-class EditorAutomation : public ::testing::Test {
- protected:
-  void SetUp() override {
-    install_ = folders_.root() + "/inst/";
-    ASSERT_NO_FATAL_FAILURE(testdic::makeInstall(install_));
-    ASSERT_EQ(plat::regSetString(plat::RegRoot::CurrentUser, "Software\\Welm\\VexaJE\\SYSTEM", "SYSTEM", install_), 0);
-    testenv::Child reg;
-    ASSERT_TRUE(reg.start(testenv::program("vexa1je3"), {"/Register"}));
-    ASSERT_EQ(reg.wait(20000), 0);
-    g_got.clear();
-  }
-  testenv::PrivateFolders folders_;
-  std::string install_;
-};
 
 TEST_F(EditorAutomation, CallsAnswerByTheStateOfTheConnection) {
   ipc::CDispatchDriver d;
@@ -137,6 +95,62 @@ TEST_F(EditorAutomation, AHiddenRunEndsInTransCompleteAndTheEnglishGoesToAFile) 
   }
   // The last client gone, the hidden editor ends and says so.
   EXPECT_TRUE(waitMessage(closed, 20000));
+}
+
+// Lines ending in CR LF, none holding a Shift-JIS byte: the English side.
+int englishLines(const std::string& text) {
+  int lines = 0;
+  for (std::size_t at = 0; (at = text.find("\r\n", at)) != std::string::npos; at += 2) ++lines;
+  for (unsigned char c : text)
+    if (c >= 0x80) return -1;
+  return lines;
+}
+
+// TranVersion's string; the translation side as TranGet's string (type 0)
+// and on the clipboard (type 2); the clipboard as TranStart's text (type
+// 2); TranSetup's sheet telling the client it closed; TranDict; the
+// return-to-client command telling the client the user is back.
+TEST_F(EditorAutomation, TextTravelsAsStringsAndThroughTheClipboard) {
+  const unsigned complete = RegisterWindowMessage("WM_TRANSCOMPLETE");
+  const unsigned setupClosed = RegisterWindowMessage("WM_TRNSSETUPCLOSE");
+  HWND me = clientWindow();
+  ipc::CDispatchDriver d;
+  ASSERT_TRUE(d.CreateDispatch("Vexa1JE.Document"));
+  EXPECT_EQ(d.InvokeString(5), "VexaJE V3.1");
+  EXPECT_EQ(d.InvokeHelper(6, "犬"), -1);  // TranDict before TranOpen
+  ASSERT_EQ(d.InvokeHelper(8, 1, static_cast<std::int32_t>(me), "demo"), 0);
+
+  ASSERT_EQ(d.InvokeHelper(9, 0, "犬が走る。猫が寝る。", 0, 1, 1), 0);
+  ASSERT_TRUE(waitMessage(complete, 60000));
+  std::int32_t result = 99;
+  const std::string english = d.InvokeString(7, 0, &result, "");
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(englishLines(english), 2) << english;
+  EXPECT_GT(english.size(), 16u) << english;
+
+  setClipboard("x");
+  EXPECT_EQ(d.InvokeHelper(7, 2, &result, ""), 0);
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(clipboard(), english);
+
+  setClipboard("私は本を読む。");
+  g_got.clear();
+  ASSERT_EQ(d.InvokeHelper(9, 2, "", 0, 1, 1), 0);
+  ASSERT_TRUE(waitMessage(complete, 60000));
+  const std::string fromClipboard = d.InvokeString(7, 0, &result, "");
+  EXPECT_EQ(englishLines(fromClipboard), 1) << fromClipboard;
+  EXPECT_NE(fromClipboard, english);
+
+  g_got.clear();
+  EXPECT_EQ(d.InvokeHelper(4), 0);  // TranSetup
+  EXPECT_TRUE(waitMessage(setupClosed, 20000));
+  EXPECT_EQ(d.InvokeHelper(6, "犬"), 0);
+
+  g_got.clear();
+  HWND main = FindWindow("Vexa1JeV3Class", nullptr);
+  ASSERT_NE(main, 0u);
+  ASSERT_TRUE(PostMessage(main, WM_COMMAND, 32860, 0));
+  EXPECT_TRUE(waitMessage(complete, 20000));
 }
 
 }  // namespace

@@ -21,49 +21,13 @@
 #include "platform/ui/clipboard.h"
 #include "platform/ui/window.h"
 #include "quillsrv_env.h"
+#include "vexa1je3_fixture.h"
 #include "test_dic.h"
 #include "test_env.h"
 #include "textlib/document.h"
 #include "textlib/workstore.h"
 
 namespace {
-
-constexpr const char kSystemKey[] = "Software\\Welm\\VexaJE\\SYSTEM";
-
-class Vexa1je3 : public ::testing::Test {
- protected:
-  void SetUp() override {
-    install_ = folders_.root() + "/inst/";
-    ASSERT_NO_FATAL_FAILURE(testdic::makeInstall(install_));
-    ASSERT_EQ(plat::regSetString(plat::RegRoot::CurrentUser, kSystemKey, "SYSTEM", install_), 0);
-  }
-  // Reads status lines until one equals `want`; the lines seen go to `seen`.
-  bool waitStatus(testenv::Child& c, const std::string& want, int timeoutMs, std::vector<std::string>* seen = nullptr) {
-    std::string line;
-    for (int waited = 0; waited < timeoutMs; waited += 500) {
-      if (!c.readLine(line, 500)) continue;
-      if (seen) seen->push_back(line);
-      if (line == "status: " + want) return true;
-    }
-    return false;
-  }
-  static HWND waitWindow(int timeoutMs) {
-    for (int i = 0; i < timeoutMs / 50; ++i) {
-      if (HWND h = FindWindow("Vexa1JeV3Class", nullptr)) return h;
-      usleep(50000);
-    }
-    return 0;
-  }
-  std::string writeSample(const std::vector<std::string>& sentences) {
-    std::string text;
-    for (const std::string& s : sentences) text += s + "\n";
-    const std::string path = folders_.root() + "/sample.txt";
-    EXPECT_TRUE(plat::writeFileAtomic(path, text, 0644));
-    return path;
-  }
-  testenv::PrivateFolders folders_;
-  std::string install_;
-};
 
 TEST_F(Vexa1je3, RegisterWritesTheProgIdAndEndsBeforeAnyServer) {
   testenv::Child c;
@@ -262,29 +226,6 @@ TEST_F(Vexa1je3, AFailedSaveKeepsTheDocumentModifiedAndTheOldFile) {
   testenv::Child far;
   ASSERT_TRUE(far.start(testenv::program("vexa1je3"), {"/FILE_TEXT", deep + "/a.txt"}));
   EXPECT_EQ(far.wait(20000), 1);
-}
-
-void setClipboard(const std::string& text) {
-  ASSERT_TRUE(OpenClipboard(0));
-  EmptyClipboard();
-  if (!text.empty()) {
-    HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);
-    std::memcpy(GlobalLock(h), text.c_str(), text.size() + 1);
-    GlobalUnlock(h);
-    SetClipboardData(CF_TEXT, h);
-  }
-  CloseClipboard();
-}
-
-std::string clipboard() {
-  std::string text;
-  if (!OpenClipboard(0)) return "(not opened)";
-  if (HGLOBAL h = GetClipboardData(CF_TEXT)) {
-    text = static_cast<const char*>(GlobalLock(h));
-    GlobalUnlock(h);
-  }
-  CloseClipboard();
-  return text;
 }
 
 // /C /MC: the clipboard's Japanese comes back as English with the pieces'

@@ -6,7 +6,9 @@
 
 #include <string>
 
+#include "busy_rules.h"
 #include "edit_fixture.h"
+#include "editor_app/edit_commands.h"
 #include "editor_app/phrase_commands.h"
 #include "message_double.h"
 
@@ -58,6 +60,23 @@ class ViewEdit : public afxtest::AfxTest {
     int p, side;
     edit.GetCaret(&s, &p, &side);
     return p;
+  }
+  // Whether the view enables the command in that run state: its rule over
+  // the control's state, as the view's update handler reads it.
+  bool Enabled(unsigned id, int runState, bool hasEdit = true) {
+    vexa::BusyState b;
+    b.runState = runState;
+    if (hasEdit) {
+      b.hasEdit = true;
+      b.selection = edit.GetSelectionState();
+      std::uint32_t s = 0;
+      int pos = 0, side = 0;
+      edit.GetCaret(&s, &pos, &side);
+      b.caretSide = side;
+      b.caretInPhrase = side == 0 && (edit.Store().GetCharAttr(static_cast<int>(s), pos, 0) & 0x400);
+      b.editorTest = editor::EditorTest(id, edit);
+    }
+    return vexa::BusyRuleHolds(editor::CommandRule(id), b);
   }
   // The last status text (empty when none).
   std::string LastStatus() const { return presenter.statuses.empty() ? "" : presenter.statuses.back(); }

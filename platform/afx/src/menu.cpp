@@ -287,6 +287,9 @@ BOOL CMenu::TrackPopupMenu(UINT flags, int x, int y, CWnd* pWnd, const RECT*) {
     AfxLog("popup menu of %d items cancelled: nobody can choose (unattended)", GetMenuItemCount());
     return FALSE;
   }
+  // The popup takes the keys while it is open; the window that had them
+  // gets them back when it closes.
+  HWND focus = ::GetFocus();
   CPopupMenuWnd popup;
   popup.menu = this;
   SIZE size;
@@ -309,6 +312,7 @@ BOOL CMenu::TrackPopupMenu(UINT flags, int x, int y, CWnd* pWnd, const RECT*) {
   }
   UINT id = popup.chosen;
   popup.DestroyWindow();
+  if (focus && ::IsWindow(focus)) ::SetFocus(focus);
   if (flags & TPM_RETURNCMD) return static_cast<BOOL>(id);
   if (id && pWnd) pWnd->PostMessage(WM_COMMAND, id, 0);
   return id != 0;

@@ -19,11 +19,13 @@ enum EditCommand : unsigned {
   kIdJump = 32786,
 };
 
-// Whether a command of the editing family or of the phrase family is
-// available: run state 0 (idle) is required for all of them, and the editor
-// control's own tests (selection, clipboard, undo, find string). False for
-// ids of other families.
-bool EditCommandEnabled(unsigned id, textlib::WEdit* edit, int runState);
+// The busy rule (1 to 8, as the view's update handlers apply them) of a
+// command of the editing or the phrase family; 0 for other ids.
+int CommandRule(unsigned id);
+// The editor control's own test that rule 8 adds: something selected for
+// cut and copy, the clipboard for paste, a step to undo, and for find next
+// a find string and no whole-sentence selection. True for other commands.
+bool EditorTest(unsigned id, textlib::WEdit& edit);
 
 // Select all: the caret's side; everything when both sides are selected
 // already or when the caret's side is selected whole (the second press).

@@ -77,10 +77,4 @@ int SetPhraseKind(textlib::WEdit& edit, int kind);
 // nothing is selected or only the correspondence display shows; redraws.
 void SetTranslationLock(textlib::WEdit& edit, bool lock);
 
-// Rule of the release and kind commands: nothing selected, the caret on the
-// source side on a character inside a level-1 phrase. Of the specify
-// commands: a source text selection. Both only when idle (run state 0).
-bool PhraseAtCaret(textlib::WEdit* edit, int runState);
-bool PhraseSelectable(textlib::WEdit* edit, int runState);
-
 }  // namespace editor

@@ -1,0 +1,93 @@
+#include "x_picture.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+#include <cairo.h>
+
+#include <cstdint>
+#include <cstdlib>
+
+namespace xtest {
+
+std::vector<MappedWindow> MappedWindows() {
+  std::vector<MappedWindow> out;
+  Display* d = XOpenDisplay(std::getenv("DISPLAY"));
+  if (!d) return out;
+  Window root = DefaultRootWindow(d), parent = 0, *kids = nullptr;
+  unsigned n = 0;
+  if (XQueryTree(d, root, &root, &parent, &kids, &n)) {
+    for (unsigned i = 0; i < n; ++i) {
+      XWindowAttributes a;
+      if (XGetWindowAttributes(d, kids[i], &a) && a.map_state == IsViewable)
+        out.push_back({kids[i], a.x, a.y, a.width, a.height});
+    }
+    if (kids) XFree(kids);
+  }
+  XCloseDisplay(d);
+  return out;
+}
+
+bool PointerTo(int x, int y, bool click, bool shift) {
+  Display* d = XOpenDisplay(std::getenv("DISPLAY"));
+  if (!d) return false;
+  const KeyCode shiftKey = XKeysymToKeycode(d, XK_Shift_L);
+  XTestFakeMotionEvent(d, -1, x, y, CurrentTime);
+  if (shift) XTestFakeKeyEvent(d, shiftKey, True, CurrentTime);
+  if (click) {
+    XTestFakeButtonEvent(d, 1, True, CurrentTime);
+    XTestFakeButtonEvent(d, 1, False, CurrentTime);
+  }
+  if (shift) XTestFakeKeyEvent(d, shiftKey, False, CurrentTime);
+  XSync(d, False);
+  XCloseDisplay(d);
+  return true;
+}
+
+bool KeyChord(const std::vector<std::string>& keysyms) {
+  Display* d = XOpenDisplay(std::getenv("DISPLAY"));
+  if (!d) return false;
+  std::vector<KeyCode> codes;
+  for (const std::string& name : keysyms) codes.push_back(XKeysymToKeycode(d, XStringToKeysym(name.c_str())));
+  bool ok = true;
+  for (KeyCode k : codes) ok = ok && k && XTestFakeKeyEvent(d, k, True, CurrentTime);
+  for (auto k = codes.rbegin(); k != codes.rend(); ++k) XTestFakeKeyEvent(d, *k, False, CurrentTime);
+  XSync(d, False);
+  XCloseDisplay(d);
+  return ok;
+}
+
+// The largest mapped top-level window of the X server, written to a PNG
+// from the server's own pixels (XGetImage): the editor's frame is the
+// only large window there.
+bool LargestWindowPng(const std::string& path) {
+  Window best = 0;
+  long bestArea = 0;
+  for (const MappedWindow& w : MappedWindows()) {
+    const long area = static_cast<long>(w.width) * w.height;
+    if (area > bestArea) bestArea = area, best = w.id;
+  }
+  Display* d = XOpenDisplay(std::getenv("DISPLAY"));
+  if (!d) return false;
+  bool ok = false;
+  XWindowAttributes a;
+  if (best && XGetWindowAttributes(d, best, &a)) {
+    if (XImage* xi = XGetImage(d, best, 0, 0, a.width, a.height, AllPlanes, ZPixmap)) {
+      cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, xi->width, xi->height);
+      unsigned char* data = cairo_image_surface_get_data(s);
+      const int stride = cairo_image_surface_get_stride(s);
+      for (int y = 0; y < xi->height; ++y)
+        for (int x = 0; x < xi->width; ++x)
+          reinterpret_cast<std::uint32_t*>(data + y * stride)[x] = static_cast<std::uint32_t>(XGetPixel(xi, x, y) & 0xFFFFFF);
+      cairo_surface_mark_dirty(s);
+      ok = cairo_surface_write_to_png(s, path.c_str()) == CAIRO_STATUS_SUCCESS;
+      cairo_surface_destroy(s);
+      XDestroyImage(xi);
+    }
+  }
+  XCloseDisplay(d);
+  return ok;
+}
+
+}  // namespace xtest

@@ -1,0 +1,28 @@
+// The X server's own pixels and real input for tests of programs in other
+// processes; kept
+// apart from the tests so that Xlib's macros meet no other header.
+#pragma once
+#include <string>
+#include <vector>
+
+namespace xtest {
+
+// Writes the largest mapped top-level window of the X server (DISPLAY) to a
+// PNG from XGetImage; false when there is none.
+bool LargestWindowPng(const std::string& path);
+
+// A mapped top-level window of the X server, in root coordinates.
+struct MappedWindow {
+  unsigned long id;
+  int x, y, width, height;
+};
+std::vector<MappedWindow> MappedWindows();
+
+// Real input through XTest: the pointer moved to a root point (and, with
+// click, the first button pressed and released there, with shift while
+// Shift is held); keys by keysym name
+// ("Alt_L", "w", "Escape"), pressed in order and released in reverse.
+bool PointerTo(int x, int y, bool click, bool shift = false);
+bool KeyChord(const std::vector<std::string>& keysyms);
+
+}  // namespace xtest
