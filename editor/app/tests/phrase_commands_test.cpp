@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "editor_app/edit_commands.h"
 #include "editor_app/messages.h"
@@ -192,6 +193,32 @@ TEST_F(Phrases, ReleasingAnHtmlTagPhraseAsksFirst) {
   presenter.answer = editor::IDYES;
   EXPECT_EQ(PhraseRelease(edit), 0);
   EXPECT_EQ(Marks(), "..........");
+}
+
+// A tag phrase whose tag holds placeholder text ("*") keeps its kind; one
+// whose tag wraps translatable text takes a new one.
+TEST_F(Phrases, APlaceholderTagPhraseKeepsItsKind) {
+  Source(kTen);
+  const std::string tags[] = {"*<img src=a.png>", " <b>\t</b>"};
+  std::vector<std::uint8_t> record = {2, 0};
+  for (const std::string& t : tags) record.insert(record.end(), {static_cast<std::uint8_t>(t.size() + 1), 0});
+  for (const std::string& t : tags) record.insert(record.end(), t.c_str(), t.c_str() + t.size() + 1);
+  const int list = edit.Phrases().AddTagList(record.data(), static_cast<std::uint32_t>(record.size()));
+  ASSERT_GT(list, 0);
+  edit.Store().SetTagList(1, static_cast<std::int16_t>(list));
+  // Tag phrase 1 on characters 1-2 (kind 1), tag phrase 2 on 4-6.
+  for (int i = 1; i <= 2; ++i) edit.Store().SetCharAttr(1, i, textlib::kDefaultAttr | 0x400 | 0x1000 | 0x4000, 0);
+  for (int i = 1; i <= 2; ++i) edit.Store().SetCharUserWord(1, i, 1 << 3 | 1, 0);
+  for (int i = 4; i <= 6; ++i) edit.Store().SetCharAttr(1, i, textlib::kDefaultAttr | 0x400 | 0x4000, 0);
+  for (int i = 4; i <= 6; ++i) edit.Store().SetCharUserWord(1, i, 2 << 3, 0);
+  edit.Store().CommitLine();
+  Caret(2);
+  EXPECT_EQ(SetPhraseKind(edit, 2), static_cast<int>(kMsgTagPhraseKind));
+  EXPECT_EQ(LastStatus(), Msg(kMsgTagPhraseKind));
+  EXPECT_EQ(User(2), 1 << 3 | 1);
+  Caret(5);
+  EXPECT_EQ(SetPhraseKind(edit, 2), 0);
+  EXPECT_EQ(User(5), 2 << 3 | 2);  // the number stays with the kind
 }
 
 TEST_F(Phrases, KindsAndTheirRefusals) {
