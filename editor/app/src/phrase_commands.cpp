@@ -118,6 +118,7 @@ int specify(WEdit& e, Made* made) {
     ++a, ++b, ++len;
     b = std::min(b, len);
     a = std::min(a, b);
+    e.Layout()->RefillFrom(n);
     e.MoveCaret(n, a, 0);
   }
   int first = 0;
@@ -195,6 +196,7 @@ int PhraseRelease(WEdit& edit) {
     const bool ours = level == 2 ? (sep & kLevelBits) == kAttrPhrase1 : !(sep & kAttrPhrase1);
     if (ours && pe.Store().DeleteChar(pe.n_, a - 1, 0) >= 0) {
       --a, --b, --len;
+      edit.Layout()->RefillFrom(n);
       edit.MoveCaret(n, a, 0);
     }
   }

@@ -148,19 +148,23 @@ void pressKey(unsigned vk) {
   PostMessage(0, WM_KEYUP, vk, 0);
 }
 
+// The jump command with number typed into its dialog and OK pressed; the
+// number the dialog offered goes to offered.
+int jumpEntering(textlib::WEdit& edit, const char* number, std::string* offered) {
+  ScriptedJump dlg;
+  dlg.script = [&](ScriptedJump* d) {
+    *offered = d->text();
+    d->SetDlgItemText(kIdJumpNumber, number);
+    pressKey(VK_RETURN);
+  };
+  return JumpCommand(edit, dlg);
+}
+
 TEST_F(EditCommands, JumpClampsToTheLastSentenceAndRemembersIt) {
   Sentences(120);
   SetLastJumpNumber(1);
   std::string offered;
-  {
-    ScriptedJump dlg;
-    dlg.script = [&](ScriptedJump* d) {
-      offered = d->text();
-      d->SetDlgItemText(kIdJumpNumber, "500");
-      pressKey(VK_RETURN);
-    };
-    EXPECT_EQ(JumpCommand(edit, dlg), 120);
-  }
+  EXPECT_EQ(jumpEntering(edit, "500", &offered), 120);
   EXPECT_EQ(offered, "1");
   std::uint32_t s;
   int p, side;
@@ -170,15 +174,7 @@ TEST_F(EditCommands, JumpClampsToTheLastSentenceAndRemembersIt) {
   EXPECT_EQ(side, 0);
   EXPECT_EQ(edit.Layout()->GetRowSentence(1), 120u);
   EXPECT_EQ(LastJumpNumber(), 120);
-  {
-    ScriptedJump dlg;
-    dlg.script = [&](ScriptedJump* d) {
-      offered = d->text();
-      d->SetDlgItemText(kIdJumpNumber, "7");
-      pressKey(VK_RETURN);
-    };
-    EXPECT_EQ(JumpCommand(edit, dlg), 7);
-  }
+  EXPECT_EQ(jumpEntering(edit, "7", &offered), 7);
   EXPECT_EQ(offered, "120");
   EXPECT_EQ(LastJumpNumber(), 7);
 }
