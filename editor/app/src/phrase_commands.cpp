@@ -113,7 +113,13 @@ int specify(WEdit& e, Made* made) {
   const bool inside = c1 == range;
   if (inside && !(a > 1 && inPhrase(a - 1)) && !(b < len && inPhrase(b + 1))) return pe.Refuse(kMsgPhraseAllLevel2);
   if (a > 1) {
+    // The separator takes the first character's words, so that inside a
+    // level-1 phrase it belongs to that phrase. A range that begins with an
+    // old level-1 phrase nests it: the separator stays outside every phrase,
+    // else it would join the new phrase's left edge and be left behind as a
+    // blank when the phrase is released.
     textlib::CharCell sep{kSeparatorFlags, kSeparatorCode, pe.Attr(a), pe.User(a)};
+    if (!inside && (sep.attribute & kAttrPhrase1)) sep.attribute = textlib::kDefaultAttr, sep.user = 0;
     if (pe.Store().InsertCharCell(pe.n_, a - 1, sep, 0) < 0) return pe.Refuse(kMsgPhraseLineFull);
     ++a, ++b, ++len;
     b = std::min(b, len);

@@ -61,6 +61,7 @@ TEST_F(Phrases, SpecifyTable) {
       {"cutting a level-1 phrase", {{1, 3}}, 3, 5, kMsgPhraseCrossesLevel1, "111.......", 0},
       {"exactly a level-1 phrase", {{4, 6}}, 5, 7, kMsgPhraseAllLevel2, "..._111....", 0},
       {"a whole level-1 phrase nested into a new one", {{4, 5}}, 2, 7, 0, "._11_221....", 3},
+      {"a range that begins with a level-1 phrase: its separator outside", {{4, 5}}, 5, 7, 0, "...__221....", 6},
   };
   for (const SpecifyCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -146,6 +147,7 @@ TEST_F(Phrases, ReleaseTable) {
       {"a level-1 phrase and its separator", {{4, 6}}, 6, "..........", 0},
       {"a level-2 phrase, its separator inside level 1", {{1, 5}, {2, 3}}, 3, "11111.....", 0},
       {"level 1 around a nested phrase promotes it", {{4, 5}, {2, 7}}, 4, "..._11.....", 0},
+      {"the same where the nested phrase began the range", {{4, 5}, {5, 7}}, 8, "..._11.....", 0},
       {"no phrase at the caret", {{1, 3}}, 6, "111.......", static_cast<int>(kMsgNoPhrase)},
   };
   for (const ReleaseCase& c : cases) {
@@ -279,6 +281,22 @@ TEST_F(Phrases, EveryChangeResetsTheTranslationMarksAndCountsAsEdited) {
     EXPECT_TRUE(edit.IsDocumentModified());
     EXPECT_EQ(edit.GetSelectionState(), 0);
   }
+}
+
+// The phrase change is the typing step: Undo takes the source line back,
+// separator and all; the undo is an edit of its own, so the sentence still
+// needs a new translation.
+TEST_F(Phrases, UndoTakesAPhraseChangeBack) {
+  Source(kTen);
+  Make({{1, 2}});
+  Select(4, 6);
+  ASSERT_EQ(PhraseSpecify(edit), 0);
+  ASSERT_EQ(Marks(), "11._111....");
+  EXPECT_TRUE(edit.CanUndo());
+  ASSERT_GE(edit.Undo(), 0);
+  EXPECT_EQ(Marks(), "11........");
+  EXPECT_EQ(textlib::edittest::TextOf(edit, 1), kTen);
+  EXPECT_EQ(edit.GetSentenceStatus(1) & 0x2, 0x2);
 }
 
 TEST_F(Phrases, LockAndUnlockOverASelection) {
