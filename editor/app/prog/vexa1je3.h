@@ -214,6 +214,33 @@ class CBrindoView : public CView {
   void OnSpellSelectSpan();
   void OnSpellReplaceSpan();
   // ---- end of spell check ----
+  // Phrase marks, phrase kinds and the translation lock (view_phrase.cpp).
+  void OnPhraseSpecify();
+  void OnSpecifyNoTranslate();
+  void OnPhraseRelease();
+  void OnPhraseAuto() { SetPhraseKind(0); }
+  void OnPhraseNoTranslate() { SetPhraseKind(1); }
+  void OnPhraseNoun() { SetPhraseKind(2); }
+  void OnPhraseVerb() { SetPhraseKind(3); }
+  void OnPhraseAdverb() { SetPhraseKind(4); }
+  void OnPhraseAdjective() { SetPhraseKind(5); }
+  void OnPhraseKind6() { SetPhraseKind(6); }
+  void OnPhraseKind7() { SetPhraseKind(7); }
+  void SetPhraseKind(int kind);
+  void OnTranslationLock();
+  void OnTranslationUnlock();
+  // Editing, find and jump (view_edit.cpp).
+  void OnEditUndo();
+  void OnEditCut();
+  void OnEditCopy();
+  void OnEditPaste();
+  void OnSelectAll();
+  void OnFind();
+  void OnReplace();
+  void OnFindNext();
+  void OnJump();
+  // The update handler of both families.
+  void OnUpdateViewCommand(CCmdUI* ui);
 
  private:
   void startRun(int all, int forcedKind);

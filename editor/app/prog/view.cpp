@@ -9,7 +9,9 @@
 
 #include "common/error_codes.h"
 #include "editor_app/batchdlg.h"
+#include "editor_app/edit_commands.h"
 #include "editor_app/messages.h"
+#include "editor_app/phrase_commands.h"
 #include "editor_app/settings.h"
 #include "textlib/workstore.h"
 #include "vexa1je3.h"
@@ -124,6 +126,48 @@ BEGIN_MESSAGE_MAP(CBrindoView, CView)
   ON_UPDATE_COMMAND_UI(editor::kIdSpellCheck, OnUpdateSpellCheck)
   ON_COMMAND(editor::kIdSpellSelectSpan, OnSpellSelectSpan)
   ON_COMMAND(editor::kIdSpellReplaceSpan, OnSpellReplaceSpan)
+  // Phrase marks, phrase kinds and the translation lock.
+  ON_COMMAND(editor::kIdPhraseSpecify, OnPhraseSpecify)
+  ON_COMMAND(editor::kIdSpecifyNoTranslate, OnSpecifyNoTranslate)
+  ON_COMMAND(editor::kIdPhraseRelease, OnPhraseRelease)
+  ON_COMMAND(editor::kIdPhraseAuto, OnPhraseAuto)
+  ON_COMMAND(editor::kIdPhraseNoTranslate, OnPhraseNoTranslate)
+  ON_COMMAND(editor::kIdPhraseNoun, OnPhraseNoun)
+  ON_COMMAND(editor::kIdPhraseVerb, OnPhraseVerb)
+  ON_COMMAND(editor::kIdPhraseAdverb, OnPhraseAdverb)
+  ON_COMMAND(editor::kIdPhraseAdjective, OnPhraseAdjective)
+  ON_COMMAND(editor::kIdPhraseKind6, OnPhraseKind6)
+  ON_COMMAND(editor::kIdPhraseKind7, OnPhraseKind7)
+  ON_COMMAND(editor::kIdTranslationLock, OnTranslationLock)
+  ON_COMMAND(editor::kIdTranslationUnlock, OnTranslationUnlock)
+  ON_UPDATE_COMMAND_UI(editor::kIdPhraseSpecify, OnUpdateViewCommand)
+  ON_UPDATE_COMMAND_UI(editor::kIdSpecifyNoTranslate, OnUpdateViewCommand)
+  ON_UPDATE_COMMAND_UI(editor::kIdPhraseRelease, OnUpdateViewCommand)
+  ON_UPDATE_COMMAND_UI(editor::kIdPhraseAuto, OnUpdateViewCommand)
+  ON_UPDATE_COMMAND_UI(editor::kIdPhraseAdjective, OnUpdateViewCommand)
+  ON_UPDATE_COMMAND_UI(editor::kIdPhraseAdverb, OnUpdateViewCommand)
+  ON_UPDATE_COMMAND_UI_RANGE(editor::kIdPhraseNoTranslate, editor::kIdPhraseVerb, OnUpdateViewCommand)
+  ON_UPDATE_COMMAND_UI(editor::kIdTranslationLock, OnUpdateViewCommand)
+  ON_UPDATE_COMMAND_UI(editor::kIdTranslationUnlock, OnUpdateViewCommand)
+  // Editing, find and jump.
+  ON_COMMAND(editor::kIdEditUndo, OnEditUndo)
+  ON_COMMAND(editor::kIdEditCut, OnEditCut)
+  ON_COMMAND(editor::kIdEditCopy, OnEditCopy)
+  ON_COMMAND(editor::kIdEditPaste, OnEditPaste)
+  ON_COMMAND(editor::kIdEditSelectAll, OnSelectAll)
+  ON_COMMAND(editor::kIdFind, OnFind)
+  ON_COMMAND(editor::kIdReplace, OnReplace)
+  ON_COMMAND(editor::kIdFindNext, OnFindNext)
+  ON_COMMAND(editor::kIdJump, OnJump)
+  ON_UPDATE_COMMAND_UI(editor::kIdEditUndo, OnUpdateViewCommand)
+  ON_UPDATE_COMMAND_UI(editor::kIdEditCut, OnUpdateViewCommand)
+  ON_UPDATE_COMMAND_UI(editor::kIdEditCopy, OnUpdateViewCommand)
+  ON_UPDATE_COMMAND_UI(editor::kIdEditPaste, OnUpdateViewCommand)
+  ON_UPDATE_COMMAND_UI(editor::kIdEditSelectAll, OnUpdateViewCommand)
+  ON_UPDATE_COMMAND_UI(editor::kIdFind, OnUpdateViewCommand)
+  ON_UPDATE_COMMAND_UI(editor::kIdReplace, OnUpdateViewCommand)
+  ON_UPDATE_COMMAND_UI(editor::kIdFindNext, OnUpdateViewCommand)
+  ON_UPDATE_COMMAND_UI(editor::kIdJump, OnUpdateViewCommand)
 END_MESSAGE_MAP()
 
 CBrindoView::CBrindoView() = default;
