@@ -150,6 +150,23 @@ TEST_F(Vexa1je3, WithoutDictionariesTheEngineDoesNotStartAndTheStartFails) {
   EXPECT_EQ(FindWindow("Vexa1JeV3Class", nullptr), 0u);
 }
 
+// The server's 128 client slots taken by another program: the editor's
+// Init is refused, it shows 40421 and the start fails; the server goes on
+// serving the other program.
+TEST_F(Vexa1je3, The129thClientIsRefusedAndTheStartFails) {
+  editor::Quillsrv q;
+  ASSERT_TRUE(q.IsConnected());
+  for (int i = 1; i <= 128; ++i) ASSERT_EQ(q.Init(install_.c_str(), 60000), 0) << i;
+  testenv::Child c;
+  ASSERT_TRUE(c.start(testenv::program("vexa1je3"), {}));
+  EXPECT_EQ(c.wait(30000), 1);
+  EXPECT_EQ(FindWindow("Vexa1JeV3Class", nullptr), 0u);
+  char english[1024];
+  editor::LONG len = sizeof english;
+  EXPECT_EQ(q.TranslateSimple(0, "犬が走る。", &len, english, nullptr, 0), 0);
+  EXPECT_GT(std::strlen(english), 3u);
+}
+
 // Many sentences, so that a run is still going when the test acts on it.
 std::vector<std::string> longText() {
   std::vector<std::string> out;

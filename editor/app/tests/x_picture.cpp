@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <unistd.h>
 
 namespace xtest {
 
@@ -55,6 +56,7 @@ bool KeyChord(const std::vector<std::string>& keysyms) {
   for (auto k = codes.rbegin(); k != codes.rend(); ++k) XTestFakeKeyEvent(d, *k, False, CurrentTime);
   XSync(d, False);
   XCloseDisplay(d);
+  usleep(20000);  // a user's pace: one chord taken before the next
   return ok;
 }
 
@@ -68,6 +70,10 @@ bool LargestWindowPng(const std::string& path) {
     const long area = static_cast<long>(w.width) * w.height;
     if (area > bestArea) bestArea = area, best = w.id;
   }
+  return best && WindowPng(best, path);
+}
+
+bool WindowPng(unsigned long best, const std::string& path) {
   Display* d = XOpenDisplay(std::getenv("DISPLAY"));
   if (!d) return false;
   bool ok = false;
