@@ -119,6 +119,7 @@ class CBrindoView : public CView {
   std::int16_t m_runKind = 0;
   std::int16_t m_runFirst = 0, m_runCurrent = 0, m_runLast = 0;
   int m_batchRunning = 0, m_spellRunning = 0;
+  bool m_templateClear = false;  // this run last sent the server an empty template
   DECLARE_MESSAGE_MAP()
 };
 

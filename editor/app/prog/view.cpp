@@ -200,6 +200,7 @@ void CBrindoView::startRun(int all, int forcedKind) {
   }
   m_runFirst = m_runCurrent = static_cast<std::int16_t>(first);
   m_runLast = static_cast<std::int16_t>(last);
+  m_templateClear = false;
   if (forcedKind >= 0) m_runKind = static_cast<std::int16_t>(forcedKind);
   m_runState = forcedKind >= 0 ? 2 : 1;
   RefreshCommandUI();
@@ -251,7 +252,13 @@ void CBrindoView::OnTranslateStep() {
   }
   if (!next) {
     m_pEdit->GetText(s, m_resultBuf, 1);
-    long st = m_pServer->SetTemplate(m_sourceBuf, m_resultBuf);
+    // The server keeps its template until the next one: under the run's
+    // lock an empty template need not be sent again after an empty one.
+    long st = 0;
+    if (m_resultBuf[0] || !m_templateClear) {
+      st = m_pServer->SetTemplate(m_sourceBuf, m_resultBuf);
+      m_templateClear = st >= 0 && !m_resultBuf[0];
+    }
     if (st < 0) {
       MessageBeep(static_cast<UINT>(-1));
       reportCode(st, quiet, kMsgTemplateFailed, 0);
