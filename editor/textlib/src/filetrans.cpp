@@ -82,16 +82,7 @@ int ShapeParagraphForTranslation(Run& r, Paragraph* p) {
   } else {
     shaped = text;
   }
-  if (shaped.size() >= kFileTransWorkBytes) shaped.resize(kFileTransWorkBytes - 1);
-  char* buffer = r.work.data();
-  std::memcpy(buffer, shaped.c_str(), shaped.size() + 1);
-  long length = 0;
-  if (ShapeTranslatedText(buffer, kFileTransWorkBytes, &length) < 0) return common::kErrNoMemory;
-  TextBufClear(&p->text);
-  if (!TextBufAppend(&p->text, buffer, static_cast<std::uint32_t>(std::strlen(buffer)))) return common::kErrNoMemory;
-  p->sentencePos = nullptr;
-  p->contState = 0;
-  return 0;
+  return ShapeParagraph(p, shaped.c_str(), r.work.data(), kFileTransWorkBytes) < 0 ? common::kErrNoMemory : 0;
 }
 
 // One sentence translated with its markup back; false when the progress

@@ -7,6 +7,7 @@
 
 #include "platform/sjis.h"
 #include "textlib/encoding.h"
+#include "textlib/sentence.h"
 #include "textlib/sjis.h"
 
 namespace textlib {
@@ -437,5 +438,19 @@ int SegmentNextSentence(Paragraph* p, char* buffer, int size, SentenceInfo* info
 }
 
 int SegmentIsHtml(const Segmenter* s) { return s->isHtml; }
+
+int ShapeParagraph(Paragraph* p, const char* text, char* work, long size) {
+  if (size < 1) return kShapeNoMemory;
+  const std::size_t n = std::min(std::strlen(text), static_cast<std::size_t>(size - 1));
+  std::memmove(work, text, n);
+  work[n] = '\0';
+  long length = 0;
+  if (ShapeTranslatedText(work, size, &length) < 0) return kShapeNoMemory;
+  TextBufClear(&p->text);
+  if (!TextBufAppend(&p->text, work, static_cast<std::uint32_t>(std::strlen(work)))) return kShapeNoMemory;
+  p->sentencePos = nullptr;
+  p->contState = 0;
+  return 0;
+}
 
 }  // namespace textlib

@@ -109,7 +109,11 @@ void WorkStoreSetPrefix(const char* prefix) { Config().prefix = prefix ? prefix 
 std::string WorkStorePath(std::uint32_t number) {
   char name[32];
   std::snprintf(name, sizeof name, "%s%05u", Config().prefix.c_str(), number % 100000u);
-  return Config().root.empty() ? std::string(name) : Config().root + "/work/" + name;
+  return WorkFolderFile(name);
+}
+
+std::string WorkFolderFile(const std::string& name) {
+  return Config().root.empty() ? name : Config().root + "/work/" + name;
 }
 
 WorkStore* WorkStoreOpen(std::uint32_t number, bool withParagraphs) {

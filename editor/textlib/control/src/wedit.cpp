@@ -49,6 +49,7 @@ WEdit::WEdit() : messages_(&defaultMessages_), store_(kEditorStyle) { store_.Set
 
 WEdit::~WEdit() {
   if (m_hWnd) DestroyWindow();
+  CloseWorkStore();
   painter_.reset();
   layout_.reset();
   measurer_.reset();
@@ -87,6 +88,7 @@ unsigned WEdit::Create(CWnd* owner, std::uint16_t style, int left, int top, int 
   uiglue::SetVScroll(m_hWnd, 1, 2, 1);
   anchor_ = CaretRecord{};
   clipFormat_ = uiglue::RegisterClipboardFormat(kClipFormatName);
+  if (!work_) OpenWorkStore();
   return clipFormat_;
 }
 
@@ -424,12 +426,14 @@ void WEdit::ChangedFrom(std::uint32_t s) {
   Redraw(1);
 }
 
-int WEdit::GetText(std::uint32_t s, char* buffer, int side, int) {
+int WEdit::GetText(std::uint32_t s, char* buffer, int side, int tagFlag) {
   if (!buffer) return -1;
   buffer[0] = '\0';
   LineString line(kScratchCapacity);
   if (store_.GetLine(static_cast<int>(s), &line, side) < 0) return -1;
-  const int n = line.ToSjisBuffer(buffer, 1025);
+  // With its HTML tags put back the text may pass a line's 1024 bytes.
+  if (tagFlag == 1 && phrases_.RestoreTags(static_cast<int>(s), &line, side) < 0) return -1;
+  const int n = line.ToSjisBuffer(buffer, tagFlag == 1 ? kTaggedTextBuffer : 1025);
   if (n < 0) buffer[0] = '\0';
   return n;
 }
@@ -509,7 +513,15 @@ int WEdit::JoinSentence() {
   const CaretRecord c = layout_->Caret();
   if (c.sentence < 2) return 0;
   const int prevLen = store_.GetLineLength(static_cast<int>(c.sentence) - 1, c.side);
-  const int r = store_.JoinSentence(static_cast<int>(c.sentence), c.side, 0);
+  int r = store_.JoinSentence(static_cast<int>(c.sentence), c.side, 0);
+  if (r == kErrTooManyTags) {
+    // The two sentences' HTML tags cannot be kept together: the user decides.
+    if (messages_->Box(kMsgJoinLosesTags, kBoxYesNoQuestion) != kBoxYes) {
+      messages_->Status(kMsgJoinCancelled);
+      return 0;
+    }
+    r = store_.JoinSentence(static_cast<int>(c.sentence), c.side, 1);
+  }
   if (r == kErrLineTooLong) {
     messages_->Beep();
     messages_->Status(kMsgJoinTooLong);
@@ -759,23 +771,25 @@ void WEdit::ExportRange(int* first, int* last) const {
 }
 
 int WEdit::ExportText(const char* path, int side, int first, int last) {
+  if (htmlFlag_) return ExportHtml(path, side);
   ExportRange(&first, &last);
   std::string out;
+  int paragraph = kNoParagraph;
+  TextBuf text{};
   for (int s = std::max(first, 1); s <= last; ++s) {
+    // A new paragraph that the work store knows is set off by an empty line.
+    const int p = SentenceParagraph(static_cast<std::uint32_t>(s));
+    if (p != paragraph && p != kNoParagraph && work_ && WorkStoreGetParagraph(work_, p, &text) > 0) out += "\n\n";
+    paragraph = p;
     const std::uint16_t status = store_.GetSentenceStatus(s);
-    const std::string text = LineText(static_cast<std::uint32_t>(s), side);
-    if (status & 0x20) out += "\n\n" + text + "\n\n";
-    else if (status & 0x40) out += "\t* " + text + "\n";
-    else out += text;
+    const std::string line = LineText(static_cast<std::uint32_t>(s), side);
+    if (status & 0x20) out += "\n\n" + line + "\n\n";
+    else if (status & 0x40) out += "\t* " + line + "\n";
+    else out += line;
   }
+  TextBufFree(&text);
   out += "\n";
-  if (!path || !plat::writeFileAtomic(path, out)) {
-    messages_->Beep();
-    messages_->Status(kMsgTextSaveFailed);
-    return -1;
-  }
-  messages_->Status(kMsgTextSaved);
-  return 0;
+  return WriteExport(path, out, kMsgTextSaved, kMsgTextSaveFailed);
 }
 
 int WEdit::ExportPairs(const char* path, int first, int last) {
@@ -783,12 +797,20 @@ int WEdit::ExportPairs(const char* path, int first, int last) {
   std::string out;
   for (int s = std::max(first, 1); s <= last; ++s)
     out += "--\n" + LineText(static_cast<std::uint32_t>(s), 0) + "\n" + LineText(static_cast<std::uint32_t>(s), 1) + "\n";
-  if (!path || !plat::writeFileAtomic(path, out)) {
+  return WriteExport(path, out, kMsgPairsSaved, kMsgPairsSaveFailed);
+}
+
+int WEdit::WriteExport(const char* path, const std::string& out, unsigned okId, unsigned failId) {
+  messages_->WaitCursor(true);
+  const bool ok = path && plat::writeFileAtomic(path, out);
+  messages_->WaitCursor(false);
+  if (!ok) {
     messages_->Beep();
-    messages_->Status(kMsgPairsSaveFailed);
+    messages_->Status(failId);
+    messages_->Box(failId, 0x30);
     return -1;
   }
-  messages_->Status(kMsgPairsSaved);
+  messages_->Status(okId);
   return 0;
 }
 

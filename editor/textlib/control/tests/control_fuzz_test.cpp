@@ -29,19 +29,6 @@ class ControlFuzz : public afxtest::AfxTest {
     owner.DestroyWindow();
     afxtest::AfxTest::TearDown();
   }
-  void CheckInvariants() {
-    ASSERT_GE(edit.GetSentenceCount(), 1);
-    std::uint32_t s;
-    int p, d;
-    ASSERT_EQ(edit.GetCaret(&s, &p, &d), 0);
-    ASSERT_GE(s, 1u);
-    ASSERT_LE(static_cast<int>(s), edit.GetSentenceCount());
-    ASSERT_GE(p, 1);
-    ASSERT_LE(p, edit.GetLineLength(s, d) + 1);
-    for (int i = 1; i <= edit.GetSentenceCount(); ++i)
-      for (int side = 0; side < 2; ++side)
-        ASSERT_LE(edit.Store().GetByteLength(i, 1, side), 1024) << i << " " << side;
-  }
   CWnd owner;
   WEdit edit;
   edittest::Recorder messages;
@@ -92,7 +79,7 @@ TEST_F(ControlFuzz, RandomBytesKeysClicksAndPastes) {
         else edit.FindNext(static_cast<int>(rng() % 8), "a", "bb");
         break;
     }
-    ASSERT_NO_FATAL_FAILURE(CheckInvariants()) << "step " << step;
+    ASSERT_NO_FATAL_FAILURE(edittest::CheckEditInvariants(edit)) << "step " << step;
     if (edit.GetSentenceCount() > 300) {
       while (edit.GetSentenceCount() > 1) edit.Store().DeleteSentence(edit.GetSentenceCount());
       edit.MoveCaret(1, 1, 0);

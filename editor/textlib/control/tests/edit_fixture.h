@@ -3,6 +3,8 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -10,6 +12,7 @@
 #include "afx_test_support.h"
 #include "src/uiglue.h"
 #include "textlib/control/wedit.h"
+#include "textlib/workstore.h"
 #include "ui_bridge.h"
 
 namespace textlib::edittest {
@@ -22,6 +25,10 @@ class Recorder : public EditMessages {
     std::string s = std::to_string(id);
     for (long a : args) s += " " + std::to_string(a);
     log.push_back(s);
+  }
+  void StatusText(unsigned id, std::initializer_list<long> args, const std::string& text) override {
+    Status(id, args);
+    log.back() += " " + text;
   }
   void ClearStatus() override { log.push_back("clear"); }
   std::vector<std::string> log;
@@ -39,10 +46,32 @@ inline void ShowInOwner(CWnd& owner, WEdit& edit, EditMessages* messages, int w,
   uiglue::Focus(edit.m_hWnd);
 }
 
+// Work files of controls with a server client go to root's "work" folder.
+inline void UseWorkFolder(const std::string& root) {
+  ::mkdir((root + "/work").c_str(), 0700);
+  WorkStoreSetFolder(root.c_str());
+}
+
 inline std::string TextOf(WEdit& edit, std::uint32_t s, int side = 0) {
   char buf[1100];
   edit.GetText(s, buf, side);
   return buf;
+}
+
+// What random input must never break: a sentence is there, the caret is on
+// one and within its line, every line keeps within its 1024 bytes.
+inline void CheckEditInvariants(WEdit& edit) {
+  ASSERT_GE(edit.GetSentenceCount(), 1);
+  std::uint32_t s;
+  int p, d;
+  ASSERT_EQ(edit.GetCaret(&s, &p, &d), 0);
+  ASSERT_GE(s, 1u);
+  ASSERT_LE(static_cast<int>(s), edit.GetSentenceCount());
+  ASSERT_GE(p, 1);
+  ASSERT_LE(p, edit.GetLineLength(s, d) + 1);
+  for (int i = 1; i <= edit.GetSentenceCount(); ++i)
+    for (int side = 0; side < 2; ++side)
+      ASSERT_LE(edit.Store().GetByteLength(i, 1, side), 1024) << i << " " << side;
 }
 
 // The top of display row r with the test font: margin 3, pitch 16.

@@ -98,6 +98,10 @@ int SegmentNextParagraph(Segmenter* s, Paragraph* p);
 int StripQuoteChars(const char* text, char* out, const char* quotes);
 int SegmentNextSentence(Paragraph* p, char* buffer, int size, SentenceInfo* info);
 int SegmentIsHtml(const Segmenter* s);
+// Replaces the paragraph's text with text shaped into logical lines
+// (ShapeTranslatedText in work, size bytes; text is cut to fit) and starts
+// its sentences again. 0, or -1000 without memory.
+int ShapeParagraph(Paragraph* p, const char* text, char* work, long size);
 
 // Cleans more of the waiting input into the output when it has room; 1 when
 // the output grew.

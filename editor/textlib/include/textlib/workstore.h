@@ -63,6 +63,8 @@ struct WorkStore {
 void WorkStoreSetFolder(const char* installRoot);
 void WorkStoreSetPrefix(const char* prefix);
 std::string WorkStorePath(std::uint32_t number);
+// A file of that name beside the work files.
+std::string WorkFolderFile(const std::string& name);
 
 WorkStore* WorkStoreOpen(std::uint32_t number, bool withParagraphs);
 void WorkStoreClose(WorkStore* s);

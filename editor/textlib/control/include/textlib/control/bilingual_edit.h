@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "textlib/control/wedit.h"
+#include "textlib/document.h"
 
 namespace textlib {
 
@@ -20,7 +21,17 @@ class BilingualOwner {
   virtual int RunState() const = 0;
   virtual void SendCommand(unsigned id) = 0;
   virtual EditServer* Server() = 0;
+  // The settings blocks a document carries (null: saved empty, skipped on reading).
+  virtual DocumentSettings* Settings() { return nullptr; }
+  // The kind of file the document was last opened from (0 by extension,
+  // 2 bilingual text, 3 plain text, 4 HTML, 5 .jdt, 10 document ...).
+  virtual int OpenedFileKind() const { return 0; }
 };
+
+// Flags of a paragraph's text (GetParagraphText).
+constexpr unsigned kParagraphStart = 0x10;
+constexpr unsigned kParagraphTitle = 0x20;
+constexpr unsigned kParagraphListItem = 0x40;
 
 // The view's commands the control sends.
 enum BilingualCommand : unsigned {
@@ -36,18 +47,57 @@ struct ContextMenuItem {
   bool enabled;
 };
 
-class CBilingualEdit : public WEdit {
+class CBilingualEdit : public WEdit, public DocumentHost {
  public:
   explicit CBilingualEdit(BilingualOwner* owner) : owner_(owner) {}
 
   bool Busy() const { return owner_ && owner_->RunState() != 0; }
   void OnSentenceNumberClick(std::uint32_t sentence) override;
   EditServer* GetServer() override { return owner_ ? owner_->Server() : nullptr; }
-  // The old format cannot be converted here: nothing is inserted, 40225.
+  // An old-format file, converted by the server into a bilingual text
+  // file beside the work files and inserted with its translated pairs
+  // locked: the sentences inserted; -1 and 40225 when it cannot be.
   int ImportOldFile(const char* path, std::uint32_t after);
 
   // The context menu's items as they are enabled for the caret and selection now.
   std::vector<ContextMenuItem> ContextMenuState();
+
+  // ---- documents ----
+  // Saves sentences min(first, last) to last as a translation document: 0
+  // or the error code (the old file stays). Reads a translation document
+  // (lock 1: ".jdk", translated sentences locked, no information kept) or a
+  // bilingual text file after sentence `after`: the sentences read.
+  int SaveDocument(const char* path, int first, int last);
+  int ReadTranslationFile(const char* path, std::uint32_t after, int lock);
+  int ReadBilingualTextFile(const char* path, std::uint32_t after);
+  // Text export paragraph by paragraph (an HTML document as HTML).
+  int ExportText(const char* path, int side, int first, int last) override;
+  // The text of one side of the paragraph that sentence *sentence starts,
+  // up to sentence last, into out: sentences joined by a blank (none after
+  // a double-byte ending), a blank (blankBeforeS) or a tab before a sentence
+  // that followed a gap; an HTML document's head before sentence 1 and its
+  // tail after the last. *sentence becomes the paragraph's last sentence;
+  // flags get kParagraph... bits. 0, or negative for a bad sentence.
+  int GetParagraphText(int side, std::uint32_t* sentence, std::uint32_t last, std::string* out, unsigned* flags,
+                       int blankBeforeS);
+
+  // DocumentHost: the control's store and tables, its messages, wait
+  // cursor, update lock and repaint.
+  SentenceStore& Store() override { return WEdit::Store(); }
+  PhraseTable& Phrases() override { return WEdit::Phrases(); }
+  DocumentSettings* Settings() override { return owner_ ? owner_->Settings() : nullptr; }
+  int HtmlFlag() const override { return GetHtmlFlag(); }
+  void SetHtmlFlag(int flag) override { SetHtmlFlagValue(flag); }
+  bool IsEmpty() override { return WEdit::IsEmpty(); }
+  void Beep() override { messages_->Beep(); }
+  void ShowStatus(unsigned id, long value) override;
+  void ShowWarning(unsigned id) override { messages_->Box(id, 0x30); }
+  void ShowError(long code, unsigned fallbackId) override { messages_->Error(code, fallbackId); }
+  void BeginWait() override { messages_->WaitCursor(true); }
+  void EndWait() override { messages_->WaitCursor(false); }
+  void BeginUpdate() override { WEdit::BeginUpdate(); }
+  void EndUpdate() override { WEdit::EndUpdate(); }
+  void Repaint() override;
 
   void OnChar(UINT c, UINT repeat, UINT flags);
   void OnKeyDown(UINT vk, UINT repeat, UINT flags);
@@ -57,11 +107,24 @@ class CBilingualEdit : public WEdit {
   LRESULT OnLButtonDblClkMessage(WPARAM wParam, LPARAM lParam);
   LRESULT OnRButtonDownMessage(WPARAM wParam, LPARAM lParam);
 
+  // ---- context menu and the view's commands ----
+  // Menu 146's popup 0 with its items enabled as ContextMenuState says, at
+  // a screen point; a chosen command goes to the view.
+  static constexpr unsigned kContextMenuId = 146;
+  void ShowContextMenu(CPoint screen);
+  void PrepareContextMenu(CMenu* popup);
+  // While the view is busy horizontal scrolling and the right button's
+  // release beep; a right button released on text opens the menu.
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  // The editing, phrase and dictionary commands are the view's.
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+
  protected:
   DECLARE_MESSAGE_MAP()
 
  private:
   void ShowPhraseInfo();
+  void KeepASentence();
   BilingualOwner* owner_;
 };
 
@@ -70,6 +133,7 @@ enum BilingualMessageId : unsigned {
   kMsgKindFirst = 40040,   // 40040-40046: kinds 1-7
   kMsgKindAutomatic = 40047,
   kMsgPhraseInfo = 40049,
+  kMsgPhraseInfoWithTag = 40048,
   kMsgOldFileFailed = 40225,
 };
 

@@ -10,6 +10,7 @@
 // and tests can record them.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -19,12 +20,15 @@
 #include "textlib/control/layout.h"
 #include "textlib/phrasetable.h"
 #include "textlib/sentencestore.h"
+#include "textlib/workstore.h"
 
 struct HFONT__;
 struct LOGFONTA;
 
 namespace textlib {
 
+struct Paragraph;
+struct Segmenter;
 class EditPainter;
 class FontMeasurer;
 
@@ -37,6 +41,13 @@ class EditMessages {
   virtual void ClearStatus() {}
   virtual int Box(unsigned id, unsigned style) { (void)id, (void)style; return 0; }
   virtual void WaitCursor(bool on) { (void)on; }
+  // A status text whose last "%s" takes text (after the numbers in args).
+  virtual void StatusText(unsigned id, std::initializer_list<long> args, const std::string& text) {
+    (void)text, Status(id, args);
+  }
+  // An error code shown by its own text, or the fall-back warning with the
+  // code when it has none (the application maps codes to texts).
+  virtual void Error(long code, unsigned fallbackId) { (void)code, Box(fallbackId, 0x30); }
 };
 
 // The translation-server client as the control sees it.
@@ -44,6 +55,9 @@ class EditServer {
  public:
   virtual ~EditServer() = default;
   virtual long GetClientId() = 0;
+  // Converts an old-format translation file to bilingual text in output;
+  // 0, or a negative code.
+  virtual long EdtToText(const char* path, const char* output) { return (void)path, (void)output, -1; }
 };
 
 // String numbers the control shows.
@@ -61,6 +75,10 @@ enum EditMessageId : unsigned {
   kMsgPairsSaveFailed = 40006,
   kMsgTextSaved = 40009,
   kMsgPairsSaved = 40011,
+  kMsgHtmlSaveFailed = 40005,
+  kMsgJoinLosesTags = 40024,
+  kMsgJoinCancelled = 40025,
+  kMsgHtmlSaved = 40010,
   kMsgDeleted = 40061,
   kMsgCopied = 40062,
   kMsgPasted = 40063,
@@ -69,6 +87,15 @@ enum EditMessageId : unsigned {
   kMsgDeleteFailed = 40065,
   kMsgNoEditorMemory = 40074,
 };
+
+constexpr int kTaggedTextBuffer = 2048;
+// Message box style and answer of a yes/no question.
+constexpr unsigned kBoxYesNoQuestion = 0x24;
+constexpr int kBoxYes = 6;
+
+// 2 when text holds "<$", else 1 when a '<' has a '>' after it, else 0
+// (double-byte characters skipped; the first 32768 bytes looked at).
+int HasMarkupTags(const char* text);
 
 class WEdit : public CWnd {
  public:
@@ -100,7 +127,8 @@ class WEdit : public CWnd {
   std::int16_t GetSentenceValue(std::uint32_t s) const { return store_.GetSentenceValue(static_cast<int>(s)); }
   void SetSentenceValue(std::uint32_t s, std::int16_t v) { store_.SetSentenceValue(static_cast<int>(s), v); }
   int GetLineLength(std::uint32_t s, int side) const { return store_.GetLineLength(static_cast<int>(s), side); }
-  // Copies one side as Shift-JIS into buffer (at least 1025 bytes).
+  // Copies one side as Shift-JIS into buffer (at least 1025 bytes; with
+  // tagFlag 1 the sentence's HTML tags are put back, into kTaggedTextBuffer).
   int GetText(std::uint32_t s, char* buffer, int side, int tagFlag = 0);
   int SetText(std::uint32_t s, const char* text, int side);
   int InsertSentence(std::uint32_t after, const char* source, const char* translation);
@@ -131,7 +159,7 @@ class WEdit : public CWnd {
   // 0 or a negative code. The side's lines with "\r\n" into a buffer of
   // size bytes (always terminated) or, with size 0 or less, into the file
   // named by buffer; the bytes produced.
-  int ExportText(const char* path, int side, int first, int last);
+  virtual int ExportText(const char* path, int side, int first, int last);
   int ExportPairs(const char* path, int first, int last);
   int GetSideText(int size, char* buffer, int side);
   int GetSideTextLength(int side) const;
@@ -181,8 +209,59 @@ class WEdit : public CWnd {
   DisplayLayout* Layout() { return layout_.get(); }
   int TextLeft(int side) const;
 
+  // ---- documents: the work store, the HTML flag, sentence information ----
+  // The work store is opened at creation for the server client's id (none
+  // without a client); a failed open shows 40014 and leaves the control
+  // without one.
+  WorkStore* Work() const { return work_; }
+  int GetHtmlFlag() const { return htmlFlag_; }
+  void SetHtmlFlagValue(int flag) { htmlFlag_ = flag ? 1 : 0; }
+  // Keeps a sentence's translation information (length bytes) and the
+  // phrase marks the translation returned (both 200-byte RangeMarks
+  // buffers: as sent, as mapped onto the translation) in its work record;
+  // the marks are also put on the translation's characters. Length 0 and
+  // null buffers clear the record. 0 or a negative code.
+  int StoreSentenceInfo(std::uint32_t s, long length, const std::uint8_t* info, const std::uint8_t* sourceMarks,
+                        const std::uint8_t* translationMarks);
+  // Reads them back: the sentence's value word, the information (into a
+  // buffer of 10,240 bytes) and its length, both sides' marks as RangeMarks
+  // buffers (null: not wanted). 0 or a negative code.
+  int LoadSentenceInfo(std::uint32_t s, std::int16_t* kind, long* length, std::uint8_t* info,
+                       std::uint8_t* sourceMarks, std::uint8_t* translationMarks);
+  // Empties the document and starts a fresh work file; mode 1 leaves it
+  // without sentences and only repaints, any other mode gives it one empty
+  // sentence with the caret on it.
+  void ResetContents(int mode);
+  // The paragraph number of a sentence's work record, kNoParagraph without
+  // one.
+  static constexpr int kNoParagraph = -0x10000;
+  int SentenceParagraph(std::uint32_t s);
+  // One side as HTML: an HTML document's head, its sentences with their
+  // tags and paragraph markup, its tail; a plain document with "<P>" at
+  // new paragraphs and headings as "<h4>". 0 or a negative code.
+  virtual int ExportHtml(const char* path, int side);
+  // The side's text of sentence s with its HTML tags put back.
+  std::string TaggedText(std::uint32_t s, int side);
+
+  // ---- text into the control ----
+  // Each takes length bytes of data, or with length 0 or less the file
+  // named by data, and inserts after sentence `after` (an empty sentence
+  // there is replaced); the number of sentences inserted. Plain text cut
+  // into sentences; a text file that may be HTML; bilingual text (format 0
+  // from its first line, 1 translated pairs locked, 2 alternate lines);
+  // one line a sentence on one side.
+  int SetQuoteChars(int strip, const char* chars);
+  virtual int InsertText(int length, const char* data, std::uint32_t after, int flag);
+  virtual int InsertTextFile(const char* path, std::uint32_t after);
+  virtual int InsertBilingualText(int length, const char* data, std::uint32_t after, int format);
+  virtual int InsertLines(int length, const char* data, std::uint32_t after, int side);
+  int InsertFile(const char* path, std::uint32_t after) { return InsertBilingualText(-1, path, after, 0); }
+
  protected:
   EditMessages* messages_;
+  // Replaces the file at path with out; the status text okId, or a beep,
+  // failId in the status line and a warning box, and -1.
+  int WriteExport(const char* path, const std::string& out, unsigned okId, unsigned failId);
   DECLARE_MESSAGE_MAP()
 
  private:
@@ -220,6 +299,20 @@ class WEdit : public CWnd {
   unsigned clipFormat_ = 0;
   int searchFlags_ = kFindForward;
   std::string findText_, replaceText_;
+  // Documents.
+  void OpenWorkStore();
+  void CloseWorkStore();
+  struct InsertRun;
+  int RunInsertion(int length, const char* data, std::uint32_t after, unsigned openFailId,
+                   const std::function<void(InsertRun&)>& body);
+  bool InsertImported(InsertRun& run, LineString& source, LineString& translation, const SentenceItem& item,
+                      std::int16_t key, std::int16_t tagList);
+  bool InsertParagraphs(InsertRun& run, Segmenter* seg, Paragraph* p, bool html);
+  int InsertSegmented(int length, const char* data, std::uint32_t after, bool file, unsigned openFailId);
+  WorkStore* work_ = nullptr;
+  int htmlFlag_ = 0;
+  bool stripQuotes_ = false;
+  std::string quoteChars_ = ">|";
 };
 
 }  // namespace textlib
