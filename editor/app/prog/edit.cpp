@@ -35,6 +35,17 @@ int shapeParagraph(textlib::Paragraph* p, std::vector<char>& work) {
 }
 }  // namespace
 
+namespace {
+// The control's view of the server client: the client id only.
+class ServerForEdit : public textlib::EditServer {
+ public:
+  long GetClientId() override { return theApp.Server() ? theApp.Server()->GetClientId() : 0; }
+};
+ServerForEdit g_serverForEdit;
+}  // namespace
+
+textlib::EditServer* CBilingualEdit::GetServer() { return theApp.Server() ? &g_serverForEdit : nullptr; }
+
 void CBilingualEdit::OnSentenceNumberClick(std::uint32_t) {
   if (view_->GetTranslateState() != 0) {
     MessageBeep(static_cast<UINT>(-1));

@@ -44,6 +44,8 @@ class CBrindoView;
 class CBilingualEdit : public textlib::WEdit, public textlib::DocumentHost {
  public:
   explicit CBilingualEdit(CBrindoView* view) : view_(view) {}
+  // The application's server client: its id names the control's work file.
+  textlib::EditServer* GetServer() override;
   void OnSentenceNumberClick(std::uint32_t sentence) override;
   // Empties the control to one empty sentence.
   void ResetContents();

@@ -300,7 +300,12 @@ void CBrindoView::OnTranslateResult() {
     editor::LONG infoLen = sizeof m_infoBuf;
     const long info = m_pServer->GetInfo(&infoLen, m_infoBuf, m_marksOut);
     if (info < 0) {
+      m_pEdit->StoreSentenceInfo(s, 0, nullptr, nullptr, nullptr);
       if (reportCode(info, quiet, kMsgInfoError, n) == editor::kSeverityStop) finish = true;
+    } else {
+      // The information block and both mark sets go with the sentence.
+      const long length = std::clamp<long>(infoLen, 0, static_cast<long>(sizeof m_infoBuf));
+      m_pEdit->StoreSentenceInfo(s, length, m_infoBuf, m_marksIn, m_marksOut);
     }
     m_pEdit->SetSentenceStatus(s, 0);
     m_pEdit->SetSentenceValue(s, textlib::WithTranslationKind(m_pEdit->GetSentenceValue(s), m_runKind));

@@ -77,8 +77,18 @@ TEST_F(Vexa1je3, TheRunTranslatesEverySentenceLikeTheServer) {
   ASSERT_EQ(q.Init(install_.c_str(), 60000), 0);
   textlib::WorkStoreSetFolder((folders_.root() + "/").c_str());
   textlib_test::TestHost host(7);
+  ASSERT_TRUE(plat::makeDirs(folders_.root() + "/work"));
+  textlib::WorkStore* work = textlib::WorkStoreOpen(7, true);
+  ASSERT_NE(work, nullptr);
+  host.store.SetWorkStore(work);
   ASSERT_EQ(textlib::ReadTranslationFile(host, jdp.c_str(), 0, 0), 30);
   for (int s = 1; s <= 30; ++s) {
+    // The server's information block was kept with the sentence and saved.
+    std::int16_t key = 0;
+    std::vector<std::uint8_t> info(10240), marks(10240);
+    std::uint32_t infoLength = 0, marksLength = 0;
+    ASSERT_GE(host.store.WorkRead(s, &key, info.data(), 10240, &infoLength, marks.data(), 10240, &marksLength), 0);
+    EXPECT_GT(infoLength, 0u) << s;
     char src[2048], trn[2048];
     textlib::LineString line(2048);
     host.store.GetLine(s, &line, 0);
@@ -92,6 +102,9 @@ TEST_F(Vexa1je3, TheRunTranslatesEverySentenceLikeTheServer) {
     EXPECT_STREQ(trn, english) << s;
     EXPECT_GT(std::strlen(trn), 2u) << s;
   }
+
+  host.store.SetWorkStore(nullptr);
+  textlib::WorkStoreClose(work);
 
   ASSERT_TRUE(PostMessage(main, WM_COMMAND, ID_APP_EXIT, 0));
   EXPECT_EQ(editor.wait(20000), 0);
