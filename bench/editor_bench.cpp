@@ -4,7 +4,8 @@
 // read on its standard output), beside the same sentences through Quillsrv
 // as the run calls them (asynchronous TranslateSimple, GetTranData,
 // GetInfo). The time is the run's, from its first progress text to its
-// final status; "with_start_s" adds the start of editor, server and engine.
+// final status; "with_start_s" adds the start of editor, server and engine;
+// "editor_cpu_s" is the editor's own CPU time in the run.
 // Goals: the editor at 80% (headless) and 60% (Xvfb) of the server's rate.
 // Also: start-up to the first idle (the main window findable) with the
 // server up, and the editor's peak memory (VmHWM) after 1,000 and after
@@ -28,7 +29,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -139,6 +142,21 @@ struct Editor {
       buf.append(chunk, static_cast<std::size_t>(n));
     }
   }
+  // User and system CPU seconds the editor has used so far.
+  double cpuSeconds() const {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::size_t close = stat.rfind(')');
+    if (close == std::string::npos) return 0;
+    std::istringstream fields(stat.substr(close + 2));
+    std::string f;
+    long utime = 0, stime = 0;
+    for (int i = 3; i <= 15 && fields >> f; ++i) {
+      if (i == 14) utime = std::atol(f.c_str());
+      if (i == 15) stime = std::atol(f.c_str());
+    }
+    return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
+  }
   long peakKb() const {
     std::ifstream in("/proc/" + std::to_string(pid) + "/status");
     std::string line;
@@ -160,7 +178,7 @@ double now() {
 // progress text to its final status.
 void runEditor(benchmark::State& state, const std::string& file, std::size_t lines, const std::string& display) {
   long peak = 0;
-  double withStart = 0;
+  double withStart = 0, cpu = 0;
   for (auto _ : state) {
     const double start = now();
     Editor e({"/FILE_TEXT", "/AS", file}, display);
@@ -169,6 +187,7 @@ void runEditor(benchmark::State& state, const std::string& file, std::size_t lin
       return;
     }
     const double first = now();
+    const double cpuFirst = e.cpuSeconds();
     if (!e.waitLine("status: 1 文目から ")) {
       state.SkipWithError("the run did not finish");
       return;
@@ -176,12 +195,14 @@ void runEditor(benchmark::State& state, const std::string& file, std::size_t lin
     const double end = now();
     state.SetIterationTime(end - first);
     withStart += end - start;
+    cpu += e.cpuSeconds() - cpuFirst;
     peak = e.peakKb();
   }
   const double n = static_cast<double>(lines) * static_cast<double>(state.iterations());
   state.counters["sentences/s"] = benchmark::Counter(n, benchmark::Counter::kIsRate);
   state.counters["with_start_s"] = withStart / static_cast<double>(state.iterations());
   state.counters["peak_MB"] = static_cast<double>(peak) / 1024.0;
+  state.counters["editor_cpu_s"] = cpu / static_cast<double>(state.iterations());
 }
 
 void BM_EditorRunHeadless(benchmark::State& state) {

@@ -125,6 +125,8 @@ int CBilingualEdit::ImportText(const std::string& bytes, std::uint32_t after) {
     }
   };
   constexpr std::size_t kChunk = 32768;
+  // One repaint at the end, not one for each sentence inserted.
+  WEdit::BeginUpdate();
   for (std::size_t pos = 0; pos < bytes.size() && status == 0; pos += kChunk) {
     const std::size_t n = std::min(kChunk, bytes.size() - pos);
     if (textlib::SegmentFeed(seg, bytes.data() + pos, static_cast<std::uint32_t>(n)) < 0) break;
@@ -135,6 +137,7 @@ int CBilingualEdit::ImportText(const std::string& bytes, std::uint32_t after) {
   textlib::ParagraphFree(p);
   textlib::SegmenterFree(seg);
   if (Layout()) Layout()->RefillFrom(1);
+  WEdit::EndUpdate();
   if (status == -101) editor::MessageBoxWarning(textlib::kMsgTooManySentences);
   return status < 0 && inserted == 0 ? status : inserted;
 }

@@ -109,6 +109,8 @@ class CBrindoView : public CView {
   // sentence is given); returns the severity, 2 for a code not in the table.
   int reportCode(long code, int quiet, unsigned fallbackId, int sentence);
   void finishRun();
+  // Ends the update the last result holds, painting what it changed.
+  void releasePaint();
 
   editor::Quillsrv* m_pServer = nullptr;
   std::uint8_t m_infoBuf[10240] = {};
@@ -122,6 +124,7 @@ class CBrindoView : public CView {
   std::int16_t m_runFirst = 0, m_runCurrent = 0, m_runLast = 0;
   int m_batchRunning = 0, m_spellRunning = 0;
   bool m_templateClear = false;  // this run last sent the server an empty template
+  bool m_paintHeld = false;      // a result's changes wait for one repaint
   DECLARE_MESSAGE_MAP()
 };
 
