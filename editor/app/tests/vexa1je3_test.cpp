@@ -180,10 +180,11 @@ TEST_F(Vexa1je3, The129thClientIsRefusedAndTheStartFails) {
   EXPECT_GT(std::strlen(english), 3u);
 }
 
-// Many sentences, so that a run is still going when the test acts on it.
+// Many sentences, so that a run is still going when the test acts on it
+// (the run takes some 400 a second).
 std::vector<std::string> longText() {
   std::vector<std::string> out;
-  for (int i = 0; i < 100; ++i)
+  for (int i = 0; i < 1000; ++i)
     for (const char* s : {"犬が走る。", "私は本を読む。", "先生が手紙を書いた。"}) out.push_back(s);
   return out;
 }
@@ -192,12 +193,12 @@ TEST_F(Vexa1je3, ClosingDuringARunStopsItAndTheWindowStays) {
   const std::string path = writeSample(longText());
   testenv::Child editor;
   ASSERT_TRUE(editor.start(testenv::program("vexa1je3"), {"/FILE_TEXT", "/AS", path}));
-  ASSERT_TRUE(waitStatus(editor, "現在 3 文目を翻訳中、残り 298 文です。", 60000));
+  ASSERT_TRUE(waitStatus(editor, "現在 3 文目を翻訳中、残り 2998 文です。", 60000));
   HWND main = waitWindow(5000);
   ASSERT_NE(main, 0u);
   ASSERT_TRUE(PostMessage(main, WM_COMMAND, ID_APP_EXIT, 0));
   std::vector<std::string> seen;
-  EXPECT_FALSE(waitStatus(editor, "1 文目から 300 文目まで翻訳しました。", 4000, &seen));
+  EXPECT_FALSE(waitStatus(editor, "1 文目から 3000 文目まで翻訳しました。", 4000, &seen));
   ASSERT_FALSE(seen.empty());
   EXPECT_NE(seen.back().find("文目で翻訳は中止されました。"), std::string::npos) << seen.back();
   EXPECT_EQ(FindWindow("Vexa1JeV3Class", nullptr), main);
