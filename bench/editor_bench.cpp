@@ -1,11 +1,15 @@
 // The editor's translation run against the server's own rate, same run:
-// 1,000 corpus lines opened with /FILE_TEXT /AS by vexa1je3 (headless, the
-// progress shown in the status pane, read on its standard output) until
-// its final status, beside the same sentences through Quillsrv as the run
-// calls them (asynchronous TranslateSimple, GetTranData, GetInfo). Goal:
-// the editor at 80% or more of the server's rate. Also: start-up to the
-// first idle (the main window findable) with the server up, and the
-// editor's peak memory after the run (VmHWM).
+// 1,000 corpus lines opened with /FILE_TEXT /AS by vexa1je3, headless and
+// in a window on a private Xvfb (the progress shown in the status pane,
+// read on its standard output), beside the same sentences through Quillsrv
+// as the run calls them (asynchronous TranslateSimple, GetTranData,
+// GetInfo). The time is the run's, from its first progress text to its
+// final status; "with_start_s" adds the start of editor, server and engine;
+// "editor_cpu_s" is the editor's own CPU time in the run.
+// Goals: the editor at 80% (headless) and 60% (Xvfb) of the server's rate.
+// Also: start-up to the first idle (the main window findable) with the
+// server up, and the editor's peak memory (VmHWM) after 1,000 and after
+// 9,999 sentences.
 //
 // Dictionaries: $WELM_INSTALL, else build/install; corpus:
 // $WELM_EVAL_CORPUS, else ../shared/eval/ja-corpus.txt.
@@ -18,11 +22,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
+#include <iterator>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -35,12 +44,14 @@
 #include "platform/registry.h"
 #include "platform/ui/window.h"
 #include "quiet_messages.h"
+#include "xvfb.h"
 
 extern char** environ;
 
 namespace {
 
 constexpr int kLines = 1000;
+constexpr int kManyLines = 9999;
 constexpr editor::LONG kCompletion = 32788;
 
 struct Setup {
@@ -53,13 +64,10 @@ struct Setup {
     char abs[PATH_MAX];
     install = std::string(realpath(benchdata::installFolder().c_str(), abs) ? abs : benchdata::installFolder()) + "/";
     plat::regSetString(plat::RegRoot::CurrentUser, "Software\\Welm\\VexaJE\\SYSTEM", "SYSTEM", install);
-    sentences = benchdata::readCorpus(kLines, 1000);
-    std::string text;
-    // A blank line after each: every corpus line is a paragraph of its own,
-    // as the server benchmark sends it.
-    for (const std::string& s : sentences) text += s + "\n\n";
-    file = root + "/corpus.txt";
-    plat::writeFileAtomic(file, text, 0644);
+    const std::vector<std::string> many = benchdata::readCorpus(kManyLines, 1000);
+    sentences.assign(many.begin(), many.begin() + std::min<std::size_t>(many.size(), kLines));
+    file = writeText("corpus.txt", sentences);
+    if (many.size() == static_cast<std::size_t>(kManyLines)) manyFile = writeText("many.txt", many);
     const std::string dir = plat::selfExePath().substr(0, plat::selfExePath().rfind('/'));
     editor = dir + "/vexa1je3";
   }
@@ -67,7 +75,16 @@ struct Setup {
     std::string cmd = "rm -rf '" + root + "'";
     if (std::system(cmd.c_str()) != 0) {}
   }
-  std::string root, install, file, editor;
+  // A blank line after each: every corpus line is a paragraph of its own,
+  // as the server benchmark sends it.
+  std::string writeText(const char* name, const std::vector<std::string>& lines) const {
+    std::string text;
+    for (const std::string& l : lines) text += l + "\n\n";
+    const std::string path = root + "/" + name;
+    plat::writeFileAtomic(path, text, 0644);
+    return path;
+  }
+  std::string root, install, file, manyFile, editor;
   std::vector<std::string> sentences;
 };
 
@@ -76,9 +93,10 @@ Setup& setup() {
   return s;
 }
 
-// A started editor with its standard output on a pipe.
+// A started editor with its standard output on a pipe; `display`, when
+// given, is its DISPLAY.
 struct Editor {
-  explicit Editor(const std::vector<std::string>& args) {
+  explicit Editor(const std::vector<std::string>& args, const std::string& display = "") {
     int p[2];
     if (pipe(p) != 0) return;
     posix_spawn_file_actions_t fa;
@@ -90,7 +108,14 @@ struct Editor {
     std::vector<char*> argv;
     for (std::string& a : all) argv.push_back(a.data());
     argv.push_back(nullptr);
-    if (posix_spawn(&pid, setup().editor.c_str(), &fa, nullptr, argv.data(), environ) != 0) pid = -1;
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e)
+      if (std::strncmp(*e, "DISPLAY=", 8) != 0) env.push_back(*e);
+    if (!display.empty()) env.push_back("DISPLAY=" + display);
+    std::vector<char*> envp;
+    for (std::string& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    if (posix_spawn(&pid, setup().editor.c_str(), &fa, nullptr, argv.data(), envp.data()) != 0) pid = -1;
     posix_spawn_file_actions_destroy(&fa);
     close(p[1]);
     out = p[0];
@@ -117,6 +142,21 @@ struct Editor {
       buf.append(chunk, static_cast<std::size_t>(n));
     }
   }
+  // User and system CPU seconds the editor has used so far.
+  double cpuSeconds() const {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::size_t close = stat.rfind(')');
+    if (close == std::string::npos) return 0;
+    std::istringstream fields(stat.substr(close + 2));
+    std::string f;
+    long utime = 0, stime = 0;
+    for (int i = 3; i <= 15 && fields >> f; ++i) {
+      if (i == 14) utime = std::atol(f.c_str());
+      if (i == 15) stime = std::atol(f.c_str());
+    }
+    return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
+  }
   long peakKb() const {
     std::ifstream in("/proc/" + std::to_string(pid) + "/status");
     std::string line;
@@ -128,27 +168,73 @@ struct Editor {
   int out = -1;
 };
 
+double now() {
+  timespec t;
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// One run of `file` in an editor per iteration, timed from its first
+// progress text to its final status.
+void runEditor(benchmark::State& state, const std::string& file, std::size_t lines, const std::string& display) {
+  long peak = 0;
+  double withStart = 0, cpu = 0;
+  for (auto _ : state) {
+    const double start = now();
+    Editor e({"/FILE_TEXT", "/AS", file}, display);
+    if (!e.waitLine("status: 現在 1 文目を翻訳中")) {
+      state.SkipWithError("the run did not start");
+      return;
+    }
+    const double first = now();
+    const double cpuFirst = e.cpuSeconds();
+    if (!e.waitLine("status: 1 文目から ")) {
+      state.SkipWithError("the run did not finish");
+      return;
+    }
+    const double end = now();
+    state.SetIterationTime(end - first);
+    withStart += end - start;
+    cpu += e.cpuSeconds() - cpuFirst;
+    peak = e.peakKb();
+  }
+  const double n = static_cast<double>(lines) * static_cast<double>(state.iterations());
+  state.counters["sentences/s"] = benchmark::Counter(n, benchmark::Counter::kIsRate);
+  state.counters["with_start_s"] = withStart / static_cast<double>(state.iterations());
+  state.counters["peak_MB"] = static_cast<double>(peak) / 1024.0;
+  state.counters["editor_cpu_s"] = cpu / static_cast<double>(state.iterations());
+}
+
 void BM_EditorRunHeadless(benchmark::State& state) {
   Setup& s = setup();
   if (s.sentences.empty()) {
     state.SkipWithError("no corpus (set WELM_EVAL_CORPUS)");
     return;
   }
-  long peak = 0;
-  for (auto _ : state) {
-    Editor e({"/FILE_TEXT", "/AS", s.file});
-    if (!e.waitLine("status: 1 文目から ")) {
-      state.SkipWithError("the run did not finish");
-      return;
-    }
-    state.PauseTiming();
-    peak = e.peakKb();
-    state.ResumeTiming();
+  runEditor(state, s.file, s.sentences.size(), "");
+}
+
+void BM_EditorRunXvfb(benchmark::State& state) {
+  Setup& s = setup();
+  uitest::Xvfb x;
+  std::string why;
+  if (s.sentences.empty() || !x.start(&why)) {
+    state.SkipWithError(s.sentences.empty() ? "no corpus (set WELM_EVAL_CORPUS)" : why.c_str());
+    return;
   }
-  state.counters["sentences/s"] =
-      benchmark::Counter(static_cast<double>(s.sentences.size()) * static_cast<double>(state.iterations()),
-                         benchmark::Counter::kIsRate);
-  state.counters["peak_MB"] = static_cast<double>(peak) / 1024.0;
+  const std::string display = x.display();
+  ::unsetenv("DISPLAY");  // only the editor shows its window there
+  runEditor(state, s.file, s.sentences.size(), display);
+}
+
+// Peak memory after a document of 9,999 sentences has been translated.
+void BM_EditorRun9999(benchmark::State& state) {
+  Setup& s = setup();
+  if (s.manyFile.empty()) {
+    state.SkipWithError("the corpus has fewer than 9,999 lines");
+    return;
+  }
+  runEditor(state, s.manyFile, kManyLines, "");
 }
 
 // The server of an editor just ended goes with its last client: a new
@@ -225,9 +311,11 @@ void BM_StartupToIdle(benchmark::State& state) {
   }
 }
 
-BENCHMARK(BM_EditorRunHeadless)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+BENCHMARK(BM_EditorRunHeadless)->Unit(benchmark::kMillisecond)->Iterations(2)->UseManualTime();
+BENCHMARK(BM_EditorRunXvfb)->Unit(benchmark::kMillisecond)->Iterations(2)->UseManualTime();
 BENCHMARK(BM_ServerSameCalls)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 BENCHMARK(BM_StartupToIdle)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(BM_EditorRun9999)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
 
 }  // namespace
 

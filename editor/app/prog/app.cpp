@@ -8,6 +8,7 @@
 #include "editor_app/profile.h"
 #include "editor_app/settings.h"
 #include "platform/fs.h"
+#include "textlib/workstore.h"
 #include "vexa1je3.h"
 
 namespace vexa {
@@ -136,6 +137,7 @@ BOOL CEditorApp::InitInstance() {
   if (work.empty() || work.back() != '/') work += '/';
   work += "work";
   if (!plat::isDirectory(work)) plat::makeDirs(work);
+  textlib::WorkStoreSetFolder(editor::theSettings.m_root.c_str());  // the control's work file lives there
 
   OnFileNew();
   if (!m_pMainWnd) return FALSE;

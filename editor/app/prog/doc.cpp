@@ -1,11 +1,14 @@
 // The document: files of the document kinds read into the view's editor
 // control, the bilingual document saved under its .jdp name.
+#include <cctype>
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "editor_app/messages.h"
 #include "editor_app/settings.h"
+#include "platform/afx/afxcdlg.h"
 #include "platform/fs.h"
 #include "vexa1je3.h"
 
@@ -18,6 +21,23 @@ END_MESSAGE_MAP()
 
 namespace {
 constexpr std::size_t kPathLimit = 260;
+
+// The Save As box's file types from the document template's string: its
+// filter name and extension ("翻訳ファイル (*.jdp)|*.jdp||").
+std::string saveFilter() {
+  std::string fields = AfxLoadString(kIdrMainFrame).c_str();
+  std::vector<std::string> f;
+  for (std::size_t at = 0;;) {
+    const std::size_t nl = fields.find('\n', at);
+    f.push_back(fields.substr(at, nl == std::string::npos ? std::string::npos : nl - at));
+    if (nl == std::string::npos) break;
+    at = nl + 1;
+  }
+  if (f.size() < 5 || f[3].empty()) return "*.jdp|*.jdp||";
+  std::string ext = f[4];
+  for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return f[3] + "|*" + ext + "||";
+}
 }
 
 CBrindoView* CBrindoDoc::View() const {
@@ -115,8 +135,27 @@ BOOL CBrindoDoc::OnSaveDocument(LPCTSTR path) {
 }
 
 BOOL CBrindoDoc::DoSave(LPCTSTR path, BOOL replace) {
-  std::string target = path ? path : GetPathName().c_str();
-  if (target.empty()) target = JdpName(std::string(m_strTitle.c_str()));
+  std::string target = path ? path : "";
+  if (!path) {
+    // Save As: the user names the file, starting from the document's name
+    // or, for a new document, its title up to the first character a file
+    // name cannot keep.
+    std::string start = GetPathName().c_str();
+    if (start.empty() && replace) {
+      start = m_strTitle.c_str();
+      start = start.substr(0, start.find_first_of(" #%;/\\")) + ".jdp";
+    }
+    const std::size_t slash = start.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string() : start.substr(0, slash + 1);
+    const std::string name = slash == std::string::npos ? start : start.substr(slash + 1);
+    const std::string filter = saveFilter();
+    CFileDialog dlg(FALSE, "jdp", name.c_str(), OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_PATHMUSTEXIST,
+                    filter.c_str(), AfxGetMainWnd());
+    if (!folder.empty()) dlg.m_ofn.lpstrInitialDir = folder.c_str();
+    if (dlg.DoModal() != IDOK) return FALSE;
+    target = dlg.GetPathName().c_str();
+  }
+  if (target.empty()) return FALSE;
   std::size_t slash = target.rfind('/'), dot = target.rfind('.');
   bool hasExt = dot != std::string::npos && (slash == std::string::npos || dot > slash);
   if (!hasExt || strcasecmp(target.c_str() + dot, ".jdp") != 0) {

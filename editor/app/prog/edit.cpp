@@ -35,6 +35,17 @@ int shapeParagraph(textlib::Paragraph* p, std::vector<char>& work) {
 }
 }  // namespace
 
+namespace {
+// The control's view of the server client: the client id only.
+class ServerForEdit : public textlib::EditServer {
+ public:
+  long GetClientId() override { return theApp.Server() ? theApp.Server()->GetClientId() : 0; }
+};
+ServerForEdit g_serverForEdit;
+}  // namespace
+
+textlib::EditServer* CBilingualEdit::GetServer() { return theApp.Server() ? &g_serverForEdit : nullptr; }
+
 void CBilingualEdit::OnSentenceNumberClick(std::uint32_t) {
   if (view_->GetTranslateState() != 0) {
     MessageBeep(static_cast<UINT>(-1));
@@ -116,6 +127,8 @@ int CBilingualEdit::ImportText(const std::string& bytes, std::uint32_t after) {
     }
   };
   constexpr std::size_t kChunk = 32768;
+  // One repaint at the end, not one for each sentence inserted.
+  WEdit::BeginUpdate();
   for (std::size_t pos = 0; pos < bytes.size() && status == 0; pos += kChunk) {
     const std::size_t n = std::min(kChunk, bytes.size() - pos);
     if (textlib::SegmentFeed(seg, bytes.data() + pos, static_cast<std::uint32_t>(n)) < 0) break;
@@ -128,6 +141,7 @@ int CBilingualEdit::ImportText(const std::string& bytes, std::uint32_t after) {
   textlib::ParagraphFree(p);
   textlib::SegmenterFree(seg);
   if (Layout()) Layout()->RefillFrom(1);
+  WEdit::EndUpdate();
   if (status == -101) editor::MessageBoxWarning(textlib::kMsgTooManySentences);
   return status < 0 && inserted == 0 ? status : inserted;
 }

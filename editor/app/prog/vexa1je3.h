@@ -58,6 +58,8 @@ class CBrindoView;
 class CBilingualEdit : public textlib::WEdit, public textlib::DocumentHost {
  public:
   explicit CBilingualEdit(CBrindoView* view) : view_(view) {}
+  // The application's server client: its id names the control's work file.
+  textlib::EditServer* GetServer() override;
   void OnSentenceNumberClick(std::uint32_t sentence) override;
   // Empties the control to one empty sentence.
   void ResetContents();
@@ -250,6 +252,8 @@ class CBrindoView : public CView {
   // sentence is given); returns the severity, 2 for a code not in the table.
   int reportCode(long code, int quiet, unsigned fallbackId, int sentence);
   void finishRun();
+  // Ends the update the last result holds, painting what it changed.
+  void releasePaint();
 
   editor::Quillsrv* m_pServer = nullptr;
   std::uint8_t m_infoBuf[10240] = {};
@@ -275,6 +279,8 @@ class CBrindoView : public CView {
   editor::SpellCheck m_spellCheck;
   std::unique_ptr<editor::SpellTarget> m_spellTarget;
   editor::SpellTarget& spellTarget();
+  bool m_templateClear = false;  // this run last sent the server an empty template
+  bool m_paintHeld = false;      // a result's changes wait for one repaint
   DECLARE_MESSAGE_MAP()
 };
 

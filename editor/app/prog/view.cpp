@@ -304,6 +304,7 @@ void CBrindoView::startRun(int all, int forcedKind) {
   }
   m_runFirst = m_runCurrent = static_cast<std::int16_t>(first);
   m_runLast = static_cast<std::int16_t>(last);
+  m_templateClear = false;
   if (forcedKind >= 0) m_runKind = static_cast<std::int16_t>(forcedKind);
   m_runState = forcedKind >= 0 ? 2 : 1;
   RefreshCommandUI();
@@ -327,11 +328,21 @@ int CBrindoView::reportCode(long code, int quiet, unsigned fallbackId, int sente
   return editor::kSeverityWarning;
 }
 
+void CBrindoView::releasePaint() {
+  if (!m_paintHeld) return;
+  m_paintHeld = false;
+  if (m_pEdit) m_pEdit->WEdit::EndUpdate();
+}
+
 void CBrindoView::OnTranslateStep() {
-  if (m_runState == 0 || !m_pEdit) return;
+  if (m_runState == 0 || !m_pEdit) {
+    releasePaint();
+    return;
+  }
   const int n = m_runCurrent;
   const int quiet = m_runLast - m_runFirst;
   if (n < 1 || n > m_pEdit->GetSentenceCount() || n > m_runLast) {
+    releasePaint();
     m_runState = 0;
     return;
   }
@@ -355,7 +366,13 @@ void CBrindoView::OnTranslateStep() {
   }
   if (!next) {
     m_pEdit->GetText(s, m_resultBuf, 1);
-    long st = m_pServer->SetTemplate(m_sourceBuf, m_resultBuf);
+    // The server keeps its template until the next one: under the run's
+    // lock an empty template need not be sent again after an empty one.
+    long st = 0;
+    if (m_resultBuf[0] || !m_templateClear) {
+      st = m_pServer->SetTemplate(m_sourceBuf, m_resultBuf);
+      m_templateClear = st >= 0 && !m_resultBuf[0];
+    }
     if (st < 0) {
       MessageBeep(static_cast<UINT>(-1));
       reportCode(st, quiet, kMsgTemplateFailed, 0);
@@ -364,11 +381,15 @@ void CBrindoView::OnTranslateStep() {
     std::memset(m_marksIn, 0, sizeof m_marksIn);
     editor::LONG len = kResultBytes;
     st = m_pServer->TranslateSimple(mode, m_sourceBuf, &len, m_resultBuf, m_marksIn, kIdTranslateResult);
-    if (st >= 0) return;  // the server posts 32788
+    if (st >= 0) {
+      releasePaint();  // the last sentence painted while the server works on this one
+      return;          // the server posts 32788
+    }
     m_pEdit->SetText(s, "", 1);
     MessageBeep(static_cast<UINT>(-1));
     if (reportCode(st, quiet, kMsgBeforeError, n) == editor::kSeverityStop) end = true;
   }
+  releasePaint();
   if (!end && n + 1 <= m_runLast) {
     m_runCurrent = static_cast<std::int16_t>(n + 1);
     PostMessage(WM_COMMAND, kIdTranslateStep, 0);
@@ -391,20 +412,28 @@ void CBrindoView::OnTranslateResult() {
     finish = true;
   } else if (st >= 0) {
     const std::uint32_t s = static_cast<std::uint32_t>(n);
+    // The sentence's English, information and state change together: one
+    // repaint for all of them, held until the next sentence is with the
+    // server, so that the painting overlaps its translation.
+    if (!m_paintHeld) m_pEdit->WEdit::BeginUpdate();
     m_pEdit->SetText(s, m_resultBuf, 1);
     if (CDocument* doc = GetDocument()) doc->SetModifiedFlag(TRUE);
     std::memcpy(m_marksOut, m_marksIn, 2);
     editor::LONG infoLen = sizeof m_infoBuf;
     const long info = m_pServer->GetInfo(&infoLen, m_infoBuf, m_marksOut);
     if (info < 0) {
-      if (reportCode(info, quiet, kMsgInfoError, n) == editor::kSeverityStop) finish = true;
+      m_pEdit->StoreSentenceInfo(s, 0, nullptr, nullptr, nullptr);
+    } else {
+      // The information block and both mark sets go with the sentence.
+      const long length = std::clamp<long>(infoLen, 0, static_cast<long>(sizeof m_infoBuf));
+      m_pEdit->StoreSentenceInfo(s, length, m_infoBuf, m_marksIn, m_marksOut);
     }
-    // The information stays with the sentence for the word correspondence.
-    if (info < 0) m_pEdit->StoreSentenceInfo(s, 0, nullptr, nullptr, nullptr);
-    else m_pEdit->StoreSentenceInfo(s, infoLen, m_infoBuf, m_marksIn, m_marksOut);
     m_pEdit->SetSentenceStatus(s, 0);
     m_pEdit->SetSentenceValue(s, textlib::WithTranslationKind(m_pEdit->GetSentenceValue(s), m_runKind));
     if (m_corr) m_corr->SetActiveSentence(s);  // the server holds this sentence's analysis now
+    m_paintHeld = true;
+    if (info < 0) releasePaint();
+    if (info < 0 && reportCode(info, quiet, kMsgInfoError, n) == editor::kSeverityStop) finish = true;
   } else {
     MessageBeep(static_cast<UINT>(-1));
     if (st == kErrStopped || st == common::kErrTranPartFailed) {
@@ -425,6 +454,7 @@ void CBrindoView::OnTranslateResult() {
 }
 
 void CBrindoView::finishRun() {
+  releasePaint();
   if (m_runState == -1) {
     editor::ShowStatusMessage(kMsgStopped, static_cast<long>(m_runCurrent));
   } else if (m_runFirst != m_runLast) {

@@ -7,7 +7,9 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
+#include <ctime>
 
 #include <string>
 #include <vector>
@@ -30,15 +32,22 @@ class Vexa1je3 : public ::testing::Test {
     ASSERT_NO_FATAL_FAILURE(testdic::makeInstall(install_));
     ASSERT_EQ(plat::regSetString(plat::RegRoot::CurrentUser, kSystemKey, "SYSTEM", install_), 0);
   }
-  // Reads status lines until one equals `want`; the lines seen go to `seen`.
+  // Reads status lines until one equals `want` or timeoutMs have passed;
+  // the lines seen go to `seen`.
   bool waitStatus(testenv::Child& c, const std::string& want, int timeoutMs, std::vector<std::string>* seen = nullptr) {
+    const long end = nowMs() + timeoutMs;
     std::string line;
-    for (int waited = 0; waited < timeoutMs; waited += 500) {
-      if (!c.readLine(line, 500)) continue;
+    for (long left = timeoutMs; left > 0; left = end - nowMs()) {
+      if (!c.readLine(line, static_cast<int>(std::min(left, 500L)))) continue;
       if (seen) seen->push_back(line);
       if (line == "status: " + want) return true;
     }
     return false;
+  }
+  static long nowMs() {
+    timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return t.tv_sec * 1000L + t.tv_nsec / 1000000L;
   }
   static HWND waitWindow(int timeoutMs) {
     for (int i = 0; i < timeoutMs / 50; ++i) {

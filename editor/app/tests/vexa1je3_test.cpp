@@ -77,8 +77,18 @@ TEST_F(Vexa1je3, TheRunTranslatesEverySentenceLikeTheServer) {
   ASSERT_EQ(q.Init(install_.c_str(), 60000), 0);
   textlib::WorkStoreSetFolder((folders_.root() + "/").c_str());
   textlib_test::TestHost host(7);
+  ASSERT_TRUE(plat::makeDirs(folders_.root() + "/work"));
+  textlib::WorkStore* work = textlib::WorkStoreOpen(7, true);
+  ASSERT_NE(work, nullptr);
+  host.store.SetWorkStore(work);
   ASSERT_EQ(textlib::ReadTranslationFile(host, jdp.c_str(), 0, 0), 30);
   for (int s = 1; s <= 30; ++s) {
+    // The server's information block was kept with the sentence and saved.
+    std::int16_t key = 0;
+    std::vector<std::uint8_t> info(10240), marks(10240);
+    std::uint32_t infoLength = 0, marksLength = 0;
+    ASSERT_GE(host.store.WorkRead(s, &key, info.data(), 10240, &infoLength, marks.data(), 10240, &marksLength), 0);
+    EXPECT_GT(infoLength, 0u) << s;
     char src[2048], trn[2048];
     textlib::LineString line(2048);
     host.store.GetLine(s, &line, 0);
@@ -92,6 +102,9 @@ TEST_F(Vexa1je3, TheRunTranslatesEverySentenceLikeTheServer) {
     EXPECT_STREQ(trn, english) << s;
     EXPECT_GT(std::strlen(trn), 2u) << s;
   }
+
+  host.store.SetWorkStore(nullptr);
+  textlib::WorkStoreClose(work);
 
   ASSERT_TRUE(PostMessage(main, WM_COMMAND, ID_APP_EXIT, 0));
   EXPECT_EQ(editor.wait(20000), 0);
@@ -150,10 +163,28 @@ TEST_F(Vexa1je3, WithoutDictionariesTheEngineDoesNotStartAndTheStartFails) {
   EXPECT_EQ(FindWindow("Vexa1JeV3Class", nullptr), 0u);
 }
 
-// Many sentences, so that a run is still going when the test acts on it.
+// The server's 128 client slots taken by another program: the editor's
+// Init is refused, it shows 40421 and the start fails; the server goes on
+// serving the other program.
+TEST_F(Vexa1je3, The129thClientIsRefusedAndTheStartFails) {
+  editor::Quillsrv q;
+  ASSERT_TRUE(q.IsConnected());
+  for (int i = 1; i <= 128; ++i) ASSERT_EQ(q.Init(install_.c_str(), 60000), 0) << i;
+  testenv::Child c;
+  ASSERT_TRUE(c.start(testenv::program("vexa1je3"), {}));
+  EXPECT_EQ(c.wait(30000), 1);
+  EXPECT_EQ(FindWindow("Vexa1JeV3Class", nullptr), 0u);
+  char english[1024];
+  editor::LONG len = sizeof english;
+  EXPECT_EQ(q.TranslateSimple(0, "犬が走る。", &len, english, nullptr, 0), 0);
+  EXPECT_GT(std::strlen(english), 3u);
+}
+
+// Many sentences, so that a run is still going when the test acts on it
+// (the run takes some 400 a second).
 std::vector<std::string> longText() {
   std::vector<std::string> out;
-  for (int i = 0; i < 100; ++i)
+  for (int i = 0; i < 1000; ++i)
     for (const char* s : {"犬が走る。", "私は本を読む。", "先生が手紙を書いた。"}) out.push_back(s);
   return out;
 }
@@ -162,12 +193,12 @@ TEST_F(Vexa1je3, ClosingDuringARunStopsItAndTheWindowStays) {
   const std::string path = writeSample(longText());
   testenv::Child editor;
   ASSERT_TRUE(editor.start(testenv::program("vexa1je3"), {"/FILE_TEXT", "/AS", path}));
-  ASSERT_TRUE(waitStatus(editor, "現在 3 文目を翻訳中、残り 298 文です。", 60000));
+  ASSERT_TRUE(waitStatus(editor, "現在 3 文目を翻訳中、残り 2998 文です。", 60000));
   HWND main = waitWindow(5000);
   ASSERT_NE(main, 0u);
   ASSERT_TRUE(PostMessage(main, WM_COMMAND, ID_APP_EXIT, 0));
   std::vector<std::string> seen;
-  EXPECT_FALSE(waitStatus(editor, "1 文目から 300 文目まで翻訳しました。", 4000, &seen));
+  EXPECT_FALSE(waitStatus(editor, "1 文目から 3000 文目まで翻訳しました。", 4000, &seen));
   ASSERT_FALSE(seen.empty());
   EXPECT_NE(seen.back().find("文目で翻訳は中止されました。"), std::string::npos) << seen.back();
   EXPECT_EQ(FindWindow("Vexa1JeV3Class", nullptr), main);

@@ -5,6 +5,7 @@
 // the document with English on every sentence; Exit ends with status 0.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -167,6 +168,68 @@ TEST_F(Vexa1je3OnX, ASelectedRangeIsTranslatedByCtrlT) {
     EXPECT_EQ(rows.englishInk(img, rows.rows[i]) > 10, i >= 2 && i <= 4) << "sentence " << i + 1;
 
   ASSERT_TRUE(PostMessage(main, WM_COMMAND, ID_FILE_SAVE, 0));
+  ASSERT_TRUE(PostMessage(main, WM_COMMAND, ID_APP_EXIT, 0));
+  EXPECT_EQ(editor.wait(20000), 0);
+}
+
+// Waits up to 5 s for `count` windows mapped on the X server.
+bool waitMapped(std::size_t count) {
+  for (int i = 0; i < 100; ++i) {
+    if (xtest::MappedWindows().size() == count) return true;
+    usleep(50000);
+  }
+  return false;
+}
+
+// Waits up to 5 s for a mapped window that is none of `known`; its id, or 0.
+unsigned long waitNewWindow(const std::vector<unsigned long>& known) {
+  for (int i = 0; i < 100; ++i) {
+    for (const xtest::MappedWindow& w : xtest::MappedWindows())
+      if (std::find(known.begin(), known.end(), w.id) == known.end()) return w.id;
+    usleep(50000);
+  }
+  return 0;
+}
+
+// Save As typed by the user: a.txt opened as a.jdp, saved as "b.TXT",
+// becomes b.jdp after information 40471; a.txt is left alone.
+TEST_F(Vexa1je3OnX, SaveAsBTxtWritesBJdp) {
+  UITEST_REQUIRE_XVFB(x_);
+  const std::string a = folders_.root() + "/a.txt";
+  ASSERT_TRUE(plat::writeFileAtomic(a, "犬が走る。\n", 0644));
+  testenv::Child editor;
+  ASSERT_TRUE(editor.start(testenv::program("vexa1je3"), {"/FILE_TEXT", "/AS", a}));
+  ASSERT_TRUE(waitStatus(editor, "1 文目を翻訳しました。", 60000));
+  HWND main = waitWindow(5000);
+  ASSERT_NE(main, 0u);
+  ASSERT_TRUE(waitMapped(1));
+  const xtest::MappedWindow frame = xtest::MappedWindows()[0];
+  ASSERT_TRUE(xtest::PointerTo(frame.x + frame.width / 2, frame.y + frame.height / 2, false));
+
+  ASSERT_TRUE(PostMessage(main, WM_COMMAND, ID_FILE_SAVE_AS, 0));
+  const unsigned long saveAs = waitNewWindow({frame.id});  // the Save As box, its name field focused
+  ASSERT_NE(saveAs, 0u);
+  usleep(200000);
+  ASSERT_TRUE(xtest::KeyChord({"End"}));
+  for (int i = 0; i < 8; ++i) ASSERT_TRUE(xtest::KeyChord({"BackSpace"}));  // "a.jdp" goes
+  for (const char* k : {"b", "period"}) ASSERT_TRUE(xtest::KeyChord({k}));
+  for (const char* k : {"t", "x", "t"}) ASSERT_TRUE(xtest::KeyChord({"Shift_L", k}));
+  if (const char* keep = std::getenv("WELM_KEEP_SNAPSHOTS"))
+    for (const xtest::MappedWindow& w : xtest::MappedWindows())
+      if (w.id == saveAs) xtest::WindowPng(w.id, std::string(keep) + "/vexa1je3-save-as.png");
+  ASSERT_TRUE(xtest::KeyChord({"Return"}));
+  // Information 40471 names the .jdp; Enter closes it.
+  const unsigned long info = waitNewWindow({frame.id, saveAs});
+  ASSERT_NE(info, 0u);
+  const std::string b = folders_.root() + "/b.jdp";
+  EXPECT_FALSE(plat::fileExists(b));  // written once the user has read it
+  usleep(200000);
+  ASSERT_TRUE(xtest::KeyChord({"Return"}));
+  for (int i = 0; i < 100 && !plat::isRegularFile(b); ++i) usleep(50000);
+  EXPECT_TRUE(plat::isRegularFile(b));
+  EXPECT_FALSE(plat::fileExists(folders_.root() + "/b.TXT"));
+  EXPECT_EQ(*plat::readFile(a), "犬が走る。\n");
+
   ASSERT_TRUE(PostMessage(main, WM_COMMAND, ID_APP_EXIT, 0));
   EXPECT_EQ(editor.wait(20000), 0);
 }

@@ -1,13 +1,13 @@
 #include "x_picture.h"
 
 #include <X11/Xlib.h>
-#include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
-#include <cairo.h>
+#include <unistd.h>
 
-#include <cstdint>
 #include <cstdlib>
+
+#include "x_image.h"
 
 namespace xtest {
 
@@ -55,6 +55,7 @@ bool KeyChord(const std::vector<std::string>& keysyms) {
   for (auto k = codes.rbegin(); k != codes.rend(); ++k) XTestFakeKeyEvent(d, *k, False, CurrentTime);
   XSync(d, False);
   XCloseDisplay(d);
+  usleep(20000);  // a user's pace: one chord taken before the next
   return ok;
 }
 
@@ -68,26 +69,9 @@ bool LargestWindowPng(const std::string& path) {
     const long area = static_cast<long>(w.width) * w.height;
     if (area > bestArea) bestArea = area, best = w.id;
   }
-  Display* d = XOpenDisplay(std::getenv("DISPLAY"));
-  if (!d) return false;
-  bool ok = false;
-  XWindowAttributes a;
-  if (best && XGetWindowAttributes(d, best, &a)) {
-    if (XImage* xi = XGetImage(d, best, 0, 0, a.width, a.height, AllPlanes, ZPixmap)) {
-      cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, xi->width, xi->height);
-      unsigned char* data = cairo_image_surface_get_data(s);
-      const int stride = cairo_image_surface_get_stride(s);
-      for (int y = 0; y < xi->height; ++y)
-        for (int x = 0; x < xi->width; ++x)
-          reinterpret_cast<std::uint32_t*>(data + y * stride)[x] = static_cast<std::uint32_t>(XGetPixel(xi, x, y) & 0xFFFFFF);
-      cairo_surface_mark_dirty(s);
-      ok = cairo_surface_write_to_png(s, path.c_str()) == CAIRO_STATUS_SUCCESS;
-      cairo_surface_destroy(s);
-      XDestroyImage(xi);
-    }
-  }
-  XCloseDisplay(d);
-  return ok;
+  return best && WindowPng(best, path);
 }
+
+bool WindowPng(unsigned long window, const std::string& path) { return uitest::xWindowPng(window, path); }
 
 }  // namespace xtest

@@ -10,6 +10,7 @@ namespace xtest {
 // Writes the largest mapped top-level window of the X server (DISPLAY) to a
 // PNG from XGetImage; false when there is none.
 bool LargestWindowPng(const std::string& path);
+bool WindowPng(unsigned long window, const std::string& path);
 
 // A mapped top-level window of the X server, in root coordinates.
 struct MappedWindow {

@@ -137,9 +137,13 @@ CFileDialog::CFileDialog(BOOL openFileDialog, LPCTSTR defExt, LPCTSTR fileName, 
   m_ofn.nMaxFile = static_cast<DWORD>(fileBuf_.size());
   if (fileName) std::strncpy(fileBuf_.data(), fileName, kMaxPath);
   if (filter) {
-    // "a|b|c|d||" becomes "a\0b\0c\0d\0\0".
+    // "a|b|c|d||" becomes "a\0b\0c\0d\0\0"; a '|' byte that ends a
+    // double-byte character (翻 is 0x96 0x7C) stays.
     filterBuf_ = filter;
-    std::replace(filterBuf_.begin(), filterBuf_.end(), '|', '\0');
+    for (std::size_t i = 0; i < filterBuf_.size(); ++i) {
+      if (plat::isSjisLead(static_cast<unsigned char>(filterBuf_[i])) && i + 1 < filterBuf_.size()) ++i;
+      else if (filterBuf_[i] == '|') filterBuf_[i] = '\0';
+    }
     filterBuf_.append(2, '\0');
     m_ofn.lpstrFilter = filterBuf_.data();
   }

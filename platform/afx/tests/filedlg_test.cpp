@@ -129,6 +129,26 @@ TEST_F(FileDialogs, SaveAsAsksBeforeOverwritingAndAddsTheDefaultExtension) {
   }
 }
 
+// A filter whose Japanese name has a '|' byte inside a character (翻 is
+// 0x96 0x7C) keeps its name and pattern whole.
+TEST_F(FileDialogs, AFilterNameWithABarTrailByteStaysWhole) {
+  CScriptFileDialog dlg(FALSE, "jdp", nullptr, OFN_HIDEREADONLY, "翻訳ファイル (*.jdp)|*.jdp||");
+  dlg.m_ofn.lpstrInitialDir = dir.c_str();
+  CString first;
+  int count = -1;
+  dlg.script = [&](CScriptFileDialog* d) {
+    CComboBox* types = static_cast<CComboBox*>(d->frame()->GetDlgItem(cmb1));
+    count = types->GetCount();
+    if (count > 0) types->GetLBText(0, first);
+    d->type("new");
+    post(d->frame(), IDOK);
+  };
+  EXPECT_EQ(dlg.DoModal(), IDOK);
+  EXPECT_EQ(count, 1);
+  EXPECT_STREQ(first, "翻訳ファイル (*.jdp)");
+  EXPECT_STREQ(dlg.GetPathName(), (dir + "/new.jdp").c_str());
+}
+
 TEST_F(FileDialogs, OpenRefusesAMissingFileOrAsksToCreateIt) {
   for (DWORD flag : {OFN_FILEMUSTEXIST, OFN_CREATEPROMPT}) {
     afxtest::boxes.clear();

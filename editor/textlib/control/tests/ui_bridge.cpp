@@ -15,6 +15,7 @@
 #include "platform/ui/imm.h"
 #include "platform/ui/winuser.h"
 #include "ui_test_util.h"
+#include "x_image.h"
 
 namespace bridge {
 
@@ -119,25 +120,9 @@ bool XImagePng(std::uint32_t hwnd, const std::string& path) {
   if (!xw || !name) return false;
   Display* d = XOpenDisplay(name);
   if (!d) return false;
-  bool ok = WaitViewable(d, xw);
-  XWindowAttributes a;
-  XImage* xi = ok && XGetWindowAttributes(d, xw, &a) ? XGetImage(d, xw, 0, 0, a.width, a.height, AllPlanes, ZPixmap) : nullptr;
-  if (xi) {
-    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, xi->width, xi->height);
-    unsigned char* data = cairo_image_surface_get_data(s);
-    const int stride = cairo_image_surface_get_stride(s);
-    for (int y = 0; y < xi->height; ++y)
-      for (int x = 0; x < xi->width; ++x)
-        reinterpret_cast<std::uint32_t*>(data + y * stride)[x] = static_cast<std::uint32_t>(XGetPixel(xi, x, y) & 0xFFFFFF);
-    cairo_surface_mark_dirty(s);
-    ok = cairo_surface_write_to_png(s, path.c_str()) == CAIRO_STATUS_SUCCESS;
-    cairo_surface_destroy(s);
-    XDestroyImage(xi);
-  } else {
-    ok = false;
-  }
+  const bool ok = WaitViewable(d, xw);
   XCloseDisplay(d);
-  return ok;
+  return ok && uitest::xWindowPng(xw, path);
 }
 
 namespace {
