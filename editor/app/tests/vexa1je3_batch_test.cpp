@@ -18,6 +18,7 @@
 
 #include "doc_util.h"
 #include "editor_app/batchdlg.h"
+#include "editor_app/quillsrv.h"
 #include "editor_app/filedlg.h"
 #include "platform/sjis.h"
 #include "platform/ui/winuser.h"
@@ -144,6 +145,47 @@ class BatchOnX : public Vexa1je3 {
     }
     return out;
   }
+  // A message box of the editor answered with its default button; false
+  // when none comes within timeoutMs.
+  bool answerBox(int timeoutMs) {
+    int w = 0, h = 0;
+    if (!xtest::WaitWindowNamed("VexaJE", timeoutMs, nullptr, nullptr, &w, &h)) return false;
+    ++boxes_;
+    return xtest::ClickInWindow("VexaJE", w / 2, 4) && xtest::PressKey("Return") && waitGone("VexaJE", 5000);
+  }
+  static bool waitGone(const std::string& title, int timeoutMs) {
+    for (int i = 0; i < timeoutMs / 50; ++i) {
+      if (!xtest::WaitWindowNamed(title, 0)) return true;
+      usleep(50000);
+    }
+    return false;
+  }
+  // Status lines until `want`, answering every box that comes meanwhile.
+  bool untilAnswering(const std::string& want, int timeoutMs) {
+    for (int waited = 0; waited < timeoutMs; waited += 1000) {
+      if (waitStatus(editor_, want, 500, &seen_)) return true;
+      answerBox(0);
+    }
+    return false;
+  }
+  // The server process serving this test: a server program running in this
+  // test's own runtime folder.
+  static pid_t serverPid() {
+    const std::string runtime = std::string("XDG_RUNTIME_DIR=") + std::getenv("XDG_RUNTIME_DIR");
+    DIR* d = opendir("/proc");
+    pid_t found = 0;
+    while (dirent* e = d ? readdir(d) : nullptr) {
+      const pid_t pid = static_cast<pid_t>(std::atoi(e->d_name));
+      if (pid <= 0 || pid == getpid()) continue;
+      const std::string dir = "/proc/" + std::string(e->d_name);
+      auto cmd = plat::readFile(dir + "/cmdline");
+      auto env = plat::readFile(dir + "/environ");
+      if (!cmd || !env || (cmd->find("BRINDOSRV") == std::string::npos && cmd->find(".srv") == std::string::npos)) continue;
+      if ((std::string(1, '\0') + *env).find(std::string(1, '\0') + runtime + '\0') != std::string::npos) found = pid;
+    }
+    if (d) closedir(d);
+    return found;
+  }
   void exitEditor() {
     PostMessage(main_, WM_COMMAND, ID_APP_EXIT, 0);
     EXPECT_EQ(editor_.wait(20000), 0);
@@ -154,6 +196,7 @@ class BatchOnX : public Vexa1je3 {
   HWND main_ = 0;
   std::string in_;
   std::vector<std::string> seen_;
+  int boxes_ = 0;
 };
 Places BatchOnX::places_;
 
@@ -236,6 +279,88 @@ TEST_F(BatchOnX, StopThisFileGoesOnWithTheNextAndStopAllEndsTheBatch) {
   ASSERT_TRUE(until("連続ファイル翻訳は終了しました。", 30000)) << (seen_.empty() ? "" : seen_.back());
   EXPECT_EQ(indexOf(fileStatus("c.txt")), std::string::npos);
   for (const char* name : {"a.jdp", "b.jdp", "c.jdp"}) EXPECT_FALSE(plat::fileExists(in_ + "/" + name)) << name;
+  exitEditor();
+}
+
+// A document read from a .jdp is written back over it through the writer
+// that keeps the old file until the new one is whole; a file gone before its
+// turn is skipped with its message and the batch goes on.
+TEST_F(BatchOnX, AJdpIsRewrittenInPlaceAndAFileGoneBeforeItsTurnIsSkipped) {
+  UITEST_REQUIRE_XVFB(x_);
+  write("a.txt", 3);
+  ASSERT_TRUE(startEditor());
+  ASSERT_TRUE(chooseFiles("\"a.txt\""));
+  ASSERT_TRUE(until("連続ファイル翻訳は終了しました。", 60000));
+  const auto first = englishOf(in_ + "/a.jdp");
+  ASSERT_EQ(first.size(), 3u);
+
+  // Again from the document: the translations stay, the file is replaced.
+  seen_.clear();
+  write("b.txt", 30);
+  write("c.txt", 2);
+  ASSERT_TRUE(chooseFiles("\"a.jdp\" \"b.txt\" \"c.txt\""));
+  ASSERT_TRUE(until(fileStatus("b.txt"), 60000));
+  ASSERT_EQ(::unlink((in_ + "/c.txt").c_str()), 0);
+  ASSERT_TRUE(untilAnswering("連続ファイル翻訳は終了しました。", 60000)) << (seen_.empty() ? "" : seen_.back());
+  EXPECT_EQ(boxes_, 1);   // c.txt: not found
+  EXPECT_EQ(englishOf(in_ + "/a.jdp"), first);
+  EXPECT_EQ(englishOf(in_ + "/b.jdp").size(), 30u);
+  EXPECT_FALSE(plat::fileExists(in_ + "/c.jdp"));
+  EXPECT_FALSE(plat::fileExists(in_ + "/a.jdp.saving"));
+
+  // A save that cannot be written leaves the old document.
+  seen_.clear();
+  boxes_ = 0;
+  const auto before = plat::readFile(in_ + "/a.jdp");
+  ASSERT_TRUE(plat::makeDirs(in_ + "/a.jdp.saving"));   // the writer's temporary name taken
+  ASSERT_TRUE(chooseFiles("\"a.jdp\""));
+  ASSERT_TRUE(untilAnswering("連続ファイル翻訳は終了しました。", 60000));
+  EXPECT_GE(boxes_, 1);   // the save failed and said so
+  EXPECT_EQ(plat::readFile(in_ + "/a.jdp"), before);
+  exitEditor();
+}
+
+// An empty file, a file that is no text, a refused Lock and a server gone
+// each end their file's run: the batch goes on to its end.
+TEST_F(BatchOnX, EmptyFilesARefusedLockAndADeadServerEachEndTheirRun) {
+  UITEST_REQUIRE_XVFB(x_);
+  ASSERT_TRUE(plat::writeFileAtomic(in_ + "/a.txt", "", 0644));
+  ASSERT_TRUE(plat::writeFileAtomic(in_ + "/b.txt", std::string("\x01\x02\xff\xfe\x00\x03", 6), 0644));
+  write("c.txt", 2);
+  ASSERT_TRUE(startEditor());
+  ASSERT_TRUE(chooseFiles("\"a.txt\" \"b.txt\" \"c.txt\""));
+  ASSERT_TRUE(untilAnswering("連続ファイル翻訳は終了しました。", 60000)) << (seen_.empty() ? "" : seen_.back());
+  EXPECT_EQ(englishOf(in_ + "/c.jdp").size(), 2u);
+  EXPECT_TRUE(plat::isRegularFile(in_ + "/a.jdp"));
+
+  // The server locked by another client: each run is refused and ends.
+  seen_.clear();
+  boxes_ = 0;
+  {
+    editor::Quillsrv other;
+    ASSERT_TRUE(other.IsConnected());
+    ASSERT_EQ(other.Init(install_.c_str(), 60000), 0);
+    ASSERT_GE(other.Lock(), 0);
+    write("d.txt", 2);
+    write("e.txt", 2);
+    ASSERT_TRUE(chooseFiles("\"d.txt\" \"e.txt\""));
+    ASSERT_TRUE(untilAnswering("連続ファイル翻訳は終了しました。", 60000)) << (seen_.empty() ? "" : seen_.back());
+    EXPECT_EQ(boxes_, 2);
+    other.UnLock();
+  }
+  ASSERT_NE(indexOf(fileStatus("e.txt")), std::string::npos);
+
+  // The server gone in the middle of a file: that run and the next end.
+  seen_.clear();
+  write("f.txt", 60);
+  write("g.txt", 2);
+  ASSERT_TRUE(chooseFiles("\"f.txt\" \"g.txt\""));
+  ASSERT_TRUE(until("現在 3 文目を翻訳中、残り 58 文です。", 60000));
+  const pid_t server = serverPid();
+  ASSERT_GT(server, 0);
+  ASSERT_EQ(::kill(server, SIGKILL), 0);
+  ASSERT_TRUE(untilAnswering("連続ファイル翻訳は終了しました。", 60000)) << (seen_.empty() ? "" : seen_.back());
+  ASSERT_NE(indexOf(fileStatus("g.txt")), std::string::npos);
   exitEditor();
 }
 
