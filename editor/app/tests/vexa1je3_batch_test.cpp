@@ -52,6 +52,7 @@ CRect rectIn(CWnd* top, CWnd* control) {
 struct Places {
   CPoint translationBox, bilingualBox, fileName, stopFile, stopAll;
   CRect bar, status;
+  CPoint purposeCombo, textFileName;
 };
 
 class ProbeBatchDlg : public editor::DlgBatchFile {
@@ -66,12 +67,29 @@ class ProbeBatchDlg : public editor::DlgBatchFile {
   }
 };
 
+class ProbeTextDlg : public editor::DlgTextFile {
+ public:
+  using DlgTextFile::DlgTextFile;
+  Places* places = nullptr;
+  void OnInitDone() override {
+    DlgTextFile::OnInitDone();
+    places->purposeCombo = placeIn(GetParent(), GetDlgItem(editor::kIdPurposeCombo));
+    places->textFileName = placeIn(GetParent(), GetParent()->GetDlgItem(edt1));
+    GetParent()->PostMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+  }
+};
+
 // The dialogs made headless here, as the program makes them.
 Places probePlaces() {
   Places p;
   AfxSetDriven(TRUE);
   {
     ProbeBatchDlg dlg("PROBE", TRUE, nullptr, nullptr, OFN_HIDEREADONLY | OFN_ALLOWMULTISELECT);
+    dlg.places = &p;
+    dlg.DoModal();
+  }
+  {
+    ProbeTextDlg dlg(editor::kPurposeWrite, "PROBE", FALSE);
     dlg.places = &p;
     dlg.DoModal();
   }
@@ -186,9 +204,12 @@ class BatchOnX : public Vexa1je3 {
     if (d) closedir(d);
     return found;
   }
+  // Exit; a question about a changed document is answered with its default.
   void exitEditor() {
     PostMessage(main_, WM_COMMAND, ID_APP_EXIT, 0);
-    EXPECT_EQ(editor_.wait(20000), 0);
+    int code = -1;
+    for (int i = 0; i < 20 && (code = editor_.wait(1000)) == -1; ++i) answerBox(0);
+    EXPECT_EQ(code, 0);
   }
   static Places places_;
   uitest::Xvfb x_;
@@ -361,6 +382,124 @@ TEST_F(BatchOnX, EmptyFilesARefusedLockAndADeadServerEachEndTheirRun) {
   ASSERT_EQ(::kill(server, SIGKILL), 0);
   ASSERT_TRUE(untilAnswering("連続ファイル翻訳は終了しました。", 60000)) << (seen_.empty() ? "" : seen_.back());
   ASSERT_NE(indexOf(fileStatus("g.txt")), std::string::npos);
+  exitEditor();
+}
+
+// ---- opening, inserting and writing files --------------------------------------
+
+class FilesOnX : public BatchOnX {
+ protected:
+  // A file command's dialog: the purpose chosen in its combo (index, with the
+  // keyboard in the opened list), then a name typed (none: the proposed one
+  // stays) and OK.
+  bool fileDialog(UINT command, const char* title, int purpose, const std::string& name) {
+    const std::string t = plat::toUtf8(title);
+    if (!PostMessage(main_, WM_COMMAND, command, 0)) return false;
+    if (!xtest::WaitWindowNamed(t, 20000)) return false;
+    usleep(300000);
+    if (purpose > 0) {
+      if (!xtest::ClickInWindow(t, places_.purposeCombo.x, places_.purposeCombo.y)) return false;
+      usleep(200000);
+      for (int i = 0; i < purpose; ++i) xtest::PressKey("Down");
+      xtest::PressKey("Return");
+      usleep(200000);
+    }
+    if (!xtest::ClickInWindow(t, places_.textFileName.x, places_.textFileName.y)) return false;
+    if (!name.empty() && !xtest::TypeText(name)) return false;
+    return xtest::PressKey("Return") && waitGone(t, 10000);
+  }
+  static bool waitFile(const std::string& path, int timeoutMs) {
+    for (int i = 0; i < timeoutMs / 50; ++i) {
+      if (plat::isRegularFile(path)) return true;
+      usleep(50000);
+    }
+    return false;
+  }
+  static std::string pairsOf(const std::vector<std::pair<std::string, std::string>>& pairs) {
+    std::string out;
+    for (const auto& [s, t] : pairs) out += "--\n" + s + "\n" + t + "\n";
+    return out;
+  }
+  // The document on view written as pairs to <in>/<base>.out, the dialog's
+  // proposal; an existing file is replaced after the question.
+  std::string documentPairs(const std::string& base) {
+    const std::string out = in_ + "/" + base + ".out";
+    const bool existed = plat::fileExists(out);
+    if (existed) ::unlink(out.c_str());
+    EXPECT_TRUE(fileDialog(32797, "ﾃｷｽﾄ出力", 0, ""));
+    EXPECT_TRUE(waitFile(out, 10000)) << out;
+    auto text = plat::readFile(out);
+    return text ? *text : std::string();
+  }
+};
+
+TEST_F(FilesOnX, OpenByEachKindInsertTextAndPairsAndWriteEachOutputKind) {
+  UITEST_REQUIRE_XVFB(x_);
+  ASSERT_TRUE(plat::writeFileAtomic(in_ + "/doc.txt", "犬が走る。\n猫が寝る。\n", 0644));
+  const std::string pairs = pairsOf({{"犬が走る。", "A dog runs."}, {"猫が寝る。", "A cat sleeps."}});
+  ASSERT_TRUE(plat::writeFileAtomic(in_ + "/pairs.out", pairs, 0644));
+  ASSERT_TRUE(plat::writeFileAtomic(in_ + "/more.txt", "鳥が飛ぶ。\n", 0644));
+  ASSERT_TRUE(startEditor());
+
+  // A text by its extension.
+  ASSERT_TRUE(fileDialog(57601, "開く", 0, in_ + "/doc.txt"));
+  EXPECT_EQ(documentPairs("doc"), pairsOf({{"犬が走る。", ""}, {"猫が寝る。", ""}}));
+  // Pairs by their extension, then the same file chosen as plain text.
+  ASSERT_TRUE(fileDialog(57601, "開く", 0, in_ + "/pairs.out"));
+  const std::string reread = documentPairs("pairs");
+  EXPECT_EQ(reread, pairs);
+  ASSERT_TRUE(plat::writeFileAtomic(in_ + "/pairs.out", pairs, 0644));
+  ASSERT_TRUE(fileDialog(57601, "開く", 1, in_ + "/pairs.out"));   // ﾃｷｽﾄﾌｧｲﾙ
+  const std::string asText = documentPairs("pairs");
+  EXPECT_NE(asText.find("--\n--\n"), std::string::npos) << asText;   // the "--" lines are sentences now
+  // A translation document.
+  {
+    textlib::WorkStoreSetFolder((folders_.root() + "/").c_str());
+    textlib_test::TestHost host(92);
+    host.Add("犬が走る。", "A dog runs.", 0, 0, 1);
+    host.Add("猫が寝る。", "A cat sleeps.", 0, 0, 2);
+    ASSERT_EQ(textlib::SaveDocument(host, (in_ + "/pairs.jdp").c_str(), 0, 9999), 0);
+  }
+  ASSERT_TRUE(fileDialog(57601, "開く", 0, in_ + "/pairs.jdp"));
+  EXPECT_EQ(documentPairs("pairs"), pairs);
+
+  // Text and pairs inserted after the caret's sentence (the first).
+  ASSERT_TRUE(fileDialog(32796, "ﾃｷｽﾄ挿入", 0, in_ + "/more.txt"));
+  ASSERT_TRUE(plat::writeFileAtomic(in_ + "/more.out", pairsOf({{"雨が降る。", "It rains."}}), 0644));
+  ASSERT_TRUE(fileDialog(32796, "ﾃｷｽﾄ挿入", 0, in_ + "/more.out"));
+  EXPECT_EQ(documentPairs("pairs"), pairsOf({{"犬が走る。", "A dog runs."}, {"雨が降る。", "It rains."}, {"鳥が飛ぶ。", ""},
+                                             {"猫が寝る。", "A cat sleeps."}}));
+
+  // The translation side and the source side as text: their proposed names.
+  ASSERT_TRUE(fileDialog(32797, "ﾃｷｽﾄ出力", 1, ""));
+  ASSERT_TRUE(waitFile(in_ + "/pairs_e.txt", 10000));
+  EXPECT_EQ(*plat::readFile(in_ + "/pairs_e.txt"), "A dog runs.It rains.A cat sleeps.\n");
+  ASSERT_TRUE(fileDialog(32797, "ﾃｷｽﾄ出力", 2, ""));
+  ASSERT_TRUE(waitFile(in_ + "/pairs_j.txt", 10000));
+  EXPECT_EQ(*plat::readFile(in_ + "/pairs_j.txt"), "犬が走る。雨が降る。鳥が飛ぶ。猫が寝る。\n");
+  exitEditor();
+}
+
+TEST_F(FilesOnX, ATemplateOpensAndItsPlaceholdersAreClearedAfterTheQuestion) {
+  UITEST_REQUIRE_XVFB(x_);
+  // A template is a bilingual file; a sentence whose translation loses a
+  // placeholder is locked, which the output cannot show: its English stays.
+  ASSERT_TRUE(plat::writeFileAtomic(
+      in_ + "/letter.tpl",
+      pairsOf({{"<$社名=株式会社東京 >様へ。", "To <$name= Tokyo Inc.>."}, {"<$日付>に伺います。", "I visit on <$date>."}}), 0644));
+  ASSERT_TRUE(startEditor());
+  const std::string t = plat::toUtf8("ﾃﾝﾌﾟﾚｰﾄﾌｧｲﾙを開く");
+  ASSERT_TRUE(PostMessage(main_, WM_COMMAND, 32934, 0));
+  ASSERT_TRUE(xtest::WaitWindowNamed(t, 20000));
+  usleep(300000);
+  ASSERT_TRUE(xtest::ClickInWindow(t, places_.textFileName.x, places_.textFileName.y));
+  ASSERT_TRUE(xtest::TypeText(in_ + "/letter.tpl"));
+  ASSERT_TRUE(xtest::PressKey("Return"));
+  ASSERT_TRUE(waitGone(t, 10000));
+  EXPECT_EQ(documentPairs("letter"), *plat::readFile(in_ + "/letter.tpl"));
+  ASSERT_TRUE(PostMessage(main_, WM_COMMAND, 32931, 0));
+  ASSERT_TRUE(answerBox(10000));   // "タグを消すと、元には戻せません。よろしいですか？": yes
+  EXPECT_EQ(documentPairs("letter"), pairsOf({{"株式会社東京様へ。", "To Tokyo Inc.."}, {"に伺います。", "I visit on ."}}));
   exitEditor();
 }
 
