@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "bench_corpus.h"
+#include "editor_process.h"
 #include "editor_app/quillsrv.h"
 #include "platform/fs.h"
 #include "platform/ipc/runtime.h"
@@ -45,14 +46,7 @@ constexpr editor::LONG kCompletion = 32788;
 
 struct Setup {
   Setup() {
-    char tmpl[] = "/tmp/wq-editorbench-XXXXXX";
-    if (!mkdtemp(tmpl)) std::abort();
-    root = tmpl;
-    benchdata::useFolders(root);
-    // The editor and the server run elsewhere: the folder goes absolute.
-    char abs[PATH_MAX];
-    install = std::string(realpath(benchdata::installFolder().c_str(), abs) ? abs : benchdata::installFolder()) + "/";
-    plat::regSetString(plat::RegRoot::CurrentUser, "Software\\Welm\\VexaJE\\SYSTEM", "SYSTEM", install);
+    install = benchproc::privateInstall("wq-editorbench-", &root);
     sentences = benchdata::readCorpus(kLines, 1000);
     std::string text;
     // A blank line after each: every corpus line is a paragraph of its own,
@@ -77,55 +71,8 @@ Setup& setup() {
 }
 
 // A started editor with its standard output on a pipe.
-struct Editor {
-  explicit Editor(const std::vector<std::string>& args) {
-    int p[2];
-    if (pipe(p) != 0) return;
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_adddup2(&fa, p[1], 1);
-    posix_spawn_file_actions_addclose(&fa, p[0]);
-    std::vector<std::string> all{setup().editor};
-    all.insert(all.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& a : all) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    if (posix_spawn(&pid, setup().editor.c_str(), &fa, nullptr, argv.data(), environ) != 0) pid = -1;
-    posix_spawn_file_actions_destroy(&fa);
-    close(p[1]);
-    out = p[0];
-  }
-  ~Editor() {
-    if (pid > 0) {
-      kill(pid, SIGKILL);
-      waitpid(pid, nullptr, 0);
-    }
-    if (out >= 0) close(out);
-  }
-  // Reads lines until one starts with `prefix` (true) or the output ends.
-  bool waitLine(const std::string& prefix) {
-    std::string buf;
-    char chunk[4096];
-    for (;;) {
-      std::size_t nl;
-      while ((nl = buf.find('\n')) != std::string::npos) {
-        if (buf.compare(0, prefix.size(), prefix) == 0) return true;
-        buf.erase(0, nl + 1);
-      }
-      ssize_t n = read(out, chunk, sizeof chunk);
-      if (n <= 0) return false;
-      buf.append(chunk, static_cast<std::size_t>(n));
-    }
-  }
-  long peakKb() const {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
-    std::string line;
-    while (std::getline(in, line))
-      if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
-    return -1;
-  }
-  pid_t pid = -1;
-  int out = -1;
+struct Editor : benchproc::Editor {
+  explicit Editor(const std::vector<std::string>& args) : benchproc::Editor(setup().editor, args) {}
 };
 
 void BM_EditorRunHeadless(benchmark::State& state) {

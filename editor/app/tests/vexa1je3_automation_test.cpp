@@ -269,16 +269,20 @@ class EditorHtml : public EditorAutomation {
   const unsigned rate_ = RegisterWindowMessage("WM_PELMORASRATE");
   const unsigned complete_ = RegisterWindowMessage("WM_PELMORASCOMPLETE");
   const unsigned stop_ = RegisterWindowMessage("WM_PELMORASSTOP");
+  // TranHtml for this client's window: its result, the view's handle kept.
+  std::int32_t tranHtml(const std::string& source, const std::string& output) {
+    return d_.InvokeHelper(10, source.c_str(), output.c_str(), "", kBodyText, static_cast<std::int32_t>(me_), &handle_);
+  }
   HWND me_ = 0;
+  ipc::CDispatchDriver d_;
+  std::int32_t handle_ = 0;
 };
 
 TEST_F(EditorHtml, TheOutputIsWrittenWithRatesThenCompletionReachesTheClient) {
   const std::string source = page(6), output = folders_.root() + "/page_e.html";
-  ipc::CDispatchDriver d;
-  ASSERT_TRUE(d.CreateDispatch("Vexa1JE.Document"));
-  std::int32_t handle = 0;
-  ASSERT_EQ(d.InvokeHelper(10, source.c_str(), output.c_str(), "", kBodyText, static_cast<std::int32_t>(me_), &handle), 0);
-  EXPECT_NE(handle, 0);
+  ASSERT_TRUE(d_.CreateDispatch("Vexa1JE.Document"));
+  ASSERT_EQ(tranHtml(source, output), 0);
+  EXPECT_NE(handle_, 0);
   ASSERT_TRUE(waitHtml(complete_, 60000));
   waitHtml(0xFFFF, 200);   // rates posted before the completion was sent may come after it
   std::vector<WPARAM> rates;
@@ -296,13 +300,11 @@ TEST_F(EditorHtml, TheOutputIsWrittenWithRatesThenCompletionReachesTheClient) {
 
 TEST_F(EditorHtml, AStopFromTheClientEndsTheTranslationEarlyWithNoBox) {
   const std::string source = page(200), output = folders_.root() + "/page_e.html";
-  ipc::CDispatchDriver d;
-  ASSERT_TRUE(d.CreateDispatch("Vexa1JE.Document"));
-  std::int32_t handle = 0;
-  ASSERT_EQ(d.InvokeHelper(10, source.c_str(), output.c_str(), "", kBodyText, static_cast<std::int32_t>(me_), &handle), 0);
+  ASSERT_TRUE(d_.CreateDispatch("Vexa1JE.Document"));
+  ASSERT_EQ(tranHtml(source, output), 0);
   ASSERT_TRUE(waitHtml(rate_, 60000));
   // The stop is answered at once: the view shows no box that would hold the sender.
-  EXPECT_EQ(SendMessage(static_cast<HWND>(handle), stop_, 0, 0), 0);
+  EXPECT_EQ(SendMessage(static_cast<HWND>(handle_), stop_, 0, 0), 0);
   ASSERT_TRUE(waitHtml(complete_, 60000));
   const auto html = plat::readFile(output);
   ASSERT_TRUE(html);
@@ -311,7 +313,7 @@ TEST_F(EditorHtml, AStopFromTheClientEndsTheTranslationEarlyWithNoBox) {
   // The next request runs to its end: the stop flag is cleared per request.
   g_html.clear();
   const std::string again = folders_.root() + "/again.html";
-  ASSERT_EQ(d.InvokeHelper(10, page(3).c_str(), again.c_str(), "", kBodyText, static_cast<std::int32_t>(me_), &handle), 0);
+  ASSERT_EQ(tranHtml(page(3), again), 0);
   ASSERT_TRUE(waitHtml(complete_, 60000));
   const auto second = plat::readFile(again);
   ASSERT_TRUE(second);
@@ -320,16 +322,14 @@ TEST_F(EditorHtml, AStopFromTheClientEndsTheTranslationEarlyWithNoBox) {
 
 TEST_F(EditorHtml, PathsThatAreNoFilesOfTheUserAreRefused) {
   const std::string source = page(1);
-  ipc::CDispatchDriver d;
-  ASSERT_TRUE(d.CreateDispatch("Vexa1JE.Document"));
-  std::int32_t handle = 0;
+  ASSERT_TRUE(d_.CreateDispatch("Vexa1JE.Document"));
   struct Case {
     std::string source, output;
   };
   for (const Case& c : {Case{"page.html", folders_.root() + "/o.html"}, Case{folders_.root() + "/none.html", folders_.root() + "/o.html"},
                         Case{folders_.root(), folders_.root() + "/o.html"}, Case{source, "o.html"},
                         Case{source, folders_.root()}, Case{source, folders_.root() + "/"}})
-    EXPECT_EQ(d.InvokeHelper(10, c.source.c_str(), c.output.c_str(), "", 0, static_cast<std::int32_t>(me_), &handle), -3)
+    EXPECT_EQ(tranHtml(c.source, c.output), -3)
         << c.source << " -> " << c.output;
   EXPECT_FALSE(waitHtml(complete_, 300));
   EXPECT_FALSE(plat::fileExists(folders_.root() + "/o.html"));

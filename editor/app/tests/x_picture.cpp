@@ -9,6 +9,24 @@
 
 namespace xtest {
 
+bool WindowPng(Display* d, unsigned long window, const std::string& path) {
+  XWindowAttributes a;
+  if (!XGetWindowAttributes(d, window, &a)) return false;
+  XImage* xi = XGetImage(d, window, 0, 0, a.width, a.height, AllPlanes, ZPixmap);
+  if (!xi) return false;
+  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, xi->width, xi->height);
+  unsigned char* data = cairo_image_surface_get_data(s);
+  const int stride = cairo_image_surface_get_stride(s);
+  for (int y = 0; y < xi->height; ++y)
+    for (int x = 0; x < xi->width; ++x)
+      reinterpret_cast<std::uint32_t*>(data + y * stride)[x] = static_cast<std::uint32_t>(XGetPixel(xi, x, y) & 0xFFFFFF);
+  cairo_surface_mark_dirty(s);
+  const bool ok = cairo_surface_write_to_png(s, path.c_str()) == CAIRO_STATUS_SUCCESS;
+  cairo_surface_destroy(s);
+  XDestroyImage(xi);
+  return ok;
+}
+
 // The largest mapped top-level window of the X server, written to a PNG
 // from the server's own pixels (XGetImage): the editor's frame is the
 // only large window there.
@@ -27,22 +45,7 @@ bool LargestWindowPng(const std::string& path) {
     }
     if (kids) XFree(kids);
   }
-  bool ok = false;
-  XWindowAttributes a;
-  if (best && XGetWindowAttributes(d, best, &a)) {
-    if (XImage* xi = XGetImage(d, best, 0, 0, a.width, a.height, AllPlanes, ZPixmap)) {
-      cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, xi->width, xi->height);
-      unsigned char* data = cairo_image_surface_get_data(s);
-      const int stride = cairo_image_surface_get_stride(s);
-      for (int y = 0; y < xi->height; ++y)
-        for (int x = 0; x < xi->width; ++x)
-          reinterpret_cast<std::uint32_t*>(data + y * stride)[x] = static_cast<std::uint32_t>(XGetPixel(xi, x, y) & 0xFFFFFF);
-      cairo_surface_mark_dirty(s);
-      ok = cairo_surface_write_to_png(s, path.c_str()) == CAIRO_STATUS_SUCCESS;
-      cairo_surface_destroy(s);
-      XDestroyImage(xi);
-    }
-  }
+  const bool ok = best && WindowPng(d, best, path);
   XCloseDisplay(d);
   return ok;
 }
