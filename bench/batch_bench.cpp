@@ -2,8 +2,9 @@
 // corpus lines chosen in the batch dialog of vexa1je3 on a private X server
 // (names typed through XTest), until the batch's final status; beside it
 // the same 1,000 lines as one document (/FILE_TEXT /AS) in the same kind
-// of editor. Goal: the batch within 10% of the single document's
-// sentences per second. Also the open and the save time of each file, from
+// of editor, timed from its run's first sentence (the batch from its OK).
+// Goal: the batch within 10% of the single document's sentences per
+// second. Also the open and the save time of each file, from
 // the status lines: the file's status to its run's first sentence, and the
 // run's end to the next file's status.
 //
@@ -46,8 +47,9 @@ struct Setup {
       std::string text;
       for (int i = 0; i < kPerFile && f * kPerFile + i < static_cast<int>(sentences.size()); ++i)
         text += sentences[f * kPerFile + i] + "\n\n";
+      // Letters only: the names are typed on the X server's keyboard.
       char name[16];
-      std::snprintf(name, sizeof name, "f%02d.txt", f);
+      std::snprintf(name, sizeof name, "f%c.txt", 'a' + f);
       plat::writeFileAtomic(in + "/" + name, text, 0644);
       names += std::string("\"") + name + "\" ";
       all += text;
@@ -118,6 +120,7 @@ void BM_BatchOf20Files(benchmark::State& state) {
       return;
     }
     usleep(300000);
+    xtest::ClickInWindow(title, 10, 10);   // the dialog takes the keyboard; its name field has the focus
     xtest::TypeText(s.names);
     state.ResumeTiming();
     xtest::PressKey("Return");
@@ -151,22 +154,33 @@ void BM_BatchOf20Files(benchmark::State& state) {
 // The same 1,000 lines as one document in the same kind of editor.
 void BM_OneDocumentOf1000Lines(benchmark::State& state) {
   Setup& s = setup();
+  if (static_cast<int>(s.sentences.size()) < kFiles * kPerFile) {
+    state.SkipWithError("no corpus (set WELM_EVAL_CORPUS)");
+    return;
+  }
   if (xserver().display().empty()) {
     state.SkipWithError("no Xvfb");
     return;
   }
   for (auto _ : state) {
+    // Timed from the run's first sentence: start-up and the open are not the run.
     benchproc::Editor e(s.editor, {"/FILE_TEXT", "/AS", s.single});
+    if (!e.waitLine("status: 現在 1 文目")) {
+      state.SkipWithError("the run did not start");
+      return;
+    }
+    const double start = nowMs();
     if (!e.waitLine("status: 1 文目から ")) {
       state.SkipWithError("the run did not finish");
       return;
     }
+    state.SetIterationTime((nowMs() - start) / 1000.0);
   }
   state.counters["sentences/s"] = benchmark::Counter(static_cast<double>(kFiles * kPerFile) * static_cast<double>(state.iterations()),
                                                      benchmark::Counter::kIsRate);
 }
 
-BENCHMARK(BM_OneDocumentOf1000Lines)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+BENCHMARK(BM_OneDocumentOf1000Lines)->Unit(benchmark::kMillisecond)->Iterations(2)->UseManualTime();
 BENCHMARK(BM_BatchOf20Files)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 
 }  // namespace
