@@ -114,6 +114,9 @@ bool TypeText(const std::string& ascii) {
     else sym = XStringToKeysym(std::string(1, c).c_str());
     if (sym == NoSymbol || !typeSym(dp.d, sym)) return false;
   }
+  // A letter's character is made from its key when its key message is
+  // taken: a key pressed next must not overtake it.
+  usleep(200000);
   return true;
 }
 
