@@ -96,16 +96,22 @@ HWND waitMain(int timeoutMs) {
   return 0;
 }
 
-void BM_BatchOf20Files(benchmark::State& state) {
-  Setup& s = setup();
-  if (static_cast<int>(s.sentences.size()) < kFiles * kPerFile) {
+// The corpus read and the X server up, else the benchmark skipped.
+bool ready(benchmark::State& state) {
+  if (static_cast<int>(setup().sentences.size()) < kFiles * kPerFile) {
     state.SkipWithError("no corpus (set WELM_EVAL_CORPUS)");
-    return;
+    return false;
   }
   if (xserver().display().empty()) {
     state.SkipWithError("no Xvfb");
-    return;
+    return false;
   }
+  return true;
+}
+
+void BM_BatchOf20Files(benchmark::State& state) {
+  Setup& s = setup();
+  if (!ready(state)) return;
   const std::string fileStatus = "status: ﾌｧｲﾙ", runStart = "status: 現在 1 文目";
   const std::string runEnd = "status: 1 文目から ", done = "status: 連続ファイル翻訳は終了しました。";
   const std::string title = plat::toUtf8("連続ﾌｧｲﾙ翻訳");   // X names are UTF-8
@@ -154,14 +160,7 @@ void BM_BatchOf20Files(benchmark::State& state) {
 // The same 1,000 lines as one document in the same kind of editor.
 void BM_OneDocumentOf1000Lines(benchmark::State& state) {
   Setup& s = setup();
-  if (static_cast<int>(s.sentences.size()) < kFiles * kPerFile) {
-    state.SkipWithError("no corpus (set WELM_EVAL_CORPUS)");
-    return;
-  }
-  if (xserver().display().empty()) {
-    state.SkipWithError("no Xvfb");
-    return;
-  }
+  if (!ready(state)) return;
   for (auto _ : state) {
     // Timed from the run's first sentence: start-up and the open are not the run.
     benchproc::Editor e(s.editor, {"/FILE_TEXT", "/AS", s.single});
