@@ -500,6 +500,20 @@ TEST_F(FilesOnX, ATemplateOpensAndItsPlaceholdersAreClearedAfterTheQuestion) {
   ASSERT_TRUE(PostMessage(main_, WM_COMMAND, 32931, 0));
   ASSERT_TRUE(answerBox(10000));   // "タグを消すと、元には戻せません。よろしいですか？": yes
   EXPECT_EQ(documentPairs("letter"), pairsOf({{"株式会社東京様へ。", "To Tokyo Inc.."}, {"に伺います。", "I visit on ."}}));
+
+  // In a translation document a locked sentence keeps its placeholders.
+  {
+    textlib::WorkStoreSetFolder((folders_.root() + "/").c_str());
+    textlib_test::TestHost host(93);
+    host.Add("<$a=甲>です。", "It is <$a=A>.", 0, 1, 1);   // locked
+    host.Add("<$b=乙>です。", "It is <$b=B>.", 0, 0, 2);
+    ASSERT_EQ(textlib::SaveDocument(host, (in_ + "/locked.jdp").c_str(), 0, 9999), 0);
+  }
+  ASSERT_TRUE(fileDialog(57601, "開く", 0, in_ + "/locked.jdp"));
+  ASSERT_TRUE(answerBox(10000));   // the changed letter is saved first
+  ASSERT_TRUE(PostMessage(main_, WM_COMMAND, 32931, 0));
+  ASSERT_TRUE(answerBox(10000));
+  EXPECT_EQ(documentPairs("locked"), pairsOf({{"<$a=甲>です。", "It is <$a=A>."}, {"乙です。", "It is B."}}));
   exitEditor();
 }
 
