@@ -107,10 +107,10 @@ BOOL CBrindoDoc::OnOpenDocument(LPCTSTR path) {
     case 1: textlib::ReadTranslationFile(edit, file.c_str(), 0, 1); break;
     case 10: textlib::ReadTranslationFile(edit, file.c_str(), 0, 0); break;
     case 5: textlib::ReadBilingualTextFile(edit, file.c_str(), 0); break;
-    case 2: edit.InsertBilingualFile(file.c_str(), 0); break;
+    case 2:
+    case 9: edit.InsertBilingualFile(file.c_str(), 0); break;  // a template is a bilingual file
     case 3:
-    case 4:
-    case 9: edit.ImportTextFile(file.c_str(), 0); break;
+    case 4: edit.ImportTextFile(file.c_str(), 0); break;
     default:
       editor::MessageBoxWarning(kMsgUnknownKind);
       return FALSE;

@@ -82,6 +82,7 @@ int CBilingualEdit::InsertBilingualFile(const char* path, std::uint32_t after) {
   std::uint32_t at = after;
   int inserted = 0, status = 0;
   std::size_t pos = 0;
+  WEdit::BeginUpdate();   // one repaint at the end
   while (pos < bytes->size() && status == 0) {
     if (takeLine(*bytes, &pos) != "--") continue;
     const std::string source = takeLine(*bytes, &pos);
@@ -102,6 +103,7 @@ int CBilingualEdit::InsertBilingualFile(const char* path, std::uint32_t after) {
     }
   }
   if (Layout()) Layout()->RefillFrom(1);
+  WEdit::EndUpdate();
   if (status == -101) editor::MessageBoxWarning(textlib::kMsgTooManySentences);
   return status < 0 && inserted == 0 ? status : inserted;
 }

@@ -229,7 +229,7 @@ IMPLEMENT_DYNAMIC(CFontSelectDlg, CFontDialog)
 
 BOOL CFontSelectDlg::OnInitDialog() {
   CFontDialog::OnInitDialog();
-  if (CWnd* scripts = GetDlgItem(cmb2)) scripts->EnableWindow(FALSE);
+  if (CWnd* scripts = GetDlgItem(kFontScriptCombo)) scripts->EnableWindow(FALSE);
   return TRUE;
 }
 

@@ -309,6 +309,25 @@ TEST_F(FileDialogTest, TheOutputFolderIsChosenAndAnEmptyOneLeavesTheOldInTheProf
   EXPECT_EQ(std::string(got.c_str()), sub);
 }
 
+TEST_F(FileDialogTest, TheFontChooserHasItsScriptListDisabled) {
+  struct ScriptedFont : CFontSelectDlg {
+    using CFontSelectDlg::CFontSelectDlg;
+    int scriptsEnabled = -1, facesEnabled = -1;
+    BOOL OnInitDialog() override {
+      const BOOL r = CFontSelectDlg::OnInitDialog();
+      scriptsEnabled = GetDlgItem(kFontScriptCombo) ? GetDlgItem(kFontScriptCombo)->IsWindowEnabled() : -1;
+      facesEnabled = GetDlgItem(kFontFaceCombo) ? GetDlgItem(kFontFaceCombo)->IsWindowEnabled() : -1;
+      PostMessage(WM_COMMAND, MAKEWPARAM(::IDCANCEL, BN_CLICKED), 0);
+      return r;
+    }
+  };
+  LOGFONTA lf = uitest::logfont("IPAGothic", -16);
+  ScriptedFont dlg(&lf, CF_SCREENFONTS | CF_INITTOLOGFONTSTRUCT);
+  EXPECT_EQ(dlg.DoModal(), ::IDCANCEL);
+  EXPECT_EQ(dlg.scriptsEnabled, 0);
+  EXPECT_EQ(dlg.facesEnabled, 1);
+}
+
 // ---- the progress window -----------------------------------------------------
 
 // The stop-translation command of a main window, which ends the run a

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -151,6 +152,122 @@ TEST_F(EditorAutomation, TextTravelsAsStringsAndThroughTheClipboard) {
   ASSERT_NE(main, 0u);
   ASSERT_TRUE(PostMessage(main, WM_COMMAND, 32860, 0));
   EXPECT_TRUE(waitMessage(complete, 20000));
+}
+
+// ---- HTML files translated for a client ---------------------------------------
+
+std::vector<std::pair<unsigned, WPARAM>> g_html;
+LRESULT htmlClientProc(HWND, unsigned msg, WPARAM wParam, LPARAM) {
+  g_html.push_back({msg, wParam});
+  return 0;
+}
+
+// Pumps until `msg` reached the HTML client or timeoutMs passed.
+bool waitHtml(unsigned msg, int timeoutMs) {
+  for (int waited = 0; waited < timeoutMs; ++waited) {
+    MSG m;
+    while (PeekMessage(&m, 0, 0, 0, PM_REMOVE)) DispatchMessage(&m);
+    for (const auto& got : g_html)
+      if (got.first == msg) return true;
+    usleep(1000);
+  }
+  return false;
+}
+
+// The client's option that has the text outside headings and anchors translated.
+constexpr std::int32_t kBodyText = 1;
+
+class EditorHtml : public EditorAutomation {
+ protected:
+  void SetUp() override {
+    EditorAutomation::SetUp();
+    WNDCLASS wc;
+    wc.lpfnWndProc = htmlClientProc;
+    wc.lpszClassName = "EditorHtmlClient";
+    RegisterClass(&wc);
+    me_ = CreateWindow("EditorHtmlClient", "html client");
+    g_html.clear();
+  }
+  std::string page(int sentences) {
+    std::string html = "<html><head><title>t</title></head><body>\n";
+    for (int i = 0; i < sentences; ++i) html += "<p>犬が公園で走る。</p>\n";
+    html += "</body></html>\n";
+    const std::string path = folders_.root() + "/page.html";
+    EXPECT_TRUE(plat::writeFileAtomic(path, html, 0644));
+    return path;
+  }
+  int count(const std::string& text, const std::string& what) {
+    int n = 0;
+    for (std::size_t at = 0; (at = text.find(what, at)) != std::string::npos; at += what.size()) ++n;
+    return n;
+  }
+  const unsigned rate_ = RegisterWindowMessage("WM_PELMORASRATE");
+  const unsigned complete_ = RegisterWindowMessage("WM_PELMORASCOMPLETE");
+  const unsigned stop_ = RegisterWindowMessage("WM_PELMORASSTOP");
+  // TranHtml for this client's window: its result, the view's handle kept.
+  std::int32_t tranHtml(const std::string& source, const std::string& output) {
+    return d_.InvokeHelper(10, source.c_str(), output.c_str(), "", kBodyText, static_cast<std::int32_t>(me_), &handle_);
+  }
+  HWND me_ = 0;
+  ipc::CDispatchDriver d_;
+  std::int32_t handle_ = 0;
+};
+
+TEST_F(EditorHtml, TheOutputIsWrittenWithRatesThenCompletionReachesTheClient) {
+  const std::string source = page(6), output = folders_.root() + "/page_e.html";
+  ASSERT_TRUE(d_.CreateDispatch("Vexa1JE.Document"));
+  ASSERT_EQ(tranHtml(source, output), 0);
+  EXPECT_NE(handle_, 0);
+  ASSERT_TRUE(waitHtml(complete_, 60000));
+  waitHtml(0xFFFF, 200);   // rates posted before the completion was sent may come after it
+  std::vector<WPARAM> rates;
+  for (const auto& [msg, w] : g_html)
+    if (msg == rate_) rates.push_back(w);
+  ASSERT_FALSE(rates.empty());
+  EXPECT_TRUE(std::is_sorted(rates.begin(), rates.end()));
+  EXPECT_LE(rates.back(), 100u);
+  const auto html = plat::readFile(output);
+  ASSERT_TRUE(html);
+  EXPECT_EQ(count(*html, "dog"), 6) << *html;
+  EXPECT_NE(html->find("<title>"), std::string::npos);
+  EXPECT_FALSE(plat::fileExists(output + ".part"));
+}
+
+TEST_F(EditorHtml, AStopFromTheClientEndsTheTranslationEarlyWithNoBox) {
+  const std::string source = page(200), output = folders_.root() + "/page_e.html";
+  ASSERT_TRUE(d_.CreateDispatch("Vexa1JE.Document"));
+  ASSERT_EQ(tranHtml(source, output), 0);
+  ASSERT_TRUE(waitHtml(rate_, 60000));
+  // The stop is answered at once: the view shows no box that would hold the sender.
+  EXPECT_EQ(SendMessage(static_cast<HWND>(handle_), stop_, 0, 0), 0);
+  ASSERT_TRUE(waitHtml(complete_, 60000));
+  const auto html = plat::readFile(output);
+  ASSERT_TRUE(html);
+  EXPECT_NE(html->find("※ユーザの要請により中断しました！"), std::string::npos);
+  EXPECT_LT(count(*html, "dog"), 200);
+  // The next request runs to its end: the stop flag is cleared per request.
+  g_html.clear();
+  const std::string again = folders_.root() + "/again.html";
+  ASSERT_EQ(tranHtml(page(3), again), 0);
+  ASSERT_TRUE(waitHtml(complete_, 60000));
+  const auto second = plat::readFile(again);
+  ASSERT_TRUE(second);
+  EXPECT_EQ(count(*second, "dog"), 3);
+}
+
+TEST_F(EditorHtml, PathsThatAreNoFilesOfTheUserAreRefused) {
+  const std::string source = page(1);
+  ASSERT_TRUE(d_.CreateDispatch("Vexa1JE.Document"));
+  struct Case {
+    std::string source, output;
+  };
+  for (const Case& c : {Case{"page.html", folders_.root() + "/o.html"}, Case{folders_.root() + "/none.html", folders_.root() + "/o.html"},
+                        Case{folders_.root(), folders_.root() + "/o.html"}, Case{source, "o.html"},
+                        Case{source, folders_.root()}, Case{source, folders_.root() + "/"}})
+    EXPECT_EQ(tranHtml(c.source, c.output), -3)
+        << c.source << " -> " << c.output;
+  EXPECT_FALSE(waitHtml(complete_, 300));
+  EXPECT_FALSE(plat::fileExists(folders_.root() + "/o.html"));
 }
 
 }  // namespace

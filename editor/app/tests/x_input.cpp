@@ -1,10 +1,11 @@
 #include "x_input.h"
 
+#include "x_picture.h"
+
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/XKBlib.h>
 #include <X11/extensions/XTest.h>
-#include <cairo.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -113,6 +114,9 @@ bool TypeText(const std::string& ascii) {
     else sym = XStringToKeysym(std::string(1, c).c_str());
     if (sym == NoSymbol || !typeSym(dp.d, sym)) return false;
   }
+  // A letter's character is made from its key when its key message is
+  // taken: a key pressed next must not overtake it.
+  usleep(200000);
   return true;
 }
 
@@ -123,23 +127,8 @@ bool PressKey(const char* keysym) {
 
 bool WindowPng(const std::string& title, const std::string& path) {
   Display_ dp;
-  if (!dp.d) return false;
-  Window win = findNamed(dp.d, title);
-  XWindowAttributes a;
-  if (!win || !XGetWindowAttributes(dp.d, win, &a)) return false;
-  XImage* xi = XGetImage(dp.d, win, 0, 0, a.width, a.height, AllPlanes, ZPixmap);
-  if (!xi) return false;
-  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, xi->width, xi->height);
-  unsigned char* data = cairo_image_surface_get_data(s);
-  const int stride = cairo_image_surface_get_stride(s);
-  for (int y = 0; y < xi->height; ++y)
-    for (int x = 0; x < xi->width; ++x)
-      reinterpret_cast<std::uint32_t*>(data + y * stride)[x] = static_cast<std::uint32_t>(XGetPixel(xi, x, y) & 0xFFFFFF);
-  cairo_surface_mark_dirty(s);
-  const bool ok = cairo_surface_write_to_png(s, path.c_str()) == CAIRO_STATUS_SUCCESS;
-  cairo_surface_destroy(s);
-  XDestroyImage(xi);
-  return ok;
+  const Window win = dp.d ? findNamed(dp.d, title) : 0;
+  return win && WindowPng(win, path);
 }
 
 }  // namespace xtest

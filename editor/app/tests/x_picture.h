@@ -5,7 +5,12 @@
 #include <string>
 #include <vector>
 
+struct _XDisplay;
+
 namespace xtest {
+
+// One window's pixels from the X server written to a PNG.
+bool WindowPng(_XDisplay* display, unsigned long window, const std::string& path);
 
 // Writes the largest mapped top-level window of the X server (DISPLAY) to a
 // PNG from XGetImage; false when there is none.
