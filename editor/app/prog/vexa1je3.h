@@ -58,7 +58,9 @@ class CBrindoView;
 class CBilingualEdit : public textlib::WEdit, public textlib::DocumentHost {
  public:
   explicit CBilingualEdit(CBrindoView* view) : view_(view) {}
-  // The application's server client: its id names the control's work file.
+  // The application's server client: its id names the control's work file
+  // (which keeps each sentence's translation information); none without a
+  // server.
   textlib::EditServer* GetServer() override;
   void OnSentenceNumberClick(std::uint32_t sentence) override;
   // Empties the control to one empty sentence.
@@ -90,10 +92,6 @@ class CBilingualEdit : public textlib::WEdit, public textlib::DocumentHost {
   void ShowWarning(unsigned id) override;
   void ShowError(long code, unsigned fallbackId) override;
   void Beep() override;
-
-  // The server client whose number names the control's work file (which
-  // keeps each sentence's translation information); none without a server.
-  textlib::EditServer* GetServer() override;
 
  private:
   CBrindoView* view_;

@@ -31,18 +31,6 @@ class CBrindoView::ToolsHost : public editor::ViewToolsHost {
   CBrindoView* view_;
 };
 
-namespace {
-class ClientNumber : public textlib::EditServer {
- public:
-  long GetClientId() override { return theApp.Server() ? theApp.Server()->GetClientId() : 0; }
-};
-}  // namespace
-
-textlib::EditServer* CBilingualEdit::GetServer() {
-  static ClientNumber number;
-  return theApp.Server() ? &number : nullptr;
-}
-
 void CBrindoView::ToolsHostDeleter::operator()(ToolsHost* h) const { delete h; }
 
 void CBrindoView::createTools() {
