@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <malloc.h>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -40,6 +41,14 @@ long RssKb() {
     std::fclose(f);
   }
   return kb;
+}
+
+// The resident size before a measure, with what the heap holds free given
+// back first: what ran before must not leave room the measure then fills
+// unseen. (Only before: what the fill leaves free in the heap is its cost.)
+long RssBeforeKb() {
+  malloc_trim(0);
+  return RssKb();
 }
 
 std::string g_root;   // the bench's own home and runtime folder, removed at exit
@@ -133,7 +142,7 @@ void BM_WEditMemory(benchmark::State& state) {
   // small control: what they take is the process's, not the document's.
   { Control warm(1); warm.edit.Redraw(1); }
   for (auto _ : state) {
-    const long before = RssKb();
+    const long before = RssBeforeKb();
     auto c = std::make_unique<Control>(static_cast<int>(state.range(0)));
     c->edit.Redraw(1);
     growth = RssKb() - before;
@@ -152,7 +161,7 @@ BENCHMARK(BM_WEditMemory)->Arg(10)->Arg(kSentences)->Unit(benchmark::kMillisecon
 void BM_StoreMemory(benchmark::State& state) {
   long growth = 0, counted = 0;
   for (auto _ : state) {
-    const long before = RssKb();
+    const long before = RssBeforeKb();
     auto store = std::make_unique<SentenceStore>(kEditorStyle);
     LineString src("今日は良い天気なので、川沿いを歩いて行きました。そこで古い友人に会いました。");
     LineString trn("The weather was good today, so I walked to the park, where I met an old friend.");

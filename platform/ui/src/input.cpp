@@ -219,7 +219,7 @@ void routeKey(unsigned vk, bool down) {
   PostMessage(target, msg, vk, lp);
 }
 
-void routeMouse(HWND top, unsigned msg, POINT pt, WPARAM) {
+void routeMouse(HWND top, unsigned msg, POINT pt, bool taken) {
   InputState& s = in();
   auto tw = wndOf(top);
   if (!tw) return;
@@ -275,7 +275,8 @@ void routeMouse(HWND top, unsigned msg, POINT pt, WPARAM) {
       s.lastDownPt = cpt;
     }
   }
-  PostMessage(target, msg, mouseKeys(), MAKELPARAM(cpt.x, cpt.y));
+  if (taken) postNext(target, msg, mouseKeys(), MAKELPARAM(cpt.x, cpt.y));
+  else PostMessage(target, msg, mouseKeys(), MAKELPARAM(cpt.x, cpt.y));
 }
 
 void messageTaken(const MSG& m) {
@@ -606,7 +607,7 @@ void injectMouse(HWND hwnd, unsigned msg, int x, int y) {
   HWND top = topLevelOf(hwnd);
   POINT o = surfaceOrigin(*w);
   RECT c = clientRectIn(*w);
-  routeMouse(top, msg, POINT{o.x + c.left + x, o.y + c.top + y}, 0);
+  routeMouse(top, msg, POINT{o.x + c.left + x, o.y + c.top + y}, false);
 }
 
 void injectText(const char* sjis) {

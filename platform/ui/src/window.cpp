@@ -810,6 +810,17 @@ void queuePaint(HWND h, bool on) {
 
 long long clockMs() { return nowMs(); }
 
+bool postNext(HWND hwnd, unsigned msg, WPARAM wParam, LPARAM lParam) {
+  if (!isLocal(hwnd)) return PostMessage(hwnd, msg, wParam, lParam);
+  auto q = ownerOf(hwnd);
+  if (!q) return false;
+  if (q != t_queue) return PostMessage(hwnd, msg, wParam, lParam);
+  std::lock_guard<std::mutex> g(q->m);
+  q->posted.push_front(MSG{hwnd, msg, wParam, lParam, tick()});
+  q->cv.notify_all();
+  return true;
+}
+
 std::vector<HWND> topLevelWindows() {
   Registry& r = reg();
   std::vector<HWND> out;

@@ -397,7 +397,7 @@ bool internalMessage(HWND h, unsigned msg, WPARAM wp, LPARAM lp, LRESULT* result
     switch (msg) {
       case kMsgPresent: present(h, nullptr); break;
       case kMsgXMouse:
-        routeMouse(h, static_cast<unsigned>(wp >> 16), POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)}, wp & 0xFFFF);
+        routeMouse(h, static_cast<unsigned>(wp >> 16), POINT{GET_X_LPARAM(lp), GET_Y_LPARAM(lp)}, true);
         break;
       case kMsgXKey: routeKey(static_cast<unsigned>(wp & 0xFFFF), (wp >> 16) & 1); break;
       case kMsgXText: {

@@ -14,7 +14,7 @@ constexpr int kScrollBarSize = 17;
 
 // Messages the layer handles itself before any window procedure sees them.
 constexpr unsigned kMsgPresent = 0x03F0;     // show the surface again (X expose)
-constexpr unsigned kMsgXMouse = 0x03F1;      // wParam: msg << 16 | keys; lParam: point in the top-level
+constexpr unsigned kMsgXMouse = 0x03F1;      // wParam: msg << 16; lParam: point in the top-level
 constexpr unsigned kMsgXKey = 0x03F2;        // wParam: vk | down << 16
 constexpr unsigned kMsgXResized = 0x03F3;    // lParam: MAKELPARAM(w, h)
 constexpr unsigned kMsgXText = 0x03F4;       // wParam: up to 4 Shift-JIS bytes, lParam: their count
@@ -59,6 +59,10 @@ struct Wnd {
 std::shared_ptr<Wnd> wndOf(HWND h);   // local windows only
 void queuePaint(HWND h, bool on);     // whether the window's thread should produce WM_PAINT for it
 long long clockMs();
+// Posts a message that goes before everything else queued for this thread:
+// the message a raw input event becomes when it is taken (a window of
+// another thread gets it at the back of its queue).
+bool postNext(HWND hwnd, unsigned msg, WPARAM wParam, LPARAM lParam);
 std::vector<HWND> topLevelWindows();   // this process's
 // Called for every message before the window procedure; true when handled.
 bool internalMessage(HWND h, unsigned msg, WPARAM wp, LPARAM lp, LRESULT* result);
@@ -86,7 +90,11 @@ int positionAt(const Wnd& w, int bar, int coord);   // the position a thumb star
 int scrollBarHit(Wnd& w, POINT ptWindow, int* bar);   // SB_* code or -1
 
 // input.cpp
-void routeMouse(HWND top, unsigned msg, POINT ptInTop, WPARAM keys);
+// A pointer event of the top-level window, to the capture or the window
+// under it. `taken`: the event is being taken from the queue, so the message
+// it becomes goes next, before later events are routed (a press's handler
+// sets the capture the following moves go to).
+void routeMouse(HWND top, unsigned msg, POINT ptInTop, bool taken);
 void routeKey(unsigned vk, bool down);
 void messageTaken(const MSG& m);   // a message leaves its queue: the key state follows it
 void caretBeforePaint(HWND h);

@@ -25,8 +25,11 @@ struct Msg {
   LPARAM lp;
 };
 std::vector<Msg> g_log;
+bool g_captureOnPress = false;   // a left press takes the capture, the release lets it go
 
 LRESULT logProc(HWND h, unsigned msg, WPARAM wp, LPARAM lp) {
+  if (g_captureOnPress && msg == WM_LBUTTONDOWN) SetCapture(h);
+  if (g_captureOnPress && msg == WM_LBUTTONUP && GetCapture() == h) ReleaseCapture();
   if (msg != WM_PAINT && msg != WM_ERASEBKGND) g_log.push_back({h, msg, wp, lp});
   return DefWindowProcA(h, msg, wp, lp);
 }
@@ -48,6 +51,7 @@ class Input : public ::testing::Test {
  protected:
   void SetUp() override {
     g_log.clear();
+    g_captureOnPress = false;
     WNDCLASS wc;
     wc.lpfnWndProc = logProc;
     wc.lpszClassName = "UiInputTest";
@@ -246,24 +250,43 @@ TEST_F(InputHeadless, ScrollBarClicksAndThumbDragsSendScrollMessages) {
 
 class InputOnXvfb : public Input {
  protected:
+  void TearDown() override {
+    if (d_) XCloseDisplay(d_);
+    Input::TearDown();
+  }
+  // A connection of the test's own with XTEST, once top_ is shown; false
+  // with the reason when the server has no XTEST.
+  bool open(std::string* why) {
+    d_ = XOpenDisplay(x_.display().c_str());
+    int ev, err, major, minor;
+    if (!d_ || !XTestQueryExtension(d_, &ev, &err, &major, &minor)) {
+      *why = "the X server has no XTEST extension";
+      return false;
+    }
+    return uitest::pumpUntil([&] {
+      XWindowAttributes a;
+      return XGetWindowAttributes(d_, ui::xWindowOf(top_), &a) && a.map_state == IsViewable;
+    });
+  }
   uitest::Xvfb x_;
+  Display* d_ = nullptr;
 };
+
+#define REQUIRE_XTEST(t)                      \
+  do {                                        \
+    std::string why_;                         \
+    if (!(t).open(&why_)) {                   \
+      ASSERT_TRUE(why_.size()) << "not shown"; \
+      GTEST_SKIP() << why_;                   \
+    }                                         \
+  } while (0)
 
 TEST_F(InputOnXvfb, XTestInputReachesTheSameHandlers) {
   UITEST_REQUIRE_XVFB(x_);
   make();
   ASSERT_TRUE(ui::usingX11());
-  Display* d = XOpenDisplay(x_.display().c_str());
-  ASSERT_NE(d, nullptr);
-  int ev, err, major, minor;
-  if (!XTestQueryExtension(d, &ev, &err, &major, &minor)) {
-    XCloseDisplay(d);
-    GTEST_SKIP() << "the X server has no XTEST extension";
-  }
-  ASSERT_TRUE(uitest::pumpUntil([&] {
-    XWindowAttributes a;
-    return XGetWindowAttributes(d, ui::xWindowOf(top_), &a) && a.map_state == IsViewable;
-  }));
+  REQUIRE_XTEST(*this);
+  Display* d = d_;
   SetFocus(b_);
   XSync(d, False);
   // A click at (20, 30) of the window: child a at its (10, 20).
@@ -285,7 +308,61 @@ TEST_F(InputOnXvfb, XTestInputReachesTheSameHandlers) {
   EXPECT_EQ(GET_Y_LPARAM(downs[0].lp), 20);
   EXPECT_EQ(charsOf(b_), (std::vector<unsigned>{'a', 'B'}));
   EXPECT_EQ(of(b_, WM_KEYDOWN).front().wp, static_cast<WPARAM>('A'));
-  XCloseDisplay(d);
+}
+
+// X reports the moves of a held button to the window pressed on wherever the
+// pointer goes; they reach the window with the capture, in its client
+// coordinates, however quickly they follow the press that took it.
+TEST_F(InputOnXvfb, MovesOutsideWithAButtonHeldReachTheCapture) {
+  UITEST_REQUIRE_XVFB(x_);
+  g_captureOnPress = true;
+  top_ = CreateWindowExA(0, "UiInputTest", "input", WS_VISIBLE, 100, 100, 300, 200, 0, nullptr, nullptr, nullptr);
+  a_ = CreateWindowExA(0, "UiInputTest", "", WS_CHILD | WS_VISIBLE, 10, 10, 100, 50, top_,
+                       reinterpret_cast<HMENU>(1), nullptr, nullptr);
+  REQUIRE_XTEST(*this);
+  g_log.clear();
+  // Screen points: a's client area starts at (110, 110).
+  struct Step {
+    int x, y;
+    POINT inA;
+  };
+  const Step moves[] = {
+      {150, 500, {40, 390}},    // below the window
+      {50, 60, {-60, -50}},     // above and left of it
+      {700, 130, {590, 20}},    // right of it
+  };
+  XTestFakeMotionEvent(d_, -1, 120, 130, 0);
+  XTestFakeButtonEvent(d_, 1, True, 0);
+  for (const Step& m : moves) XTestFakeMotionEvent(d_, -1, m.x, m.y, 0);
+  XTestFakeButtonEvent(d_, 1, False, 0);
+  XSync(d_, False);
+  ASSERT_TRUE(uitest::pumpUntil([&] { return !of(a_, WM_LBUTTONUP).empty(); }));
+  std::vector<Msg> seen;
+  for (const Msg& m : g_log)
+    if (m.hwnd == a_ && (m.msg == WM_MOUSEMOVE || m.msg == WM_LBUTTONDOWN || m.msg == WM_LBUTTONUP)) seen.push_back(m);
+  // The pointer's way to the press point may come first, then the press.
+  while (!seen.empty() && seen.front().msg == WM_MOUSEMOVE) seen.erase(seen.begin());
+  ASSERT_EQ(seen.size(), 2u + std::size(moves));
+  EXPECT_EQ(seen.front().msg, static_cast<unsigned>(WM_LBUTTONDOWN));
+  EXPECT_EQ(seen.back().msg, static_cast<unsigned>(WM_LBUTTONUP));
+  EXPECT_EQ(GET_X_LPARAM(seen.back().lp), 590);
+  // Between them the moves outside, in order, with the button.
+  const std::vector<Msg> outside(seen.begin() + 1, seen.end() - 1);
+  ASSERT_EQ(outside.size(), std::size(moves));
+  for (std::size_t i = 0; i < outside.size(); ++i) {
+    EXPECT_EQ(GET_X_LPARAM(outside[i].lp), moves[i].inA.x) << i;
+    EXPECT_EQ(GET_Y_LPARAM(outside[i].lp), moves[i].inA.y) << i;
+    EXPECT_TRUE(outside[i].wp & MK_LBUTTON) << i;
+  }
+  EXPECT_EQ(GetCapture(), 0u);
+  // With the button up and no capture, a move outside reaches no window.
+  g_log.clear();
+  XTestFakeMotionEvent(d_, -1, 150, 600, 0);
+  XTestFakeMotionEvent(d_, -1, 130, 140, 0);
+  XSync(d_, False);
+  ASSERT_TRUE(uitest::pumpUntil([&] { return !of(a_, WM_MOUSEMOVE).empty(); }));
+  EXPECT_EQ(of(a_, WM_MOUSEMOVE).size(), 1u);
+  EXPECT_EQ(GET_Y_LPARAM(of(a_, WM_MOUSEMOVE)[0].lp), 30);
 }
 
 }  // namespace

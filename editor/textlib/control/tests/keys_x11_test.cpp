@@ -4,13 +4,15 @@
 // Japanese arrives on the input method's path with its composition window
 // at the caret (there is no XIM server: the composition and its result are
 // injected where an input method's would arrive); the mouse by XTest clicks
-// and drags. A screenshot is checked at the end.
+// and drags, one below the window scrolling the rows while the button is
+// held. A screenshot is checked at the end.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <time.h>
 
 #include "edit_fixture.h"
 #include "textlib/control/wedit.h"
@@ -34,6 +36,11 @@ class KeysOnX : public edittest::EditTest<edittest::NumberedEdit> {
     if (!bridge::XType(keys)) return false;
     Until u{cond};
     return bridge::PumpUntil(&Until::Call, &u);
+  }
+  static long long NowMs() {
+    timespec t;
+    ::clock_gettime(CLOCK_MONOTONIC, &t);
+    return t.tv_sec * 1000LL + t.tv_nsec / 1000000;
   }
   struct Until {
     std::function<bool()> f;
@@ -173,6 +180,43 @@ TEST_F(KeysOnX, AnXTestDragSelectsTheCharactersItCrosses) {
   Until selected{[&] { return edit.Layout()->Selection().end.pos == 5 && CaretIs(1, 6); }};
   EXPECT_TRUE(bridge::PumpUntil(&Until::Call, &selected));
   EXPECT_EQ(edit.Layout()->Selection().start.pos, 2);
+}
+
+// X reports the held button's moves outside the window; the control has
+// the capture and scrolls a row every 100 ms while the pointer stays below,
+// and stops when it comes back.
+TEST_F(KeysOnX, AnXTestDragBelowTheWindowScrollsTheRows) {
+  edit.SetText(1, "s1", 0);
+  for (std::uint32_t i = 1; i < 30; ++i) edit.InsertSentence(i, ("s" + std::to_string(i + 1)).c_str(), "t");
+  edit.ScrollToSentence(1);
+  ASSERT_TRUE(bridge::XViewable(owner.m_hWnd));
+  const int x = edit.TextLeft(0) + 1;
+  ASSERT_TRUE(bridge::XPress(edit.m_hWnd, x, RowTop(1) + 8));
+  ASSERT_TRUE(bridge::XMove(edit.m_hWnd, x + 8, kH + 40));
+  Until scrolled{[&] { return edit.Layout()->GetRowSentence(1) >= 4; }};
+  EXPECT_TRUE(bridge::PumpUntil(&Until::Call, &scrolled));
+  // Back inside: the rows stay where they are.
+  ASSERT_TRUE(bridge::XMove(edit.m_hWnd, x + 8, RowTop(3) + 8));
+  Until inside{[&] { return edit.Layout()->Selection().end.sentence == edit.Layout()->GetRowSentence(3); }};
+  EXPECT_TRUE(bridge::PumpUntil(&Until::Call, &inside));
+  const std::uint32_t top = edit.Layout()->GetRowSentence(1);
+  const long long until = NowMs() + 350;
+  Until later{[&] { return NowMs() >= until; }};
+  EXPECT_TRUE(bridge::PumpUntil(&Until::Call, &later));
+  EXPECT_EQ(edit.Layout()->GetRowSentence(1), top);
+  ASSERT_TRUE(bridge::XRelease(edit.m_hWnd, x + 8, RowTop(3) + 8));
+  Until released{[&] { return !bridge::HasCapture(edit.m_hWnd); }};
+  EXPECT_TRUE(bridge::PumpUntil(&Until::Call, &released));
+  EXPECT_EQ(edit.Layout()->Selection().start.sentence, 1u);
+  // What X shows is the layer's picture: the first row is a later sentence,
+  // highlighted as part of the selection from the press.
+  const std::string layer = folders_.root() + "/drag.png", xs = folders_.root() + "/drag.x.png";
+  ASSERT_TRUE(bridge::Snapshot(owner.m_hWnd, layer));
+  ASSERT_TRUE(bridge::XImagePng(owner.m_hWnd, xs));
+  EXPECT_TRUE(bridge::SamePixels(layer, xs));
+  const std::uint32_t highlight = bridge::SysColour(bridge::kColourHighlight);
+  EXPECT_GT(bridge::CountNot(layer, x, RowTop(1), x + 16, RowTop(2), bridge::SysColour(bridge::kColourWindow)), 0);
+  EXPECT_EQ(bridge::Pixel(layer, x + 1, RowTop(1) + 1), highlight);
 }
 
 }  // namespace

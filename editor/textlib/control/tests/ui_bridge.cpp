@@ -63,6 +63,7 @@ void InjectDrag(std::uint32_t hwnd, int x0, int y0, int x1, int y1) {
 void InjectPress(std::uint32_t hwnd, int x, int y) { ui::injectMouse(hwnd, WM_LBUTTONDOWN, x, y); }
 void InjectMove(std::uint32_t hwnd, int x, int y) { ui::injectMouse(hwnd, WM_MOUSEMOVE, x, y); }
 void InjectRelease(std::uint32_t hwnd, int x, int y) { ui::injectMouse(hwnd, WM_LBUTTONUP, x, y); }
+bool HasCapture(std::uint32_t hwnd) { return hwnd && GetCapture() == hwnd; }
 void UseTestClock(bool on) { ui::useTestClock(on); }
 
 void ImeCompose(const char* sjis) { ui::injectImeComposition(sjis); }

@@ -27,6 +27,7 @@ void InjectDrag(std::uint32_t hwnd, int x0, int y0, int x1, int y1);
 void InjectPress(std::uint32_t hwnd, int x, int y);
 void InjectMove(std::uint32_t hwnd, int x, int y);
 void InjectRelease(std::uint32_t hwnd, int x, int y);
+bool HasCapture(std::uint32_t hwnd);
 // The test clock: timers fire only as it is advanced.
 void UseTestClock(bool on);
 void AdvanceClock(unsigned ms);

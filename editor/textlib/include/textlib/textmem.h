@@ -3,6 +3,8 @@
 // Every block of the line strings, gap buffers, tables and the tag pool is
 // taken here, so a test can fail the n-th request and check that nothing
 // stored is lost. A failed growth keeps the old block (realloc semantics).
+// Large blocks (a document's text) live in mappings of their own, so that
+// growing them step by step leaves no holes in the heap.
 // Memory warnings go by string id (40070-40074) to a hook that the
 // application connects to its message output.
 #pragma once
