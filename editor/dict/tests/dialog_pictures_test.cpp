@@ -14,6 +14,7 @@
 #include "dict_ui_test_util.h"
 #include "editor_app/messages.h"
 #include "platform/afx/afxpaint.h"
+#include "platform/afx/afxresource.h"
 #include "platform/fs.h"
 #include "test_env.h"
 #include "ui_test_util.h"
@@ -194,6 +195,22 @@ TEST_P(Pictures, TheEditDialogShowsItsLinesWithTheFeatureListAndResizes) {
   EXPECT_GT(ok.top, status.bottom - 1);
   EXPECT_LT(client.bottom - ok.bottom, 20);
   dlg.DestroyWindow();
+}
+
+TEST(OrderBitmaps, EachOrderButtonHasItsNormalPressedAndFocusedBitmap) {
+  for (const char* caption : {"UPUP", "UP", "DOWN", "DOWNDOWN"})
+    for (const char* state : {"U", "D", "F"}) {
+      std::string name = std::string(caption) + state;
+      const afx::ImageRes* img = afx::findImageNamed(name.c_str());
+      ASSERT_NE(img, nullptr) << name;
+      HBITMAP b = ui::bitmapFromPng(img->bytes, img->size);
+      ASSERT_NE(b, nullptr) << name;
+      BITMAP bm;
+      ASSERT_TRUE(GetObjectA(b, sizeof bm, &bm));
+      EXPECT_EQ(bm.bmWidth, 20) << name;
+      EXPECT_EQ(bm.bmHeight, 20) << name;
+      DeleteObject(b);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, Pictures, ::testing::Values(false, true),

@@ -44,6 +44,8 @@ SIZE baseUnits(HFONT font);   // dialog base units of a font
 void paintWindow(CWnd* w, HDC dc);
 int menuBarHeight();
 std::vector<RECT> menuBarItems(CMenu* menu, HDC dc);   // client coordinates of the frame
+// An owner-drawn button: WM_DRAWITEM to its parent (its DrawItem when it has none).
+void drawOwnerButton(CButton* b, HDC dc, const RECT& rc);
 void setPressed(HWND h);   // the push button shown held down (0: none)
 HWND pressed();
 void placeEditCaret(CEdit* e);

@@ -83,7 +83,8 @@ BOOL CControlWnd::SubclassDlgItem(UINT id, CWnd* parent) {
   }
   if (w == this) return TRUE;
   CControlWnd* from = static_cast<CControlWnd*>(w);
-  if (from->GetRuntimeClass() != GetRuntimeClass()) {
+  // This object is of the template control's class or derived from it.
+  if (!IsKindOf(from->GetRuntimeClass())) {
     AfxLog("control %u is a %s, not a %s", id, from->GetRuntimeClass()->m_lpszClassName, GetRuntimeClass()->m_lpszClassName);
     return FALSE;
   }

@@ -123,6 +123,10 @@ HWND g_pressed = 0;   // the push button held down by the mouse or the space bar
 void paintButton(CButton* b, HDC dc, RECT rc) {
   const CString text = shownLabel(b->m_text);
   DWORD type = b->m_style & BS_TYPEMASK;
+  if (type == BS_OWNERDRAW) {
+    afx::drawOwnerButton(b, dc, rc);
+    return;
+  }
   bool pushLike = (b->m_style & BS_PUSHLIKE) != 0;
   bool focus = hasFocus(b);
   if (type == BS_GROUPBOX) {

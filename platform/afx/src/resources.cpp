@@ -1,5 +1,7 @@
 // The resource tables of the program, searched newest set first, and the
 // class library's own strings.
+#include <strings.h>
+
 #include <mutex>
 #include <vector>
 
@@ -72,5 +74,15 @@ const AccelRes* findAccelerators(UINT id) { return find<AccelRes>(id, &ResourceS
 const ToolBarRes* findToolBar(UINT id) { return find<ToolBarRes>(id, &ResourceSet::toolbars, &ResourceSet::toolbarCount); }
 const DialogRes* findDialog(UINT id) { return find<DialogRes>(id, &ResourceSet::dialogs, &ResourceSet::dialogCount); }
 const ImageRes* findImage(UINT id) { return find<ImageRes>(id, &ResourceSet::images, &ResourceSet::imageCount); }
+
+const ImageRes* findImageNamed(const char* name) {
+  if (!name) return nullptr;
+  Sets& s = sets();
+  std::lock_guard<std::mutex> g(s.m);
+  for (auto it = s.sets.rbegin(); it != s.sets.rend(); ++it)
+    for (int i = 0; i < it->imageCount; ++i)
+      if (it->images[i].name && strcasecmp(it->images[i].name, name) == 0) return &it->images[i];
+  return nullptr;
+}
 
 }  // namespace afx

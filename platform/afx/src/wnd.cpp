@@ -274,6 +274,14 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CLOSE:
       DestroyWindow();
       return 0;
+    case WM_DRAWITEM: {
+      // An owner-drawn control draws itself when its parent does not.
+      auto* dis = reinterpret_cast<DRAWITEMSTRUCT*>(lParam);
+      CWnd* item = dis ? CWnd::FromHandlePermanent(dis->hwndItem) : nullptr;
+      if (!item || !item->IsKindOf(RUNTIME_CLASS(CButton))) return FALSE;
+      static_cast<CButton*>(item)->DrawItem(dis);
+      return TRUE;
+    }
     case WM_SETTEXT:
       m_text = lParam ? reinterpret_cast<const char*>(lParam) : "";
       // The UI core's title (the X window's name, FindWindow) follows.

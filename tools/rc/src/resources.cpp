@@ -375,7 +375,9 @@ std::string readToolBar(Ctx& c, Reader* header, ToolBar* t) {
 
 std::string readImage(Ctx& c, Reader* header, Image* img) {
   std::string path, err;
-  if (!header->string(&path, &err, "the PNG file name") || !header->end(&err)) return c.error(err);
+  if (!header->string(&path, &err, "the PNG file name")) return c.error(err);
+  if (header->comma() && !header->string(&img->name, &err, "the image's name")) return c.error(err);
+  if (!header->end(&err)) return c.error(err);
   std::string dir = c.file.find('/') == std::string::npos ? "" : c.file.substr(0, c.file.rfind('/') + 1);
   std::string full = !path.empty() && path[0] == '/' ? path : dir + path;
   std::ifstream in(full, std::ios::binary);
@@ -594,8 +596,10 @@ std::string generateAfxSource(const std::vector<ScriptString>& strings, const Re
   for (const Image& i : res.images)
     s += "const unsigned char kImage" + n(i.id) + "[] = " + cLiteral(i.bytes) + ";\n";
   s += "const afx::ImageRes kImages[] = {\n";
-  for (const Image& i : res.images) s += "    {" + n(i.id) + "u, kImage" + n(i.id) + ", " + n(i.bytes.size()) + "u},\n";
-  s += "    {0u, nullptr, 0u}};\n\n";
+  for (const Image& i : res.images)
+    s += "    {" + n(i.id) + "u, kImage" + n(i.id) + ", " + n(i.bytes.size()) + "u, " +
+         (i.name.empty() ? std::string("nullptr") : cLiteral(i.name)) + "},\n";
+  s += "    {0u, nullptr, 0u, nullptr}};\n\n";
   s += "const bool kRegistered = [] {\n  afx::ResourceSet set;\n";
   s += "  set.strings = kAfxStrings;\n  set.stringCount = " + n(strings.size()) + ";\n";
   s += "  set.menus = kMenus;\n  set.menuCount = " + n(res.menus.size()) + ";\n";

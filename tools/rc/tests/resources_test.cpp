@@ -84,10 +84,16 @@ TEST(WelmrcResources, ImagesAreReadBesideTheScript) {
   auto r = readOk("128 PNG \"tb.png\"\n", d + "/a.rc");
   ASSERT_EQ(r.images.size(), 1u);
   EXPECT_EQ(r.images[0].bytes.size(), 10u);
+  EXPECT_EQ(r.images[0].name, "");
+  // A second string names the image (bitmaps loaded by name).
+  auto named = readOk("131 PNG \"tb.png\", \"UPUPU\"\n", d + "/a.rc");
+  ASSERT_EQ(named.images.size(), 1u);
+  EXPECT_EQ(named.images[0].name, "UPUPU");
   std::vector<welmrc::ScriptString> s;
   welmrc::Resources res;
   EXPECT_EQ(welmrc::readScript("\n129 PNG \"no.png\"\n", d + "/a.rc", &s, &res), d + "/a.rc:2: " + d + "/no.png is not a PNG image");
   EXPECT_EQ(welmrc::readScript("130 PNG \"gone.png\"\n", d + "/a.rc", &s, &res), d + "/a.rc:1: cannot read " + d + "/gone.png");
+  EXPECT_NE(welmrc::readScript("132 PNG \"tb.png\", 7\n", d + "/a.rc", &s, &res), "");
   std::filesystem::remove_all(d);
 }
 

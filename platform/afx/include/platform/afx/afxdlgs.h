@@ -119,9 +119,34 @@ class CButton : public CControlWnd {
   void SetCheck(int check);
   UINT GetButtonStyle() const { return m_style & BS_TYPEMASK; }
   void Click();
+  // Draws an owner-drawn (BS_OWNERDRAW) button whose parent left WM_DRAWITEM alone.
+  virtual void DrawItem(LPDRAWITEMSTRUCT /*dis*/) {}
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   void takeState(CControlWnd& from) override;
   int m_check = 0;
+};
+
+// An owner-drawn button showing one of its bitmaps by state: normal,
+// pressed, focused, disabled (the bitmaps are PNG images of the resources,
+// by name).
+class CBitmapButton : public CButton {
+  DECLARE_DYNAMIC(CBitmapButton)
+ public:
+  CBitmapButton() = default;
+  ~CBitmapButton() override;
+  CBitmapButton(const CBitmapButton&) = delete;
+  CBitmapButton& operator=(const CBitmapButton&) = delete;
+  // FALSE when the normal bitmap is missing (the others are optional).
+  BOOL LoadBitmaps(LPCTSTR normal, LPCTSTR selected = nullptr, LPCTSTR focus = nullptr, LPCTSTR disabled = nullptr);
+  // Takes the dialog's button id, loads the bitmaps named after its caption
+  // with "U", "D", "F" and "X" appended, and sizes it to them.
+  BOOL AutoLoad(UINT id, CWnd* parent);
+  void SizeToContent();
+  void DrawItem(LPDRAWITEMSTRUCT dis) override;
+  HBITMAP m_bitmap = nullptr, m_bitmapSel = nullptr, m_bitmapFocus = nullptr, m_bitmapDisabled = nullptr;
+
+ private:
+  void freeBitmaps();
 };
 
 // A single-line or multi-line edit of Shift-JIS text. Typed double-byte

@@ -33,7 +33,8 @@ struct DialogRes {
   const DialogItemRes* items; int count;
 };
 
-struct ImageRes { UINT id; const unsigned char* bytes; std::size_t size; };
+// An image; `name` (or null) is the name a bitmap is loaded by.
+struct ImageRes { UINT id; const unsigned char* bytes; std::size_t size; const char* name; };
 
 struct ResourceSet {
   const StringRes* strings = nullptr; int stringCount = 0;
@@ -54,5 +55,6 @@ const AccelRes* findAccelerators(UINT id);
 const ToolBarRes* findToolBar(UINT id);
 const DialogRes* findDialog(UINT id);
 const ImageRes* findImage(UINT id);
+const ImageRes* findImageNamed(const char* name);   // names compare without case
 
 }  // namespace afx

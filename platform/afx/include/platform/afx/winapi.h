@@ -36,6 +36,30 @@ constexpr UINT NM_CLICK = static_cast<UINT>(-2);
 constexpr UINT NM_DBLCLK = static_cast<UINT>(-3);
 constexpr UINT NM_RETURN = static_cast<UINT>(-4);
 constexpr UINT NM_RCLICK = static_cast<UINT>(-5);
+// Owner-drawn controls: the parent gets WM_DRAWITEM (wParam the control's
+// id, lParam a DRAWITEMSTRUCT); the class library passes what the parent's
+// map does not take to the control's DrawItem.
+constexpr unsigned WM_DRAWITEM = 0x002B;
+constexpr UINT ODT_BUTTON = 4;
+constexpr UINT ODA_DRAWENTIRE = 0x1;
+constexpr UINT ODA_SELECT = 0x2;
+constexpr UINT ODA_FOCUS = 0x4;
+constexpr UINT ODS_SELECTED = 0x0001;
+constexpr UINT ODS_GRAYED = 0x0002;
+constexpr UINT ODS_DISABLED = 0x0004;
+constexpr UINT ODS_FOCUS = 0x0010;
+struct DRAWITEMSTRUCT {
+  UINT CtlType = 0;
+  UINT CtlID = 0;
+  UINT itemID = 0;
+  UINT itemAction = 0;
+  UINT itemState = 0;
+  HWND hwndItem = 0;
+  HDC hDC = nullptr;
+  RECT rcItem{0, 0, 0, 0};
+  UINT_PTR itemData = 0;
+};
+typedef DRAWITEMSTRUCT* LPDRAWITEMSTRUCT;
 // Class-library private messages.
 constexpr unsigned WM_SETMESSAGESTRING = 0x0362;
 constexpr unsigned WM_IDLEUPDATECMDUI = 0x0363;
