@@ -58,6 +58,8 @@ BOOL CDicEditDlg::OnInitDialog() {
                          {IDCANCEL, DialogLayout::kBottom},
                          {kFeatures, DialogLayout::kBottom},
                          {kHelp, DialogLayout::kBottom}});
+  SetIcon(AfxLoadIcon(kEditIcon), TRUE);
+  SetIcon(AfxLoadIcon(kEditIcon), FALSE);
   if (auto* c = dynamic_cast<CComboBox*>(GetDlgItem(kHidden))) c->SetCurSel(0);
   if (initial_.size() > kTextMax) editor::MessageBoxWarning(40841);
   std::string text = WidenKana(initial_, std::string::npos);

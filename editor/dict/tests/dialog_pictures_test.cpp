@@ -20,6 +20,10 @@
 #include "ui_test_util.h"
 #include "xvfb.h"
 
+// Last: Xlib's macros would meet the names of the headers above.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
 namespace {
 
 using dictuitest::COwner;
@@ -55,6 +59,33 @@ void expectResizes(CDialog& dlg, HWND grows) {
   EXPECT_EQ(small.Height(), outer.Height());
 }
 
+// The window's big icon is the resources' icon `id`; on X the window
+// manager has it as _NET_WM_ICON, 32 x 32, its pixels those of the PNG.
+void expectIcon(CWnd& w, UINT id) {
+  HICON icon = AfxLoadIcon(id);
+  ASSERT_NE(icon, nullptr) << id;
+  EXPECT_EQ(w.GetIcon(TRUE), icon);
+  if (!ui::usingX11()) return;
+  Display* d = XOpenDisplay(nullptr);
+  ASSERT_NE(d, nullptr);
+  Atom type;
+  int format;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  ASSERT_EQ(XGetWindowProperty(d, ui::xWindowOf(w.GetTopLevelParent()->m_hWnd), XInternAtom(d, "_NET_WM_ICON", False), 0,
+                               1 << 20, False, XA_CARDINAL, &type, &format, &count, &after, &data),
+            Success);
+  ASSERT_EQ(count, 2u + 32 * 32);
+  const auto* v = reinterpret_cast<const unsigned long*>(data);
+  EXPECT_EQ(v[0], 32u);
+  EXPECT_EQ(v[1], 32u);
+  // The book's cover (blue) at (6, 10), white outside it at (1, 1).
+  EXPECT_EQ(v[2 + 10 * 32 + 6] & 0xFFFFFF, 0x0040A0u);
+  EXPECT_EQ(v[2 + 1 * 32 + 1] & 0xFFFFFF, 0xFFFFFFu);
+  XFree(data);
+  XCloseDisplay(d);
+}
+
 class Pictures : public ::testing::TestWithParam<bool> {
  protected:
   void SetUp() override {
@@ -62,6 +93,7 @@ class Pictures : public ::testing::TestWithParam<bool> {
     AfxSetDriven(TRUE);
     editor::SetMessagePresenter(&boxes_);
     ASSERT_TRUE(owner_.CreateEx(0, nullptr, "view", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 300, 200), nullptr, 0));
+    EXPECT_EQ(ui::usingX11(), GetParam());
   }
   void TearDown() override {
     dict::CSemFeatureDlg::DestroyShared();
@@ -111,6 +143,7 @@ TEST_P(Pictures, TheDictionaryWindowShowsEatAndTheNextWordAndResizes) {
   EXPECT_GT(shot2.countDark(RECT{r.left + 2, r.top + 2, r.left + 120, r.top + 40}), 60);
   EXPECT_FALSE(shot2.samePixels(shot));
   expectResizes(*dlg, result);
+  expectIcon(*dlg, dict::kDictionaryIcon);
   dlg->DestroyWindow();
 }
 
@@ -139,6 +172,7 @@ TEST_P(Pictures, TheExampleSearchOnPageTwoShowsMarksAndExamplesAndResizes) {
   // Page 2: both page buttons enabled (Previous shows ink, not grey only).
   EXPECT_TRUE(dlg.GetDlgItem(1126)->IsWindowEnabled());
   expectResizes(dlg, dlg.View().hwnd());
+  expectIcon(dlg, dict::kDictionaryIcon);
 }
 
 struct EmptyServer : DictServer {
@@ -187,6 +221,8 @@ TEST_P(Pictures, TheEditDialogShowsItsLinesWithTheFeatureListAndResizes) {
   RECT tree = inShot(list->m_hWnd, list->Tree().m_hWnd);
   EXPECT_GT(features.countDark(tree), 500);
   expectResizes(dlg, dlg.GetDlgItem(1115)->m_hWnd);
+  expectIcon(dlg, dict::kEditIcon);
+  EXPECT_EQ(dlg.GetIcon(FALSE), AfxLoadIcon(dict::kEditIcon));
   // The status line and the buttons followed the bottom.
   CRect client, status, ok;
   dlg.GetClientRect(&client);

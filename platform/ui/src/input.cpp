@@ -5,6 +5,7 @@
 #include <cmath>
 #include <atomic>
 #include <map>
+#include <cstring>
 #include <mutex>
 
 #include <X11/cursorfont.h>
@@ -18,6 +19,7 @@ struct HCURSOR__ {
   std::uintptr_t id = 0;   // a standard cursor's or icon's id, or 0 for a named one
   std::string name;
   bool icon = false;
+  cairo_surface_t* picture = nullptr;   // an icon made from a PNG (owned)
 };
 
 namespace ui::detail {
@@ -435,10 +437,58 @@ HCURSOR loadShared(const char* name, bool icon) {
 HCURSOR LoadCursorA(HINSTANCE, const char* name) { return loadShared(name, false); }
 HICON LoadIconA(HINSTANCE, const char* name) { return loadShared(name, true); }
 
+namespace {
+
+struct PngBytes {
+  const unsigned char* p;
+  std::size_t left;
+};
+
+cairo_status_t readPng(void* closure, unsigned char* data, unsigned int length) {
+  auto* b = static_cast<PngBytes*>(closure);
+  if (length > b->left) return CAIRO_STATUS_READ_ERROR;
+  std::memcpy(data, b->p, length);
+  b->p += length;
+  b->left -= length;
+  return CAIRO_STATUS_SUCCESS;
+}
+
+}  // namespace
+
+HICON ui::iconFromPng(const unsigned char* bytes, std::size_t size) {
+  if (!bytes || size < 8) return nullptr;
+  PngBytes b{bytes, size};
+  cairo_surface_t* s = cairo_image_surface_create_from_png_stream(readPng, &b);
+  if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(s);
+    return nullptr;
+  }
+  auto* icon = new HCURSOR__;
+  icon->icon = true;
+  icon->picture = s;
+  return icon;
+}
+
+cairo_surface_t* ui::detail::iconPicture(HICON icon) { return icon ? icon->picture : nullptr; }
+
+BOOL DestroyIcon(HICON icon) {
+  if (!icon || !icon->picture) return FALSE;
+  cairo_surface_destroy(icon->picture);
+  delete icon;
+  return TRUE;
+}
+
 BOOL DrawIcon(HDC hdc, int x, int y, HICON icon) {
   if (!hdc || !icon || !hdc->cr) return FALSE;
   cairo_t* cr = hdc->cr;
   double ox = x + hdc->base.x + hdc->st.org.x, oy = y + hdc->base.y + hdc->st.org.y;
+  if (icon->picture) {
+    cairo_save(cr);
+    cairo_set_source_surface(cr, icon->picture, ox, oy);
+    cairo_paint(cr);
+    cairo_restore(cr);
+    return TRUE;
+  }
   cairo_save(cr);
   cairo_translate(cr, ox, oy);
   cairo_set_antialias(cr, CAIRO_ANTIALIAS_GRAY);

@@ -496,6 +496,18 @@ LRESULT DefWindowProcA(HWND hwnd, unsigned msg, WPARAM wParam, LPARAM lParam) {
       return 1;
     }
     case WM_CLOSE: DestroyWindow(hwnd); return 0;
+    case WM_SETICON:
+    case WM_GETICON: {
+      auto w = wndOf(hwnd);
+      if (!w) return 0;
+      HICON& slot = w->icons[wParam == ICON_BIG ? 1 : 0];
+      HICON old = slot;
+      if (msg == WM_SETICON) {
+        slot = reinterpret_cast<HICON>(lParam);
+        if (wParam == ICON_BIG && w->surface && w->surface->xwin) x11Icon(w->surface->xwin, iconPicture(slot));
+      }
+      return reinterpret_cast<LRESULT>(old);
+    }
     case WM_SYSCOMMAND:
       if ((wParam & 0xFFF0) == SC_CLOSE) SendMessage(hwnd, WM_CLOSE, 0, 0);
       return 0;
@@ -581,6 +593,7 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
       if (w->surface->xwin) {
         MINMAXINFO mm = trackLimits(hwnd, *w);
         x11SizeLimits(w->surface->xwin, w->rect, mm.ptMinTrackSize, mm.ptMaxTrackSize);
+        if (w->icons[1]) x11Icon(w->surface->xwin, iconPicture(w->icons[1]));
         x11Show(w->surface->xwin, true);
       }
     }

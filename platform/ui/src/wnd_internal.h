@@ -41,6 +41,7 @@ struct Wnd {
   UINT classStyle = 0;
   HBRUSH background = nullptr;
   HCURSOR cursor = nullptr;
+  HICON icons[2] = {nullptr, nullptr};   // ICON_SMALL, ICON_BIG
   cairo_region_t* update = nullptr;   // client coordinates
   bool erase = false;
   bool frameDirty = false;
@@ -107,6 +108,10 @@ void x11Move(unsigned long xwin, const RECT& rc);
 // The window manager's limits on resizing (its normal hints).
 void x11SizeLimits(unsigned long xwin, const RECT& rc, POINT minSize, POINT maxSize);
 void x11Title(unsigned long xwin, const std::string& title);
+// The window manager's icon: a picture (ARGB32) or none.
+void x11Icon(unsigned long xwin, cairo_surface_t* picture);
+// input.cpp: the picture of an icon made from a PNG (else null).
+cairo_surface_t* iconPicture(HICON icon);
 void x11Put(unsigned long xwin, cairo_surface_t* image, const RECT& rc);
 void x11Focus(unsigned long xwin);
 void x11Bell();

@@ -16,6 +16,7 @@
 #include <map>
 #include <mutex>
 #include <thread>
+#include <vector>
 #include <poll.h>
 
 #include "platform/sjis.h"
@@ -296,6 +297,33 @@ void x11SizeLimits(unsigned long xwin, const RECT& rc, POINT minSize, POINT maxS
   sh->max_height = std::max(sh->min_height, static_cast<int>(maxSize.y));
   XSetWMNormalHints(xs().dpy, xwin, sh);
   XFree(sh);
+  XFlush(xs().dpy);
+}
+
+void x11Icon(unsigned long xwin, cairo_surface_t* picture) {
+  if (!ready()) return;
+  Atom netWmIcon = XInternAtom(xs().dpy, "_NET_WM_ICON", False);
+  if (!picture || cairo_image_surface_get_format(picture) == CAIRO_FORMAT_INVALID) {
+    XDeleteProperty(xs().dpy, xwin, netWmIcon);
+    XFlush(xs().dpy);
+    return;
+  }
+  cairo_surface_flush(picture);
+  int w = cairo_image_surface_get_width(picture), h = cairo_image_surface_get_height(picture);
+  int stride = cairo_image_surface_get_stride(picture);
+  const unsigned char* data = cairo_image_surface_get_data(picture);
+  bool alpha = cairo_image_surface_get_format(picture) == CAIRO_FORMAT_ARGB32;
+  // Width, height, then one ARGB pixel a long (format 32 properties are longs to Xlib).
+  std::vector<unsigned long> v;
+  v.reserve(2 + static_cast<size_t>(w) * h);
+  v.push_back(static_cast<unsigned long>(w));
+  v.push_back(static_cast<unsigned long>(h));
+  for (int y = 0; y < h; ++y) {
+    const auto* row = reinterpret_cast<const std::uint32_t*>(data + static_cast<ptrdiff_t>(y) * stride);
+    for (int x = 0; x < w; ++x) v.push_back(alpha ? row[x] : (row[x] | 0xFF000000u));
+  }
+  XChangeProperty(xs().dpy, xwin, netWmIcon, XA_CARDINAL, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(v.data()), static_cast<int>(v.size()));
   XFlush(xs().dpy);
 }
 

@@ -491,7 +491,7 @@ std::string readSection(const std::vector<std::string_view>& lines, std::size_t*
   if (!tokenize(lines[*at], &t).empty() || t.size() < 2 || t[0].kind != Tok::Num || t[1].kind != Tok::Ident) return "";
   const std::string kind = t[1].text;
   if (kind != "MENU" && kind != "MENUEX" && kind != "ACCELERATORS" && kind != "TOOLBAR" && kind != "DIALOG" &&
-      kind != "DIALOGEX" && kind != "PNG")
+      kind != "DIALOGEX" && kind != "PNG" && kind != "ICON")
     return "";
   *handled = true;
   long long id = t[0].num;
@@ -517,11 +517,12 @@ std::string readSection(const std::vector<std::string_view>& lines, std::size_t*
     b.id = static_cast<unsigned>(id);
     err = readToolBar(c, &header, &b);
     res->toolbars.push_back(std::move(b));
-  } else if (kind == "PNG") {
+  } else if (kind == "PNG" || kind == "ICON") {
     Image img;
     img.id = static_cast<unsigned>(id);
     err = readImage(c, &header, &img);
-    res->images.push_back(std::move(img));
+    if (kind == "ICON" && !img.name.empty()) err = c.error("an icon has no name");
+    (kind == "PNG" ? res->images : res->icons).push_back(std::move(img));
   } else {
     Dialog d;
     d.id = static_cast<unsigned>(id);
@@ -542,6 +543,7 @@ std::string finishResources(const Resources& res, const std::string& file) {
   if (std::string e = twice("accelerator table", res.accels); !e.empty()) return e;
   if (std::string e = twice("tool bar", res.toolbars); !e.empty()) return e;
   if (std::string e = twice("dialog", res.dialogs); !e.empty()) return e;
+  if (std::string e = twice("icon", res.icons); !e.empty()) return e;
   return twice("image", res.images);
 }
 
@@ -599,6 +601,12 @@ std::string generateAfxSource(const std::vector<ScriptString>& strings, const Re
   for (const Image& i : res.images)
     s += "    {" + n(i.id) + "u, kImage" + n(i.id) + ", " + n(i.bytes.size()) + "u, " +
          (i.name.empty() ? std::string("nullptr") : cLiteral(i.name)) + "},\n";
+  s += "    {0u, nullptr, 0u, nullptr}};\n";
+  for (const Image& i : res.icons)
+    s += "const unsigned char kIcon" + n(i.id) + "[] = " + cLiteral(i.bytes) + ";\n";
+  s += "const afx::ImageRes kIcons[] = {\n";
+  for (const Image& i : res.icons)
+    s += "    {" + n(i.id) + "u, kIcon" + n(i.id) + ", " + n(i.bytes.size()) + "u, nullptr},\n";
   s += "    {0u, nullptr, 0u, nullptr}};\n\n";
   s += "const bool kRegistered = [] {\n  afx::ResourceSet set;\n";
   s += "  set.strings = kAfxStrings;\n  set.stringCount = " + n(strings.size()) + ";\n";
@@ -607,6 +615,7 @@ std::string generateAfxSource(const std::vector<ScriptString>& strings, const Re
   s += "  set.toolbars = kToolBars;\n  set.toolbarCount = " + n(res.toolbars.size()) + ";\n";
   s += "  set.dialogs = kDialogs;\n  set.dialogCount = " + n(res.dialogs.size()) + ";\n";
   s += "  set.images = kImages;\n  set.imageCount = " + n(res.images.size()) + ";\n";
+  s += "  set.icons = kIcons;\n  set.iconCount = " + n(res.icons.size()) + ";\n";
   s += "  afx::registerResources(set);\n  return true;\n}();\n\n}  // namespace\n}  // namespace welmres\n";
   return s;
 }

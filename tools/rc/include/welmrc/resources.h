@@ -26,6 +26,8 @@
 // numbers joined by "|". A PNG path is relative to its script; a second
 // string names the image (the class library's bitmaps by name):
 //   3100 PNG "order/upupu.png", "UPUPU"
+// and an ICON is a PNG picture under an icon id:
+//   128 ICON "dict128.png"
 #pragma once
 #include <cstdint>
 #include <string>
@@ -60,6 +62,7 @@ struct Resources {
   std::vector<ToolBar> toolbars;
   std::vector<Dialog> dialogs;
   std::vector<Image> images;
+  std::vector<Image> icons;   // "128 ICON \"file.png\"": window icons, ids of their own
 };
 
 // A section that starts at lines[*at] ("<id> MENU" ...): read into res, *at

@@ -43,6 +43,7 @@ struct ResourceSet {
   const ToolBarRes* toolbars = nullptr; int toolbarCount = 0;
   const DialogRes* dialogs = nullptr; int dialogCount = 0;
   const ImageRes* images = nullptr; int imageCount = 0;
+  const ImageRes* icons = nullptr; int iconCount = 0;   // PNG pictures under icon ids
 };
 
 // Adds a set; a later set's ids win over an earlier set's (a program's own
@@ -56,5 +57,6 @@ const ToolBarRes* findToolBar(UINT id);
 const DialogRes* findDialog(UINT id);
 const ImageRes* findImage(UINT id);
 const ImageRes* findImageNamed(const char* name);   // names compare without case
+const ImageRes* findIcon(UINT id);
 
 }  // namespace afx

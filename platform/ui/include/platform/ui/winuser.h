@@ -386,6 +386,16 @@ inline const char* const IDI_WARNING = IDI_EXCLAMATION;
 inline const char* const IDI_INFORMATION = IDI_ASTERISK;
 HICON LoadIconA(HINSTANCE instance, const char* name);
 BOOL DrawIcon(HDC hdc, int x, int y, HICON icon);
+// An icon made from a picture (iconFromPng) is the caller's; the standard
+// and named ones are shared and stay.
+BOOL DestroyIcon(HICON icon);
+// A window's icons: big (ICON_BIG, the window manager's) and small; the
+// big one is given to the X window manager (_NET_WM_ICON). Both answer the
+// previous icon; WM_GETICON the current one.
+constexpr unsigned WM_GETICON = 0x007F;
+constexpr unsigned WM_SETICON = 0x0080;
+constexpr WPARAM ICON_SMALL = 0;
+constexpr WPARAM ICON_BIG = 1;
 HCURSOR SetCursor(HCURSOR cursor);
 HCURSOR GetCursor();
 
@@ -470,6 +480,9 @@ void injectMouse(HWND hwnd, unsigned msg, int x, int y);
 void injectText(const char* sjis);
 // Sets a key's state as GetKeyState reports it (toggle keys at start, tests).
 void setKeyState(int vk, bool down, bool toggled);
+// An icon showing a PNG picture (null when the bytes are no PNG); the
+// caller frees it with DestroyIcon.
+HICON iconFromPng(const unsigned char* bytes, std::size_t size);
 
 // The clock of timers, message times and double clicks: the test clock
 // stands still until advanced (timers due meanwhile fire once each).
