@@ -1157,6 +1157,7 @@ bool snapshotPng(HWND hwnd, const std::string& path) {
     auto top = topWnd(hwnd);
     if (!top) return false;
     Surface& s = ensureSurface(*top);
+    detail::caretForPicture(true);
     POINT o = surfaceOrigin(*w);
     cairo_surface_t* img = newImage(widthOf(w->rect), heightOf(w->rect));
     cairo_t* cr = cairo_create(img);
@@ -1165,6 +1166,7 @@ bool snapshotPng(HWND hwnd, const std::string& path) {
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
     cairo_paint(cr);
     cairo_destroy(cr);
+    detail::caretForPicture(false);
     bool ok = writePngFile(img, path);
     cairo_surface_destroy(img);
     return ok;

@@ -91,6 +91,7 @@ void routeMouse(HWND top, unsigned msg, POINT ptInTop, WPARAM keys);
 void routeKey(unsigned vk, bool down);
 void messageTaken(const MSG& m);   // a message leaves its queue: the key state follows it
 void caretBeforePaint(HWND h);
+void caretForPicture(bool begin);   // around a snapshot
 void caretAfterPaint(HWND h);
 void inputForget(HWND h);
 

@@ -367,6 +367,53 @@ TEST_F(Headless, AnIconFromAPngDrawsItsPictureAndAWindowKeepsItsIcons) {
   EXPECT_TRUE(DestroyIcon(icon));
 }
 
+TEST_F(Headless, AShownCaretBlinksOnItsTimerAndAMoveStartsItOnAgain) {
+  ui::useTestClock(true);
+  g_paint = [](HWND, HDC dc) {
+    RECT all{0, 0, 400, 400};
+    FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  };
+  HWND top = CreateWindowExA(0, "UiTestTop", "blink", WS_VISIBLE, 0, 0, 200, 120, 0, nullptr, nullptr, nullptr);
+  uitest::pump();
+  EXPECT_EQ(GetCaretBlinkTime(), 530u);
+  CreateCaret(top, nullptr, 2, 16);
+  SetCaretPos(20, 30);
+  ShowCaret(top);
+  auto after = [](unsigned ms) {
+    ui::advanceTestClock(ms);
+    uitest::pump();
+    return ui::caretDrawn();
+  };
+  EXPECT_TRUE(ui::caretDrawn());
+  EXPECT_TRUE(after(529));
+  EXPECT_FALSE(after(1));    // off for a half
+  // A picture shows the caret all the same, and the blink goes on after it.
+  Image img = uitest::snapshot(top, folders_.root());
+  EXPECT_EQ(img.countIs(RECT{20, 30, 22, 46}, RGB(0, 0, 0)), 32);
+  EXPECT_FALSE(ui::caretDrawn());
+  EXPECT_TRUE(after(530));   // on again
+  EXPECT_FALSE(after(530));
+  // Moving it shows it at once and for a whole half.
+  SetCaretPos(40, 30);
+  EXPECT_TRUE(ui::caretDrawn());
+  EXPECT_TRUE(after(400));
+  EXPECT_FALSE(after(130));
+  // Hidden, it stays off; shown again, it starts on.
+  HideCaret(top);
+  EXPECT_FALSE(after(2000));
+  ShowCaret(top);
+  EXPECT_TRUE(ui::caretDrawn());
+  EXPECT_TRUE(after(100));
+  // No blinking at all.
+  SetCaretBlinkTime(0);
+  EXPECT_TRUE(after(5000));
+  SetCaretBlinkTime(530);
+  DestroyCaret();
+  EXPECT_FALSE(after(600));
+  DestroyWindow(top);
+  ui::useTestClock(false);
+}
+
 class OnXvfb : public Windows {
  protected:
   void SetUp() override { Windows::SetUp(); }

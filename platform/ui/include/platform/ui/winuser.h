@@ -407,6 +407,11 @@ BOOL ShowCaret(HWND hwnd);
 BOOL HideCaret(HWND hwnd);
 BOOL SetCaretPos(int x, int y);
 BOOL GetCaretPos(POINT* pt);
+// A shown caret blinks on a timer of the thread: off, then on, each half
+// this long (530 ms; 0 or 0xFFFFFFFF: it does not blink). Showing or moving
+// it starts it on. Snapshots show a shown caret whatever its phase.
+UINT GetCaretBlinkTime();
+BOOL SetCaretBlinkTime(UINT ms);
 
 // Window scroll bars.
 constexpr int SB_HORZ = 0;
@@ -483,6 +488,8 @@ void setKeyState(int vk, bool down, bool toggled);
 // An icon showing a PNG picture (null when the bytes are no PNG); the
 // caller frees it with DestroyIcon.
 HICON iconFromPng(const unsigned char* bytes, std::size_t size);
+// Whether the caret is on the screen at this moment (its blink included).
+bool caretDrawn();
 
 // The clock of timers, message times and double clicks: the test clock
 // stands still until advanced (timers due meanwhile fire once each).
