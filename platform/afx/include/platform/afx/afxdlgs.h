@@ -152,6 +152,9 @@ class CBitmapButton : public CButton {
 // A single-line or multi-line edit of Shift-JIS text. Typed double-byte
 // characters come as WM_IME_CHAR (lead * 256 + trail) or as two WM_CHAR;
 // a pair that is not Shift-JIS is refused. The byte limit is never passed.
+// The mouse selects by dragging (the view follows) and Shift+click extends
+// the selection. One change can be undone (Ctrl+Z, EM_UNDO): characters
+// typed one after another are one change, and undoing twice redoes.
 class CEdit : public CControlWnd {
   DECLARE_DYNAMIC(CEdit)
  public:
@@ -165,10 +168,13 @@ class CEdit : public CControlWnd {
   void ReplaceSel(LPCTSTR text, BOOL canUndo = FALSE);
   void SetLimitText(UINT bytes) { m_limit = bytes ? bytes : 0x7FFFFFFE; }
   UINT GetLimitText() const { return m_limit; }
-  void Clear() { ReplaceSel(""); }
+  void Clear() { ReplaceSel("", TRUE); }
   void Copy();
   void Cut() { Copy(); Clear(); }
   void Paste();
+  BOOL CanUndo() const { return m_bCanUndo; }
+  BOOL Undo();
+  void EmptyUndoBuffer() { m_bCanUndo = FALSE; m_bTyping = false; }
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   void takeState(CControlWnd& from) override;
   int m_selStart = 0;
@@ -177,6 +183,14 @@ class CEdit : public CControlWnd {
   unsigned char m_pendingLead = 0;
 
  private:
+  // The text and selection before the last change (what Undo puts back).
+  CString m_undoText;
+  int m_undoStart = 0, m_undoEnd = 0;
+  BOOL m_bCanUndo = FALSE;
+  bool m_bTyping = false;   // the last change was typed: the next character joins it
+  bool m_bDragging = false;
+  int m_nDragAnchor = 0;
+  void keepForUndo(bool typing);
   void insertChar(unsigned code);
   void changed();
   void shown();   // draws the edit again and moves the caret to the selection's end
