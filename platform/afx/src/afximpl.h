@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/afx/afxdlgs.h"
+#include "platform/afx/afxprop.h"
 #include "platform/afx/afxwin.h"
 
 namespace afx {
@@ -42,6 +43,7 @@ HFONT dialogFont();   // the controls' font: "MS Shell Dlg" at 9 points
 HFONT fontFor(const char* face, int points);
 SIZE baseUnits(HFONT font);   // dialog base units of a font
 void paintWindow(CWnd* w, HDC dc);
+void paintTabs(HDC dc, CTabCtrl* tab, const CRect& r);   // draw.cpp
 int menuBarHeight();
 std::vector<RECT> menuBarItems(CMenu* menu, HDC dc);   // client coordinates of the frame
 // An owner-drawn button: WM_DRAWITEM to its parent (its DrawItem when it has none).

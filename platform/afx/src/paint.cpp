@@ -14,6 +14,7 @@
 #include "platform/afx/afxcmn.h"
 #include "platform/afx/afxdlgs.h"
 #include "platform/afx/afxext.h"
+#include "platform/afx/afxprop.h"
 #include "platform/afx/afxresource.h"
 #include "platform/sjis.h"
 #include "src/afximpl.h"
@@ -706,6 +707,7 @@ void paintWindow(CWnd* w, HDC dc) {
   else if (w->IsKindOf(RUNTIME_CLASS(CListBox))) paintList(static_cast<CListBox*>(w), dc, rc);
   else if (w->IsKindOf(RUNTIME_CLASS(CProgressCtrl))) paintProgress(static_cast<CProgressCtrl*>(w), dc, rc);
   else if (w->IsKindOf(RUNTIME_CLASS(CTreeCtrl))) static_cast<CTreeCtrl*>(w)->paint(dc, rc);
+  else if (w->IsKindOf(RUNTIME_CLASS(CTabCtrl))) afx::paintTabs(dc, static_cast<CTabCtrl*>(w), CRect(rc));
   else if (w->IsKindOf(RUNTIME_CLASS(CToolBar))) paintToolBar(static_cast<CToolBar*>(w), dc, rc);
   else if (w->IsKindOf(RUNTIME_CLASS(CStatusBar))) paintStatusBar(static_cast<CStatusBar*>(w), dc, rc);
   else if (w->IsKindOf(RUNTIME_CLASS(CFrameWnd))) paintMenuBar(w, dc);

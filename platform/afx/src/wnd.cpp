@@ -33,7 +33,7 @@ thread_local CREATESTRUCT* t_csCreating = nullptr;
 // window colour.
 HBRUSH classBackground(const std::string& name) {
   static const char* const face[] = {"#32770", "BUTTON", "STATIC", "ToolbarWindow32", "msctls_statusbar32",
-                                     "msctls_progress32", "AfxControlBar", "AfxMenuBar"};
+                                     "msctls_progress32", "AfxControlBar", "AfxMenuBar", "SysTabControl32"};
   for (const char* f : face)
     if (strcasecmp(f, name.c_str()) == 0) return GetSysColorBrush(COLOR_BTNFACE);
   return GetSysColorBrush(COLOR_WINDOW);
