@@ -392,7 +392,7 @@ int scrollBarHit(Wnd& w, POINT pt, int* bar) {
 }
 
 bool internalMessage(HWND h, unsigned msg, WPARAM wp, LPARAM lp, LRESULT* result) {
-  if (msg >= kMsgPresent && msg <= kMsgXText) {
+  if (msg >= kMsgPresent && msg <= kMsgXDrop) {
     *result = 0;
     switch (msg) {
       case kMsgPresent: present(h, nullptr); break;
@@ -406,6 +406,7 @@ bool internalMessage(HWND h, unsigned msg, WPARAM wp, LPARAM lp, LRESULT* result
         ui::injectText(bytes);
         break;
       }
+      case kMsgXDrop: x11DeliverDrop(h, reinterpret_cast<XDropPending*>(lp)); break;
       case kMsgXResized: {
         auto w = wndOf(h);
         if (w && !w->child()) {

@@ -18,6 +18,7 @@ constexpr unsigned kMsgXMouse = 0x03F1;      // wParam: msg << 16 | keys; lParam
 constexpr unsigned kMsgXKey = 0x03F2;        // wParam: vk | down << 16
 constexpr unsigned kMsgXResized = 0x03F3;    // lParam: MAKELPARAM(w, h)
 constexpr unsigned kMsgXText = 0x03F4;       // wParam: up to 4 Shift-JIS bytes, lParam: their count
+constexpr unsigned kMsgXDrop = 0x03F5;       // lParam: an XDropPending* (the receiver frees it)
 
 struct Surface {
   ~Surface() {
@@ -115,6 +116,11 @@ void x11Icon(unsigned long xwin, cairo_surface_t* picture);
 cairo_surface_t* iconPicture(HICON icon);
 void x11Put(unsigned long xwin, cairo_surface_t* image, const RECT& rc);
 void x11Focus(unsigned long xwin);
+// A drop from another X client, its data fetched, for the UI thread: it
+// runs the drop handler and answers the source.
+struct XDropPending;
+void x11FinishDrop(XDropPending* drop, bool accepted);
+bool x11DeliverDrop(HWND top, XDropPending* drop);   // runs the handler
 void x11Bell();
 void x11Cursor(unsigned long xwin, unsigned shape);   // an X font cursor (X11/cursorfont.h)
 bool x11ScreenSize(int* w, int* h);

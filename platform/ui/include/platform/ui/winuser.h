@@ -15,6 +15,7 @@
 // region and validates it. Painting and input run on the window's own thread.
 #pragma once
 #include <string>
+#include <vector>
 
 #include "platform/ui/gdi.h"
 
@@ -490,6 +491,19 @@ void setKeyState(int vk, bool down, bool toggled);
 HICON iconFromPng(const unsigned char* bytes, std::size_t size);
 // Whether the caret is on the screen at this moment (its blink included).
 bool caretDrawn();
+
+// Drops from other X clients (the XDND protocol, version 5): every window
+// of this process takes part. The data of the types the handler can use
+// (text/uri-list, text/x-moz-url, text/plain;charset=utf-8, UTF8_STRING,
+// text/plain; at most 4 MiB a type) is fetched, then the handler runs on the
+// UI thread with the top-level window, the point in its window coordinates
+// and the data; its answer tells the source whether the drop was taken.
+struct XDropOffer {
+  std::string mimeType;
+  std::string bytes;
+};
+using XDropHandler = bool (*)(HWND top, POINT at, const std::vector<XDropOffer>& offers);
+void setXDropHandler(XDropHandler handler);
 
 // The clock of timers, message times and double clicks: the test clock
 // stands still until advanced (timers due meanwhile fire once each).
