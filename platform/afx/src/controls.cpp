@@ -107,6 +107,25 @@ BOOL CStatic::Create(LPCTSTR text, DWORD style, const RECT& rect, CWnd* parent, 
   return CWnd::Create("STATIC", text, style, rect, parent, id);
 }
 
+HICON CStatic::SetIcon(HICON icon) {
+  HICON old = m_hIcon;
+  m_hIcon = icon;
+  Invalidate();
+  return old;
+}
+
+HICON CStatic::GetIcon() {
+  if (!m_hIcon && (m_style & 0x1F) == SS_ICON && m_text.GetLength() > 1 && m_text[0] == '#')
+    m_hIcon = AfxLoadIcon(static_cast<UINT>(std::strtoul(m_text.c_str() + 1, nullptr, 10)));
+  return m_hIcon;
+}
+
+LRESULT CStatic::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == STM_SETICON) return reinterpret_cast<LRESULT>(SetIcon(reinterpret_cast<HICON>(wParam)));
+  if (message == STM_GETICON) return reinterpret_cast<LRESULT>(GetIcon());
+  return CControlWnd::WindowProc(message, wParam, lParam);
+}
+
 // ---- button ---------------------------------------------------------------------
 
 BOOL CButton::Create(LPCTSTR text, DWORD style, const RECT& rect, CWnd* parent, UINT id) {

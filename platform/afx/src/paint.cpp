@@ -220,6 +220,10 @@ constexpr DWORD SS_NOPREFIX = 0x80;
 
 void paintStatic(CStatic* s, HDC dc, RECT rc) {
   DWORD type = s->m_style & SS_TYPEMASK;
+  if (type == SS_ICON) {
+    if (HICON icon = s->GetIcon()) DrawIcon(dc, rc.left, rc.top, icon);
+    return;
+  }
   if (type == SS_ETCHEDHORZ) {
     RECT r{rc.left, rc.top, rc.right, rc.top + 2};
     DrawEdge(dc, &r, EDGE_ETCHED, BF_RECT);

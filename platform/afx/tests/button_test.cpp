@@ -3,6 +3,8 @@
 // still a click, and a parent that draws its own owner-drawn button.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "afx_test_support.h"
 #include "platform/afx/afxdlgs.h"
 #include "ui_test_util.h"
@@ -99,5 +101,35 @@ TEST_P(Buttons, MissingBitmapsAreRefusedAndAPlainButtonCannotBecomeABitmapButton
 
 INSTANTIATE_TEST_SUITE_P(Backends, Buttons, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& i) { return i.param ? "Xvfb" : "Headless"; });
+
+}  // namespace
+
+namespace {
+
+TEST_P(Buttons, AnIconStaticShowsTheIconItsTemplateNamesOrTheOneItIsGiven) {
+  UITEST_USE_BACKEND(x_, GetParam());
+  CDialog dlg(204);
+  ASSERT_TRUE(dlg.Create(204));
+  auto* fromTemplate = static_cast<CStatic*>(dlg.GetDlgItem(1030));
+  auto* given = static_cast<CStatic*>(dlg.GetDlgItem(1031));
+  EXPECT_EQ(fromTemplate->GetIcon(), AfxLoadIcon(130));
+  EXPECT_EQ(given->GetIcon(), nullptr);
+  EXPECT_EQ(given->SendMessage(STM_SETICON, reinterpret_cast<WPARAM>(AfxLoadIcon(131))), 0);
+  EXPECT_EQ(AfxLoadIcon(999), nullptr);   // no such icon: logged, nothing drawn
+  uitest::Image img = uitest::snapshotNow(dlg.m_hWnd, folders_.root(), "icons.png");
+  RECT wr, a, b;
+  ::GetWindowRect(dlg.m_hWnd, &wr);
+  ::GetWindowRect(fromTemplate->m_hWnd, &a);
+  ::GetWindowRect(given->m_hWnd, &b);
+  // The picture (24 x 18) from the control's corner, as far as the control reaches.
+  auto shows = [&](const RECT& r, COLORREF c) {
+    int w = std::min<int>(24, r.right - r.left), h = std::min<int>(18, r.bottom - r.top);
+    EXPECT_GT(w * h, 200);
+    return img.countIs(RECT{r.left - wr.left, r.top - wr.top, r.left - wr.left + w, r.top - wr.top + h}, c) == w * h;
+  };
+  EXPECT_TRUE(shows(a, RGB(0, 255, 0)));
+  EXPECT_TRUE(shows(b, RGB(0, 0, 255)));
+  dlg.DestroyWindow();
+}
 
 }  // namespace

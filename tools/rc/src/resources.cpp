@@ -452,13 +452,20 @@ std::string readDialog(Ctx& c, Reader* header, Dialog* d) {
     } else if (word == "ICON") {
       std::string name;
       long long icon;
-      if (!r.string(&name, &err, "") && !r.number(&icon, &err, "the icon")) return err;
+      if (r.string(&name, &err, "")) it.text = name;
+      else if (r.number(&icon, &err, "the icon")) it.text = "#" + std::to_string(icon);
+      else return err;
       if (!r.comma() || !r.number(&id, &err, "the control id") || !r.comma()) return failed();
       int* xy[] = {&it.x, &it.y};
       if (!r.ints(xy, 2, &err)) return err;
-      while (r.comma()) {
-        long long skip;
-        if (!r.number(&skip, &err, "a number")) return err;
+      // Width and height may follow (else the icon's 32 x 32 pixels, about 21 x 20 units).
+      it.cx = 21;
+      it.cy = 20;
+      for (int n = 0; r.comma(); ++n) {
+        long long v;
+        if (!r.number(&v, &err, "a number")) return err;
+        if (n == 0) it.cx = static_cast<int>(v);
+        if (n == 1) it.cy = static_cast<int>(v);
       }
       it.className = "STATIC";
       it.style = kChildVisible | 3;

@@ -105,10 +105,17 @@ class CControlWnd : public CWnd {
   void notifyParent(UINT code);
 };
 
+// With SS_ICON a static shows an icon: the one SetIcon gave, else the
+// resources' ICON its text names ("#128", as a template's ICON control gives).
 class CStatic : public CControlWnd {
   DECLARE_DYNAMIC(CStatic)
  public:
   BOOL Create(LPCTSTR text, DWORD style, const RECT& rect, CWnd* parent, UINT id = 0xFFFF);
+  HICON SetIcon(HICON icon);   // the previous one
+  HICON GetIcon();
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  void takeState(CControlWnd& from) override { m_hIcon = static_cast<CStatic&>(from).m_hIcon; }
+  HICON m_hIcon = nullptr;
 };
 
 class CButton : public CControlWnd {

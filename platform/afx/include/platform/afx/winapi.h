@@ -128,6 +128,9 @@ constexpr BYTE FCONTROL = 0x08;
 constexpr BYTE FALT = 0x10;
 
 // Control messages and notifications.
+constexpr unsigned STM_SETICON = 0x0170;
+constexpr unsigned STM_GETICON = 0x0171;
+constexpr DWORD SS_ICON = 0x3;
 constexpr unsigned BM_GETCHECK = 0x00F0;
 constexpr unsigned BM_SETCHECK = 0x00F1;
 constexpr unsigned BM_CLICK = 0x00F5;
