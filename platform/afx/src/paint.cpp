@@ -711,6 +711,7 @@ void paintWindow(CWnd* w, HDC dc) {
   else if (w->IsKindOf(RUNTIME_CLASS(CListBox))) paintList(static_cast<CListBox*>(w), dc, rc);
   else if (w->IsKindOf(RUNTIME_CLASS(CProgressCtrl))) paintProgress(static_cast<CProgressCtrl*>(w), dc, rc);
   else if (w->IsKindOf(RUNTIME_CLASS(CTreeCtrl))) static_cast<CTreeCtrl*>(w)->paint(dc, rc);
+  else if (w->IsKindOf(RUNTIME_CLASS(CToolTipCtrl))) static_cast<CToolTipCtrl*>(w)->paint(dc, rc);
   else if (w->IsKindOf(RUNTIME_CLASS(CTabCtrl))) afx::paintTabs(dc, static_cast<CTabCtrl*>(w), CRect(rc));
   else if (w->IsKindOf(RUNTIME_CLASS(CToolBar))) paintToolBar(static_cast<CToolBar*>(w), dc, rc);
   else if (w->IsKindOf(RUNTIME_CLASS(CStatusBar))) paintStatusBar(static_cast<CStatusBar*>(w), dc, rc);

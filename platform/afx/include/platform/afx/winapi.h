@@ -10,6 +10,7 @@
 
 typedef std::uintptr_t UINT_PTR;
 typedef std::uintptr_t DWORD_PTR;
+typedef const RECT* LPCRECT;
 typedef const char* LPCTSTR;
 typedef const char* LPCSTR;
 typedef char* LPTSTR;
