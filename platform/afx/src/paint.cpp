@@ -14,6 +14,7 @@
 #include "platform/afx/afxcmn.h"
 #include "platform/afx/afxdlgs.h"
 #include "platform/afx/afxext.h"
+#include "platform/afx/afxpaint.h"
 #include "platform/afx/afxprop.h"
 #include "platform/afx/afxresource.h"
 #include "platform/sjis.h"
@@ -712,6 +713,7 @@ void paintWindow(CWnd* w, HDC dc) {
   else if (w->IsKindOf(RUNTIME_CLASS(CProgressCtrl))) paintProgress(static_cast<CProgressCtrl*>(w), dc, rc);
   else if (w->IsKindOf(RUNTIME_CLASS(CTreeCtrl))) static_cast<CTreeCtrl*>(w)->paint(dc, rc);
   else if (w->IsKindOf(RUNTIME_CLASS(CToolTipCtrl))) static_cast<CToolTipCtrl*>(w)->paint(dc, rc);
+  else if (w->IsKindOf(RUNTIME_CLASS(CPictureWnd))) static_cast<CPictureWnd*>(w)->drawPicture(dc, CRect(rc));
   else if (w->IsKindOf(RUNTIME_CLASS(CTabCtrl))) afx::paintTabs(dc, static_cast<CTabCtrl*>(w), CRect(rc));
   else if (w->IsKindOf(RUNTIME_CLASS(CToolBar))) paintToolBar(static_cast<CToolBar*>(w), dc, rc);
   else if (w->IsKindOf(RUNTIME_CLASS(CStatusBar))) paintStatusBar(static_cast<CStatusBar*>(w), dc, rc);
