@@ -145,6 +145,18 @@ TEST_P(FeatureList, TheButtonShowsTheWholeTreeAndInsertsCodesIntoTheText) {
   EXPECT_FALSE(list->IsWindowVisible());
 }
 
+TEST_P(FeatureList, TheEditDialogHidesItsParentWhileShownAndShowsItAgainOnClosing) {
+  UITEST_USE_BACKEND(x_, GetParam());
+  ASSERT_TRUE(owner_.CreateEx(0, nullptr, "regist", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 300, 200), nullptr, 0));
+  edit_ = std::make_unique<dict::CDicEditDlg>(&owner_, "食べる", "*\"食べる\"/V/UL/\r\n", &server_);
+  ASSERT_TRUE(edit_->Create(dict::CDicEditDlg::kTemplate, &owner_));
+  uitest::pump();
+  EXPECT_FALSE(owner_.IsWindowVisible());
+  EXPECT_EQ(CWnd::GetFocus(), text());
+  edit_->SendMessage(WM_CLOSE);
+  EXPECT_TRUE(owner_.IsWindowVisible());
+}
+
 TEST_P(FeatureList, ShiftShowsTheChosenItemsCodeUntilTheSelectionMoves) {
   UITEST_USE_BACKEND(x_, GetParam());
   CSemFeatureDlg* list = open();
