@@ -28,17 +28,6 @@ namespace {
 
 using dictuitest::COwner;
 
-// A window's (or a control's) client area in a snapshot of its top window.
-RECT inShot(HWND top, HWND w) {
-  RECT wr, cr;
-  ::GetWindowRect(top, &wr);
-  ::GetClientRect(w, &cr);
-  POINT o{0, 0};
-  ::ClientToScreen(w, &o);
-  OffsetRect(&cr, o.x - wr.left, o.y - wr.top);
-  return cr;
-}
-
 // A window grown by 80 x 60 keeps control `id`'s right and bottom margins;
 // shrunk to 30 x 30 it stays at its first size.
 void expectResizes(CDialog& dlg, HWND grows) {
@@ -131,10 +120,10 @@ TEST_P(Pictures, TheDictionaryWindowShowsEatAndTheNextWordAndResizes) {
   HWND result = dlg->GetDlgItem(1019)->m_hWnd;
   uitest::Image shot = uitest::snapshotNow(dlg->m_hWnd, folders_.root(), "eiwa-eat.png");
   ASSERT_TRUE(shot.ok());
-  RECT r = inShot(dlg->m_hWnd, result);
+  RECT r = uitest::clientInSnapshot(dlg->m_hWnd, result);
   // The first lines of the result hold text; the combo shows the word.
   EXPECT_GT(shot.countDark(RECT{r.left + 2, r.top + 2, r.left + 120, r.top + 40}), 60);
-  RECT combo = inShot(dlg->m_hWnd, dlg->GetDlgItem(1113)->m_hWnd);
+  RECT combo = uitest::clientInSnapshot(dlg->m_hWnd, dlg->GetDlgItem(1113)->m_hWnd);
   EXPECT_GT(shot.countDark(RECT{combo.left + 2, combo.top + 2, combo.left + 40, combo.bottom - 2}), 15);
   dlg->SendMessage(WM_COMMAND, 1127);
   std::string next = dlg->ResultText();
@@ -163,7 +152,7 @@ TEST_P(Pictures, TheExampleSearchOnPageTwoShowsMarksAndExamplesAndResizes) {
   ASSERT_EQ(lookup_.ExampleList().CurrentPage(), 2);
   uitest::Image shot = uitest::snapshotNow(dlg.m_hWnd, folders_.root(), "examples-page2.png");
   ASSERT_TRUE(shot.ok());
-  RECT v = inShot(dlg.m_hWnd, dlg.View().hwnd());
+  RECT v = uitest::clientInSnapshot(dlg.m_hWnd, dlg.View().hwnd());
   int mark = dlg.View().MarkWidth();
   ASSERT_GT(mark, 4);
   // Marks in the viewer's left column, example text to the right of it.
@@ -175,16 +164,9 @@ TEST_P(Pictures, TheExampleSearchOnPageTwoShowsMarksAndExamplesAndResizes) {
   expectIcon(dlg, dict::kDictionaryIcon);
 }
 
-struct EmptyServer : DictServer {
-  int GetDictCode(int*, char*) override { return -4016; }
-  int ReferDict(const char*, int*, uint8_t*) override { return -4016; }
-  int GetDict(const char*, int*, uint8_t*) override { return -4016; }
-  int SetDict(const char*, const uint8_t*, int) override { return 0; }
-  int GetConjList(const char*, const char*, int*, char*) override { return 0; }
-};
 
 TEST_P(Pictures, TheEditDialogShowsItsLinesWithTheFeatureListAndResizes) {
-  EmptyServer server;
+  dictuitest::EmptyServer server;
   dict::CDicEditDlg dlg(&owner_, "食べる", "*\"食べる\"/V/UL/\r\n+ 1/HUM/が 2/CON/を\r\n= 1 \"eat\"/V/ 2\r\n", &server);
   ASSERT_TRUE(dlg.Create(dict::CDicEditDlg::kTemplate, &owner_));
   auto* button = static_cast<CButton*>(dlg.GetDlgItem(1123));
@@ -194,7 +176,7 @@ TEST_P(Pictures, TheEditDialogShowsItsLinesWithTheFeatureListAndResizes) {
   ASSERT_NE(list, nullptr);
   uitest::Image shot = uitest::snapshotNow(dlg.m_hWnd, folders_.root(), "edit-dialog.png");
   ASSERT_TRUE(shot.ok());
-  RECT text = inShot(dlg.m_hWnd, dlg.GetDlgItem(1115)->m_hWnd);
+  RECT text = uitest::clientInSnapshot(dlg.m_hWnd, dlg.GetDlgItem(1115)->m_hWnd);
   int lineH = (text.bottom - text.top) / 3;
   ASSERT_GT(lineH, 10);
   // Three lines of entry text, then nothing.
@@ -214,11 +196,11 @@ TEST_P(Pictures, TheEditDialogShowsItsLinesWithTheFeatureListAndResizes) {
         << line;
   EXPECT_EQ(shot.countDark(RECT{text.left + 2, text.top + 2 + 4 * h, text.right - 20, text.bottom - 2}), 0);
   // The pressed feature button looks pressed: its face is not the plain face colour everywhere.
-  RECT fb = inShot(dlg.m_hWnd, button->m_hWnd);
+  RECT fb = uitest::clientInSnapshot(dlg.m_hWnd, button->m_hWnd);
   EXPECT_GT(shot.countDark(RECT{fb.left + 4, fb.top + 3, fb.right - 4, fb.bottom - 3}), 20);
   uitest::Image features = uitest::snapshotNow(list->m_hWnd, folders_.root(), "edit-features.png");
   ASSERT_TRUE(features.ok());
-  RECT tree = inShot(list->m_hWnd, list->Tree().m_hWnd);
+  RECT tree = uitest::clientInSnapshot(list->m_hWnd, list->Tree().m_hWnd);
   EXPECT_GT(features.countDark(tree), 500);
   expectResizes(dlg, dlg.GetDlgItem(1115)->m_hWnd);
   expectIcon(dlg, dict::kEditIcon);

@@ -73,17 +73,6 @@ class ReferWindow : public ::testing::Test {
   Boxes boxes_;
 };
 
-// A control's client area in a snapshot of its top window.
-RECT inShot(HWND top, HWND w) {
-  RECT wr, cr;
-  ::GetWindowRect(top, &wr);
-  ::GetClientRect(w, &cr);
-  POINT o{0, 0};
-  ::ClientToScreen(w, &o);
-  OffsetRect(&cr, o.x - wr.left, o.y - wr.top);
-  return cr;
-}
-
 // The reference window as a user meets it, headless and on a private Xvfb.
 class ReferWindowOnScreen : public ReferWindow, public ::testing::WithParamInterface<bool> {
  protected:
@@ -98,7 +87,7 @@ TEST_P(ReferWindowOnScreen, TheEntryOfEatingShowsInTheResultAndTheWindowKeepsIts
   EXPECT_EQ(ui::usingX11(), GetParam());
   uitest::Image shot = uitest::snapshotNow(dlg->m_hWnd, folders_.root(), "refer-eat.png");
   ASSERT_TRUE(shot.ok());
-  RECT r = inShot(dlg->m_hWnd, dlg->GetDlgItem(1037)->m_hWnd);
+  RECT r = uitest::clientInSnapshot(dlg->m_hWnd, dlg->GetDlgItem(1037)->m_hWnd);
   EXPECT_GT(shot.countDark(RECT{r.left + 2, r.top + 2, r.right - 20, r.top + 60}), 80);
   // Grown, the result follows; shrunk, the window keeps its first size.
   CRect outer, before, after;

@@ -92,17 +92,6 @@ class RegistDialog : public ::testing::Test {
   std::unique_ptr<dict::CDicRegistDlg> dlg_;
 };
 
-// A control's client area in a snapshot of its top window.
-RECT inShot(HWND top, HWND w) {
-  RECT wr, cr;
-  ::GetWindowRect(top, &wr);
-  ::GetClientRect(w, &cr);
-  POINT o{0, 0};
-  ::ClientToScreen(w, &o);
-  OffsetRect(&cr, o.x - wr.left, o.y - wr.top);
-  return cr;
-}
-
 // The registration dialog as a user meets it, headless and on a private Xvfb.
 class RegistDialogOnScreen : public RegistDialog, public ::testing::WithParamInterface<bool> {
  protected:
@@ -119,11 +108,11 @@ TEST_P(RegistDialogOnScreen, EatShowsItsConjugationAndFormsWithoutAnotherClick) 
   HWND top = dlg_->m_hWnd;
   // The equivalent, the conjugation chosen (一段) and the four English forms carry text.
   for (int id : {1023, 1021, 1030, 1035, 1038, 1043}) {
-    RECT r = inShot(top, dlg_->GetDlgItem(id)->m_hWnd);
+    RECT r = uitest::clientInSnapshot(top, dlg_->GetDlgItem(id)->m_hWnd);
     EXPECT_GT(shot.countDark(RECT{r.left + 2, r.top + 2, r.left + 40, r.bottom - 2}), 12) << id;
   }
   // The headword field shows 食べる.
-  RECT head = inShot(top, dlg_->GetDlgItem(1027)->m_hWnd);
+  RECT head = uitest::clientInSnapshot(top, dlg_->GetDlgItem(1027)->m_hWnd);
   EXPECT_GT(shot.countDark(RECT{head.left + 2, head.top + 2, head.left + 50, head.bottom - 2}), 30);
   EXPECT_EQ(dlg_->GetIcon(TRUE), AfxLoadIcon(128));
 }

@@ -44,14 +44,6 @@ TEST(SemFeatureTree, RowsNestOneLevelAtATimeAndEveryLabelHasACode) {
   EXPECT_EQ(dict::FeatureCodeForInsert("人間"), "HUM");
 }
 
-// A server with no entry for any word.
-struct EmptyServer : DictServer {
-  int GetDictCode(int*, char*) override { return -4016; }
-  int ReferDict(const char*, int*, uint8_t*) override { return -4016; }
-  int GetDict(const char*, int*, uint8_t*) override { return -4016; }
-  int SetDict(const char*, const uint8_t*, int) override { return 0; }
-  int GetConjList(const char*, const char*, int*, char*) override { return 0; }
-};
 
 class FeatureList : public ::testing::TestWithParam<bool> {
  protected:
@@ -92,7 +84,7 @@ class FeatureList : public ::testing::TestWithParam<bool> {
     t.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(r.left + 3, (r.top + r.bottom) / 2));
   }
   testenv::PrivateFolders folders_;
-  EmptyServer server_;
+  dictuitest::EmptyServer server_;
   dictuitest::Boxes boxes_;
   dictuitest::COwner owner_;
   std::unique_ptr<dict::CDicEditDlg> edit_;

@@ -20,24 +20,6 @@
 
 namespace {
 
-class CXdndFrame : public CFrameWnd {
- public:
-  std::vector<std::string> names;
-  POINT at{};
-  void PostNcDestroy() override {}
-  void OnDropFiles(HDROP drop) {
-    char buf[300];
-    UINT n = DragQueryFile(drop, 0xFFFFFFFF, nullptr, 0);
-    for (UINT i = 0; i < n; ++i) names.emplace_back(buf, DragQueryFile(drop, i, buf, sizeof buf));
-    DragQueryPoint(drop, &at);
-    DragFinish(drop);
-  }
-  DECLARE_MESSAGE_MAP()
-};
-BEGIN_MESSAGE_MAP(CXdndFrame, CFrameWnd)
-  ON_WM_DROPFILES()
-END_MESSAGE_MAP()
-
 // Takes text and URLs; keeps what it was given.
 class CTextTarget : public COleDropTarget {
  public:
@@ -175,7 +157,7 @@ class Xdnd : public afxtest::AfxTest {
     afxtest::pump();
   }
   uitest::Xvfb x_;
-  CXdndFrame frame;
+  exttest::CDropFrame frame;
   CTextTarget target;
 };
 

@@ -465,32 +465,9 @@ HCURSOR loadShared(const char* name, bool icon) {
 HCURSOR LoadCursorA(HINSTANCE, const char* name) { return loadShared(name, false); }
 HICON LoadIconA(HINSTANCE, const char* name) { return loadShared(name, true); }
 
-namespace {
-
-struct PngBytes {
-  const unsigned char* p;
-  std::size_t left;
-};
-
-cairo_status_t readPng(void* closure, unsigned char* data, unsigned int length) {
-  auto* b = static_cast<PngBytes*>(closure);
-  if (length > b->left) return CAIRO_STATUS_READ_ERROR;
-  std::memcpy(data, b->p, length);
-  b->p += length;
-  b->left -= length;
-  return CAIRO_STATUS_SUCCESS;
-}
-
-}  // namespace
-
 HICON ui::iconFromPng(const unsigned char* bytes, std::size_t size) {
-  if (!bytes || size < 8) return nullptr;
-  PngBytes b{bytes, size};
-  cairo_surface_t* s = cairo_image_surface_create_from_png_stream(readPng, &b);
-  if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
-    cairo_surface_destroy(s);
-    return nullptr;
-  }
+  cairo_surface_t* s = pngSurface(bytes, size);
+  if (!s) return nullptr;
   auto* icon = new HCURSOR__;
   icon->icon = true;
   icon->picture = s;
