@@ -43,6 +43,7 @@ BEGIN_MESSAGE_MAP(CDicEditDlg, CResizableDialog)
   ON_EN_CHANGE(kText, OnChangeText)
   ON_BN_CLICKED(kFeatures, OnFeatureList)
   ON_WM_CLOSE()
+  ON_WM_SHOWWINDOW()
 END_MESSAGE_MAP()
 
 CDicEditDlg::CDicEditDlg(CWnd* parent, const std::string& headword, const std::string& registText, DictServer* server)
@@ -58,6 +59,8 @@ BOOL CDicEditDlg::OnInitDialog() {
                          {IDCANCEL, DialogLayout::kBottom},
                          {kFeatures, DialogLayout::kBottom},
                          {kHelp, DialogLayout::kBottom}});
+  SetIcon(AfxLoadIcon(kEditIcon), TRUE);
+  SetIcon(AfxLoadIcon(kEditIcon), FALSE);
   if (auto* c = dynamic_cast<CComboBox*>(GetDlgItem(kHidden))) c->SetCurSel(0);
   if (initial_.size() > kTextMax) editor::MessageBoxWarning(40841);
   std::string text = WidenKana(initial_, std::string::npos);
@@ -103,8 +106,23 @@ void CDicEditDlg::OnOK() {
     ShowCode(r);
     return;
   }
-  hideFeatureList();
+  closing();
   EndDialog(IDOK);
+}
+
+void CDicEditDlg::OnShowWindow(BOOL show, UINT) {
+  if (!show) return;
+  if (m_pParentWnd && m_pParentWnd->m_hWnd && m_pParentWnd->IsWindowVisible()) {
+    m_pParentWnd->ShowWindow(SW_HIDE);
+    parentHidden_ = true;
+  }
+  if (CWnd* text = GetDlgItem(kText)) text->SetFocus();
+}
+
+void CDicEditDlg::closing() {
+  hideFeatureList();
+  if (parentHidden_ && m_pParentWnd && m_pParentWnd->m_hWnd) m_pParentWnd->ShowWindow(SW_SHOW);
+  parentHidden_ = false;
 }
 
 void CDicEditDlg::hideFeatureList() {
@@ -115,7 +133,7 @@ void CDicEditDlg::hideFeatureList() {
 }
 
 void CDicEditDlg::OnCancel() {
-  hideFeatureList();
+  closing();
   CDialog::OnCancel();
 }
 

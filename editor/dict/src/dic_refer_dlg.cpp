@@ -46,6 +46,7 @@ BOOL CDicReferDlg::OnInitDialog() {
   edit_.m_menuId = kResultMenu;
   // The result fills the width and the height below the buttons.
   layout_.Record(*this, {{kResult, DialogLayout::kWidth | DialogLayout::kHeight}});
+  SetIcon(AfxLoadIcon(kDictionaryIcon), TRUE);
   WndPlacement place(*this);
   if (!editor::theSettings.RestoreWindowRect("DVIEW", place)) CenterWindow();
   combo_.ResetContent();

@@ -1,11 +1,14 @@
 // The registration dialog: estimate, forms, registration and deletion.
 #include "dict_ui/dic_regist_dlg.h"
 
+#include "dict_ui/dialog_layout.h"
+
 #include <vector>
 
 #include "common/error_codes.h"
 #include "dict_entry/dent.h"
 #include "dict_entry/entry_buf.h"
+#include "dict_ui/dialog_layout.h"
 #include "dict_ui/dic_edit_dlg.h"
 #include "dict_ui/eiwa_waei_dlg.h"
 #include "dict_ui/word_lists.h"
@@ -122,6 +125,7 @@ BOOL CDicRegistDlg::OnInitDialog() {
   m_feature = 0;
   m_slot[0] = m_slot[1] = m_slot[2] = 1;
   CDialog::OnInitDialog();
+  SetIcon(AfxLoadIcon(kDictionaryIcon), TRUE);
   pos_.SetCurSel(initialPos_ >= 0 && initialPos_ <= 6 ? initialPos_ : 0);
   OnPosChange();
   // The edit dialog can be reached: the button stays.

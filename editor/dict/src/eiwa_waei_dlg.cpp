@@ -78,6 +78,7 @@ BOOL CEiwaWaeiDlg::OnInitDialog() {
   edit_.m_menuId = kResultMenu;
   // The result fills the client area below its top; the first size is the smallest.
   layout_.Record(*this, {{kResult, DialogLayout::kWidth | DialogLayout::kHeight}});
+  SetIcon(AfxLoadIcon(kDictionaryIcon), TRUE);
   WndPlacement place(*this);
   if (!editor::theSettings.RestoreWindowRect("GAKEN", place)) CenterWindow();
   ShowResults();

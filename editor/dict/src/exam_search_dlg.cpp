@@ -68,6 +68,7 @@ BOOL CExamSearchDlg::OnInitDialog() {
   // The viewer fills the width and the height below the buttons.
   layout_.Record(*this, {});
   layout_.AddWindow(view_.hwnd(), DialogLayout::kWidth | DialogLayout::kHeight);
+  SetIcon(AfxLoadIcon(kDictionaryIcon), TRUE);
   WndPlacement place(*this);
   if (!editor::theSettings.RestoreWindowRect("CORPUS", place)) CenterWindow();
   return TRUE;

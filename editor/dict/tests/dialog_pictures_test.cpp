@@ -14,25 +14,19 @@
 #include "dict_ui_test_util.h"
 #include "editor_app/messages.h"
 #include "platform/afx/afxpaint.h"
+#include "platform/afx/afxresource.h"
 #include "platform/fs.h"
 #include "test_env.h"
 #include "ui_test_util.h"
 #include "xvfb.h"
 
+// Last: Xlib's macros would meet the names of the headers above.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
 namespace {
 
 using dictuitest::COwner;
-
-// A window's (or a control's) client area in a snapshot of its top window.
-RECT inShot(HWND top, HWND w) {
-  RECT wr, cr;
-  ::GetWindowRect(top, &wr);
-  ::GetClientRect(w, &cr);
-  POINT o{0, 0};
-  ::ClientToScreen(w, &o);
-  OffsetRect(&cr, o.x - wr.left, o.y - wr.top);
-  return cr;
-}
 
 // A window grown by 80 x 60 keeps control `id`'s right and bottom margins;
 // shrunk to 30 x 30 it stays at its first size.
@@ -54,6 +48,33 @@ void expectResizes(CDialog& dlg, HWND grows) {
   EXPECT_EQ(small.Height(), outer.Height());
 }
 
+// The window's big icon is the resources' icon `id`; on X the window
+// manager has it as _NET_WM_ICON, 32 x 32, its pixels those of the PNG.
+void expectIcon(CWnd& w, UINT id) {
+  HICON icon = AfxLoadIcon(id);
+  ASSERT_NE(icon, nullptr) << id;
+  EXPECT_EQ(w.GetIcon(TRUE), icon);
+  if (!ui::usingX11()) return;
+  Display* d = XOpenDisplay(nullptr);
+  ASSERT_NE(d, nullptr);
+  Atom type;
+  int format;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  ASSERT_EQ(XGetWindowProperty(d, ui::xWindowOf(w.GetTopLevelParent()->m_hWnd), XInternAtom(d, "_NET_WM_ICON", False), 0,
+                               1 << 20, False, XA_CARDINAL, &type, &format, &count, &after, &data),
+            Success);
+  ASSERT_EQ(count, 2u + 32 * 32);
+  const auto* v = reinterpret_cast<const unsigned long*>(data);
+  EXPECT_EQ(v[0], 32u);
+  EXPECT_EQ(v[1], 32u);
+  // The book's cover (blue) at (6, 10), white outside it at (1, 1).
+  EXPECT_EQ(v[2 + 10 * 32 + 6] & 0xFFFFFF, 0x0040A0u);
+  EXPECT_EQ(v[2 + 1 * 32 + 1] & 0xFFFFFF, 0xFFFFFFu);
+  XFree(data);
+  XCloseDisplay(d);
+}
+
 class Pictures : public ::testing::TestWithParam<bool> {
  protected:
   void SetUp() override {
@@ -61,6 +82,7 @@ class Pictures : public ::testing::TestWithParam<bool> {
     AfxSetDriven(TRUE);
     editor::SetMessagePresenter(&boxes_);
     ASSERT_TRUE(owner_.CreateEx(0, nullptr, "view", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 300, 200), nullptr, 0));
+    EXPECT_EQ(ui::usingX11(), GetParam());
   }
   void TearDown() override {
     dict::CSemFeatureDlg::DestroyShared();
@@ -98,10 +120,10 @@ TEST_P(Pictures, TheDictionaryWindowShowsEatAndTheNextWordAndResizes) {
   HWND result = dlg->GetDlgItem(1019)->m_hWnd;
   uitest::Image shot = uitest::snapshotNow(dlg->m_hWnd, folders_.root(), "eiwa-eat.png");
   ASSERT_TRUE(shot.ok());
-  RECT r = inShot(dlg->m_hWnd, result);
+  RECT r = uitest::clientInSnapshot(dlg->m_hWnd, result);
   // The first lines of the result hold text; the combo shows the word.
   EXPECT_GT(shot.countDark(RECT{r.left + 2, r.top + 2, r.left + 120, r.top + 40}), 60);
-  RECT combo = inShot(dlg->m_hWnd, dlg->GetDlgItem(1113)->m_hWnd);
+  RECT combo = uitest::clientInSnapshot(dlg->m_hWnd, dlg->GetDlgItem(1113)->m_hWnd);
   EXPECT_GT(shot.countDark(RECT{combo.left + 2, combo.top + 2, combo.left + 40, combo.bottom - 2}), 15);
   dlg->SendMessage(WM_COMMAND, 1127);
   std::string next = dlg->ResultText();
@@ -110,6 +132,7 @@ TEST_P(Pictures, TheDictionaryWindowShowsEatAndTheNextWordAndResizes) {
   EXPECT_GT(shot2.countDark(RECT{r.left + 2, r.top + 2, r.left + 120, r.top + 40}), 60);
   EXPECT_FALSE(shot2.samePixels(shot));
   expectResizes(*dlg, result);
+  expectIcon(*dlg, dict::kDictionaryIcon);
   dlg->DestroyWindow();
 }
 
@@ -129,7 +152,7 @@ TEST_P(Pictures, TheExampleSearchOnPageTwoShowsMarksAndExamplesAndResizes) {
   ASSERT_EQ(lookup_.ExampleList().CurrentPage(), 2);
   uitest::Image shot = uitest::snapshotNow(dlg.m_hWnd, folders_.root(), "examples-page2.png");
   ASSERT_TRUE(shot.ok());
-  RECT v = inShot(dlg.m_hWnd, dlg.View().hwnd());
+  RECT v = uitest::clientInSnapshot(dlg.m_hWnd, dlg.View().hwnd());
   int mark = dlg.View().MarkWidth();
   ASSERT_GT(mark, 4);
   // Marks in the viewer's left column, example text to the right of it.
@@ -138,18 +161,12 @@ TEST_P(Pictures, TheExampleSearchOnPageTwoShowsMarksAndExamplesAndResizes) {
   // Page 2: both page buttons enabled (Previous shows ink, not grey only).
   EXPECT_TRUE(dlg.GetDlgItem(1126)->IsWindowEnabled());
   expectResizes(dlg, dlg.View().hwnd());
+  expectIcon(dlg, dict::kDictionaryIcon);
 }
 
-struct EmptyServer : DictServer {
-  int GetDictCode(int*, char*) override { return -4016; }
-  int ReferDict(const char*, int*, uint8_t*) override { return -4016; }
-  int GetDict(const char*, int*, uint8_t*) override { return -4016; }
-  int SetDict(const char*, const uint8_t*, int) override { return 0; }
-  int GetConjList(const char*, const char*, int*, char*) override { return 0; }
-};
 
 TEST_P(Pictures, TheEditDialogShowsItsLinesWithTheFeatureListAndResizes) {
-  EmptyServer server;
+  dictuitest::EmptyServer server;
   dict::CDicEditDlg dlg(&owner_, "食べる", "*\"食べる\"/V/UL/\r\n+ 1/HUM/が 2/CON/を\r\n= 1 \"eat\"/V/ 2\r\n", &server);
   ASSERT_TRUE(dlg.Create(dict::CDicEditDlg::kTemplate, &owner_));
   auto* button = static_cast<CButton*>(dlg.GetDlgItem(1123));
@@ -159,7 +176,7 @@ TEST_P(Pictures, TheEditDialogShowsItsLinesWithTheFeatureListAndResizes) {
   ASSERT_NE(list, nullptr);
   uitest::Image shot = uitest::snapshotNow(dlg.m_hWnd, folders_.root(), "edit-dialog.png");
   ASSERT_TRUE(shot.ok());
-  RECT text = inShot(dlg.m_hWnd, dlg.GetDlgItem(1115)->m_hWnd);
+  RECT text = uitest::clientInSnapshot(dlg.m_hWnd, dlg.GetDlgItem(1115)->m_hWnd);
   int lineH = (text.bottom - text.top) / 3;
   ASSERT_GT(lineH, 10);
   // Three lines of entry text, then nothing.
@@ -179,13 +196,15 @@ TEST_P(Pictures, TheEditDialogShowsItsLinesWithTheFeatureListAndResizes) {
         << line;
   EXPECT_EQ(shot.countDark(RECT{text.left + 2, text.top + 2 + 4 * h, text.right - 20, text.bottom - 2}), 0);
   // The pressed feature button looks pressed: its face is not the plain face colour everywhere.
-  RECT fb = inShot(dlg.m_hWnd, button->m_hWnd);
+  RECT fb = uitest::clientInSnapshot(dlg.m_hWnd, button->m_hWnd);
   EXPECT_GT(shot.countDark(RECT{fb.left + 4, fb.top + 3, fb.right - 4, fb.bottom - 3}), 20);
   uitest::Image features = uitest::snapshotNow(list->m_hWnd, folders_.root(), "edit-features.png");
   ASSERT_TRUE(features.ok());
-  RECT tree = inShot(list->m_hWnd, list->Tree().m_hWnd);
+  RECT tree = uitest::clientInSnapshot(list->m_hWnd, list->Tree().m_hWnd);
   EXPECT_GT(features.countDark(tree), 500);
   expectResizes(dlg, dlg.GetDlgItem(1115)->m_hWnd);
+  expectIcon(dlg, dict::kEditIcon);
+  EXPECT_EQ(dlg.GetIcon(FALSE), AfxLoadIcon(dict::kEditIcon));
   // The status line and the buttons followed the bottom.
   CRect client, status, ok;
   dlg.GetClientRect(&client);
@@ -194,6 +213,22 @@ TEST_P(Pictures, TheEditDialogShowsItsLinesWithTheFeatureListAndResizes) {
   EXPECT_GT(ok.top, status.bottom - 1);
   EXPECT_LT(client.bottom - ok.bottom, 20);
   dlg.DestroyWindow();
+}
+
+TEST(OrderBitmaps, EachOrderButtonHasItsNormalPressedAndFocusedBitmap) {
+  for (const char* caption : {"UPUP", "UP", "DOWN", "DOWNDOWN"})
+    for (const char* state : {"U", "D", "F"}) {
+      std::string name = std::string(caption) + state;
+      const afx::ImageRes* img = afx::findImageNamed(name.c_str());
+      ASSERT_NE(img, nullptr) << name;
+      HBITMAP b = ui::bitmapFromPng(img->bytes, img->size);
+      ASSERT_NE(b, nullptr) << name;
+      BITMAP bm;
+      ASSERT_TRUE(GetObjectA(b, sizeof bm, &bm));
+      EXPECT_EQ(bm.bmWidth, 20) << name;
+      EXPECT_EQ(bm.bmHeight, 20) << name;
+      DeleteObject(b);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, Pictures, ::testing::Values(false, true),

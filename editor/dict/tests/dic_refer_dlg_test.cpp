@@ -14,6 +14,8 @@
 #include "server_dict.h"
 #include "dict_ui_server_util.h"
 #include "test_env.h"
+#include "ui_test_util.h"
+#include "xvfb.h"
 
 namespace {
 
@@ -36,8 +38,11 @@ struct Host : dict::CDicReferHost {
 
 class ReferWindow : public ::testing::Test {
  protected:
+  // Headless; the picture tests choose their backend.
+  virtual void ChooseBackend() { ::unsetenv("DISPLAY"); }
   void SetUp() override {
-    ::unsetenv("DISPLAY");
+    ChooseBackend();
+    if (IsSkipped()) return;
     AfxSetDriven(TRUE);
     if (!plat::fileExists(dictuitest::InstallDir() + "/sys/jesys.jdc"))
       GTEST_SKIP() << "no installed dictionaries in " << dictuitest::InstallDir();
@@ -67,6 +72,40 @@ class ReferWindow : public ::testing::Test {
   Host host_;
   Boxes boxes_;
 };
+
+// The reference window as a user meets it, headless and on a private Xvfb.
+class ReferWindowOnScreen : public ReferWindow, public ::testing::WithParamInterface<bool> {
+ protected:
+  void ChooseBackend() override { UITEST_USE_BACKEND(x_, GetParam()); }
+  uitest::Xvfb x_;
+};
+
+TEST_P(ReferWindowOnScreen, TheEntryOfEatingShowsInTheResultAndTheWindowKeepsItsFirstSize) {
+  dict::CDicReferDlg* dlg = Open();
+  dlg->ReferWord("食べる");
+  ASSERT_NE(dlg->ResultText().find("eat"), std::string::npos) << dlg->ResultText();
+  EXPECT_EQ(ui::usingX11(), GetParam());
+  uitest::Image shot = uitest::snapshotNow(dlg->m_hWnd, folders_.root(), "refer-eat.png");
+  ASSERT_TRUE(shot.ok());
+  RECT r = uitest::clientInSnapshot(dlg->m_hWnd, dlg->GetDlgItem(1037)->m_hWnd);
+  EXPECT_GT(shot.countDark(RECT{r.left + 2, r.top + 2, r.right - 20, r.top + 60}), 80);
+  // Grown, the result follows; shrunk, the window keeps its first size.
+  CRect outer, before, after;
+  dlg->GetWindowRect(&outer);
+  dlg->GetDlgItem(1037)->GetWindowRect(&before);
+  dlg->MoveWindow(outer.left, outer.top, outer.Width() + 50, outer.Height() + 40);
+  dlg->GetDlgItem(1037)->GetWindowRect(&after);
+  EXPECT_EQ(after.Width(), before.Width() + 50);
+  EXPECT_EQ(after.Height(), before.Height() + 40);
+  dlg->MoveWindow(outer.left, outer.top, 20, 20);
+  CRect small;
+  dlg->GetWindowRect(&small);
+  EXPECT_EQ(small.Size(), outer.Size());
+  EXPECT_EQ(dlg->GetIcon(TRUE), AfxLoadIcon(128));
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, ReferWindowOnScreen, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& i) { return i.param ? "Xvfb" : "Headless"; });
 
 TEST_F(ReferWindow, LooksUpAndAnswersForMissingAndEmptyHeadwords) {
   dict::CDicReferDlg* dlg = Open();

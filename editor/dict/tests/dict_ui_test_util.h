@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "dict_entry/dict_server.h"
 #include "editor_app/messages.h"
 #include "platform/afx/afxwin.h"
 
@@ -31,6 +32,15 @@ struct Boxes : editor::MessagePresenter {
     return answer;
   }
   bool ShowStatus(std::string_view) override { return true; }
+};
+
+// A server with no entry for any word; stores succeed.
+struct EmptyServer : DictServer {
+  int GetDictCode(int*, char*) override { return -4016; }
+  int ReferDict(const char*, int*, uint8_t*) override { return -4016; }
+  int GetDict(const char*, int*, uint8_t*) override { return -4016; }
+  int SetDict(const char*, const uint8_t*, int) override { return 0; }
+  int GetConjList(const char*, const char*, int*, char*) override { return 0; }
 };
 
 }  // namespace dictuitest

@@ -17,6 +17,8 @@
 #include "server_dict.h"
 #include "dict_ui_server_util.h"
 #include "test_env.h"
+#include "ui_test_util.h"
+#include "xvfb.h"
 
 namespace {
 
@@ -42,8 +44,11 @@ class Server : public dict::RegistServer {
 
 class RegistDialog : public ::testing::Test {
  protected:
+  // Headless; the picture tests choose their backend.
+  virtual void ChooseBackend() { ::unsetenv("DISPLAY"); }
   void SetUp() override {
-    ::unsetenv("DISPLAY");
+    ChooseBackend();
+    if (IsSkipped()) return;
     AfxSetDriven(TRUE);
     if (!plat::fileExists(dictuitest::InstallDir() + "/sys/jesys.jdc"))
       GTEST_SKIP() << "no installed dictionaries in " << dictuitest::InstallDir();
@@ -86,6 +91,34 @@ class RegistDialog : public ::testing::Test {
   COwner owner_;
   std::unique_ptr<dict::CDicRegistDlg> dlg_;
 };
+
+// The registration dialog as a user meets it, headless and on a private Xvfb.
+class RegistDialogOnScreen : public RegistDialog, public ::testing::WithParamInterface<bool> {
+ protected:
+  void ChooseBackend() override { UITEST_USE_BACKEND(x_, GetParam()); }
+  uitest::Xvfb x_;
+};
+
+TEST_P(RegistDialogOnScreen, EatShowsItsConjugationAndFormsWithoutAnotherClick) {
+  Open("食べる", 1);
+  Enter(1023, "eat");
+  EXPECT_EQ(ui::usingX11(), GetParam());
+  uitest::Image shot = uitest::snapshotNow(dlg_->m_hWnd, folders_.root(), "regist-eat.png");
+  ASSERT_TRUE(shot.ok());
+  HWND top = dlg_->m_hWnd;
+  // The equivalent, the conjugation chosen (一段) and the four English forms carry text.
+  for (int id : {1023, 1021, 1030, 1035, 1038, 1043}) {
+    RECT r = uitest::clientInSnapshot(top, dlg_->GetDlgItem(id)->m_hWnd);
+    EXPECT_GT(shot.countDark(RECT{r.left + 2, r.top + 2, r.left + 40, r.bottom - 2}), 12) << id;
+  }
+  // The headword field shows 食べる.
+  RECT head = uitest::clientInSnapshot(top, dlg_->GetDlgItem(1027)->m_hWnd);
+  EXPECT_GT(shot.countDark(RECT{head.left + 2, head.top + 2, head.left + 50, head.bottom - 2}), 30);
+  EXPECT_EQ(dlg_->GetIcon(TRUE), AfxLoadIcon(128));
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, RegistDialogOnScreen, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& i) { return i.param ? "Xvfb" : "Headless"; });
 
 TEST_F(RegistDialog, AVerbShowsItsEstimateAndFormsAndRegisters) {
   Open("食べる", 1);

@@ -44,14 +44,6 @@ TEST(SemFeatureTree, RowsNestOneLevelAtATimeAndEveryLabelHasACode) {
   EXPECT_EQ(dict::FeatureCodeForInsert("人間"), "HUM");
 }
 
-// A server with no entry for any word.
-struct EmptyServer : DictServer {
-  int GetDictCode(int*, char*) override { return -4016; }
-  int ReferDict(const char*, int*, uint8_t*) override { return -4016; }
-  int GetDict(const char*, int*, uint8_t*) override { return -4016; }
-  int SetDict(const char*, const uint8_t*, int) override { return 0; }
-  int GetConjList(const char*, const char*, int*, char*) override { return 0; }
-};
 
 class FeatureList : public ::testing::TestWithParam<bool> {
  protected:
@@ -92,7 +84,7 @@ class FeatureList : public ::testing::TestWithParam<bool> {
     t.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(r.left + 3, (r.top + r.bottom) / 2));
   }
   testenv::PrivateFolders folders_;
-  EmptyServer server_;
+  dictuitest::EmptyServer server_;
   dictuitest::Boxes boxes_;
   dictuitest::COwner owner_;
   std::unique_ptr<dict::CDicEditDlg> edit_;
@@ -143,6 +135,18 @@ TEST_P(FeatureList, TheButtonShowsTheWholeTreeAndInsertsCodesIntoTheText) {
   edit_->SendMessage(WM_COMMAND, MAKEWPARAM(1123, BN_CLICKED), static_cast<LPARAM>(button()->m_hWnd));
   edit_->SendMessage(WM_CLOSE);
   EXPECT_FALSE(list->IsWindowVisible());
+}
+
+TEST_P(FeatureList, TheEditDialogHidesItsParentWhileShownAndShowsItAgainOnClosing) {
+  UITEST_USE_BACKEND(x_, GetParam());
+  ASSERT_TRUE(owner_.CreateEx(0, nullptr, "regist", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 300, 200), nullptr, 0));
+  edit_ = std::make_unique<dict::CDicEditDlg>(&owner_, "食べる", "*\"食べる\"/V/UL/\r\n", &server_);
+  ASSERT_TRUE(edit_->Create(dict::CDicEditDlg::kTemplate, &owner_));
+  uitest::pump();
+  EXPECT_FALSE(owner_.IsWindowVisible());
+  EXPECT_EQ(CWnd::GetFocus(), text());
+  edit_->SendMessage(WM_CLOSE);
+  EXPECT_TRUE(owner_.IsWindowVisible());
 }
 
 TEST_P(FeatureList, ShiftShowsTheChosenItemsCodeUntilTheSelectionMoves) {

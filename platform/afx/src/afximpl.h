@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/afx/afxdlgs.h"
+#include "platform/afx/afxprop.h"
 #include "platform/afx/afxwin.h"
 
 namespace afx {
@@ -46,8 +47,11 @@ struct DialogRes;
 // platform shows it, else of the controls' font.
 SIZE templateUnits(const DialogRes* t);
 void paintWindow(CWnd* w, HDC dc);
+void paintTabs(HDC dc, CTabCtrl* tab, const CRect& r);   // draw.cpp
 int menuBarHeight();
 std::vector<RECT> menuBarItems(CMenu* menu, HDC dc);   // client coordinates of the frame
+// An owner-drawn button: WM_DRAWITEM to its parent (its DrawItem when it has none).
+void drawOwnerButton(CButton* b, HDC dc, const RECT& rc);
 void setPressed(HWND h);   // the push button shown held down (0: none)
 HWND pressed();
 void placeEditCaret(CEdit* e);

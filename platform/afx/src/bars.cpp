@@ -1,6 +1,7 @@
 // Tool bar and status bar: their items and the idle update of their states.
 #include <algorithm>
 
+#include "platform/afx/afxcmn.h"
 #include "platform/afx/afxext.h"
 #include "platform/afx/afxresource.h"
 
@@ -104,6 +105,30 @@ BOOL CToolBar::Create(CWnd* parent, DWORD style, UINT id) { return createBar(par
 
 BOOL CToolBar::CreateEx(CWnd* parent, DWORD, DWORD style, CRect, UINT id) { return Create(parent, style, id); }
 
+CToolBar::~CToolBar() { delete m_pToolTip; }
+
+void CToolBar::relayToTips(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (!(m_dwBarStyle & CBRS_TOOLTIPS) || !m_hWnd) return;
+  if (!m_pToolTip) {
+    // The tip window and one tool a button, made when the mouse first comes.
+    m_pToolTip = new CToolTipCtrl;
+    if (!m_pToolTip->Create(this)) return;
+    for (int i = 0; i < GetCount(); ++i) {
+      CString tip = GetButtonTip(i);
+      if (m_buttons[static_cast<size_t>(i)].style & TBBS_SEPARATOR || tip.IsEmpty()) continue;
+      CRect r;
+      GetItemRect(i, &r);
+      m_pToolTip->AddTool(this, tip, &r, m_buttons[static_cast<size_t>(i)].id);
+    }
+  }
+  MSG msg{};
+  msg.hwnd = m_hWnd;
+  msg.message = message;
+  msg.wParam = wParam;
+  msg.lParam = lParam;
+  m_pToolTip->RelayEvent(&msg);
+}
+
 BOOL CToolBar::LoadToolBar(UINT id) {
   const afx::ToolBarRes* r = afx::findToolBar(id);
   if (!r) {
@@ -190,6 +215,7 @@ void CToolBar::OnUpdateCmdUI(CFrameWnd* pTarget, BOOL disableIfNoHandler) {
 LRESULT CToolBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   if (message != WM_LBUTTONDOWN && message != WM_LBUTTONUP && message != WM_MOUSEMOVE)
     return CControlBar::WindowProc(message, wParam, lParam);
+  relayToTips(message, wParam, lParam);
   CPoint at(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
   int hit = -1;
   for (int i = 0; i < GetCount(); ++i) {

@@ -243,8 +243,15 @@ BOOL CColorDialog::OnInitDialog() {
     sw->Create(basicColors[i], CRect(x, y, x + 30, y + 16), this, static_cast<UINT>(kColorFirstSwatch + i));
     swatches_.push_back(std::move(sw));
   }
+  // The colour chosen: beside Cancel, to the right edge of the swatches.
+  CRect place(200, 176, 290, 198);
+  if (CWnd* cancel = GetDlgItem(IDCANCEL)) {
+    CRect c;
+    cancel->GetWindowRect(&c);   // in this dialog's client coordinates
+    place = CRect(c.right + 10, c.top, std::max<int>(c.right + 40, 9 + 7 * 36 + 30), c.bottom);
+  }
   auto current = std::make_unique<CColorSwatch>();
-  current->Create(m_cc.rgbResult, CRect(200, 176, 290, 198), this, kColorCurrent);
+  current->Create(m_cc.rgbResult, place, this, kColorCurrent);
   swatches_.push_back(std::move(current));
   return TRUE;
 }

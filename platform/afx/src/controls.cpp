@@ -83,7 +83,8 @@ BOOL CControlWnd::SubclassDlgItem(UINT id, CWnd* parent) {
   }
   if (w == this) return TRUE;
   CControlWnd* from = static_cast<CControlWnd*>(w);
-  if (from->GetRuntimeClass() != GetRuntimeClass()) {
+  // This object is of the template control's class or derived from it.
+  if (!IsKindOf(from->GetRuntimeClass())) {
     AfxLog("control %u is a %s, not a %s", id, from->GetRuntimeClass()->m_lpszClassName, GetRuntimeClass()->m_lpszClassName);
     return FALSE;
   }
@@ -104,6 +105,25 @@ void CControlWnd::notifyParent(UINT code) {
 
 BOOL CStatic::Create(LPCTSTR text, DWORD style, const RECT& rect, CWnd* parent, UINT id) {
   return CWnd::Create("STATIC", text, style, rect, parent, id);
+}
+
+HICON CStatic::SetIcon(HICON icon) {
+  HICON old = m_hIcon;
+  m_hIcon = icon;
+  Invalidate();
+  return old;
+}
+
+HICON CStatic::GetIcon() {
+  if (!m_hIcon && (m_style & 0x1F) == SS_ICON && m_text.GetLength() > 1 && m_text[0] == '#')
+    m_hIcon = AfxLoadIcon(static_cast<UINT>(std::strtoul(m_text.c_str() + 1, nullptr, 10)));
+  return m_hIcon;
+}
+
+LRESULT CStatic::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == STM_SETICON) return reinterpret_cast<LRESULT>(SetIcon(reinterpret_cast<HICON>(wParam)));
+  if (message == STM_GETICON) return reinterpret_cast<LRESULT>(GetIcon());
+  return CControlWnd::WindowProc(message, wParam, lParam);
 }
 
 // ---- button ---------------------------------------------------------------------
@@ -189,10 +209,40 @@ void CEdit::SetSel(int start, int end, BOOL) {
   m_selStart = start;
   m_selEnd = std::min(end, n);
   m_nAnchor = -1;
+  m_bTyping = false;
   shown();
 }
 
-void CEdit::ReplaceSel(LPCTSTR text, BOOL) {
+void CEdit::keepForUndo(bool typing) {
+  if (!(typing && m_bTyping && m_bCanUndo)) {
+    m_undoText = m_text;
+    m_undoStart = m_selStart;
+    m_undoEnd = m_selEnd;
+    m_bCanUndo = TRUE;
+  }
+  m_bTyping = typing;
+}
+
+BOOL CEdit::Undo() {
+  if (!m_bCanUndo) return FALSE;
+  // The text before the change and the text after it change places.
+  CString now = m_text;
+  int start = m_selStart, end = m_selEnd;
+  m_text = m_undoText;
+  m_selStart = std::min(m_undoStart, m_text.GetLength());
+  m_selEnd = std::min(m_undoEnd, m_text.GetLength());
+  m_undoText = now;
+  m_undoStart = start;
+  m_undoEnd = end;
+  m_bTyping = false;
+  m_nAnchor = -1;
+  shown();
+  changed();
+  return TRUE;
+}
+
+void CEdit::ReplaceSel(LPCTSTR text, BOOL canUndo) {
+  if (canUndo) keepForUndo(false);
   CString in(text);
   CString before = m_text.Left(m_selStart);
   CString after = m_text.Mid(m_selEnd);
@@ -224,7 +274,7 @@ void CEdit::Paste() {
     while (end < text.GetLength() && text[end] != '\r' && text[end] != '\n') ++end;
     text = text.Left(end);
   }
-  ReplaceSel(text);
+  ReplaceSel(text, TRUE);
 }
 
 void CEdit::changed() { notifyParent(EN_CHANGE); }
@@ -282,6 +332,7 @@ int CEdit::posAt(int x, int y) {
 }
 
 void CEdit::insertChar(unsigned code) {
+  keepForUndo(true);
   char buf[3] = {0, 0, 0};
   if (code > 0xFF) {
     buf[0] = static_cast<char>(code >> 8);
@@ -299,6 +350,7 @@ LRESULT CEdit::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       std::string_view v = t ? t : "";
       m_text = CString(v.substr(0, std::min<size_t>(v.size(), m_limit)));
       m_selStart = m_selEnd = 0;
+      EmptyUndoBuffer();
       shown();
       changed();
       return TRUE;
@@ -308,7 +360,11 @@ LRESULT CEdit::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       if (lParam) *reinterpret_cast<DWORD*>(lParam) = static_cast<DWORD>(m_selEnd);
       return MAKELPARAM(static_cast<unsigned>(m_selStart), static_cast<unsigned>(m_selEnd));
     case EM_SETSEL: SetSel(static_cast<int>(wParam), static_cast<int>(lParam)); return 0;
-    case EM_REPLACESEL: ReplaceSel(reinterpret_cast<const char*>(lParam)); return 0;
+    case EM_REPLACESEL: ReplaceSel(reinterpret_cast<const char*>(lParam), static_cast<BOOL>(wParam)); return 0;
+    case EM_CANUNDO: return m_bCanUndo;
+    case EM_UNDO:
+    case WM_UNDO: return Undo();
+    case EM_EMPTYUNDOBUFFER: EmptyUndoBuffer(); return 0;
     case EM_LIMITTEXT: SetLimitText(static_cast<UINT>(wParam)); return 0;
     case WM_IME_CHAR: {
       unsigned code = static_cast<unsigned>(wParam) & 0xFFFF;
@@ -331,17 +387,21 @@ LRESULT CEdit::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       if (c == 0x03) { Copy(); return 0; }
       if (c == 0x16) { Paste(); return 0; }
       if (c == 0x18) { Cut(); return 0; }
+      if (c == 0x1A) { Undo(); return 0; }
       if (c == VK_BACK) {
+        if (m_selStart == m_selEnd && m_selStart == 0) return 0;
+        keepForUndo(false);
         if (m_selStart == m_selEnd && m_selStart > 0) m_selStart = prevCharStart(m_text, m_selStart);
         ReplaceSel("");
       } else if (c == '\r') {
-        if ((m_style & ES_MULTILINE) && (m_style & ES_WANTRETURN)) ReplaceSel("\r\n");
+        if ((m_style & ES_MULTILINE) && (m_style & ES_WANTRETURN)) ReplaceSel("\r\n", TRUE);
       } else if (c >= 0x20 && c != 0x7F) {
         insertChar(c);
       }
       return 0;
     }
     case WM_KEYDOWN: {
+      m_bTyping = false;   // a key that moves or deletes ends a typed run
       int n = m_text.GetLength();
       bool moveKey = wParam == VK_LEFT || wParam == VK_RIGHT || wParam == VK_HOME || wParam == VK_END;
       if (moveKey && (GetKeyState(VK_SHIFT) & 0x8000)) {
@@ -368,7 +428,8 @@ LRESULT CEdit::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         case VK_HOME: m_selStart = m_selEnd = 0; break;
         case VK_END: m_selStart = m_selEnd = n; break;
         case VK_DELETE:
-          if (m_style & ES_READONLY) break;
+          if ((m_style & ES_READONLY) || (m_selStart == m_selEnd && m_selEnd >= n)) break;
+          keepForUndo(false);
           if (m_selStart == m_selEnd && m_selEnd < n) m_selEnd += AfxCharLength(m_text.view(), static_cast<size_t>(m_selEnd));
           ReplaceSel("");
           break;
@@ -377,11 +438,35 @@ LRESULT CEdit::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
       shown();
       return 0;
     }
-    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDOWN: {
+      // Shift+click extends the selection from its fixed end; a drag selects.
       SetFocus();
-      m_selStart = m_selEnd = posAt(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
-      m_nAnchor = -1;
+      int at = posAt(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+      if (wParam & MK_SHIFT) m_nDragAnchor = m_nAnchor >= 0 ? m_nAnchor : (caretPos() == m_selEnd ? m_selStart : m_selEnd);
+      else m_nDragAnchor = at;
+      m_bDragging = true;
+      m_bTyping = false;
+      SetCapture(m_hWnd);
+      m_selStart = std::min(m_nDragAnchor, at);
+      m_selEnd = std::max(m_nDragAnchor, at);
+      m_nAnchor = m_selStart == m_selEnd ? -1 : m_nDragAnchor;
       shown();
+      return 0;
+    }
+    case WM_MOUSEMOVE: {
+      if (!m_bDragging) return CControlWnd::WindowProc(message, wParam, lParam);
+      int at = posAt(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+      m_selStart = std::min(m_nDragAnchor, at);
+      m_selEnd = std::max(m_nDragAnchor, at);
+      m_nAnchor = m_selStart == m_selEnd ? -1 : m_nDragAnchor;
+      shown();
+      return 0;
+    }
+    case WM_LBUTTONUP:
+      if (m_bDragging) {
+        m_bDragging = false;
+        if (GetCapture() == m_hWnd) ReleaseCapture();
+      }
       return 0;
     case WM_SETFOCUS:
     case WM_KILLFOCUS:

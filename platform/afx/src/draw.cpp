@@ -7,6 +7,7 @@
 #include "platform/afx/afxpaint.h"
 #include "platform/afx/afxprop.h"
 #include "platform/ui/winuser.h"
+#include "src/afximpl.h"
 
 namespace {
 
@@ -86,7 +87,10 @@ void drawButton(HDC dc, CWnd* w, const CRect& r, bool enabled) {
   text(dc, w->m_text, r, DT_CENTER | DT_VCENTER | DT_SINGLELINE, enabled);
 }
 
-void drawTabs(HDC dc, CTabCtrl* tab, const CRect& r) {
+}  // namespace
+
+// The tab strip over its page frame (its window's picture and its painting).
+void afx::paintTabs(HDC dc, CTabCtrl* tab, const CRect& r) {
   CRect body(r.left, r.top + CTabCtrl::kTabHeight, r.right, r.bottom);
   edge(dc, body, EDGE_RAISED);
   for (int i = 0; i < tab->GetItemCount(); ++i) {
@@ -99,16 +103,18 @@ void drawTabs(HDC dc, CTabCtrl* tab, const CRect& r) {
     edge(dc, t, EDGE_RAISED);
     // The chosen tab opens onto the page below it.
     if (cur) fill(dc, CRect(t.left + 2, t.bottom - 3, t.right - 2, t.bottom + 1), COLOR_BTNFACE);
-    text(dc, tab->m_items[i], t, DT_CENTER | DT_VCENTER | DT_SINGLELINE, true);
+    text(dc, tab->m_items[i], t, DT_CENTER | DT_VCENTER | DT_SINGLELINE, tab->IsWindowEnabled());
   }
 }
+
+namespace {
 
 void drawControl(HDC dc, CWnd* w, const CRect& r) {
   bool enabled = w->IsWindowEnabled();
   CString cls = w->m_className;
   cls.MakeUpper();
   if (w->IsKindOf(RUNTIME_CLASS(CTabCtrl))) {
-    drawTabs(dc, static_cast<CTabCtrl*>(w), r);
+    afx::paintTabs(dc, static_cast<CTabCtrl*>(w), r);
   } else if (w->IsKindOf(RUNTIME_CLASS(CPictureWnd))) {
     static_cast<CPictureWnd*>(w)->drawPicture(dc, r);
   } else if (cls == "BUTTON") {

@@ -89,6 +89,7 @@ std::vector<std::string> lines(const std::string& s) {
 // ---- file drops -----------------------------------------------------------------------
 
 void DragAcceptFiles(HWND hwnd, BOOL accept) {
+  ui::setXDropHandler(AfxXdndDrop);
   if (accept) accepting().insert(hwnd);
   else accepting().erase(hwnd);
 }
@@ -193,6 +194,7 @@ BOOL COleDropTarget::Register(CWnd* wnd) {
   if (!wnd || !wnd->m_hWnd || targets().count(wnd->m_hWnd)) return FALSE;
   m_pWnd = wnd;
   targets()[wnd->m_hWnd] = this;
+  ui::setXDropHandler(AfxXdndDrop);
   return TRUE;
 }
 
@@ -227,6 +229,25 @@ DROPEFFECT AfxDropData(HWND hwnd, COleDataObject& data, CPoint point, DWORD keyS
 }
 
 // ---- X11 drags ---------------------------------------------------------------------------
+
+bool AfxXdndDrop(HWND top, POINT at, const std::vector<XdndOffer>& offers) {
+  RECT tr;
+  if (!::GetWindowRect(top, &tr)) return false;
+  POINT screen{tr.left + at.x, tr.top + at.y};
+  std::vector<std::string> files;
+  COleDataObject data;
+  bool isFiles = AfxXdndToDrop(offers, files, data);
+  if (!isFiles && data.m_formats.empty()) return false;
+  HWND under = ::WindowFromPoint(screen);
+  if (!under) under = top;
+  for (HWND w = under; w; w = w == top ? 0 : ::GetParent(w)) {
+    POINT c = screen;
+    ::ScreenToClient(w, &c);
+    if (isFiles && accepting().count(w)) return AfxDropFiles(w, files, c);
+    if (!isFiles && AfxDropTargetOf(w)) return AfxDropData(w, data, CPoint(c)) != DROPEFFECT_NONE;
+  }
+  return false;
+}
 
 bool AfxXdndToDrop(const std::vector<XdndOffer>& offers, std::vector<std::string>& files, COleDataObject& data) {
   files.clear();

@@ -13,8 +13,9 @@
 
 #include "platform/afx/afxcmn.h"
 #include "platform/afx/afxdlgs.h"
-#include "platform/afx/afxpaint.h"
 #include "platform/afx/afxext.h"
+#include "platform/afx/afxpaint.h"
+#include "platform/afx/afxprop.h"
 #include "platform/afx/afxresource.h"
 #include "platform/sjis.h"
 #include "src/afximpl.h"
@@ -124,6 +125,10 @@ HWND g_pressed = 0;   // the push button held down by the mouse or the space bar
 void paintButton(CButton* b, HDC dc, RECT rc) {
   const CString text = shownLabel(b->m_text);
   DWORD type = b->m_style & BS_TYPEMASK;
+  if (type == BS_OWNERDRAW) {
+    afx::drawOwnerButton(b, dc, rc);
+    return;
+  }
   bool pushLike = (b->m_style & BS_PUSHLIKE) != 0;
   bool focus = hasFocus(b);
   if (type == BS_GROUPBOX) {
@@ -216,6 +221,10 @@ constexpr DWORD SS_NOPREFIX = 0x80;
 
 void paintStatic(CStatic* s, HDC dc, RECT rc) {
   DWORD type = s->m_style & SS_TYPEMASK;
+  if (type == SS_ICON) {
+    if (HICON icon = s->GetIcon()) DrawIcon(dc, rc.left, rc.top, icon);
+    return;
+  }
   if (type == SS_ETCHEDHORZ) {
     RECT r{rc.left, rc.top, rc.right, rc.top + 2};
     DrawEdge(dc, &r, EDGE_ETCHED, BF_RECT);
@@ -711,7 +720,9 @@ void paintWindow(CWnd* w, HDC dc) {
   else if (w->IsKindOf(RUNTIME_CLASS(CListBox))) paintList(static_cast<CListBox*>(w), dc, rc);
   else if (w->IsKindOf(RUNTIME_CLASS(CProgressCtrl))) paintProgress(static_cast<CProgressCtrl*>(w), dc, rc);
   else if (w->IsKindOf(RUNTIME_CLASS(CTreeCtrl))) static_cast<CTreeCtrl*>(w)->paint(dc, rc);
+  else if (w->IsKindOf(RUNTIME_CLASS(CToolTipCtrl))) static_cast<CToolTipCtrl*>(w)->paint(dc, rc);
   else if (w->IsKindOf(RUNTIME_CLASS(CPictureWnd))) static_cast<CPictureWnd*>(w)->drawPicture(dc, CRect(rc));
+  else if (w->IsKindOf(RUNTIME_CLASS(CTabCtrl))) afx::paintTabs(dc, static_cast<CTabCtrl*>(w), CRect(rc));
   else if (w->IsKindOf(RUNTIME_CLASS(CToolBar))) paintToolBar(static_cast<CToolBar*>(w), dc, rc);
   else if (w->IsKindOf(RUNTIME_CLASS(CStatusBar))) paintStatusBar(static_cast<CStatusBar*>(w), dc, rc);
   else if (w->IsKindOf(RUNTIME_CLASS(CFrameWnd))) paintMenuBar(w, dc);

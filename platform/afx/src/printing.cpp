@@ -223,6 +223,7 @@ void CPreviewWnd::showPage(UINT page) {
   title.Format("印刷プレビュー - %u / %u ページ", page, m_info->GetMaxPage() == 0xFFFF ? 1u : m_info->GetMaxPage());
   SetWindowText(title);
   updateButtons();
+  if (page_) page_->Invalidate();
 }
 
 void CPreviewWnd::updateButtons() {

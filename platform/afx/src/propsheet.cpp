@@ -34,6 +34,7 @@ BOOL CTabCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id) {
 int CTabCtrl::InsertItem(int index, LPCTSTR text) {
   index = std::clamp(index, 0, m_items.GetSize());
   m_items.InsertAt(index, CString(text ? text : ""));
+  Invalidate();
   if (m_cur < 0) m_cur = 0;
   else if (index <= m_cur && m_items.GetSize() > 1) ++m_cur;
   return index;
@@ -43,6 +44,7 @@ int CTabCtrl::SetCurSel(int index) {
   if (index < 0 || index >= m_items.GetSize()) return -1;
   int old = m_cur;
   m_cur = index;
+  if (old != index) Invalidate();
   return old;
 }
 
@@ -78,6 +80,7 @@ LRESULT CTabCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     int hit = HitTest(CPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)));
     if (hit >= 0 && hit != m_cur && !notify(TCN_SELCHANGING)) {
       m_cur = hit;
+      Invalidate();
       notify(TCN_SELCHANGE);
     }
     return 0;

@@ -1,10 +1,14 @@
 // The resource tables of the program, searched newest set first, and the
 // class library's own strings.
+#include <strings.h>
+
+#include <map>
 #include <mutex>
 #include <vector>
 
 #include "platform/afx/afxres.h"
 #include "platform/afx/afxresource.h"
+#include "platform/afx/afxwin.h"
 
 namespace afx {
 
@@ -72,5 +76,33 @@ const AccelRes* findAccelerators(UINT id) { return find<AccelRes>(id, &ResourceS
 const ToolBarRes* findToolBar(UINT id) { return find<ToolBarRes>(id, &ResourceSet::toolbars, &ResourceSet::toolbarCount); }
 const DialogRes* findDialog(UINT id) { return find<DialogRes>(id, &ResourceSet::dialogs, &ResourceSet::dialogCount); }
 const ImageRes* findImage(UINT id) { return find<ImageRes>(id, &ResourceSet::images, &ResourceSet::imageCount); }
+
+const ImageRes* findIcon(UINT id) { return find<ImageRes>(id, &ResourceSet::icons, &ResourceSet::iconCount); }
+
+}  // namespace afx
+
+HICON AfxLoadIcon(UINT id) {
+  static std::mutex m;
+  static auto* loaded = new std::map<UINT, HICON>;
+  std::lock_guard<std::mutex> g(m);
+  if (auto it = loaded->find(id); it != loaded->end()) return it->second;
+  const afx::ImageRes* res = afx::findIcon(id);
+  HICON icon = res ? ui::iconFromPng(res->bytes, res->size) : nullptr;
+  if (!icon) AfxLog("no icon %u in the resources", id);
+  else (*loaded)[id] = icon;
+  return icon;
+}
+
+namespace afx {
+
+const ImageRes* findImageNamed(const char* name) {
+  if (!name) return nullptr;
+  Sets& s = sets();
+  std::lock_guard<std::mutex> g(s.m);
+  for (auto it = s.sets.rbegin(); it != s.sets.rend(); ++it)
+    for (int i = 0; i < it->imageCount; ++i)
+      if (it->images[i].name && strcasecmp(it->images[i].name, name) == 0) return &it->images[i];
+  return nullptr;
+}
 
 }  // namespace afx

@@ -33,7 +33,7 @@ thread_local CREATESTRUCT* t_csCreating = nullptr;
 // window colour.
 HBRUSH classBackground(const std::string& name) {
   static const char* const face[] = {"#32770", "BUTTON", "STATIC", "ToolbarWindow32", "msctls_statusbar32",
-                                     "msctls_progress32", "AfxControlBar", "AfxMenuBar"};
+                                     "msctls_progress32", "AfxControlBar", "AfxMenuBar", "SysTabControl32"};
   for (const char* f : face)
     if (strcasecmp(f, name.c_str()) == 0) return GetSysColorBrush(COLOR_BTNFACE);
   return GetSysColorBrush(COLOR_WINDOW);
@@ -274,6 +274,14 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CLOSE:
       DestroyWindow();
       return 0;
+    case WM_DRAWITEM: {
+      // An owner-drawn control draws itself when its parent does not.
+      auto* dis = reinterpret_cast<DRAWITEMSTRUCT*>(lParam);
+      CWnd* item = dis ? CWnd::FromHandlePermanent(dis->hwndItem) : nullptr;
+      if (!item || !item->IsKindOf(RUNTIME_CLASS(CButton))) return FALSE;
+      static_cast<CButton*>(item)->DrawItem(dis);
+      return TRUE;
+    }
     case WM_SETTEXT:
       m_text = lParam ? reinterpret_cast<const char*>(lParam) : "";
       // The UI core's title (the X window's name, FindWindow) follows.

@@ -14,6 +14,7 @@
 #include "platform/sjis.h"
 #include "platform/ui/print.h"
 #include "ui_test_util.h"
+#include "xvfb.h"
 
 namespace {
 
@@ -178,6 +179,62 @@ TEST_F(CommonDialogs, TheColourDialogTakesASwatchClickAndRefusesAValueOutOfRange
   swatch.OffsetRect(2, 22);
   EXPECT_GT(img.countIs(CRect(swatch.left + 3, swatch.top + 3, swatch.right - 3, swatch.bottom - 3), RGB(255, 0, 0)), 200);
 }
+
+// The colour and font dialogs as a user meets them: real windows, headless
+// and on a private Xvfb; the swatches in their colours, the font list's faces.
+class CommonDialogsOnScreen : public CommonDialogs, public ::testing::WithParamInterface<bool> {
+ protected:
+  void SetUp() override {
+    UITEST_USE_BACKEND(x_, GetParam());
+    CommonDialogs::SetUp();
+  }
+  uitest::Xvfb x_;
+};
+
+TEST_P(CommonDialogsOnScreen, TheColourAndFontDialogsShowTheirSwatchesAndFaces) {
+  CScriptColorDialog colour(RGB(0, 0, 255));
+  uitest::Image shot;
+  RECT red{}, current{}, cancel{};
+  colour.script = [&](CScriptColorDialog* d) {
+    d->ShowWindow(SW_SHOW);   // as the modal loop is about to
+    shot = uitest::snapshotNow(d->m_hWnd, dir, "colour-screen.png");
+    RECT wr, sr;
+    ::GetWindowRect(d->m_hWnd, &wr);
+    ::GetWindowRect(d->GetDlgItem(kColorFirstSwatch + 8)->m_hWnd, &sr);
+    red = RECT{sr.left - wr.left, sr.top - wr.top, sr.right - wr.left, sr.bottom - wr.top};
+    ::GetWindowRect(d->GetDlgItem(709)->m_hWnd, &sr);
+    current = RECT{sr.left - wr.left, sr.top - wr.top, sr.right - wr.left, sr.bottom - wr.top};
+    ::GetWindowRect(d->GetDlgItem(IDCANCEL)->m_hWnd, &sr);
+    cancel = RECT{sr.left - wr.left, sr.top - wr.top, sr.right - wr.left, sr.bottom - wr.top};
+    post(d, IDCANCEL);
+  };
+  EXPECT_EQ(colour.DoModal(), IDCANCEL);
+  EXPECT_EQ(ui::usingX11(), GetParam());
+  ASSERT_TRUE(shot.ok());
+  EXPECT_GT(shot.countIs(RECT{red.left + 3, red.top + 3, red.right - 3, red.bottom - 3}, RGB(255, 0, 0)), 50);
+  // The colour chosen stands beside Cancel, not over it.
+  EXPECT_GT(current.left, cancel.right);
+  EXPECT_GT(shot.countIs(current, RGB(0, 0, 255)), 100);
+
+  CScriptFontDialog font;
+  uitest::Image fonts;
+  RECT list{};
+  font.script = [&](CScriptFontDialog* d) {
+    d->ShowWindow(SW_SHOW);
+    fonts = uitest::snapshotNow(d->m_hWnd, dir, "font-screen.png");
+    RECT wr, lr;
+    ::GetWindowRect(d->m_hWnd, &wr);
+    ::GetWindowRect(d->GetDlgItem(1136)->m_hWnd, &lr);
+    list = RECT{lr.left - wr.left, lr.top - wr.top, lr.right - wr.left, lr.bottom - wr.top};
+    post(d, IDCANCEL);
+  };
+  EXPECT_EQ(font.DoModal(), IDCANCEL);
+  ASSERT_TRUE(fonts.ok());
+  EXPECT_GT(fonts.countDark(list), 100);   // the faces' names
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, CommonDialogsOnScreen, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& i) { return i.param ? "Xvfb" : "Headless"; });
 
 using CScriptPrintDialog = exttest::Scripted<CPrintDialog>;
 

@@ -231,4 +231,96 @@ TEST_F(Dialogs, EditsKeepTheirLimitAndRefuseBrokenShiftJis) {
   EXPECT_EQ(edit.GetWindowTextLength(), 0);   // the whole character goes
 }
 
+TEST_F(Dialogs, OneChangeIsUndoneATypedRunIsOneChangeAndUndoingTwiceRedoes) {
+  CEdit edit;
+  ASSERT_TRUE(edit.Create(WS_VISIBLE | WS_TABSTOP, CRect(0, 0, 200, 20), &owner, 78));
+  edit.SetWindowText("start");
+  EXPECT_FALSE(edit.CanUndo());   // setting the text leaves nothing to undo
+  edit.SetFocus();
+  edit.SetSel(-1, -1);
+  auto shown = [&] {
+    CString s;
+    edit.GetWindowText(s);
+    return std::string(s.c_str());
+  };
+  struct Step { const char* before; std::function<void()> act; const char* after; };
+  Step steps[] = {
+      // Typed characters, double-byte ones among them, are one change.
+      {"start", [] { text(" ab"); PostMessage(0, WM_IME_CHAR, 0x93FA, 0); }, "start ab日"},
+      // Backspace takes the whole character.
+      {"start ab日", [] { backspace(); }, "start ab"},
+      // Delete after Home.
+      {"start", [] { key(VK_HOME); key(VK_DELETE); }, "tart"},
+      // Ctrl+X of a selection.
+      {"start", [&] { edit.SetSel(0, 3); PostMessage(0, WM_CHAR, 0x18, 0); }, "rt"},
+  };
+  for (const Step& st : steps) {
+    edit.SetWindowText(st.before);
+    edit.SetSel(-1, -1);
+    st.act();
+    afxtest::pump();
+    EXPECT_EQ(shown(), st.after);
+    EXPECT_TRUE(edit.CanUndo());
+    PostMessage(0, WM_CHAR, 0x1A, 0);   // Ctrl+Z
+    afxtest::pump();
+    EXPECT_EQ(shown(), st.before) << st.after;
+    EXPECT_EQ(edit.SendMessage(EM_UNDO), TRUE);   // undoing the undo redoes
+    EXPECT_EQ(shown(), st.after);
+  }
+  // A typed run ends at a move: the characters after it are a new change.
+  edit.SetWindowText("x");
+  edit.SetSel(-1, -1);
+  text("ab");
+  key(VK_LEFT);
+  text("c");
+  afxtest::pump();
+  EXPECT_EQ(shown(), "xacb");
+  edit.Undo();
+  EXPECT_EQ(shown(), "xab");
+  edit.EmptyUndoBuffer();
+  EXPECT_FALSE(edit.Undo());
+  EXPECT_EQ(shown(), "xab");
+}
+
+TEST_F(Dialogs, DraggingSelectsAndShiftClickExtendsTheSelection) {
+  CEdit edit;
+  ASSERT_TRUE(edit.Create(WS_VISIBLE | WS_TABSTOP, CRect(0, 0, 300, 24), &owner, 79));
+  edit.SetWindowText("abcdefghij日本語");
+  // The boundaries' places, from the edit's own hit test on clicks.
+  auto downAt = [&](int x, WPARAM keys = MK_LBUTTON) { edit.SendMessage(WM_LBUTTONDOWN, keys, MAKELPARAM(x, 10)); };
+  downAt(1);
+  edit.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(1, 10));
+  int s = -1, e = -1;
+  edit.GetSel(s, e);
+  EXPECT_EQ(s, 0);
+  EXPECT_EQ(e, 0);
+  // Drag from the start to far right: all of it; back left: less, the start fixed.
+  downAt(1);
+  EXPECT_EQ(GetCapture(), edit.m_hWnd);
+  edit.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(290, 10));
+  edit.GetSel(s, e);
+  EXPECT_EQ(s, 0);
+  EXPECT_EQ(e, edit.GetWindowTextLength());
+  edit.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(30, 10));
+  edit.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(30, 10));
+  EXPECT_NE(GetCapture(), edit.m_hWnd);
+  edit.GetSel(s, e);
+  EXPECT_EQ(s, 0);
+  EXPECT_GT(e, 0);
+  EXPECT_LT(e, 10);
+  int dragEnd = e;
+  // Moves after the button is let go select nothing more.
+  edit.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(290, 10));
+  edit.GetSel(s, e);
+  EXPECT_EQ(e, dragEnd);
+  // Shift+click far right extends from the fixed start; the selection never
+  // splits a double-byte character.
+  downAt(280, MK_LBUTTON | MK_SHIFT);
+  edit.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(280, 10));
+  edit.GetSel(s, e);
+  EXPECT_EQ(s, 0);
+  EXPECT_GT(e, 10);
+  EXPECT_EQ((e - 10) % 2, 0);
+}
+
 }  // namespace

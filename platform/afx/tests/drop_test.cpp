@@ -12,27 +12,6 @@
 
 namespace {
 
-class CDropFrame : public CFrameWnd {
- public:
-  std::vector<std::string> names;
-  POINT at{};
-  void PostNcDestroy() override {}
-  void OnDropFiles(HDROP drop) {
-    char buf[300];
-    UINT n = DragQueryFile(drop, 0xFFFFFFFF, nullptr, 0);
-    for (UINT i = 0; i < n; ++i) {
-      UINT len = DragQueryFile(drop, i, buf, sizeof buf);
-      names.emplace_back(buf, len);
-    }
-    DragQueryPoint(drop, &at);
-    DragFinish(drop);
-  }
-  DECLARE_MESSAGE_MAP()
-};
-BEGIN_MESSAGE_MAP(CDropFrame, CFrameWnd)
-  ON_WM_DROPFILES()
-END_MESSAGE_MAP()
-
 class Drops : public afxtest::AfxTest {
  protected:
   void SetUp() override {
@@ -44,7 +23,7 @@ class Drops : public afxtest::AfxTest {
     afxtest::pump();
     AfxTest::TearDown();
   }
-  CDropFrame frame;
+  exttest::CDropFrame frame;
 };
 
 TEST_F(Drops, AFileListReachesWmDropFilesOfAWindowThatAcceptsFiles) {

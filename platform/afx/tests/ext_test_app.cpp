@@ -52,4 +52,16 @@ std::string folder(const std::string& name) {
 }
 void touch(const std::string& path) { std::ofstream(plat::toUtf8(path)) << "x"; }
 
+BEGIN_MESSAGE_MAP(CDropFrame, CFrameWnd)
+  ON_WM_DROPFILES()
+END_MESSAGE_MAP()
+
+void CDropFrame::OnDropFiles(HDROP drop) {
+  char buf[300];
+  UINT n = DragQueryFile(drop, 0xFFFFFFFF, nullptr, 0);
+  for (UINT i = 0; i < n; ++i) names.emplace_back(buf, DragQueryFile(drop, i, buf, sizeof buf));
+  DragQueryPoint(drop, &at);
+  DragFinish(drop);
+}
+
 }  // namespace exttest

@@ -4,13 +4,25 @@
 #include <deque>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "afx_test_support.h"
 #include "platform/afx/afxdlgs.h"
+#include "platform/afx/afxole.h"
 
 namespace exttest {
 
 extern std::deque<int> answers;
+
+// A frame keeping the names and the point of the files dropped on it.
+class CDropFrame : public CFrameWnd {
+ public:
+  std::vector<std::string> names;
+  POINT at{};
+  void PostNcDestroy() override {}
+  void OnDropFiles(HDROP drop);
+  DECLARE_MESSAGE_MAP()
+};
 
 // Input posted to the thread's queue, as the dialog tests give it.
 void key(WPARAM vk);

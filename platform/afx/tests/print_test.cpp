@@ -12,6 +12,7 @@
 #include "platform/afx/afxprint.h"
 #include "platform/sjis.h"
 #include "ui_test_util.h"
+#include "xvfb.h"
 
 namespace {
 
@@ -143,6 +144,46 @@ TEST_F(Printing, ThePreviewShowsEachPageAndItsPrintButtonIsTheApplications) {
   EXPECT_EQ(AfxGetPreview(), nullptr);   // closed
   EXPECT_EQ(view.ended, 1);
 }
+
+// The preview as a user meets it: its real window, headless and on a
+// private Xvfb, the page's text in the sheet and the buttons above it.
+class PreviewOnScreen : public Printing, public ::testing::WithParamInterface<bool> {
+ protected:
+  uitest::Xvfb x_;
+};
+
+TEST_P(PreviewOnScreen, ThePreviewWindowShowsTheSheetWithItsTextAndTurnsThePage) {
+  UITEST_USE_BACKEND(x_, GetParam());
+  CTwoPageView view;
+  view.OnFilePrintPreview();
+  CPreviewWnd* preview = AfxGetPreview();
+  ASSERT_NE(preview, nullptr);
+  EXPECT_EQ(ui::usingX11(), GetParam());
+  afxtest::pump();
+  uitest::Image a = uitest::snapshotNow(preview->m_hWnd, dir, "preview-1.png");
+  exttest::post(preview, AFX_ID_PREVIEW_NEXT);
+  afxtest::pump();
+  uitest::Image b = uitest::snapshotNow(preview->m_hWnd, dir, "preview-2.png");
+  ASSERT_TRUE(a.ok() && b.ok());
+  EXPECT_FALSE(a.samePixels(b));
+  // A white sheet in the middle with dark text lines in its upper part.
+  int w = a.width();
+  CRect sheet(w / 2 - 100, a.height() / 4, w / 2 + 100, a.height() / 2);
+  EXPECT_GT(a.countIs(sheet, RGB(255, 255, 255)), 5000);
+  EXPECT_GT(a.countDark(sheet), 200);
+  // The buttons' captions at the top.
+  RECT wr, next;
+  ::GetWindowRect(preview->m_hWnd, &wr);
+  ::GetWindowRect(preview->GetDlgItem(AFX_ID_PREVIEW_NEXT)->m_hWnd, &next);
+  EXPECT_GT(a.countDark(RECT{next.left - wr.left + 3, next.top - wr.top + 3, next.right - wr.left - 3, next.bottom - wr.top - 3}),
+            10);
+  exttest::post(preview, AFX_ID_PREVIEW_CLOSE);
+  afxtest::pump();
+  EXPECT_EQ(AfxGetPreview(), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, PreviewOnScreen, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& i) { return i.param ? "Xvfb" : "Headless"; });
 
 TEST(PrintFormats, DatesAndTimesOfPageHeaders) {
   struct tm t{};

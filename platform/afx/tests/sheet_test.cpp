@@ -13,6 +13,7 @@
 #include "platform/afx/afxprop.h"
 #include "platform/ui/gdi.h"
 #include "ui_test_util.h"
+#include "xvfb.h"
 
 namespace {
 
@@ -221,5 +222,67 @@ TEST_F(Sheets, EachPageIsDrawnWithItsTabsButtonsAndControls) {
     for (size_t j = 0; j < i; ++j) EXPECT_FALSE(shots[i].samePixels(shots[j])) << i << " " << j;
   }
 }
+
+// The sheet as a user meets it: its real windows, headless and on a
+// private Xvfb; each tab caption in the strip, the page's controls, and a
+// different picture for each page.
+class SheetsOnScreen : public Sheets, public ::testing::WithParamInterface<bool> {
+ protected:
+  void SetUp() override {
+    UITEST_USE_BACKEND(x_, GetParam());   // before the first window
+    Sheets::SetUp();
+  }
+  uitest::Xvfb x_;
+};
+
+TEST_P(SheetsOnScreen, EachPageShowsTheTabStripItsControlsAndTheButtons) {
+  CFiveSheet sheet(&owner);
+  std::vector<uitest::Image> shots;
+  std::vector<std::vector<CRect>> tabs;
+  std::vector<CRect> pageRects;
+  sheet.script = [&](CFiveSheet* s) {
+    s->ShowWindow(SW_SHOW);   // as the modal loop is about to
+    for (int i = 0; i < 5; ++i) {
+      ASSERT_TRUE(s->SetActivePage(i));
+      shots.push_back(uitest::snapshotNow(s->m_hWnd, dir, ("sheet-page" + std::to_string(i) + ".png").c_str()));
+      // The tab rectangles and the page, in the picture's coordinates.
+      RECT wr;
+      ::GetWindowRect(s->m_hWnd, &wr);
+      POINT o{0, 0};
+      ::ClientToScreen(s->GetTabControl()->m_hWnd, &o);
+      std::vector<CRect> t;
+      for (int k = 0; k < s->GetTabControl()->GetItemCount(); ++k) {
+        CRect r;
+        s->GetTabControl()->GetItemRect(k, &r);
+        r.OffsetRect(o.x - wr.left, o.y - wr.top);
+        t.push_back(r);
+      }
+      tabs.push_back(t);
+      RECT pr;
+      ::GetWindowRect(s->GetActivePage()->m_hWnd, &pr);
+      pageRects.push_back(CRect(pr.left - wr.left, pr.top - wr.top, pr.right - wr.left, pr.bottom - wr.top));
+    }
+    s->PostMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+  };
+  EXPECT_EQ(sheet.DoModal(), IDCANCEL);
+  EXPECT_EQ(ui::usingX11(), GetParam());
+  ASSERT_EQ(shots.size(), 5u);
+  const COLORREF face = GetSysColor(COLOR_BTNFACE);
+  for (size_t i = 0; i < shots.size(); ++i) {
+    ASSERT_TRUE(shots[i].ok());
+    ASSERT_EQ(tabs[i].size(), 5u);
+    // Every tab shows its caption.
+    for (const CRect& t : tabs[i]) EXPECT_GT(shots[i].countDark(CRect(t.left + 3, t.top + 3, t.right - 3, t.bottom - 2)), 15) << i;
+    // The chosen tab stands two pixels higher: its frame is drawn above the others'.
+    const CRect& cur = tabs[i][i];
+    EXPECT_GT(shots[i].countNot(CRect(cur.left + 2, cur.top - 2, cur.right - 2, cur.top - 1), face), 5) << i;
+    // The page's controls.
+    EXPECT_GT(shots[i].countNot(pageRects[i], face), 100) << i;
+    for (size_t j = 0; j < i; ++j) EXPECT_FALSE(shots[i].samePixels(shots[j])) << i << " " << j;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, SheetsOnScreen, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& i) { return i.param ? "Xvfb" : "Headless"; });
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include "afx_test_support.h"
 #include "form_dialog.h"
+#include "platform/afx/afxcmn.h"
 #include "platform/afx/afxdlgs.h"
 #include "platform/afx/afxext.h"
 #include "platform/fs.h"
@@ -482,6 +483,64 @@ TEST_P(DialogOnScreen, ShortcutLettersBetween0x1EAnd0x1FLookLikeAmpersandOnes) {
     for (int x = 0; x < 70; ++x) diffLabel += img.at(c.left + x, c.top + y) != img.at(d.left + x, d.top + y);
   EXPECT_EQ(diffLabel, 0);
   dlg.DestroyWindow();
+}
+
+// Tool tips of the tool bar: resting on a button for the delay shows its
+// tip below the pointer in the info colours; leaving the button or a click
+// hides it; a button without a tip shows none.
+TEST_P(DialogOnScreen, AToolBarButtonTheMouseRestsOnShowsItsTip) {
+  UITEST_USE_BACKEND(x_, GetParam());
+  ui::useTestClock(true);
+  CBarFrame frame;
+  ASSERT_TRUE(frame.LoadFrame(128, WS_OVERLAPPEDWINDOW | WS_VISIBLE));
+  frame.bar.SetBarStyle(frame.bar.GetBarStyle() | CBRS_TOOLTIPS);
+  uitest::pump();
+  CRect test, fresh;
+  frame.bar.GetItemRect(frame.bar.CommandToIndex(32771), &test);
+  frame.bar.GetItemRect(frame.bar.CommandToIndex(57600), &fresh);
+  auto after = [](unsigned ms) {
+    ui::advanceTestClock(ms);
+    uitest::pump();
+  };
+  ui::injectMouse(frame.bar.m_hWnd, WM_MOUSEMOVE, test.CenterPoint().x, test.CenterPoint().y);
+  uitest::pump();
+  CToolTipCtrl* tips = frame.bar.GetToolTips();
+  ASSERT_NE(tips, nullptr);
+  after(450);
+  EXPECT_FALSE(tips->IsShown());
+  after(60);
+  ASSERT_TRUE(tips->IsShown());
+  CString text;
+  tips->GetWindowText(text);
+  EXPECT_STREQ(text, "テスト");
+  // Below the pointer.
+  RECT tr;
+  ::GetWindowRect(tips->m_hWnd, &tr);
+  POINT p{test.CenterPoint().x, test.CenterPoint().y};
+  ::ClientToScreen(frame.bar.m_hWnd, &p);
+  EXPECT_GT(tr.top, p.y);
+  EXPECT_LT(std::abs(tr.left - p.x), 30);
+  uitest::Image tip = uitest::snapshotNow(tips->m_hWnd, folders_.root(), "tip.png");
+  ASSERT_TRUE(tip.ok());
+  EXPECT_GT(tip.countIs(RECT{1, 1, tip.width() - 1, tip.height() - 1}, GetSysColor(COLOR_INFOBK)), 20);
+  EXPECT_GT(tip.countDark(RECT{2, 1, tip.width() - 1, tip.height() - 1}), 20);
+  // The pointer leaves the button: the tip goes.
+  ui::injectMouse(frame.bar.m_hWnd, WM_MOUSEMOVE, fresh.CenterPoint().x, fresh.CenterPoint().y);
+  uitest::pump();
+  EXPECT_FALSE(tips->IsShown());
+  after(600);   // 57600 has no string, so no tip
+  EXPECT_FALSE(tips->IsShown());
+  // Back on the button, then a click.
+  ui::injectMouse(frame.bar.m_hWnd, WM_MOUSEMOVE, test.CenterPoint().x, test.CenterPoint().y);
+  uitest::pump();
+  after(600);
+  EXPECT_TRUE(tips->IsShown());
+  ui::injectMouse(frame.bar.m_hWnd, WM_LBUTTONDOWN, test.CenterPoint().x, test.CenterPoint().y);
+  ui::injectMouse(frame.bar.m_hWnd, WM_LBUTTONUP, test.CenterPoint().x, test.CenterPoint().y);
+  uitest::pump();
+  EXPECT_FALSE(tips->IsShown());
+  frame.DestroyWindow();
+  ui::useTestClock(false);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, DialogOnScreen, ::testing::Values(false, true),

@@ -922,7 +922,7 @@ cairo_status_t readPngBytes(void* closure, unsigned char* out, unsigned int leng
 }
 }  // namespace
 
-HBITMAP ui::bitmapFromPng(const unsigned char* bytes, std::size_t size) {
+cairo_surface_t* ui::detail::pngSurface(const unsigned char* bytes, std::size_t size) {
   if (!bytes || size == 0) return nullptr;
   PngReader reader{bytes, size};
   cairo_surface_t* png = cairo_image_surface_create_from_png_stream(readPngBytes, &reader);
@@ -930,6 +930,12 @@ HBITMAP ui::bitmapFromPng(const unsigned char* bytes, std::size_t size) {
     cairo_surface_destroy(png);
     return nullptr;
   }
+  return png;
+}
+
+HBITMAP ui::bitmapFromPng(const unsigned char* bytes, std::size_t size) {
+  cairo_surface_t* png = detail::pngSurface(bytes, size);
+  if (!png) return nullptr;
   HBITMAP hb = CreateCompatibleBitmap(nullptr, cairo_image_surface_get_width(png), cairo_image_surface_get_height(png));
   if (hb) {
     auto* b = static_cast<Bitmap*>(static_cast<GdiObj*>(reinterpret_cast<void*>(hb)));

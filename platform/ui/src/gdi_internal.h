@@ -106,6 +106,9 @@ struct DcState {
   cairo_region_t* clip = nullptr;   // device coordinates; null: no clip beyond the base
 };
 
+// The picture of PNG bytes (owned by the caller), or null when they are no PNG.
+cairo_surface_t* pngSurface(const unsigned char* bytes, std::size_t size);
+
 }  // namespace ui::detail
 
 struct HDC__ {

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <atomic>
 #include <map>
+#include <cstring>
 #include <mutex>
 
 #include <X11/cursorfont.h>
@@ -18,6 +19,7 @@ struct HCURSOR__ {
   std::uintptr_t id = 0;   // a standard cursor's or icon's id, or 0 for a named one
   std::string name;
   bool icon = false;
+  cairo_surface_t* picture = nullptr;   // an icon made from a PNG (owned)
 };
 
 namespace ui::detail {
@@ -61,8 +63,11 @@ struct Caret {
   int hidden = 1;   // ShowCaret count below zero hides
   bool drawn = false;
   int suspended = 0;   // DCs open on the owner while the caret is lifted
+  bool blinkedOff = false;   // shown, but in the off half of its blink
+  std::uintptr_t blinkTimer = 0;
 };
 Caret g_caret;   // the UI thread's
+UINT g_blinkMs = 530;
 
 void invertCaret() {
   HDC dc = rawDc(g_caret.owner, true);
@@ -76,6 +81,22 @@ void drawCaret(bool on) {
   if (!g_caret.owner || g_caret.drawn == on || g_caret.suspended) return;
   invertCaret();
   g_caret.drawn = on;
+}
+
+// A shown caret blinks: off and on again every blink time. Showing or
+// moving it starts a new period with the caret on.
+void blinkTick(HWND, unsigned, std::uintptr_t, std::uint32_t) {
+  if (!g_caret.owner || g_caret.hidden > 0 || g_caret.suspended) return;
+  g_caret.blinkedOff = !g_caret.blinkedOff;
+  drawCaret(!g_caret.blinkedOff);
+}
+
+void restartBlink() {
+  if (g_caret.blinkTimer) KillTimer(0, g_caret.blinkTimer);
+  g_caret.blinkTimer = 0;
+  g_caret.blinkedOff = false;
+  if (g_caret.owner && g_caret.hidden == 0 && g_blinkMs > 0 && g_blinkMs != 0xFFFFFFFFu)
+    g_caret.blinkTimer = SetTimer(0, 0, g_blinkMs, blinkTick);
 }
 
 bool isDown(unsigned vk) { return (in().keys[vk & 0xFF].load() & 0x80) != 0; }
@@ -295,6 +316,12 @@ void caretAfterPaint(HWND h) {
   if (--g_caret.suspended == 0 && g_caret.drawn) invertCaret();
 }
 
+void caretForPicture(bool begin) {
+  // A picture shows a shown caret whatever the phase of its blink.
+  if (!g_caret.owner || g_caret.hidden > 0 || !g_caret.blinkedOff) return;
+  drawCaret(begin);
+}
+
 void inputForget(HWND h) {
   InputState& s = in();
   HWND expect = h;
@@ -305,7 +332,10 @@ void inputForget(HWND h) {
   s.active.compare_exchange_strong(expect, 0);
   if (s.thumbWnd == h) s.thumbWnd = 0;
   if (s.lastDownWnd == h) s.lastDownWnd = 0;
-  if (g_caret.owner == h) g_caret = Caret{};
+  if (g_caret.owner == h) {
+    if (g_caret.blinkTimer) KillTimer(0, g_caret.blinkTimer);
+    g_caret = Caret{};
+  }
   std::lock_guard<std::mutex> g(s.m);
   if (s.pointerTop == h) s.pointerTop = 0;
 }
@@ -436,10 +466,37 @@ HCURSOR loadShared(const char* name, bool icon) {
 HCURSOR LoadCursorA(HINSTANCE, const char* name) { return loadShared(name, false); }
 HICON LoadIconA(HINSTANCE, const char* name) { return loadShared(name, true); }
 
+HICON ui::iconFromPng(const unsigned char* bytes, std::size_t size) {
+  cairo_surface_t* s = pngSurface(bytes, size);
+  if (!s) return nullptr;
+  auto* icon = new HCURSOR__;
+  icon->icon = true;
+  icon->picture = s;
+  return icon;
+}
+
+cairo_surface_t* ui::detail::iconPicture(HICON icon) { return icon ? icon->picture : nullptr; }
+
+bool ui::caretDrawn() { return g_caret.owner && g_caret.drawn; }
+
+BOOL DestroyIcon(HICON icon) {
+  if (!icon || !icon->picture) return FALSE;
+  cairo_surface_destroy(icon->picture);
+  delete icon;
+  return TRUE;
+}
+
 BOOL DrawIcon(HDC hdc, int x, int y, HICON icon) {
   if (!hdc || !icon || !hdc->cr) return FALSE;
   cairo_t* cr = hdc->cr;
   double ox = x + hdc->base.x + hdc->st.org.x, oy = y + hdc->base.y + hdc->st.org.y;
+  if (icon->picture) {
+    cairo_save(cr);
+    cairo_set_source_surface(cr, icon->picture, ox, oy);
+    cairo_paint(cr);
+    cairo_restore(cr);
+    return TRUE;
+  }
   cairo_save(cr);
   cairo_translate(cr, ox, oy);
   cairo_set_antialias(cr, CAIRO_ANTIALIAS_GRAY);
@@ -559,29 +616,48 @@ BOOL CreateCaret(HWND hwnd, HBITMAP, int w, int h) {
 BOOL DestroyCaret() {
   if (!g_caret.owner) return FALSE;
   drawCaret(false);
+  if (g_caret.blinkTimer) KillTimer(0, g_caret.blinkTimer);
   g_caret = Caret{};
   return TRUE;
 }
 
 BOOL ShowCaret(HWND hwnd) {
   if (!g_caret.owner || (hwnd && hwnd != g_caret.owner)) return FALSE;
-  if (g_caret.hidden > 0 && --g_caret.hidden == 0) drawCaret(true);
+  if (g_caret.hidden > 0 && --g_caret.hidden == 0) {
+    drawCaret(true);
+    restartBlink();
+  }
   return TRUE;
 }
 
 BOOL HideCaret(HWND hwnd) {
   if (!g_caret.owner || (hwnd && hwnd != g_caret.owner)) return FALSE;
-  if (g_caret.hidden++ == 0) drawCaret(false);
+  if (g_caret.hidden++ == 0) {
+    drawCaret(false);
+    restartBlink();   // stops it
+  }
   return TRUE;
 }
 
 BOOL SetCaretPos(int x, int y) {
   if (!g_caret.owner) return FALSE;
-  bool was = g_caret.drawn;
+  bool was = g_caret.drawn || (g_caret.hidden == 0 && g_caret.blinkedOff);
   drawCaret(false);
   g_caret.x = x;
   g_caret.y = y;
-  if (was) drawCaret(true);
+  if (was) {
+    drawCaret(true);
+    restartBlink();
+  }
+  return TRUE;
+}
+
+UINT GetCaretBlinkTime() { return g_blinkMs; }
+
+BOOL SetCaretBlinkTime(UINT ms) {
+  g_blinkMs = ms;
+  if (g_caret.blinkedOff) drawCaret(true);
+  restartBlink();
   return TRUE;
 }
 

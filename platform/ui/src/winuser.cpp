@@ -392,7 +392,7 @@ int scrollBarHit(Wnd& w, POINT pt, int* bar) {
 }
 
 bool internalMessage(HWND h, unsigned msg, WPARAM wp, LPARAM lp, LRESULT* result) {
-  if (msg >= kMsgPresent && msg <= kMsgXText) {
+  if (msg >= kMsgPresent && msg <= kMsgXDrop) {
     *result = 0;
     switch (msg) {
       case kMsgPresent: present(h, nullptr); break;
@@ -406,6 +406,7 @@ bool internalMessage(HWND h, unsigned msg, WPARAM wp, LPARAM lp, LRESULT* result
         ui::injectText(bytes);
         break;
       }
+      case kMsgXDrop: x11DeliverDrop(h, reinterpret_cast<XDropPending*>(lp)); break;
       case kMsgXResized: {
         auto w = wndOf(h);
         if (w && !w->child()) {
@@ -496,6 +497,18 @@ LRESULT DefWindowProcA(HWND hwnd, unsigned msg, WPARAM wParam, LPARAM lParam) {
       return 1;
     }
     case WM_CLOSE: DestroyWindow(hwnd); return 0;
+    case WM_SETICON:
+    case WM_GETICON: {
+      auto w = wndOf(hwnd);
+      if (!w) return 0;
+      HICON& slot = w->icons[wParam == ICON_BIG ? 1 : 0];
+      HICON old = slot;
+      if (msg == WM_SETICON) {
+        slot = reinterpret_cast<HICON>(lParam);
+        if (wParam == ICON_BIG && w->surface && w->surface->xwin) x11Icon(w->surface->xwin, iconPicture(slot));
+      }
+      return reinterpret_cast<LRESULT>(old);
+    }
     case WM_SYSCOMMAND:
       if ((wParam & 0xFFF0) == SC_CLOSE) SendMessage(hwnd, WM_CLOSE, 0, 0);
       return 0;
@@ -581,6 +594,7 @@ BOOL ShowWindow(HWND hwnd, int cmd) {
       if (w->surface->xwin) {
         MINMAXINFO mm = trackLimits(hwnd, *w);
         x11SizeLimits(w->surface->xwin, w->rect, mm.ptMinTrackSize, mm.ptMaxTrackSize);
+        if (w->icons[1]) x11Icon(w->surface->xwin, iconPicture(w->icons[1]));
         x11Show(w->surface->xwin, true);
       }
     }
@@ -1144,6 +1158,7 @@ bool snapshotPng(HWND hwnd, const std::string& path) {
     auto top = topWnd(hwnd);
     if (!top) return false;
     Surface& s = ensureSurface(*top);
+    detail::caretForPicture(true);
     POINT o = surfaceOrigin(*w);
     cairo_surface_t* img = newImage(widthOf(w->rect), heightOf(w->rect));
     cairo_t* cr = cairo_create(img);
@@ -1152,6 +1167,7 @@ bool snapshotPng(HWND hwnd, const std::string& path) {
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
     cairo_paint(cr);
     cairo_destroy(cr);
+    detail::caretForPicture(false);
     bool ok = writePngFile(img, path);
     cairo_surface_destroy(img);
     return ok;

@@ -18,6 +18,7 @@ constexpr unsigned kMsgXMouse = 0x03F1;      // wParam: msg << 16; lParam: point
 constexpr unsigned kMsgXKey = 0x03F2;        // wParam: vk | down << 16
 constexpr unsigned kMsgXResized = 0x03F3;    // lParam: MAKELPARAM(w, h)
 constexpr unsigned kMsgXText = 0x03F4;       // wParam: up to 4 Shift-JIS bytes, lParam: their count
+constexpr unsigned kMsgXDrop = 0x03F5;       // lParam: an XDropPending* (the receiver frees it)
 
 struct Surface {
   ~Surface() {
@@ -41,6 +42,7 @@ struct Wnd {
   UINT classStyle = 0;
   HBRUSH background = nullptr;
   HCURSOR cursor = nullptr;
+  HICON icons[2] = {nullptr, nullptr};   // ICON_SMALL, ICON_BIG
   cairo_region_t* update = nullptr;   // client coordinates
   bool erase = false;
   bool frameDirty = false;
@@ -98,6 +100,7 @@ void routeMouse(HWND top, unsigned msg, POINT ptInTop, bool taken);
 void routeKey(unsigned vk, bool down);
 void messageTaken(const MSG& m);   // a message leaves its queue: the key state follows it
 void caretBeforePaint(HWND h);
+void caretForPicture(bool begin);   // around a snapshot
 void caretAfterPaint(HWND h);
 void inputForget(HWND h);
 
@@ -115,8 +118,17 @@ void x11Move(unsigned long xwin, const RECT& rc);
 // The window manager's limits on resizing (its normal hints).
 void x11SizeLimits(unsigned long xwin, const RECT& rc, POINT minSize, POINT maxSize);
 void x11Title(unsigned long xwin, const std::string& title);
+// The window manager's icon: a picture (ARGB32) or none.
+void x11Icon(unsigned long xwin, cairo_surface_t* picture);
+// input.cpp: the picture of an icon made from a PNG (else null).
+cairo_surface_t* iconPicture(HICON icon);
 void x11Put(unsigned long xwin, cairo_surface_t* image, const RECT& rc);
 void x11Focus(unsigned long xwin);
+// A drop from another X client, its data fetched, for the UI thread: it
+// runs the drop handler and answers the source.
+struct XDropPending;
+void x11FinishDrop(XDropPending* drop, bool accepted);
+bool x11DeliverDrop(HWND top, XDropPending* drop);   // runs the handler
 void x11Bell();
 void x11Cursor(unsigned long xwin, unsigned shape);   // an X font cursor (X11/cursorfont.h)
 bool x11ScreenSize(int* w, int* h);

@@ -16,6 +16,7 @@
 #include <map>
 #include <mutex>
 #include <thread>
+#include <vector>
 #include <poll.h>
 
 #include "platform/sjis.h"
@@ -121,8 +122,227 @@ unsigned buttonMsg(unsigned button, bool down) {
   return 0;
 }
 
+bool ready();
+
+}  // namespace
+
+// ---- drops from other X clients (XDND) ----------------------------------------------
+
+struct XDropPending {
+  Window source = 0;
+  Window target = 0;
+  POINT at{0, 0};
+  std::vector<ui::XDropOffer> offers;
+};
+
+namespace {
+
+constexpr std::size_t kDropTypeCap = 4u << 20;
+
+struct Dnd {
+  Atom aware = 0, enter = 0, position = 0, status = 0, leave = 0, drop = 0, finished = 0, selection = 0,
+       typeList = 0, actionCopy = 0, property = 0, incr = 0;
+  // The drag in progress (one at a time).
+  Window source = 0, target = 0;
+  std::vector<Atom> offered;     // what the source offers, in its order
+  std::vector<Atom> wanted;      // what is still to be fetched at the drop
+  Time time = CurrentTime;
+  POINT at{0, 0};
+  XDropPending* fetching = nullptr;
+};
+
+Dnd& dnd() {
+  static Dnd* d = new Dnd;
+  return *d;
+}
+
+std::atomic<ui::XDropHandler> g_dropHandler{nullptr};
+
+void dndInit(Display* dpy) {
+  Dnd& d = dnd();
+  d.aware = XInternAtom(dpy, "XdndAware", False);
+  d.enter = XInternAtom(dpy, "XdndEnter", False);
+  d.position = XInternAtom(dpy, "XdndPosition", False);
+  d.status = XInternAtom(dpy, "XdndStatus", False);
+  d.leave = XInternAtom(dpy, "XdndLeave", False);
+  d.drop = XInternAtom(dpy, "XdndDrop", False);
+  d.finished = XInternAtom(dpy, "XdndFinished", False);
+  d.selection = XInternAtom(dpy, "XdndSelection", False);
+  d.typeList = XInternAtom(dpy, "XdndTypeList", False);
+  d.actionCopy = XInternAtom(dpy, "XdndActionCopy", False);
+  d.property = XInternAtom(dpy, "WELM_XDND_DATA", False);
+  d.incr = XInternAtom(dpy, "INCR", False);
+}
+
+void sendToSource(Window source, Atom type, long l1, long l2, long l3, long l4) {
+  XEvent ev{};
+  ev.xclient.type = ClientMessage;
+  ev.xclient.display = xs().dpy;
+  ev.xclient.window = source;
+  ev.xclient.message_type = type;
+  ev.xclient.format = 32;
+  ev.xclient.data.l[0] = static_cast<long>(dnd().target);
+  ev.xclient.data.l[1] = l1;
+  ev.xclient.data.l[2] = l2;
+  ev.xclient.data.l[3] = l3;
+  ev.xclient.data.l[4] = l4;
+  XSendEvent(xs().dpy, source, False, NoEventMask, &ev);
+  XFlush(xs().dpy);
+}
+
+// The types the handler can use, in the order it prefers them, among those offered.
+std::vector<Atom> wantedTypes(Display* dpy, const std::vector<Atom>& offered) {
+  static const char* const kTypes[] = {"text/uri-list", "text/x-moz-url", "text/plain;charset=utf-8", "UTF8_STRING",
+                                       "text/plain"};
+  std::vector<Atom> out;
+  for (const char* t : kTypes) {
+    Atom a = XInternAtom(dpy, t, False);
+    if (std::find(offered.begin(), offered.end(), a) != offered.end()) out.push_back(a);
+  }
+  return out;
+}
+
+void requestNext() {
+  Dnd& d = dnd();
+  if (!d.fetching) return;
+  if (d.wanted.empty()) {
+    // Everything fetched: the UI thread delivers it and answers the source.
+    XDropPending* p = d.fetching;
+    d.fetching = nullptr;
+    HWND h = hwndOf(p->target);
+    if (!h || !PostMessage(h, kMsgXDrop, 0, reinterpret_cast<LPARAM>(p))) x11FinishDrop(p, false);
+    return;
+  }
+  XConvertSelection(xs().dpy, d.selection, d.wanted.front(), d.property, d.target, d.time);
+  XFlush(xs().dpy);
+}
+
+void takeDropData(const XSelectionEvent& ev) {
+  Dnd& d = dnd();
+  if (!d.fetching || d.wanted.empty()) return;
+  Atom want = d.wanted.front();
+  d.wanted.erase(d.wanted.begin());
+  if (ev.property != None) {
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(xs().dpy, d.target, d.property, 0, static_cast<long>(kDropTypeCap / 4), True,
+                           AnyPropertyType, &type, &format, &count, &after, &data) == Success &&
+        data) {
+      // Incremental transfers are not taken; what passes the cap is cut.
+      if (type != d.incr && format == 8) {
+        char* name = XGetAtomName(xs().dpy, want);
+        d.fetching->offers.push_back({name ? name : "", std::string(reinterpret_cast<char*>(data), count)});
+        if (name) XFree(name);
+      }
+      XFree(data);
+    }
+  }
+  requestNext();
+}
+
+// A drag's messages to one of our windows; true when the event was one.
+bool handleDnd(XEvent& ev) {
+  Dnd& d = dnd();
+  if (ev.type == SelectionNotify && ev.xselection.selection == d.selection) {
+    takeDropData(ev.xselection);
+    return true;
+  }
+  if (ev.type != ClientMessage) return false;
+  const XClientMessageEvent& m = ev.xclient;
+  Atom t = m.message_type;
+  if (t != d.enter && t != d.position && t != d.leave && t != d.drop) return false;
+  Window source = static_cast<Window>(m.data.l[0]);
+  if (t == d.enter) {
+    d.source = source;
+    d.target = m.window;
+    d.offered.clear();
+    if (m.data.l[1] & 1) {
+      // More than three types: the source's list.
+      Atom type = None;
+      int format = 0;
+      unsigned long count = 0, after = 0;
+      unsigned char* data = nullptr;
+      if (XGetWindowProperty(xs().dpy, source, d.typeList, 0, 1024, False, XA_ATOM, &type, &format, &count, &after,
+                             &data) == Success && data) {
+        const auto* atoms = reinterpret_cast<const unsigned long*>(data);
+        for (unsigned long i = 0; i < count; ++i) d.offered.push_back(static_cast<Atom>(atoms[i]));
+        XFree(data);
+      }
+    } else {
+      for (int i = 2; i < 5; ++i)
+        if (m.data.l[i]) d.offered.push_back(static_cast<Atom>(m.data.l[i]));
+    }
+    return true;
+  }
+  if (source != d.source || m.window != d.target) return true;   // not the drag we know
+  if (t == d.position) {
+    int rx = static_cast<int>((m.data.l[2] >> 16) & 0xFFFF), ry = static_cast<int>(m.data.l[2] & 0xFFFF);
+    int wx = 0, wy = 0;
+    Window child;
+    XTranslateCoordinates(xs().dpy, RootWindow(xs().dpy, xs().screen), d.target, rx, ry, &wx, &wy, &child);
+    d.at = POINT{wx, wy};
+    d.time = static_cast<Time>(m.data.l[3]);
+    bool take = g_dropHandler.load() && !wantedTypes(xs().dpy, d.offered).empty();
+    sendToSource(source, d.status, take ? 1 : 0, 0, 0, take ? static_cast<long>(d.actionCopy) : 0);
+    return true;
+  }
+  if (t == d.leave) {
+    d.source = 0;
+    return true;
+  }
+  // The drop: fetch the wanted types one after another.
+  if (m.data.l[2]) d.time = static_cast<Time>(m.data.l[2]);
+  d.wanted = wantedTypes(xs().dpy, d.offered);
+  delete d.fetching;
+  d.fetching = new XDropPending;
+  d.fetching->source = source;
+  d.fetching->target = d.target;
+  d.fetching->at = d.at;
+  d.source = 0;
+  if (!g_dropHandler.load() || d.wanted.empty()) {
+    XDropPending* p = d.fetching;
+    d.fetching = nullptr;
+    x11FinishDrop(p, false);
+    return true;
+  }
+  requestNext();
+  return true;
+}
+
+}  // namespace
+
+void x11FinishDrop(XDropPending* drop, bool accepted) {
+  if (!drop) return;
+  if (ready()) {
+    XEvent ev{};
+    ev.xclient.type = ClientMessage;
+    ev.xclient.display = xs().dpy;
+    ev.xclient.window = drop->source;
+    ev.xclient.message_type = dnd().finished;
+    ev.xclient.format = 32;
+    ev.xclient.data.l[0] = static_cast<long>(drop->target);
+    ev.xclient.data.l[1] = accepted ? 1 : 0;
+    ev.xclient.data.l[2] = accepted ? static_cast<long>(dnd().actionCopy) : 0;
+    XSendEvent(xs().dpy, drop->source, False, NoEventMask, &ev);
+    XFlush(xs().dpy);
+  }
+  delete drop;
+}
+
+bool x11DeliverDrop(HWND top, XDropPending* drop) {
+  ui::XDropHandler h = g_dropHandler.load();
+  bool taken = h && drop && h(top, drop->at, drop->offers);
+  x11FinishDrop(drop, taken);
+  return taken;
+}
+
+namespace {
+
 void handle(XEvent& ev) {
   if (x11HandleSelection(ev)) return;
+  if (handleDnd(ev)) return;
   HWND h = hwndOf(ev.xany.window);
   if (!h) return;
   switch (ev.type) {
@@ -214,6 +434,7 @@ void open() {
   s.netWmStateAbove = XInternAtom(dpy, "_NET_WM_STATE_ABOVE", False);
   s.alive.store(true);
   x11SelectionInit(dpy);
+  dndInit(dpy);
   std::thread(eventLoop).detach();
 }
 
@@ -255,6 +476,9 @@ unsigned long x11CreateWindow(HWND h, const RECT& rc, const std::string& title, 
     s.windows[xw] = h;
   }
   x11Title(xw, title);
+  // Drops from other clients are taken (XDND version 5).
+  unsigned long version = 5;
+  XChangeProperty(d, xw, dnd().aware, XA_ATOM, 32, PropModeReplace, reinterpret_cast<unsigned char*>(&version), 1);
   return xw;
 }
 
@@ -296,6 +520,33 @@ void x11SizeLimits(unsigned long xwin, const RECT& rc, POINT minSize, POINT maxS
   sh->max_height = std::max(sh->min_height, static_cast<int>(maxSize.y));
   XSetWMNormalHints(xs().dpy, xwin, sh);
   XFree(sh);
+  XFlush(xs().dpy);
+}
+
+void x11Icon(unsigned long xwin, cairo_surface_t* picture) {
+  if (!ready()) return;
+  Atom netWmIcon = XInternAtom(xs().dpy, "_NET_WM_ICON", False);
+  if (!picture || cairo_image_surface_get_format(picture) == CAIRO_FORMAT_INVALID) {
+    XDeleteProperty(xs().dpy, xwin, netWmIcon);
+    XFlush(xs().dpy);
+    return;
+  }
+  cairo_surface_flush(picture);
+  int w = cairo_image_surface_get_width(picture), h = cairo_image_surface_get_height(picture);
+  int stride = cairo_image_surface_get_stride(picture);
+  const unsigned char* data = cairo_image_surface_get_data(picture);
+  bool alpha = cairo_image_surface_get_format(picture) == CAIRO_FORMAT_ARGB32;
+  // Width, height, then one ARGB pixel a long (format 32 properties are longs to Xlib).
+  std::vector<unsigned long> v;
+  v.reserve(2 + static_cast<size_t>(w) * h);
+  v.push_back(static_cast<unsigned long>(w));
+  v.push_back(static_cast<unsigned long>(h));
+  for (int y = 0; y < h; ++y) {
+    const auto* row = reinterpret_cast<const std::uint32_t*>(data + static_cast<ptrdiff_t>(y) * stride);
+    for (int x = 0; x < w; ++x) v.push_back(alpha ? row[x] : (row[x] | 0xFF000000u));
+  }
+  XChangeProperty(xs().dpy, xwin, netWmIcon, XA_CARDINAL, 32, PropModeReplace,
+                  reinterpret_cast<const unsigned char*>(v.data()), static_cast<int>(v.size()));
   XFlush(xs().dpy);
 }
 
@@ -361,6 +612,8 @@ bool x11ScreenSize(int* w, int* h) {
 namespace ui {
 
 bool usingX11() { return detail::x11Active(); }
+
+void setXDropHandler(XDropHandler handler) { detail::g_dropHandler.store(handler); }
 
 unsigned long xWindowOf(HWND hwnd) {
   auto w = detail::wndOf(detail::topLevelOf(hwnd));

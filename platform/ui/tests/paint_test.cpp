@@ -328,6 +328,92 @@ TEST_F(Headless, ATopWindowKeepsWithinTheSizesItsProcedureGivesAndAChildDoesNot)
   DestroyWindow(top);
 }
 
+// PNG bytes of a w x h picture in one colour.
+std::string pngOf(int w, int h, double r, double g, double b) {
+  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, w, h);
+  cairo_t* cr = cairo_create(s);
+  cairo_set_source_rgb(cr, r, g, b);
+  cairo_paint(cr);
+  cairo_destroy(cr);
+  std::string out;
+  cairo_surface_write_to_png_stream(
+      s, [](void* c, const unsigned char* d, unsigned n) {
+        static_cast<std::string*>(c)->append(reinterpret_cast<const char*>(d), n);
+        return CAIRO_STATUS_SUCCESS;
+      },
+      &out);
+  cairo_surface_destroy(s);
+  return out;
+}
+
+TEST_F(Headless, AnIconFromAPngDrawsItsPictureAndAWindowKeepsItsIcons) {
+  std::string png = pngOf(32, 32, 0, 0, 1);
+  HICON icon = ui::iconFromPng(reinterpret_cast<const unsigned char*>(png.data()), png.size());
+  ASSERT_NE(icon, nullptr);
+  EXPECT_EQ(ui::iconFromPng(reinterpret_cast<const unsigned char*>("GIF89a"), 6), nullptr);
+  uitest::Canvas c(40, 40);
+  ASSERT_TRUE(DrawIcon(c.dc, 4, 4, icon));
+  Image img = c.image(folders_.root());
+  EXPECT_EQ(img.countIs(RECT{4, 4, 36, 36}, RGB(0, 0, 255)), 32 * 32);
+  EXPECT_EQ(img.at(2, 2), kWhite);
+  HWND top = makeScene();
+  HICON small = LoadIconA(nullptr, IDI_APPLICATION);
+  EXPECT_EQ(SendMessage(top, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon)), 0);
+  SendMessage(top, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small));
+  EXPECT_EQ(reinterpret_cast<HICON>(SendMessage(top, WM_GETICON, ICON_BIG, 0)), icon);
+  EXPECT_EQ(reinterpret_cast<HICON>(SendMessage(top, WM_GETICON, ICON_SMALL, 0)), small);
+  DestroyWindow(top);
+  EXPECT_FALSE(DestroyIcon(small));   // shared: it stays
+  EXPECT_TRUE(DestroyIcon(icon));
+}
+
+TEST_F(Headless, AShownCaretBlinksOnItsTimerAndAMoveStartsItOnAgain) {
+  ui::useTestClock(true);
+  g_paint = [](HWND, HDC dc) {
+    RECT all{0, 0, 400, 400};
+    FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  };
+  HWND top = CreateWindowExA(0, "UiTestTop", "blink", WS_VISIBLE, 0, 0, 200, 120, 0, nullptr, nullptr, nullptr);
+  uitest::pump();
+  EXPECT_EQ(GetCaretBlinkTime(), 530u);
+  CreateCaret(top, nullptr, 2, 16);
+  SetCaretPos(20, 30);
+  ShowCaret(top);
+  auto after = [](unsigned ms) {
+    ui::advanceTestClock(ms);
+    uitest::pump();
+    return ui::caretDrawn();
+  };
+  EXPECT_TRUE(ui::caretDrawn());
+  EXPECT_TRUE(after(529));
+  EXPECT_FALSE(after(1));    // off for a half
+  // A picture shows the caret all the same, and the blink goes on after it.
+  Image img = uitest::snapshot(top, folders_.root());
+  EXPECT_EQ(img.countIs(RECT{20, 30, 22, 46}, RGB(0, 0, 0)), 32);
+  EXPECT_FALSE(ui::caretDrawn());
+  EXPECT_TRUE(after(530));   // on again
+  EXPECT_FALSE(after(530));
+  // Moving it shows it at once and for a whole half.
+  SetCaretPos(40, 30);
+  EXPECT_TRUE(ui::caretDrawn());
+  EXPECT_TRUE(after(400));
+  EXPECT_FALSE(after(130));
+  // Hidden, it stays off; shown again, it starts on.
+  HideCaret(top);
+  EXPECT_FALSE(after(2000));
+  ShowCaret(top);
+  EXPECT_TRUE(ui::caretDrawn());
+  EXPECT_TRUE(after(100));
+  // No blinking at all.
+  SetCaretBlinkTime(0);
+  EXPECT_TRUE(after(5000));
+  SetCaretBlinkTime(530);
+  DestroyCaret();
+  EXPECT_FALSE(after(600));
+  DestroyWindow(top);
+  ui::useTestClock(false);
+}
+
 class OnXvfb : public Windows {
  protected:
   void SetUp() override { Windows::SetUp(); }

@@ -113,6 +113,16 @@ Image snapshot(HWND hwnd, const std::string& dir) {
   return Image(path);
 }
 
+RECT clientInSnapshot(HWND top, HWND w) {
+  RECT wr, cr;
+  GetWindowRect(top, &wr);
+  GetClientRect(w, &cr);
+  POINT o{0, 0};
+  ClientToScreen(w, &o);
+  OffsetRect(&cr, o.x - wr.left, o.y - wr.top);
+  return cr;
+}
+
 Image snapshotNow(HWND hwnd, const std::string& dir, const char* name) {
   RedrawWindow(hwnd, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
   if (const char* keep = std::getenv("WELM_KEEP_SNAPSHOTS")) ui::snapshotPng(hwnd, std::string(keep) + "/" + name);

@@ -49,6 +49,8 @@ class Image {
 };
 
 Image snapshot(HWND hwnd, const std::string& dir);
+// The client area of w (a window or control under top) where a snapshot of top shows it.
+RECT clientInSnapshot(HWND top, HWND w);
 // Paints what is pending in the window and its children, then snapshots it;
 // with WELM_KEEP_SNAPSHOTS set, a copy named `name` is kept in that folder.
 Image snapshotNow(HWND hwnd, const std::string& dir, const char* name);

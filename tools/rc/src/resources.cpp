@@ -375,7 +375,9 @@ std::string readToolBar(Ctx& c, Reader* header, ToolBar* t) {
 
 std::string readImage(Ctx& c, Reader* header, Image* img) {
   std::string path, err;
-  if (!header->string(&path, &err, "the PNG file name") || !header->end(&err)) return c.error(err);
+  if (!header->string(&path, &err, "the PNG file name")) return c.error(err);
+  if (header->comma() && !header->string(&img->name, &err, "the image's name")) return c.error(err);
+  if (!header->end(&err)) return c.error(err);
   std::string dir = c.file.find('/') == std::string::npos ? "" : c.file.substr(0, c.file.rfind('/') + 1);
   std::string full = !path.empty() && path[0] == '/' ? path : dir + path;
   std::ifstream in(full, std::ios::binary);
@@ -450,13 +452,20 @@ std::string readDialog(Ctx& c, Reader* header, Dialog* d) {
     } else if (word == "ICON") {
       std::string name;
       long long icon;
-      if (!r.string(&name, &err, "") && !r.number(&icon, &err, "the icon")) return err;
+      if (r.string(&name, &err, "")) it.text = name;
+      else if (r.number(&icon, &err, "the icon")) it.text = "#" + std::to_string(icon);
+      else return err;
       if (!r.comma() || !r.number(&id, &err, "the control id") || !r.comma()) return failed();
       int* xy[] = {&it.x, &it.y};
       if (!r.ints(xy, 2, &err)) return err;
-      while (r.comma()) {
-        long long skip;
-        if (!r.number(&skip, &err, "a number")) return err;
+      // Width and height may follow (else the icon's 32 x 32 pixels, about 21 x 20 units).
+      it.cx = 21;
+      it.cy = 20;
+      for (int n = 0; r.comma(); ++n) {
+        long long v;
+        if (!r.number(&v, &err, "a number")) return err;
+        if (n == 0) it.cx = static_cast<int>(v);
+        if (n == 1) it.cy = static_cast<int>(v);
       }
       it.className = "STATIC";
       it.style = kChildVisible | 3;
@@ -489,7 +498,7 @@ std::string readSection(const std::vector<std::string_view>& lines, std::size_t*
   if (!tokenize(lines[*at], &t).empty() || t.size() < 2 || t[0].kind != Tok::Num || t[1].kind != Tok::Ident) return "";
   const std::string kind = t[1].text;
   if (kind != "MENU" && kind != "MENUEX" && kind != "ACCELERATORS" && kind != "TOOLBAR" && kind != "DIALOG" &&
-      kind != "DIALOGEX" && kind != "PNG")
+      kind != "DIALOGEX" && kind != "PNG" && kind != "ICON")
     return "";
   *handled = true;
   long long id = t[0].num;
@@ -515,11 +524,12 @@ std::string readSection(const std::vector<std::string_view>& lines, std::size_t*
     b.id = static_cast<unsigned>(id);
     err = readToolBar(c, &header, &b);
     res->toolbars.push_back(std::move(b));
-  } else if (kind == "PNG") {
+  } else if (kind == "PNG" || kind == "ICON") {
     Image img;
     img.id = static_cast<unsigned>(id);
     err = readImage(c, &header, &img);
-    res->images.push_back(std::move(img));
+    if (kind == "ICON" && !img.name.empty()) err = c.error("an icon has no name");
+    (kind == "PNG" ? res->images : res->icons).push_back(std::move(img));
   } else {
     Dialog d;
     d.id = static_cast<unsigned>(id);
@@ -540,6 +550,7 @@ std::string finishResources(const Resources& res, const std::string& file) {
   if (std::string e = twice("accelerator table", res.accels); !e.empty()) return e;
   if (std::string e = twice("tool bar", res.toolbars); !e.empty()) return e;
   if (std::string e = twice("dialog", res.dialogs); !e.empty()) return e;
+  if (std::string e = twice("icon", res.icons); !e.empty()) return e;
   return twice("image", res.images);
 }
 
@@ -594,8 +605,16 @@ std::string generateAfxSource(const std::vector<ScriptString>& strings, const Re
   for (const Image& i : res.images)
     s += "const unsigned char kImage" + n(i.id) + "[] = " + cLiteral(i.bytes) + ";\n";
   s += "const afx::ImageRes kImages[] = {\n";
-  for (const Image& i : res.images) s += "    {" + n(i.id) + "u, kImage" + n(i.id) + ", " + n(i.bytes.size()) + "u},\n";
-  s += "    {0u, nullptr, 0u}};\n\n";
+  for (const Image& i : res.images)
+    s += "    {" + n(i.id) + "u, kImage" + n(i.id) + ", " + n(i.bytes.size()) + "u, " +
+         (i.name.empty() ? std::string("nullptr") : cLiteral(i.name)) + "},\n";
+  s += "    {0u, nullptr, 0u, nullptr}};\n";
+  for (const Image& i : res.icons)
+    s += "const unsigned char kIcon" + n(i.id) + "[] = " + cLiteral(i.bytes) + ";\n";
+  s += "const afx::ImageRes kIcons[] = {\n";
+  for (const Image& i : res.icons)
+    s += "    {" + n(i.id) + "u, kIcon" + n(i.id) + ", " + n(i.bytes.size()) + "u, nullptr},\n";
+  s += "    {0u, nullptr, 0u, nullptr}};\n\n";
   s += "const bool kRegistered = [] {\n  afx::ResourceSet set;\n";
   s += "  set.strings = kAfxStrings;\n  set.stringCount = " + n(strings.size()) + ";\n";
   s += "  set.menus = kMenus;\n  set.menuCount = " + n(res.menus.size()) + ";\n";
@@ -603,6 +622,7 @@ std::string generateAfxSource(const std::vector<ScriptString>& strings, const Re
   s += "  set.toolbars = kToolBars;\n  set.toolbarCount = " + n(res.toolbars.size()) + ";\n";
   s += "  set.dialogs = kDialogs;\n  set.dialogCount = " + n(res.dialogs.size()) + ";\n";
   s += "  set.images = kImages;\n  set.imageCount = " + n(res.images.size()) + ";\n";
+  s += "  set.icons = kIcons;\n  set.iconCount = " + n(res.icons.size()) + ";\n";
   s += "  afx::registerResources(set);\n  return true;\n}();\n\n}  // namespace\n}  // namespace welmres\n";
   return s;
 }

@@ -84,10 +84,32 @@ TEST(WelmrcResources, ImagesAreReadBesideTheScript) {
   auto r = readOk("128 PNG \"tb.png\"\n", d + "/a.rc");
   ASSERT_EQ(r.images.size(), 1u);
   EXPECT_EQ(r.images[0].bytes.size(), 10u);
+  EXPECT_EQ(r.images[0].name, "");
+  // A second string names the image (bitmaps loaded by name).
+  auto named = readOk("131 PNG \"tb.png\", \"UPUPU\"\n", d + "/a.rc");
+  ASSERT_EQ(named.images.size(), 1u);
+  EXPECT_EQ(named.images[0].name, "UPUPU");
   std::vector<welmrc::ScriptString> s;
   welmrc::Resources res;
   EXPECT_EQ(welmrc::readScript("\n129 PNG \"no.png\"\n", d + "/a.rc", &s, &res), d + "/a.rc:2: " + d + "/no.png is not a PNG image");
   EXPECT_EQ(welmrc::readScript("130 PNG \"gone.png\"\n", d + "/a.rc", &s, &res), d + "/a.rc:1: cannot read " + d + "/gone.png");
+  EXPECT_NE(welmrc::readScript("132 PNG \"tb.png\", 7\n", d + "/a.rc", &s, &res), "");
+  // Icons have ids of their own; a dialog's ICON control names one.
+  auto icons = readOk("128 ICON \"tb.png\"\n128 PNG \"tb.png\"\n200 DIALOG 0, 0, 50, 40\nBEGIN\n  ICON 128, -1, 4, 4\n"
+                      "  ICON \"APP\", 7, 30, 4, 10, 12\nEND\n", d + "/a.rc");
+  ASSERT_EQ(icons.icons.size(), 1u);
+  EXPECT_EQ(icons.images.size(), 1u);
+  ASSERT_EQ(icons.dialogs.at(0).items.size(), 2u);
+  const auto& i0 = icons.dialogs[0].items[0];
+  const auto& i1 = icons.dialogs[0].items[1];
+  EXPECT_EQ(i0.text, "#128");
+  EXPECT_EQ(i0.className, "STATIC");
+  EXPECT_EQ(i0.style & 0x1F, 3u);
+  EXPECT_GT(i0.cx, 0);
+  EXPECT_EQ(i1.text, "APP");
+  EXPECT_EQ(i1.cx, 10);
+  EXPECT_EQ(i1.cy, 12);
+  EXPECT_NE(welmrc::readScript("129 ICON \"tb.png\", \"NAME\"\n", d + "/a.rc", &s, &res), "");
   std::filesystem::remove_all(d);
 }
 

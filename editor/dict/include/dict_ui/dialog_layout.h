@@ -10,6 +10,9 @@
 
 namespace dict {
 
+// The icons of the resource script: the dictionary and example windows', the edit dialog's.
+constexpr UINT kDictionaryIcon = 128, kEditIcon = 144;
+
 class DialogLayout {
  public:
   // How a control follows the client area's right and bottom edges.

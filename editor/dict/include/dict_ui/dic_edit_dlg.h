@@ -19,6 +19,9 @@ class CDicEditDlg : public CResizableDialog {
   void OnChangeText();
   void OnCancel() override;
   void OnClose() { OnCancel(); }
+  // Shown, it hides the registration dialog (its parent) and gives the text
+  // the focus; closing shows that dialog again.
+  void OnShowWindow(BOOL show, UINT status);
   // Button 1123: checked shows the feature list attached to this dialog,
   // unchecked hides it.
   void OnFeatureList();
@@ -32,6 +35,8 @@ class CDicEditDlg : public CResizableDialog {
 
  private:
   void hideFeatureList();
+  void closing();   // the feature list hidden, the registration dialog shown again
+  bool parentHidden_ = false;
   std::string headword_, initial_;
   DictServer* server_;
   DECLARE_MESSAGE_MAP()

@@ -23,7 +23,11 @@
 //   END
 //
 // Ids and numbers are decimal or 0x hex; styles are the platform's names or
-// numbers joined by "|". A PNG path is relative to its script.
+// numbers joined by "|". A PNG path is relative to its script; a second
+// string names the image (the class library's bitmaps by name):
+//   3100 PNG "order/upupu.png", "UPUPU"
+// and an ICON is a PNG picture under an icon id:
+//   128 ICON "dict128.png"
 #pragma once
 #include <cstdint>
 #include <string>
@@ -50,7 +54,7 @@ struct Dialog {
   int fontSize = 9;
   std::vector<DialogItem> items;
 };
-struct Image { unsigned id = 0; std::string bytes; };
+struct Image { unsigned id = 0; std::string bytes; std::string name; };   // name: "" or the bitmap's name
 
 struct Resources {
   std::vector<Menu> menus;
@@ -58,6 +62,7 @@ struct Resources {
   std::vector<ToolBar> toolbars;
   std::vector<Dialog> dialogs;
   std::vector<Image> images;
+  std::vector<Image> icons;   // "128 ICON \"file.png\"": window icons, ids of their own
 };
 
 // A section that starts at lines[*at] ("<id> MENU" ...): read into res, *at

@@ -1,4 +1,4 @@
-// The common controls beyond the standard ones: the tree control.
+// The common controls beyond the standard ones: the tree control and tool tips.
 #pragma once
 #include <cstdint>
 #include <memory>
@@ -6,6 +6,39 @@
 #include <vector>
 
 #include "platform/afx/afxdlgs.h"
+
+// A tool tip: a small window of the info colours showing a text near the
+// pointer. Tools are windows (or rectangles of them); RelayEvent hands it
+// the mouse messages they get: resting on a tool for the initial delay
+// shows its text below the pointer, leaving the tool or pressing a button
+// hides it.
+class CToolTipCtrl : public CWnd {
+  DECLARE_DYNAMIC(CToolTipCtrl)
+ public:
+  ~CToolTipCtrl() override;
+  BOOL Create(CWnd* parent, DWORD style = 0);
+  BOOL AddTool(CWnd* wnd, LPCTSTR text, LPCRECT rect = nullptr, UINT id = 0);
+  void DelTool(CWnd* wnd, UINT id = 0);
+  void UpdateTipText(LPCTSTR text, CWnd* wnd, UINT id = 0);
+  void RelayEvent(MSG* msg);
+  void Activate(BOOL active);
+  void SetDelayTime(UINT ms) { m_nDelay = ms; }
+  // Shows text with its top-left corner at the screen point; Pop hides it.
+  void ShowText(const CString& text, CPoint screen);
+  void Pop();
+  BOOL IsShown() const { return m_hWnd && ::IsWindowVisible(m_hWnd); }
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  void paint(HDC dc, const RECT& rc);
+  UINT m_nDelay = 500;
+
+ private:
+  struct Tool { HWND wnd; UINT id; CRect rect; bool whole; CString text; };
+  const Tool* toolAt(HWND wnd, CPoint client) const;
+  std::vector<Tool> m_tools;
+  const Tool* m_pending = nullptr;   // the tool under the pointer, its delay running
+  const Tool* m_shown = nullptr;
+  BOOL m_bActive = TRUE;
+};
 
 struct AfxTreeNode;
 typedef AfxTreeNode* HTREEITEM;

@@ -105,10 +105,17 @@ class CControlWnd : public CWnd {
   void notifyParent(UINT code);
 };
 
+// With SS_ICON a static shows an icon: the one SetIcon gave, else the
+// resources' ICON its text names ("#128", as a template's ICON control gives).
 class CStatic : public CControlWnd {
   DECLARE_DYNAMIC(CStatic)
  public:
   BOOL Create(LPCTSTR text, DWORD style, const RECT& rect, CWnd* parent, UINT id = 0xFFFF);
+  HICON SetIcon(HICON icon);   // the previous one
+  HICON GetIcon();
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+  void takeState(CControlWnd& from) override { m_hIcon = static_cast<CStatic&>(from).m_hIcon; }
+  HICON m_hIcon = nullptr;
 };
 
 class CButton : public CControlWnd {
@@ -119,14 +126,42 @@ class CButton : public CControlWnd {
   void SetCheck(int check);
   UINT GetButtonStyle() const { return m_style & BS_TYPEMASK; }
   void Click();
+  // Draws an owner-drawn (BS_OWNERDRAW) button whose parent left WM_DRAWITEM alone.
+  virtual void DrawItem(LPDRAWITEMSTRUCT /*dis*/) {}
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   void takeState(CControlWnd& from) override;
   int m_check = 0;
 };
 
+// An owner-drawn button showing one of its bitmaps by state: normal,
+// pressed, focused, disabled (the bitmaps are PNG images of the resources,
+// by name).
+class CBitmapButton : public CButton {
+  DECLARE_DYNAMIC(CBitmapButton)
+ public:
+  CBitmapButton() = default;
+  ~CBitmapButton() override;
+  CBitmapButton(const CBitmapButton&) = delete;
+  CBitmapButton& operator=(const CBitmapButton&) = delete;
+  // FALSE when the normal bitmap is missing (the others are optional).
+  BOOL LoadBitmaps(LPCTSTR normal, LPCTSTR selected = nullptr, LPCTSTR focus = nullptr, LPCTSTR disabled = nullptr);
+  // Takes the dialog's button id, loads the bitmaps named after its caption
+  // with "U", "D", "F" and "X" appended, and sizes it to them.
+  BOOL AutoLoad(UINT id, CWnd* parent);
+  void SizeToContent();
+  void DrawItem(LPDRAWITEMSTRUCT dis) override;
+  HBITMAP m_bitmap = nullptr, m_bitmapSel = nullptr, m_bitmapFocus = nullptr, m_bitmapDisabled = nullptr;
+
+ private:
+  void freeBitmaps();
+};
+
 // A single-line or multi-line edit of Shift-JIS text. Typed double-byte
 // characters come as WM_IME_CHAR (lead * 256 + trail) or as two WM_CHAR;
 // a pair that is not Shift-JIS is refused. The byte limit is never passed.
+// The mouse selects by dragging (the view follows) and Shift+click extends
+// the selection. One change can be undone (Ctrl+Z, EM_UNDO): characters
+// typed one after another are one change, and undoing twice redoes.
 class CEdit : public CControlWnd {
   DECLARE_DYNAMIC(CEdit)
  public:
@@ -140,10 +175,13 @@ class CEdit : public CControlWnd {
   void ReplaceSel(LPCTSTR text, BOOL canUndo = FALSE);
   void SetLimitText(UINT bytes) { m_limit = bytes ? bytes : 0x7FFFFFFE; }
   UINT GetLimitText() const { return m_limit; }
-  void Clear() { ReplaceSel(""); }
+  void Clear() { ReplaceSel("", TRUE); }
   void Copy();
   void Cut() { Copy(); Clear(); }
   void Paste();
+  BOOL CanUndo() const { return m_bCanUndo; }
+  BOOL Undo();
+  void EmptyUndoBuffer() { m_bCanUndo = FALSE; m_bTyping = false; }
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   void takeState(CControlWnd& from) override;
   int m_selStart = 0;
@@ -152,6 +190,14 @@ class CEdit : public CControlWnd {
   unsigned char m_pendingLead = 0;
 
  private:
+  // The text and selection before the last change (what Undo puts back).
+  CString m_undoText;
+  int m_undoStart = 0, m_undoEnd = 0;
+  BOOL m_bCanUndo = FALSE;
+  bool m_bTyping = false;   // the last change was typed: the next character joins it
+  bool m_bDragging = false;
+  int m_nDragAnchor = 0;
+  void keepForUndo(bool typing);
   void insertChar(unsigned code);
   void changed();
   void shown();   // draws the edit again and moves the caret to the selection's end

@@ -56,9 +56,14 @@ struct AfxToolButton {
   int check = 0;
 };
 
+class CToolTipCtrl;
+
 class CToolBar : public CControlBar {
   DECLARE_DYNAMIC(CToolBar)
  public:
+  ~CToolBar() override;
+  // With CBRS_TOOLTIPS a button the mouse rests on shows its tip (null before the first use).
+  CToolTipCtrl* GetToolTips() const { return m_pToolTip; }
   BOOL Create(CWnd* parent, DWORD style = WS_CHILD | WS_VISIBLE | CBRS_TOP, UINT id = AFX_IDW_TOOLBAR);
   BOOL CreateEx(CWnd* parent, DWORD ctrlStyle = 0, DWORD style = WS_CHILD | WS_VISIBLE | CBRS_TOP,
                 CRect borders = CRect(0, 0, 0, 0), UINT id = AFX_IDW_TOOLBAR);
@@ -91,6 +96,8 @@ class CToolBar : public CControlBar {
   int m_nHover = -1;     // the button under the mouse (its text is on the status bar with CBRS_FLYBY)
 
  protected:
+  CToolTipCtrl* m_pToolTip = nullptr;
+  void relayToTips(UINT message, WPARAM wParam, LPARAM lParam);
   std::vector<AfxToolButton> m_buttons;
   CSize m_sizeButton{23, 22};
   CSize m_sizeImage{16, 15};

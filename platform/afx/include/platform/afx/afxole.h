@@ -79,6 +79,11 @@ DROPEFFECT AfxDropData(HWND hwnd, COleDataObject& data, CPoint point, DWORD keyS
 // "UniformResourceLocator"; text/x-moz-url (UTF-16: URL, LF, title) becomes
 // "UniformResourceLocator" and "Netscape Bookmark"; text/plain (UTF-8)
 // becomes CF_TEXT. Every text is taken to Shift-JIS.
-struct XdndOffer { std::string mimeType; std::string bytes; };
+using XdndOffer = ui::XDropOffer;
 // Files (Shift-JIS paths) when the offer is a list of local files, else the data object.
 bool AfxXdndToDrop(const std::vector<XdndOffer>& offers, std::vector<std::string>& files, COleDataObject& data);
+// A drop from another X client at `at` (window coordinates of top): files
+// to the window under it (or the nearest parent) that accepts files, other
+// data to the nearest drop target. Whether it was taken. Installed for the
+// X11 drag protocol by the first DragAcceptFiles or Register.
+bool AfxXdndDrop(HWND top, POINT at, const std::vector<XdndOffer>& offers);

@@ -20,7 +20,7 @@ class CColorSwatch : public CPictureWnd {
  public:
   void drawPicture(HDC dc, const CRect& r) override;
   BOOL Create(COLORREF color, const RECT& rect, CWnd* parent, UINT id);
-  void SetColor(COLORREF color) { m_color = color; }
+  void SetColor(COLORREF color) { m_color = color; Invalidate(); }
   LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
   COLORREF m_color = 0;
 };

@@ -33,7 +33,8 @@ struct DialogRes {
   const DialogItemRes* items; int count;
 };
 
-struct ImageRes { UINT id; const unsigned char* bytes; std::size_t size; };
+// An image; `name` (or null) is the name a bitmap is loaded by.
+struct ImageRes { UINT id; const unsigned char* bytes; std::size_t size; const char* name; };
 
 struct ResourceSet {
   const StringRes* strings = nullptr; int stringCount = 0;
@@ -42,6 +43,7 @@ struct ResourceSet {
   const ToolBarRes* toolbars = nullptr; int toolbarCount = 0;
   const DialogRes* dialogs = nullptr; int dialogCount = 0;
   const ImageRes* images = nullptr; int imageCount = 0;
+  const ImageRes* icons = nullptr; int iconCount = 0;   // PNG pictures under icon ids
 };
 
 // Adds a set; a later set's ids win over an earlier set's (a program's own
@@ -54,5 +56,7 @@ const AccelRes* findAccelerators(UINT id);
 const ToolBarRes* findToolBar(UINT id);
 const DialogRes* findDialog(UINT id);
 const ImageRes* findImage(UINT id);
+const ImageRes* findImageNamed(const char* name);   // names compare without case
+const ImageRes* findIcon(UINT id);
 
 }  // namespace afx

@@ -332,6 +332,9 @@ class CWnd : public CCmdTarget {
 
   // Window state: the class library keeps a copy of the UI core's for the
   // windows it makes.
+  // The window's big (the window manager's) or small icon; the previous one.
+  HICON SetIcon(HICON icon, BOOL big) { return reinterpret_cast<HICON>(SendMessage(WM_SETICON, big ? ICON_BIG : ICON_SMALL, reinterpret_cast<LPARAM>(icon))); }
+  HICON GetIcon(BOOL big) const { return reinterpret_cast<HICON>(SendMessage(WM_GETICON, big ? ICON_BIG : ICON_SMALL, 0)); }
   void SetWindowText(LPCTSTR text);
   void GetWindowText(CString& text) const;
   int GetWindowText(LPTSTR buf, int size) const;
@@ -681,6 +684,10 @@ class CRecentFileList {
   CStringArray m_files;
 };
 
+// The icon of the resources' ICON id, loaded once and kept for the
+// process; null (logged) when there is none.
+HICON AfxLoadIcon(UINT id);
+
 class CWinApp : public CCmdTarget {
   DECLARE_DYNAMIC(CWinApp)
  public:
@@ -719,6 +726,7 @@ class CWinApp : public CCmdTarget {
   void EnableShellOpen() {}
   void RegisterShellFileTypes(BOOL /*compat*/ = FALSE) {}
   void Enable3dControls() {}   // 3-D controls look the same here
+  HICON LoadIcon(UINT id) const { return AfxLoadIcon(id); }
   void BeginWaitCursor() { ++m_nWaitCursorCount; }
   void EndWaitCursor() { if (m_nWaitCursorCount > 0) --m_nWaitCursorCount; }
 
@@ -757,6 +765,7 @@ int AfxMessageBox(LPCTSTR text, UINT type = MB_OK, UINT helpId = 0);
 int AfxMessageBox(UINT idPrompt, UINT type = MB_OK, UINT helpId = (UINT)-1);
 // Text of a string-table id, "" when missing.
 CString AfxLoadString(UINT id);
+
 // One line "afx: ..." on the debug log and on stderr.
 void AfxLog(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 

@@ -10,6 +10,7 @@
 
 typedef std::uintptr_t UINT_PTR;
 typedef std::uintptr_t DWORD_PTR;
+typedef const RECT* LPCRECT;
 typedef const char* LPCTSTR;
 typedef const char* LPCSTR;
 typedef char* LPTSTR;
@@ -36,6 +37,30 @@ constexpr UINT NM_CLICK = static_cast<UINT>(-2);
 constexpr UINT NM_DBLCLK = static_cast<UINT>(-3);
 constexpr UINT NM_RETURN = static_cast<UINT>(-4);
 constexpr UINT NM_RCLICK = static_cast<UINT>(-5);
+// Owner-drawn controls: the parent gets WM_DRAWITEM (wParam the control's
+// id, lParam a DRAWITEMSTRUCT); the class library passes what the parent's
+// map does not take to the control's DrawItem.
+constexpr unsigned WM_DRAWITEM = 0x002B;
+constexpr UINT ODT_BUTTON = 4;
+constexpr UINT ODA_DRAWENTIRE = 0x1;
+constexpr UINT ODA_SELECT = 0x2;
+constexpr UINT ODA_FOCUS = 0x4;
+constexpr UINT ODS_SELECTED = 0x0001;
+constexpr UINT ODS_GRAYED = 0x0002;
+constexpr UINT ODS_DISABLED = 0x0004;
+constexpr UINT ODS_FOCUS = 0x0010;
+struct DRAWITEMSTRUCT {
+  UINT CtlType = 0;
+  UINT CtlID = 0;
+  UINT itemID = 0;
+  UINT itemAction = 0;
+  UINT itemState = 0;
+  HWND hwndItem = 0;
+  HDC hDC = nullptr;
+  RECT rcItem{0, 0, 0, 0};
+  UINT_PTR itemData = 0;
+};
+typedef DRAWITEMSTRUCT* LPDRAWITEMSTRUCT;
 // Class-library private messages.
 constexpr unsigned WM_SETMESSAGESTRING = 0x0362;
 constexpr unsigned WM_IDLEUPDATECMDUI = 0x0363;
@@ -104,6 +129,9 @@ constexpr BYTE FCONTROL = 0x08;
 constexpr BYTE FALT = 0x10;
 
 // Control messages and notifications.
+constexpr unsigned STM_SETICON = 0x0170;
+constexpr unsigned STM_GETICON = 0x0171;
+constexpr DWORD SS_ICON = 0x3;
 constexpr unsigned BM_GETCHECK = 0x00F0;
 constexpr unsigned BM_SETCHECK = 0x00F1;
 constexpr unsigned BM_CLICK = 0x00F5;
@@ -114,6 +142,10 @@ constexpr unsigned EM_GETSEL = 0x00B0;
 constexpr unsigned EM_SETSEL = 0x00B1;
 constexpr unsigned EM_REPLACESEL = 0x00C2;
 constexpr unsigned EM_LIMITTEXT = 0x00C5;
+constexpr unsigned EM_CANUNDO = 0x00C6;
+constexpr unsigned EM_UNDO = 0x00C7;
+constexpr unsigned EM_EMPTYUNDOBUFFER = 0x00CD;
+constexpr unsigned WM_UNDO = 0x0304;
 constexpr unsigned EN_CHANGE = 0x0300;
 constexpr unsigned EN_KILLFOCUS = 0x0200;   // an edit lost the focus
 constexpr unsigned CB_ADDSTRING = 0x0143;

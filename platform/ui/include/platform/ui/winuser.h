@@ -15,6 +15,7 @@
 // region and validates it. Painting and input run on the window's own thread.
 #pragma once
 #include <string>
+#include <vector>
 
 #include "platform/ui/gdi.h"
 
@@ -386,6 +387,16 @@ inline const char* const IDI_WARNING = IDI_EXCLAMATION;
 inline const char* const IDI_INFORMATION = IDI_ASTERISK;
 HICON LoadIconA(HINSTANCE instance, const char* name);
 BOOL DrawIcon(HDC hdc, int x, int y, HICON icon);
+// An icon made from a picture (iconFromPng) is the caller's; the standard
+// and named ones are shared and stay.
+BOOL DestroyIcon(HICON icon);
+// A window's icons: big (ICON_BIG, the window manager's) and small; the
+// big one is given to the X window manager (_NET_WM_ICON). Both answer the
+// previous icon; WM_GETICON the current one.
+constexpr unsigned WM_GETICON = 0x007F;
+constexpr unsigned WM_SETICON = 0x0080;
+constexpr WPARAM ICON_SMALL = 0;
+constexpr WPARAM ICON_BIG = 1;
 HCURSOR SetCursor(HCURSOR cursor);
 HCURSOR GetCursor();
 
@@ -397,6 +408,11 @@ BOOL ShowCaret(HWND hwnd);
 BOOL HideCaret(HWND hwnd);
 BOOL SetCaretPos(int x, int y);
 BOOL GetCaretPos(POINT* pt);
+// A shown caret blinks on a timer of the thread: off, then on, each half
+// this long (530 ms; 0 or 0xFFFFFFFF: it does not blink). Showing or moving
+// it starts it on. Snapshots show a shown caret whatever its phase.
+UINT GetCaretBlinkTime();
+BOOL SetCaretBlinkTime(UINT ms);
 
 // Window scroll bars.
 constexpr int SB_HORZ = 0;
@@ -470,6 +486,24 @@ void injectMouse(HWND hwnd, unsigned msg, int x, int y);
 void injectText(const char* sjis);
 // Sets a key's state as GetKeyState reports it (toggle keys at start, tests).
 void setKeyState(int vk, bool down, bool toggled);
+// An icon showing a PNG picture (null when the bytes are no PNG); the
+// caller frees it with DestroyIcon.
+HICON iconFromPng(const unsigned char* bytes, std::size_t size);
+// Whether the caret is on the screen at this moment (its blink included).
+bool caretDrawn();
+
+// Drops from other X clients (the XDND protocol, version 5): every window
+// of this process takes part. The data of the types the handler can use
+// (text/uri-list, text/x-moz-url, text/plain;charset=utf-8, UTF8_STRING,
+// text/plain; at most 4 MiB a type) is fetched, then the handler runs on the
+// UI thread with the top-level window, the point in its window coordinates
+// and the data; its answer tells the source whether the drop was taken.
+struct XDropOffer {
+  std::string mimeType;
+  std::string bytes;
+};
+using XDropHandler = bool (*)(HWND top, POINT at, const std::vector<XDropOffer>& offers);
+void setXDropHandler(XDropHandler handler);
 
 // The clock of timers, message times and double clicks: the test clock
 // stands still until advanced (timers due meanwhile fire once each).
