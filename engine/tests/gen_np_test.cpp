@@ -631,9 +631,10 @@ TEST_F(GroupTest, ArticleBeforeAdjectivesAndNone) {
   GenNode* np3 = group(GEN_NOUN_PHRASE, {group(GEN_ADJECTIVE_GROUP, {adj}), head3});
   genArticle(np3, head3, 0, 0);
   EXPECT_EQ(genNpFirstChild(np3)->kind, GEN_WORD_THE);
-  // "last", "first", "same" and "next" pick out one thing, as a superlative
-  // does, also from inside a nested adjective group; "lasting" does not.
-  for (const char* text : {"last", "same", "next"}) {
+  // "last", "first", "same", "next", "current", "previous", "default" and
+  // "original" pick out one thing, as a superlative does, also from inside a
+  // nested adjective group; "lasting" does not.
+  for (const char* text : {"last", "same", "next", "current", "previous", "default", "original"}) {
     GenNode* h = word(GEN_WORD_NOUN, "parameter");
     GenNode* inner = group(GEN_ADJECTIVE_GROUP, {word(GEN_WORD_ADJECTIVE, text)});
     GenNode* np = group(GEN_NOUN_PHRASE, {group(GEN_ADJECTIVE_GROUP, {inner}), h});

@@ -530,3 +530,31 @@ TEST_F(LatticeTest, ArenaKeepsUpWithLongText) {
 }
 
 }  // namespace
+
+// A numeric expression ends at a boundary or part set after the lattice's
+// windows were first read (another cell's numbers were built before).
+TEST_F(LatticeTest, NumericWindowEndsAtLaterBoundary) {
+  auto longestNumeric = [](LatticeCell* cell) {
+    int longest = 0;
+    for (LatticeNode* n : nodesOf(cell))
+      if ((n->flags & LN_NUMERIC) && n->length > longest) longest = n->length;
+    return longest;
+  };
+  ASSERT_EQ(build("3時間に"), 0);
+  morExpandCell(morCell(1), 1);
+  ASSERT_EQ(longestNumeric(morCell(1)), 3);  // 3時間
+
+  const int16_t marks[] = {3, -1};  // 間
+  ASSERT_EQ(build("3時間に"), 0);
+  morExpandCell(morCell(2), 1);
+  morMarkChars(marks);
+  morExpandCell(morCell(1), 1);
+  EXPECT_EQ(longestNumeric(morCell(1)), 2);
+
+  int part = 0;
+  ASSERT_EQ(build("3時間に"), 0);
+  morExpandCell(morCell(2), 1);
+  ASSERT_EQ(morSetStep(3, 2, &part, nullptr), 0);
+  morExpandCell(morCell(1), 1);
+  EXPECT_EQ(longestNumeric(morCell(1)), 2);
+}

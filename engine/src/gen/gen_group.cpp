@@ -344,9 +344,9 @@ static GenNode* headNounOf(GenNode* phrase) {
 }
 
 // Adjectives that pick out one thing as a superlative does: "the last
-// parameter", "the same name".
+// parameter", "the same name", "the current setting", "the default value".
 static int isDefiniteAdjective(const GenNode* w) {
-  static const char* const kDefinite[] = {"first", "last", "same", "next"};
+  static const char* const kDefinite[] = {"first", "last", "same", "next", "current", "previous", "default", "original"};
   if (w->kind != GEN_WORD_ADJECTIVE || !w->text) return 0;
   for (const char* t : kDefinite)
     if (std::strcmp(w->text, t) == 0) return 1;

@@ -620,7 +620,9 @@ struct NameMemoRow {
   uint8_t count;
 };
 struct NameMemo {
-  static constexpr size_t kRows = size_t{1} << 14;
+  // Room for the texts of a large corpus: a memo that fills is forgotten
+  // whole, and the look-ups made again cost more than the rows (2.5 MB).
+  static constexpr size_t kRows = size_t{1} << 17;
   static constexpr int kMaxKey = 32;  // bytes of text a look-up reads at most
   NameMemoRow table[kRows] = {};      // open addressing
   std::vector<unsigned char> keys;

@@ -593,6 +593,12 @@ struct NumericText {
   bool exact = false;  // each cell widens to one character of its own
   std::vector<char> wide;
   std::vector<int> offset;
+  // Of each cell: how many cells follow it before the first that ends a
+  // numeric window (out of the text, a boundary or part, a NUL byte), at
+  // most 255; and whether a cell is such a NUL. Boundaries set later make
+  // the lattice widened again (the reset in markSpan and morMarkChars).
+  std::vector<uint8_t> run;
+  std::vector<uint8_t> nul;
 };
 NumericText gNumText;
 
@@ -630,6 +636,15 @@ void widenLattice() {
     w.wide[i * 2 + 1] = static_cast<char>(code & 0xFF);
   }
   w.offset[n] = at;
+  w.run.assign(static_cast<size_t>(n), 0);
+  w.nul.assign(static_cast<size_t>(n), 0);
+  for (int i = n - 2; i >= 0; --i) {
+    const LatticeCell& c = cells[i + 1];
+    const bool open = c.inText && !isBoundaryOrPart(&c);
+    const bool isNul = open && c.byteLength == 1 && c.ch == 0;
+    w.nul[i + 1] = isNul ? 1 : 0;
+    if (open && !isNul) w.run[i] = static_cast<uint8_t>(w.run[i + 1] < 255 ? w.run[i + 1] + 1 : 255);
+  }
 }
 
 }  // namespace
@@ -776,6 +791,7 @@ int morMarkChars(const int16_t* positions) {
     for (uint32_t i = 1; i + 1 < gMorLattice->cellCount; ++i)
       if (gMorLattice->cells[i].position == *p) gMorLattice->cells[i].flags |= CF_BOUNDARY;
   }
+  gNumText.lattice = nullptr;  // the numeric windows end at the new boundaries
   return 0;
 }
 
@@ -822,6 +838,7 @@ void markSpan(int first, int last) {
   cells[first].flags |= CF_BOUNDARY;
   cells[first].expanded = cells[first].numbersDone = cells[first].unknownRulesBuilt = 1;
   if (cells[last + 1].inText) cells[last + 1].flags |= CF_BOUNDARY;
+  gNumText.lattice = nullptr;  // the numeric windows end at the new boundaries
 }
 
 }  // namespace
@@ -962,12 +979,19 @@ void morNumericNodes(LatticeCell* cell) {
   const bool wide = inLattice && gNumText.exact;
   int cells = 1;
   bool nul = false;  // a NUL byte ends the text the recogniser reads
-  for (const LatticeCell* c = cell + 1; cells < kNumericWindow && c->inText && !isBoundaryOrPart(c); ++c) {
-    if (c->byteLength == 1 && c->ch == 0) {
-      nul = true;
-      break;
+  if (inLattice) {
+    const size_t at = static_cast<size_t>(cell - gMorLattice->cells);
+    const int run = gNumText.run[at];
+    cells = run + 1 < kNumericWindow ? run + 1 : kNumericWindow;
+    nul = cells < kNumericWindow && gNumText.nul[at + static_cast<size_t>(cells)];
+  } else {
+    for (const LatticeCell* c = cell + 1; cells < kNumericWindow && c->inText && !isBoundaryOrPart(c); ++c) {
+      if (c->byteLength == 1 && c->ch == 0) {
+        nul = true;
+        break;
+      }
+      ++cells;
     }
-    ++cells;
   }
   if (!gLat.numLookupSet) {
     gLat.numLookupSet = 1;

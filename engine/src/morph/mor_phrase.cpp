@@ -64,10 +64,11 @@ bool isOneCellVerb(const LatticeNode* n) { return n->cls == LC_VERB && n->length
 bool isDictWord(const LatticeNode* n) { return n->word && !(n->flags & LN_NOT_DICT); }
 bool isFallback(const LatticeNode* n) { return n->unknownDegree == 2; }
 
+// The cell n->length cells on, or the EOS cell (the lattice's last, the only
+// one out of the text) when the node would reach past it.
 LatticeCell* cellAfter(LatticeCell* cell, const LatticeNode* n) {
-  LatticeCell* c = cell;
-  for (int i = 0; i < n->length && c->inText; ++i) ++c;
-  return c;
+  LatticeCell* eos = gMorLattice->cells + gMorLattice->cellCount - 1;
+  return n->length < eos - cell ? cell + n->length : eos;
 }
 
 int candUnknownDegree(const LatticeNode* n) {
@@ -667,8 +668,9 @@ int placeholderCells(int i, int n) {
 void forcePlaceholders() {
   const int n = morCellCount() - 2;
   for (int i = 1; i <= n; ++i) {
-    if (asciiAt(i, n) != '%' && asciiAt(i, n) != '`') continue;
-    const bool quoted = asciiAt(i, n) == '`';
+    const int mark = asciiAt(i, n);
+    if (mark != '%' && mark != '`') continue;
+    const bool quoted = mark == '`';
     int cells = placeholderCells(quoted ? i + 1 : i, n);
     if (cells == 0) continue;
     if (quoted) {
