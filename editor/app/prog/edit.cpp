@@ -96,8 +96,6 @@ int CBilingualEdit::ImportText(const std::string& bytes, std::uint32_t after) {
   int inserted = 0, status = 0;
   char sentence[textlib::kSentenceBuf + 8];
   std::vector<char> work(kShapeBytes);
-  // One repaint at the end, not one a sentence.
-  WEdit::BeginUpdate();
   auto drain = [&] {
     while (status == 0 && textlib::SegmentNextParagraph(seg, p)) {
       if (shapeParagraph(p, work) < 0) continue;
