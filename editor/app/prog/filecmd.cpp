@@ -240,6 +240,8 @@ int CBrindoView::TranslateFileForBatch(const std::string& path, int flags, const
     progress.SetStatus(path + "を翻訳中");
     progress.m_progress.SetRange(0, static_cast<short>(m_pEdit->GetSentenceCount()));
     progress.ShowWindow(SW_SHOW);
+    // Painted now: the run's messages keep the queue busy from here on.
+    progress.UpdateWindow();
   }
   int shown = -1;
   const bool running = editor::PumpMessagesUntil([&] {

@@ -224,7 +224,9 @@ Places BatchOnX::places_;
 TEST_F(BatchOnX, TwoFilesGoInByteOrderWithTheProgressShownAndTheirDocumentsBesideThem) {
   UITEST_REQUIRE_XVFB(x_);
   write("b.txt", 3, "猫が寝る。");
-  write("a.txt", 24);
+  // Long enough that the window is still there when it is looked at on an
+  // idle machine (a few hundred sentences a second).
+  write("a.txt", 600);
   ASSERT_TRUE(startEditor());
   ASSERT_TRUE(chooseFiles("\"b.txt\" \"a.txt\""));
 
@@ -233,7 +235,7 @@ TEST_F(BatchOnX, TwoFilesGoInByteOrderWithTheProgressShownAndTheirDocumentsBesid
   const std::string shot = folders_.root() + "/progress.png";
   const COLORREF fill = GetSysColor(COLOR_HIGHLIGHT);
   int filled = 0, ink = 0;
-  for (int i = 0; i < 200 && filled == 0; ++i) {
+  for (int i = 0; i < 200 && (filled <= 20 || ink <= 60); ++i) {
     usleep(50000);
     if (!xtest::WindowPng(kBatchTitle, shot)) continue;
     uitest::Image img(shot);
@@ -249,7 +251,7 @@ TEST_F(BatchOnX, TwoFilesGoInByteOrderWithTheProgressShownAndTheirDocumentsBesid
   ASSERT_NE(indexOf(fileStatus("b.txt")), std::string::npos);
   EXPECT_LT(indexOf(fileStatus("a.txt")), indexOf(fileStatus("b.txt")));
   const auto a = englishOf(in_ + "/a.jdp"), b = englishOf(in_ + "/b.jdp");
-  ASSERT_EQ(a.size(), 24u);
+  ASSERT_EQ(a.size(), 600u);
   ASSERT_EQ(b.size(), 3u);
   for (const auto& e : a) EXPECT_GT(e.size(), 3u);
   for (const auto& e : b) EXPECT_GT(e.size(), 3u);

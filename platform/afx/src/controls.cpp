@@ -732,7 +732,12 @@ BOOL CProgressCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id)
 int CProgressCtrl::SetPos(int pos) {
   int old = m_pos;
   m_pos = std::clamp(pos, m_lower, m_upper);
-  if (m_pos != old) Invalidate();
+  // Painted at once: a busy loop keeps the queue from ever being empty,
+  // and a queued paint would wait for that.
+  if (m_pos != old && m_hWnd) {
+    Invalidate();
+    UpdateWindow();
+  }
   return old;
 }
 
