@@ -36,6 +36,7 @@
 #include <vector>
 
 #include "bench_corpus.h"
+#include "editor_process.h"
 #include "editor_app/quillsrv.h"
 #include "platform/fs.h"
 #include "platform/ipc/runtime.h"
@@ -46,7 +47,6 @@
 #include "quiet_messages.h"
 #include "xvfb.h"
 
-extern char** environ;
 
 namespace {
 
@@ -56,14 +56,7 @@ constexpr editor::LONG kCompletion = 32788;
 
 struct Setup {
   Setup() {
-    char tmpl[] = "/tmp/wq-editorbench-XXXXXX";
-    if (!mkdtemp(tmpl)) std::abort();
-    root = tmpl;
-    benchdata::useFolders(root);
-    // The editor and the server run elsewhere: the folder goes absolute.
-    char abs[PATH_MAX];
-    install = std::string(realpath(benchdata::installFolder().c_str(), abs) ? abs : benchdata::installFolder()) + "/";
-    plat::regSetString(plat::RegRoot::CurrentUser, "Software\\Welm\\VexaJE\\SYSTEM", "SYSTEM", install);
+    install = benchproc::privateInstall("wq-editorbench-", &root);
     const std::vector<std::string> many = benchdata::readCorpus(kManyLines, 1000);
     sentences.assign(many.begin(), many.begin() + std::min<std::size_t>(many.size(), kLines));
     file = writeText("corpus.txt", sentences);
@@ -95,77 +88,9 @@ Setup& setup() {
 
 // A started editor with its standard output on a pipe; `display`, when
 // given, is its DISPLAY.
-struct Editor {
-  explicit Editor(const std::vector<std::string>& args, const std::string& display = "") {
-    int p[2];
-    if (pipe(p) != 0) return;
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_adddup2(&fa, p[1], 1);
-    posix_spawn_file_actions_addclose(&fa, p[0]);
-    std::vector<std::string> all{setup().editor};
-    all.insert(all.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& a : all) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e)
-      if (std::strncmp(*e, "DISPLAY=", 8) != 0) env.push_back(*e);
-    if (!display.empty()) env.push_back("DISPLAY=" + display);
-    std::vector<char*> envp;
-    for (std::string& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    if (posix_spawn(&pid, setup().editor.c_str(), &fa, nullptr, argv.data(), envp.data()) != 0) pid = -1;
-    posix_spawn_file_actions_destroy(&fa);
-    close(p[1]);
-    out = p[0];
-  }
-  ~Editor() {
-    if (pid > 0) {
-      kill(pid, SIGKILL);
-      waitpid(pid, nullptr, 0);
-    }
-    if (out >= 0) close(out);
-  }
-  // Reads lines until one starts with `prefix` (true) or the output ends.
-  bool waitLine(const std::string& prefix) {
-    std::string buf;
-    char chunk[4096];
-    for (;;) {
-      std::size_t nl;
-      while ((nl = buf.find('\n')) != std::string::npos) {
-        if (buf.compare(0, prefix.size(), prefix) == 0) return true;
-        buf.erase(0, nl + 1);
-      }
-      ssize_t n = read(out, chunk, sizeof chunk);
-      if (n <= 0) return false;
-      buf.append(chunk, static_cast<std::size_t>(n));
-    }
-  }
-  // User and system CPU seconds the editor has used so far.
-  double cpuSeconds() const {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-    std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const std::size_t close = stat.rfind(')');
-    if (close == std::string::npos) return 0;
-    std::istringstream fields(stat.substr(close + 2));
-    std::string f;
-    long utime = 0, stime = 0;
-    for (int i = 3; i <= 15 && fields >> f; ++i) {
-      if (i == 14) utime = std::atol(f.c_str());
-      if (i == 15) stime = std::atol(f.c_str());
-    }
-    return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
-  }
-  long peakKb() const {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
-    std::string line;
-    while (std::getline(in, line))
-      if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
-    return -1;
-  }
-  pid_t pid = -1;
-  int out = -1;
+struct Editor : benchproc::Editor {
+  explicit Editor(const std::vector<std::string>& args, const std::string& display = "")
+      : benchproc::Editor(setup().editor, args, display) {}
 };
 
 double now() {

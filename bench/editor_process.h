@@ -10,7 +10,10 @@
 #include <climits>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
+#include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "bench_corpus.h"
@@ -34,8 +37,10 @@ inline std::string privateInstall(const char* prefix, std::string* root) {
   return install;
 }
 
+// `display`, when given, is the editor's DISPLAY (else it keeps this
+// process's environment).
 struct Editor {
-  Editor(const std::string& program, const std::vector<std::string>& args) {
+  Editor(const std::string& program, const std::vector<std::string>& args, const std::string& display = "") {
     int p[2];
     if (pipe(p) != 0) return;
     posix_spawn_file_actions_t fa;
@@ -47,7 +52,14 @@ struct Editor {
     std::vector<char*> argv;
     for (std::string& a : all) argv.push_back(a.data());
     argv.push_back(nullptr);
-    if (posix_spawn(&pid, program.c_str(), &fa, nullptr, argv.data(), environ) != 0) pid = -1;
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e)
+      if (display.empty() || std::string_view(*e).substr(0, 8) != "DISPLAY=") env.push_back(*e);
+    if (!display.empty()) env.push_back("DISPLAY=" + display);
+    std::vector<char*> envp;
+    for (std::string& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    if (posix_spawn(&pid, program.c_str(), &fa, nullptr, argv.data(), envp.data()) != 0) pid = -1;
     posix_spawn_file_actions_destroy(&fa);
     close(p[1]);
     out = p[0];
@@ -82,6 +94,21 @@ struct Editor {
     while (readLine(line))
       if (line.compare(0, prefix.size(), prefix) == 0) return true;
     return false;
+  }
+  // User and system CPU seconds the editor has used so far.
+  double cpuSeconds() const {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::size_t close = stat.rfind(')');
+    if (close == std::string::npos) return 0;
+    std::istringstream fields(stat.substr(close + 2));
+    std::string f;
+    long utime = 0, stime = 0;
+    for (int i = 3; i <= 15 && fields >> f; ++i) {
+      if (i == 14) utime = std::atol(f.c_str());
+      if (i == 15) stime = std::atol(f.c_str());
+    }
+    return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
   }
   long peakKb() const {
     std::ifstream in("/proc/" + std::to_string(pid) + "/status");
