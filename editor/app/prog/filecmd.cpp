@@ -168,6 +168,7 @@ void CBrindoView::OnTextOutput() {
 int CBrindoView::WriteOutput(const char* path, int kind) {
   switch (kind) {
     case editor::kKindBilingual: return m_pEdit->ExportPairs(path, 0, kLastSentence);
+    case editor::kKindHtml: return m_pEdit->ExportHtml(path, 1);
     case editor::kKindSourceText: return m_pEdit->ExportText(path, 0, 0, kLastSentence);
     case editor::kKindTranslationText: return m_pEdit->ExportText(path, 1, 0, kLastSentence);
     default:
