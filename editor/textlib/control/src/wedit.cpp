@@ -781,6 +781,43 @@ int WEdit::Paste(int mode, int tabs) {
   return 1;
 }
 
+int WEdit::ImportClipboardText(int mode, int tabs) {
+  if (!layout_) return -1;
+  std::string text;
+  int value = -1;
+  if (!uiglue::ClipboardGet(m_hWnd, &text, clipFormat_, &value) || text.empty() || text == "\r\n") return -1;
+  if (mode == 1) {
+    ResetContents(0);
+  } else {
+    // After the last sentence: the caret there, nothing selected.
+    ClearSelection();
+    const std::uint32_t last = store_.GetCount();
+    if (last > 0) MoveCaret(last, 0, 0);
+  }
+  const int r = Paste(1, tabs);
+  // Paste refills the rows and the scroll range and marks the document. A
+  // document made from the clipboard keeps no empty first sentence.
+  if (mode == 1 && r > 0 && store_.GetCount() > 1 && store_.GetByteLength(1, 1, 0) == 0 &&
+      store_.GetByteLength(1, 1, 1) == 0 && store_.DeleteSentence(1) >= 0) {
+    MoveCaret(1, 0, 0);
+    layout_->RefillFrom(1);
+    Redraw(1);
+  }
+  return r;
+}
+
+int WEdit::CopyTranslationToClipboard() {
+  const int length = GetSideTextLength(1);
+  std::string text(static_cast<std::size_t>(length > 0 ? length : 1), '\0');
+  const int n = length > 0 ? GetSideText(length, text.data(), 1) : 0;
+  text.resize(static_cast<std::size_t>(n > 0 ? n : 0));
+  if (!uiglue::ClipboardPut(m_hWnd, text, clipFormat_, -1)) {
+    messages_->Beep();
+    return -1;
+  }
+  return 1;
+}
+
 int WEdit::Undo() {
   if (!layout_) return -1;
   SelectionRecord out;

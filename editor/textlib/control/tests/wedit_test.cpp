@@ -315,6 +315,37 @@ TEST_F(EditWindow, APasteFitsTheLineOrBecomesSentences) {
   EXPECT_EQ(Text(3), "xyガ");
 }
 
+// The clipboard's text in place of the document (mode 1) or after its last
+// sentence; nothing, an empty text or a lone line end is refused; the
+// translation side goes onto the clipboard a line a sentence.
+TEST_F(EditWindow, ClipboardTextIntoTheDocumentAndTheTranslationOut) {
+  edit.SetText(1, "犬が走る。", 0);
+  edit.SetText(1, "The dog runs.", 1);
+  edit.InsertSentence(1, "猫が寝る。", "The cat sleeps.");
+  ASSERT_EQ(edit.CopyTranslationToClipboard(), 1);
+  EXPECT_EQ(bridge::ClipboardText(), "The dog runs.\r\nThe cat sleeps.\r\n");
+
+  ASSERT_TRUE(bridge::ClipboardRaw("鳥が飛ぶ。\r\n魚が泳ぐ。", 0, ""));
+  edit.MoveCaret(1, 0, 0);
+  EXPECT_EQ(edit.ImportClipboardText(0, 0), 1);
+  ASSERT_EQ(edit.GetSentenceCount(), 4);
+  EXPECT_EQ(Text(2), "猫が寝る。");   // after the last sentence, not the caret's
+  EXPECT_EQ(Text(3), "鳥が飛ぶ。");
+  EXPECT_EQ(Text(4), "魚が泳ぐ。");
+  EXPECT_TRUE(edit.IsDocumentModified());
+
+  EXPECT_EQ(edit.ImportClipboardText(1, 0), 1);
+  ASSERT_EQ(edit.GetSentenceCount(), 2);
+  EXPECT_EQ(Text(1), "鳥が飛ぶ。");
+  EXPECT_EQ(Text(1, 1), "");
+
+  for (const char* nothing : {"", "\r\n"}) {
+    ASSERT_TRUE(bridge::ClipboardRaw(nothing, 0, ""));
+    EXPECT_EQ(edit.ImportClipboardText(1, 0), -1) << nothing;
+    EXPECT_EQ(edit.GetSentenceCount(), 2) << "the document stays";
+  }
+}
+
 TEST_F(EditWindow, ClipboardDataOfAnyContentIsTakenSafely) {
   unsigned format = uiglue::RegisterClipboardFormat("WelmQuillonClipFlag");
   struct Case { std::string bytes, value; const char* text1; int count; };

@@ -153,6 +153,13 @@ class WEdit : public CWnd {
   int Cut();
   int Paste(int mode, int tabs);
   bool CanPaste() const;
+  // The clipboard's text as sentences: with mode 1 in place of the document,
+  // else after its last sentence (tabs as in Paste); -1 when the clipboard
+  // holds no text, an empty one or only a line end.
+  int ImportClipboardText(int mode, int tabs);
+  // The whole translation side onto the clipboard, a line a sentence: 1, or
+  // -1 when it could not be put there.
+  int CopyTranslationToClipboard();
   // The store's last step taken back; the caret goes where it ended.
   int CanUndo() const { return store_.GetUndoState(); }
   int Undo();
