@@ -250,6 +250,10 @@ class CBrindoView : public CView {
   // sentence is given); returns the severity, 2 for a code not in the table.
   int reportCode(long code, int quiet, unsigned fallbackId, int sentence);
   void finishRun();
+  // The run's look at a server that may have died with a sentence.
+  void OnTimer(UINT_PTR id);
+  static constexpr UINT_PTR kRunWatchTimer = 0x5257;
+  static constexpr UINT kRunWatchMs = 1000;
   // Ends the update the last result holds, painting what it changed.
   void releasePaint();
 

@@ -73,6 +73,7 @@ BEGIN_MESSAGE_MAP(CBrindoView, CView)
   ON_UPDATE_COMMAND_UI(kIdTranslateStop, OnUpdateStop)
   ON_COMMAND(kIdTranslateStep, OnTranslateStep)
   ON_COMMAND(kIdTranslateResult, OnTranslateResult)
+  ON_WM_TIMER()
   ON_UPDATE_COMMAND_UI(ID_FILE_SAVE, OnUpdateFileSave)
   // settings
   ON_COMMAND(32771, OnSettings)
@@ -383,7 +384,10 @@ void CBrindoView::OnTranslateStep() {
     st = m_pServer->TranslateSimple(mode, m_sourceBuf, &len, m_resultBuf, m_marksIn, kIdTranslateResult);
     if (st >= 0) {
       releasePaint();  // the last sentence painted while the server works on this one
-      return;          // the server posts 32788
+      // The server posts 32788; a server that dies first posts nothing, so
+      // the run looks after it now and then.
+      SetTimer(kRunWatchTimer, kRunWatchMs, nullptr);
+      return;
     }
     m_pEdit->SetText(s, "", 1);
     MessageBeep(static_cast<UINT>(-1));
@@ -399,7 +403,22 @@ void CBrindoView::OnTranslateStep() {
   PostMessage(WM_COMMAND, kIdTranslateResult, 0);
 }
 
+// While a sentence is with the server: a server gone without its
+// completion ends the sentence as a failed one (GetTranData answers -112).
+void CBrindoView::OnTimer(UINT_PTR id) {
+  if (id != kRunWatchTimer) return;
+  if (m_runState == 0 || !m_pServer) {
+    KillTimer(kRunWatchTimer);
+    return;
+  }
+  if (m_pServer->IsBusy() == common::kErrTranPartFailed) {
+    KillTimer(kRunWatchTimer);
+    PostMessage(WM_COMMAND, kIdTranslateResult, 0);
+  }
+}
+
 void CBrindoView::OnTranslateResult() {
+  KillTimer(kRunWatchTimer);
   if (!m_pEdit) return;
   const int n = m_runCurrent;
   const int quiet = m_runLast - m_runFirst;
