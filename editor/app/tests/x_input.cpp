@@ -1,4 +1,5 @@
 #include "x_input.h"
+#include "x_image.h"
 
 #include "x_picture.h"
 
@@ -17,7 +18,7 @@ namespace xtest {
 namespace {
 
 struct Display_ {
-  Display* d = XOpenDisplay(std::getenv("DISPLAY"));
+  Display* d = uitest::openDisplay();
   ~Display_() {
     if (d) XCloseDisplay(d);
   }

@@ -1,4 +1,5 @@
 #include "x_keys.h"
+#include "x_image.h"
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
@@ -8,7 +9,7 @@
 namespace xtest {
 
 int MappedWindowCount() {
-  Display* d = XOpenDisplay(std::getenv("DISPLAY"));
+  Display* d = uitest::openDisplay();
   if (!d) return -1;
   Window root = DefaultRootWindow(d), parent = 0, *kids = nullptr;
   unsigned n = 0;
@@ -25,7 +26,7 @@ int MappedWindowCount() {
 }
 
 bool PressKeys(const std::vector<std::string>& keys) {
-  Display* d = XOpenDisplay(std::getenv("DISPLAY"));
+  Display* d = uitest::openDisplay();
   if (!d) return false;
   bool ok = true;
   for (const std::string& k : keys) {

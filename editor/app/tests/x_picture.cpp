@@ -13,7 +13,7 @@ namespace xtest {
 
 std::vector<MappedWindow> MappedWindows() {
   std::vector<MappedWindow> out;
-  Display* d = XOpenDisplay(std::getenv("DISPLAY"));
+  Display* d = uitest::openDisplay();
   if (!d) return out;
   Window root = DefaultRootWindow(d), parent = 0, *kids = nullptr;
   unsigned n = 0;
@@ -30,7 +30,7 @@ std::vector<MappedWindow> MappedWindows() {
 }
 
 bool PointerTo(int x, int y, bool click, bool shift) {
-  Display* d = XOpenDisplay(std::getenv("DISPLAY"));
+  Display* d = uitest::openDisplay();
   if (!d) return false;
   const KeyCode shiftKey = XKeysymToKeycode(d, XK_Shift_L);
   XTestFakeMotionEvent(d, -1, x, y, CurrentTime);
@@ -46,7 +46,7 @@ bool PointerTo(int x, int y, bool click, bool shift) {
 }
 
 bool KeyChord(const std::vector<std::string>& keysyms) {
-  Display* d = XOpenDisplay(std::getenv("DISPLAY"));
+  Display* d = uitest::openDisplay();
   if (!d) return false;
   std::vector<KeyCode> codes;
   for (const std::string& name : keysyms) codes.push_back(XKeysymToKeycode(d, XStringToKeysym(name.c_str())));

@@ -9,9 +9,19 @@
 
 namespace uitest {
 
-bool xWindowPng(unsigned long xwin, const std::string& path) {
+namespace {
+int ignoreXError(Display*, XErrorEvent*) { return 0; }
+}  // namespace
+
+Display* openDisplay() {
   const char* name = std::getenv("DISPLAY");
   Display* d = name ? XOpenDisplay(name) : nullptr;
+  if (d) XSetErrorHandler(ignoreXError);
+  return d;
+}
+
+bool xWindowPng(unsigned long xwin, const std::string& path) {
+  Display* d = openDisplay();
   if (!d) return false;
   bool ok = false;
   XWindowAttributes a;

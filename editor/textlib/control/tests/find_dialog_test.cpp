@@ -3,6 +3,7 @@
 // strings and flags, replace-all under one repaint; headless by commands to
 // the dialog and on a private X server by XTest clicks and keys.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <string>
@@ -180,9 +181,13 @@ class FindDialogOnX : public FindDialog {
     ASSERT_TRUE(bridge::XClick(b->m_hWnd, 4, 4));
     Settle();
   }
-  // XTest events come back through the X server: pump until they stop.
+  // XTest events come back through the X server: pump for a while, by the
+  // clock, so that a loaded machine still delivers them all.
   void Settle() {
-    for (int i = 0; i < 20; ++i) bridge::Pump();
+    for (int i = 0; i < 40; ++i) {
+      bridge::Pump();
+      usleep(10000);
+    }
   }
 };
 

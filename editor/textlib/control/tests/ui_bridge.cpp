@@ -108,7 +108,7 @@ bool WaitViewable(Display* d, unsigned long xw) {
 bool XViewable(std::uint32_t hwnd) {
   const unsigned long xw = ui::xWindowOf(hwnd);
   const char* name = std::getenv("DISPLAY");
-  Display* d = xw && name ? XOpenDisplay(name) : nullptr;
+  Display* d = xw && name ? uitest::openDisplay() : nullptr;
   if (!d) return false;
   const bool ok = WaitViewable(d, xw);
   XCloseDisplay(d);
@@ -119,7 +119,7 @@ bool XImagePng(std::uint32_t hwnd, const std::string& path) {
   const unsigned long xw = ui::xWindowOf(hwnd);
   const char* name = std::getenv("DISPLAY");
   if (!xw || !name) return false;
-  Display* d = XOpenDisplay(name);
+  Display* d = uitest::openDisplay();
   if (!d) return false;
   const bool ok = WaitViewable(d, xw);
   XCloseDisplay(d);
@@ -164,7 +164,7 @@ namespace {
 
 Display* OpenDisplay() {
   const char* name = std::getenv("DISPLAY");
-  return name ? XOpenDisplay(name) : nullptr;
+  return name ? uitest::openDisplay() : nullptr;
 }
 
 }  // namespace
