@@ -91,6 +91,9 @@ int prsSymbolKind(const PhraseNode* p);
 // other phrase its connecting form (2 continuative, 4 final, 8 attributive,
 // 0x10 conditional), which shares the field.
 inline int prsPhraseKind(const PhraseNode* p) { return p->cls == 224 ? prsSymbolKind(p) : p->connForm; }
+// 。．？！ and their narrow forms: the symbol kinds that end a sentence (the
+// search takes each sentence of a text apart, generation closes each one).
+inline bool prsEndsSentenceKind(int kind) { return kind >= 1 && kind <= 4; }
 
 // ---- Driver ----
 int prsPreparePhrases(PhraseNode* chain, const common::RangeMarks* marks);

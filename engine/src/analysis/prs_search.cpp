@@ -607,11 +607,7 @@ int phraseKind(const PhraseNode* p) { return p->cls == 224 ? prsPhraseKind(p) : 
 bool opens(const PhraseNode* p) { int k = phraseKind(p); return k == 9 || k == 13; }
 bool closes(const PhraseNode* p) { int k = phraseKind(p); return k == 10 || k == 14; }
 
-// 。．？！ and their narrow forms, as phrases of their own.
-bool endsSentence(const PhraseNode* p) {
-  int k = phraseKind(p);
-  return k >= 1 && k <= 4;
-}
+bool endsSentence(const PhraseNode* p) { return prsEndsSentenceKind(phraseKind(p)); }
 
 bool hasWords(const PhraseNode* p) {
   for (; p; p = p->right)

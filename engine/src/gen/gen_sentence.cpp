@@ -43,8 +43,7 @@ bool closesBracket(const PrsNode* n) { return (n->nodeFlags & 0x10) && !(n->node
 // gives each sentence of a text pieces of their own. Symbols alone after
 // it, such as a bracket group, stay with its sentence.
 bool endsEarlierSentence(const PrsNode* n) {
-  int k = symbolKind(n);
-  if (k < 1 || k > 4) return false;
+  if (!prsEndsSentenceKind(symbolKind(n))) return false;
   const PrsNode* after = prsNextDependent(n);
   if (!after || isEndMark(after)) return false;
   for (; after; after = prsNextDependent(after))

@@ -107,8 +107,7 @@ bool WaitViewable(Display* d, unsigned long xw) {
 
 bool XViewable(std::uint32_t hwnd) {
   const unsigned long xw = ui::xWindowOf(hwnd);
-  const char* name = std::getenv("DISPLAY");
-  Display* d = xw && name ? uitest::openDisplay() : nullptr;
+  Display* d = xw ? uitest::openDisplay() : nullptr;
   if (!d) return false;
   const bool ok = WaitViewable(d, xw);
   XCloseDisplay(d);
@@ -117,9 +116,7 @@ bool XViewable(std::uint32_t hwnd) {
 
 bool XImagePng(std::uint32_t hwnd, const std::string& path) {
   const unsigned long xw = ui::xWindowOf(hwnd);
-  const char* name = std::getenv("DISPLAY");
-  if (!xw || !name) return false;
-  Display* d = uitest::openDisplay();
+  Display* d = xw ? uitest::openDisplay() : nullptr;
   if (!d) return false;
   const bool ok = WaitViewable(d, xw);
   XCloseDisplay(d);
@@ -160,14 +157,6 @@ std::string ClipboardText() {
   return out;
 }
 
-namespace {
-
-Display* OpenDisplay() {
-  const char* name = std::getenv("DISPLAY");
-  return name ? uitest::openDisplay() : nullptr;
-}
-
-}  // namespace
 
 namespace {
 
@@ -179,7 +168,7 @@ bool XPointer(std::uint32_t hwnd, int x, int y, int button) {
   while (GetParent(top)) top = GetParent(top);
   MapWindowPoints(hwnd, top, &pt, 1);
   const unsigned long xw = ui::xWindowOf(top);
-  Display* d = OpenDisplay();
+  Display* d = uitest::openDisplay();
   if (!d) return false;
   if (!xw) {
     XCloseDisplay(d);
@@ -203,7 +192,7 @@ bool XMove(std::uint32_t hwnd, int x, int y) { return XPointer(hwnd, x, y, -1); 
 bool XRelease(std::uint32_t hwnd, int x, int y) { return XPointer(hwnd, x, y, 0); }
 
 bool XType(const char* keys) {
-  Display* d = OpenDisplay();
+  Display* d = uitest::openDisplay();
   if (!d) return false;
   std::string all(keys);
   std::size_t pos = 0;
