@@ -350,6 +350,8 @@ void ViewDictCommands::OnExampleRegister() {
   keys_ = static_cast<const char*>(dlg.m_keys);
 }
 
+dict::ExampleTarget* ViewDictCommands::Editor() { return host_->Editor() ? &example_ : nullptr; }
+
 void ViewDictCommands::OnOpenExampleCollection() {
   if (!host_->Editor()) return;
   const std::string path = chooseCollection();

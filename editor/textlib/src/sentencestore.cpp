@@ -500,6 +500,23 @@ void SentenceStore::ClearUndoState(std::uint16_t s) {
     undo_ = 0;
 }
 
+int SentenceStore::SaveUndoForSentences(int first, int last, int mode) {
+  LostUndo();  // the step before can no longer be undone
+  if (int r = CommitLine(); r < 0 || loaded_) return -1;
+  if (first < 1 || first > GetCount()) return -1;
+  const auto n = static_cast<std::uint32_t>(first);
+  if (mode == 1) {
+    if (last < first || last > GetCount()) return -1;
+    insertion_ = SelectionRecord{kSelSentences, {n, 0, 0}, {static_cast<std::uint32_t>(last), 0, 0}};
+  } else {
+    if (SaveUndo(first) < 0) return LostUndo();
+    // An in-line record over the saved copies: undo restores the sentence.
+    insertion_ = SelectionRecord{kSelTranslation, {n, 1, 1}, {n, 2, 1}};
+  }
+  undo_ = kUndoInsertion;
+  return 0;
+}
+
 // ---- structural edits ----
 
 int SentenceStore::DeleteSelection(SelectionRecord* record, SelectionPoint* out) {

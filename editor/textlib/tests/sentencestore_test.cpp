@@ -2,6 +2,7 @@
 
 #include <random>
 #include <string>
+#include <tuple>
 
 #include "store_util.h"
 
@@ -438,6 +439,43 @@ TEST(SentenceStore, InsertedRanges) {
   ASSERT_EQ(f.store.Undo(&rec), 0);
   EXPECT_EQ(f.Snapshot(), before);
   EXPECT_EQ(f.work->parked, 0u);
+}
+
+// A change made through whole lines is one undo step of its own: an earlier
+// deletion stays deleted, the sentence gets back both lines and its status,
+// inserted sentences leave with their records.
+TEST(SentenceStore, AChangeThroughWholeLinesIsOneUndoStep) {
+  StoreFixture f;
+  f.Add("abcdef", "", 1);
+  f.Add("two", "2", 2);
+  SelectionRecord rec = InLine(1, 2, 3, 0);
+  SelectionPoint at;
+  ASSERT_EQ(f.store.DeleteSelection(&rec, &at), 2);
+  const auto afterDeletion = f.Snapshot();
+  ASSERT_EQ(f.store.SaveUndoForSentences(1, 1, 0), 0);
+  LineString src("new"), trn("New.");
+  f.store.ReplaceLine(1, src, 0, 0);
+  f.store.ReplaceLine(1, trn, 1, 0);
+  f.store.SetSentenceStatus(1, kStatusLocked);
+  ASSERT_EQ(f.store.GetUndoState(), kUndoInsertion);
+  ASSERT_EQ(f.store.Undo(&rec), 0);
+  EXPECT_EQ(f.Snapshot(), afterDeletion);
+  EXPECT_EQ(f.store.GetUndoState(), 0);
+  EXPECT_EQ(rec.end.sentence, 1u);
+
+  // A pair inserted after the last sentence.
+  f.store.InsertPair(2, &src, &trn, nullptr, 3, 0);
+  ASSERT_EQ(f.store.SaveUndoForSentences(3, 3, 1), 0);
+  ASSERT_EQ(f.store.Undo(&rec), 0);
+  EXPECT_EQ(f.Snapshot(), afterDeletion);
+  EXPECT_TRUE(f.RecordsInStep());
+
+  // Sentences the store does not hold leave nothing to undo.
+  for (auto [first, last, mode] : {std::tuple{0, 0, 0}, {3, 3, 0}, {2, 1, 1}, {2, 3, 1}}) {
+    f.store.InsertCharCell(1, 1, Cell('Z'), 0);
+    EXPECT_EQ(f.store.SaveUndoForSentences(first, last, mode), -1) << first << " " << last << " " << mode;
+    EXPECT_EQ(f.store.GetUndoState(), 0);
+  }
 }
 
 // Every allocation of an edit fails once: the edit either completes or

@@ -15,6 +15,7 @@
 #include "dict_ui/dic_regist_dlg.h"
 #include "dict_ui/eiwa_waei_dlg.h"
 #include "dict_ui/exam_search_dlg.h"
+#include "editor_app/example_target.h"
 #include "editor_app/quillsrv.h"
 #include "textlib/control/wedit.h"
 
@@ -146,7 +147,8 @@ class ViewDictCommands : public dict::CDicReferHost, public dict::CDicWindowHost
   std::string& ReferHistory() override { return m_referHistory; }
   void SendViewCommand(unsigned id) override { host_->SendViewCommand(id); }
   void OnDictionaryWindowGone() override { m_pDictDlg = nullptr; }
-  dict::ExampleTarget* Editor() override { return nullptr; }
+  // The view's editor control for the example window's insertion; null without one.
+  dict::ExampleTarget* Editor() override;
 
  private:
   std::string selectedWord();
@@ -159,6 +161,7 @@ class ViewDictCommands : public dict::CDicReferHost, public dict::CDicWindowHost
   std::string pendingWord_;
   bool hasPendingWord_ = false;
   std::string note_, keys_;
+  EditorExampleTarget example_{host_};
 };
 
 // ---- word correspondence and equivalent change -----------------------------

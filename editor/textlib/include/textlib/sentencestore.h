@@ -195,6 +195,11 @@ class SentenceStore {
   void ClearUndoState(std::uint16_t s);
   const SelectionRecord& InsertionRecord() const { return insertion_; }
   const SelectionRecord& DeletionRecord() const { return deletion_; }
+  // One undo step for a change made through whole lines, in place of any
+  // step before it. Mode 0, before sentence first's lines or entry change:
+  // undo puts them back. Mode 1, after sentences first..last were inserted:
+  // undo removes them. 0, or -1 with nothing left to undo.
+  int SaveUndoForSentences(int first, int last, int mode);
 
   std::uint16_t Style() const { return style_; }
   int SentenceLimit() const { return limit_; }
