@@ -474,7 +474,12 @@ bool acceptsInput(HWND h) {
 }
 
 BOOL walkPreTranslateTree(HWND stop, MSG* msg) {
-  for (CWnd* w = CWnd::FromHandlePermanent(msg->hwnd); w; w = w->GetParent()) {
+  // A window without a CWnd of its own (a control of the UI core's) starts
+  // the walk at its nearest ancestor that has one, so that its dialog still
+  // sees Escape, Return and Tab.
+  HWND h = msg->hwnd;
+  while (h && h != stop && !CWnd::FromHandlePermanent(h)) h = ::GetParent(h);
+  for (CWnd* w = h ? CWnd::FromHandlePermanent(h) : nullptr; w; w = w->GetParent()) {
     if (w->PreTranslateMessage(msg)) return TRUE;
     if (w->m_hWnd == stop) break;
   }

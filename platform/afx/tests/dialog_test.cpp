@@ -113,6 +113,36 @@ TEST_F(Dialogs, EscapeCancelsAndKeepsTheValues) {
   EXPECT_STREQ(dlg.name, "元");
 }
 
+// A child window of the UI core's own (no CWnd) with the focus: Escape
+// still reaches its dialog.
+class CRawChildDlg : public CFormDlg {
+ public:
+  HWND raw = 0;
+  BOOL OnInitDialog() override {
+    CFormDlg::OnInitDialog();
+    raw = CreateWindowExA(0, "AfxTestRawChild", "", WS_CHILD | WS_VISIBLE, 0, 0, 20, 20, m_hWnd, nullptr, nullptr,
+                          nullptr);
+    ::SetFocus(raw);
+    key(VK_ESCAPE);
+    PostMessage(WM_COMMAND, IDOK);   // reached only when Escape was lost
+    return FALSE;   // the focus stays where it was put
+  }
+};
+
+TEST_F(Dialogs, EscapeInAChildWithoutACWndCancelsItsDialog) {
+  static const bool registered = [] {
+    WNDCLASS wc{};
+    wc.lpfnWndProc = DefWindowProcA;
+    wc.lpszClassName = "AfxTestRawChild";
+    return RegisterClass(&wc) != 0;
+  }();
+  ASSERT_TRUE(registered);
+  CRawChildDlg dlg;
+  dlg.m_pParentWnd = &owner;
+  EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+  EXPECT_NE(dlg.raw, 0u);
+}
+
 class CTimerDlg : public CDialog {
  public:
   CTimerDlg() : CDialog(kEmpty) {}
