@@ -1,7 +1,8 @@
 // The dictionary windows as a user meets them, headless and on a private
-// Xvfb: the dictionary window on "eat" with Next, the example search paged
-// to page 2, the edit dialog with its entry text; each snapshot checked
-// where the results lie, and each window resized and kept at its first size.
+// Xvfb: the dictionary window on "eat" and 食べる with Next and Previous,
+// the example search paged to page 2, the edit dialog with its entry text;
+// each snapshot checked where the results lie, and each window resized and
+// kept at its first size.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -131,6 +132,24 @@ TEST_P(Pictures, TheDictionaryWindowShowsEatAndTheNextWordAndResizes) {
   uitest::Image shot2 = uitest::snapshotNow(dlg->m_hWnd, folders_.root(), "eiwa-next.png");
   EXPECT_GT(shot2.countDark(RECT{r.left + 2, r.top + 2, r.left + 120, r.top + 40}), 60);
   EXPECT_FALSE(shot2.samePixels(shot));
+  // Previous brings eat's entry back, as it was painted.
+  dlg->SendMessage(WM_COMMAND, 1126);
+  EXPECT_EQ(dlg->ResultText(), eat);
+  EXPECT_TRUE(uitest::snapshotNow(dlg->m_hWnd, folders_.root(), "eiwa-previous.png").samePixels(shot));
+  // The Japanese headword the other way, then Next and Previous on it.
+  dlg->GetDlgItem(1113)->SetWindowText("食べる");
+  dlg->SendMessage(WM_COMMAND, 1125);
+  const std::string taberu = dlg->ResultText();
+  ASSERT_NE(taberu.find("食べる"), std::string::npos) << taberu;
+  uitest::Image shot3 = uitest::snapshotNow(dlg->m_hWnd, folders_.root(), "waei-taberu.png");
+  EXPECT_GT(shot3.countDark(RECT{r.left + 2, r.top + 2, r.left + 120, r.top + 40}), 60);
+  EXPECT_GT(shot3.countDark(RECT{combo.left + 2, combo.top + 2, combo.left + 40, combo.bottom - 2}), 15);
+  EXPECT_FALSE(shot3.samePixels(shot));
+  dlg->SendMessage(WM_COMMAND, 1127);
+  EXPECT_NE(dlg->ResultText(), taberu);
+  dlg->SendMessage(WM_COMMAND, 1126);
+  EXPECT_EQ(dlg->ResultText(), taberu);
+  EXPECT_TRUE(uitest::snapshotNow(dlg->m_hWnd, folders_.root(), "waei-previous.png").samePixels(shot3));
   expectResizes(*dlg, result);
   expectIcon(*dlg, dict::kDictionaryIcon);
   dlg->DestroyWindow();

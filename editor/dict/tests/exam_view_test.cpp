@@ -535,6 +535,10 @@ TEST_F(ExamViewOnXvfb, InstalledExamplesPagedInsertedAndAUserExampleDeleted) {
   ASSERT_GE(lookup.Query(dict::kQueryExamples | dict::kQueryUserOnly, ""), 0);
   for (int n = 1; n <= lookup.ExampleList().GetLineCount(); ++n)
     EXPECT_NE(lookup.ExampleList().GetLine(n).kind, dict::kLineUserJapanese);
+  // The viewer shown again: the user example's red square is gone.
+  view_->Refresh();
+  uitest::pump();
+  EXPECT_EQ(uitest::snapshot(top_, folders_.root()).countIs(mark, RGB(255, 31, 31)), 0);
 }
 
 }  // namespace

@@ -143,7 +143,9 @@ TEST_F(RegistDialog, AVerbShowsItsEstimateAndFormsAndRegisters) {
   EXPECT_GE(server_.GetDict("食べる", &len, image.data()), 0);
 }
 
-TEST_F(RegistDialog, ANounOfOurOwnTranslatesAfterItsFirstRegistration) {
+// A noun of our own: its plural shows as soon as the equivalent is left, and
+// the next translation uses it.
+TEST_P(RegistDialogOnScreen, ANounOfOurOwnTranslatesAfterItsFirstRegistration) {
   Open("", 0);
   Enter(1027, "ぴよぽん");
   EXPECT_EQ(dlg_->PosIndex(), 0);
@@ -153,6 +155,13 @@ TEST_F(RegistDialog, ANounOfOurOwnTranslatesAfterItsFirstRegistration) {
   dlg_->SendMessage(WM_COMMAND, MAKEWPARAM(1009, BN_CLICKED), 1);
   Enter(1023, "piyopon");
   EXPECT_EQ(dlg_->FormText(0), "piyopons");
+  uitest::Image shot = uitest::snapshotNow(dlg_->m_hWnd, folders_.root(), "regist-noun.png");
+  ASSERT_TRUE(shot.ok());
+  // The headword, the equivalent and the plural carry text.
+  for (int id : {1027, 1023, 1030}) {
+    RECT r = uitest::clientInSnapshot(dlg_->m_hWnd, dlg_->GetDlgItem(id)->m_hWnd);
+    EXPECT_GT(shot.countDark(RECT{r.left + 2, r.top + 2, r.left + 40, r.bottom - 2}), 12) << id;
+  }
   dlg_->SendMessage(WM_COMMAND, IDOK);
   ASSERT_EQ(dlg_->m_hWnd, 0u);
   EXPECT_TRUE(boxes_.texts.empty()) << boxes_.texts.front();
