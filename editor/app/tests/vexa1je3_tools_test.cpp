@@ -68,6 +68,14 @@ class EditorTools : public ::testing::Test {
     EXPECT_TRUE(plat::writeFileAtomic(path, text, 0644));
     return path;
   }
+  // One sentence in sample.txt opened and translated by a fresh editor;
+  // its main window, or 0.
+  HWND startTranslated(testenv::Child& editor, const std::string& sentence) {
+    const std::string path = write("sample.txt", sentence + "\n");
+    if (!editor.start(testenv::program("vexa1je3"), {"/FILE_TEXT", "/AS", path})) return 0;
+    if (waitStatus(editor, "1 文目を翻訳しました。", 60000).empty()) return 0;
+    return waitWindow(5000);
+  }
   // The sentences of a saved translation document: both sides and the status.
   struct Saved {
     std::string japanese, english;
@@ -158,12 +166,9 @@ TEST_F(EditorTools, ASentenceNeverTranslatedHasNoCorrespondence) {
 TEST_F(EditorTools, AChosenEquivalentIsKeptByALaterRun) {
   uitest::Xvfb x;
   UITEST_REQUIRE_XVFB(x);
-  const std::string path = write("sample.txt", "見た。\n");
   const std::string jdp = folders_.root() + "/sample.jdp";
   testenv::Child editor;
-  ASSERT_TRUE(editor.start(testenv::program("vexa1je3"), {"/FILE_TEXT", "/AS", path}));
-  ASSERT_NE(waitStatus(editor, "1 文目を翻訳しました。", 60000), "");
-  HWND main = waitWindow(5000);
+  HWND main = startTranslated(editor, "見た。");
   ASSERT_NE(main, 0u);
   // The document as saved: sentence 1's English and status. Save is greyed
   // while nothing changed, so the file then stays as it was.
@@ -235,12 +240,9 @@ std::pair<int, int> firstEnglishMark(const uitest::Image& img) {
 TEST_F(EditorTools, AnEnglishExampleClickedInTheExampleWindowComesInLockedAndUndoTakesItOut) {
   uitest::Xvfb x;
   UITEST_REQUIRE_XVFB(x);
-  const std::string path = write("sample.txt", "雨が降る。\n");
   const std::string jdp = folders_.root() + "/sample.jdp";
   testenv::Child editor;
-  ASSERT_TRUE(editor.start(testenv::program("vexa1je3"), {"/FILE_TEXT", "/AS", path}));
-  ASSERT_NE(waitStatus(editor, "1 文目を翻訳しました。", 60000), "");
-  HWND main = waitWindow(5000);
+  HWND main = startTranslated(editor, "雨が降る。");
   ASSERT_NE(main, 0u);
   ASSERT_TRUE(saveTo(main, jdp));
   const std::vector<Saved> before = readDocument(jdp);
