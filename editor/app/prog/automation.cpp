@@ -211,12 +211,14 @@ std::int32_t CBrindoDoc::tranStart(std::int32_t type, std::string_view data, int
   const int before = edit->GetSentenceCount();
   int inserted = 0;
   switch (type) {
-    case 0: inserted = edit->ImportText(std::string(data), after); break;
-    case 1:
-      inserted = edit->ImportTextFile(std::string(data).c_str(), after);
-      if (inserted == -3) return kNoFile;
+    case 0: inserted = edit->InsertTextBytes(std::string(data), after); break;
+    case 1: {
+      const std::string file(data);
+      if (!plat::isRegularFile(file)) return kNoFile;
+      inserted = edit->InsertTextFile(file.c_str(), after);
       break;
-    default: inserted = edit->ImportText(ReadClipboardText(), after); break;
+    }
+    default: inserted = edit->InsertTextBytes(ReadClipboardText(), after); break;
   }
   if (inserted > 0) SetModifiedFlag(TRUE);
   const int first = clear || (before == 1 && edit->GetSentenceCount() == inserted) ? 1 : before + 1;

@@ -108,10 +108,6 @@ int CBilingualEdit::InsertBilingualFile(const char* path, std::uint32_t after) {
   return status < 0 && inserted == 0 ? status : inserted;
 }
 
-int CBilingualEdit::SaveDocument(const char* path, int first, int last) {
-  return textlib::SaveDocument(*this, path, first, last);
-}
-
 // ---- open, insert, output -------------------------------------------------------
 
 void CBrindoView::OpenFileOfType(const char* path, int kind) {
