@@ -147,7 +147,8 @@ std::int32_t CBrindoDoc::Dispatch(const ipc::CallContext& ctx, ipc::DispParams& 
         case 1: {
           const std::string_view path = p.String(2);
           if (!writablePath(path)) return result = kNoFile;
-          return result = plat::writeFileAtomic(std::string(path), edit->TranslationText()) ? kOk : kNoFile;
+          // The control's export (an HTML document as HTML; it reports its own errors).
+          return result = edit->ExportText(std::string(path).c_str(), 1, 0, 9999) == 0 ? kOk : kNoFile;
         }
         default: return result = kBadType;
       }

@@ -107,9 +107,9 @@ BOOL CBrindoDoc::OnOpenDocument(LPCTSTR path) {
     case 1: edit.ReadTranslationFile(file.c_str(), 0, 1); break;
     case 10: edit.ReadTranslationFile(file.c_str(), 0, 0); break;
     case 5: edit.ReadBilingualTextFile(file.c_str(), 0); break;
-    case 2:
-    case 9: edit.InsertBilingualFile(file.c_str(), 0); break;  // a template is a bilingual file
-    case 3:
+    case 2: edit.InsertBilingualText(-1, file.c_str(), 0, 0); break;
+    case 9: edit.InsertFile(file.c_str(), 0); break;  // a template is a bilingual file
+    case 3: edit.InsertText(-1, file.c_str(), 0, 0); break;
     case 4: edit.InsertTextFile(file.c_str(), 0); break;
     default:
       editor::MessageBoxWarning(kMsgUnknownKind);

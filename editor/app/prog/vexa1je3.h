@@ -62,23 +62,6 @@ class CBilingualEdit : public textlib::CBilingualEdit {
   explicit CBilingualEdit(CBrindoView* view);
   // Empties the control (mode 0: to one empty sentence).
   void ResetContents(int mode = 0) { WEdit::ResetContents(mode); }
-  // The whole translation side, one sentence a line.
-  std::string TranslationText();
-  // Inserts the pairs of a bilingual text file ("--", source, translation)
-  // after sentence `after` (0: the start; an empty document is replaced):
-  // the number inserted, or a negative status (-3 unreadable).
-  int InsertBilingualFile(const char* path, std::uint32_t after);
-  // One side as text, a line a sentence (an HTML document as HTML), as
-  // the program's outputs have always been written.
-  int ExportText(const char* path, int side, int first, int last) override {
-    return WEdit::ExportText(path, side, first, last);
-  }
-  // Inserts the sentences of a text file after sentence `after`, the caret
-  // staying (0: the document's start; an empty document is replaced). The
-  // number inserted, or a negative status (-3 unreadable, the store's limit
-  // codes).
-  int ImportTextFile(const char* path, std::uint32_t after);
-  int ImportText(const std::string& bytes, std::uint32_t after);
   // Text (not a file name) cut into sentences after sentence `after`: the
   // number inserted; nothing for no text.
   int InsertTextBytes(const std::string& text, std::uint32_t after) {
