@@ -4,7 +4,7 @@
 // program's menu resources. A right button released on text opens menu
 // 146 with the items the control enables (the popup's picture shows them
 // dark or grey), the chosen item comes back as the owner's command; during
-// a run the button only beeps.
+// a run the control only beeps, and Escape asks for the stop.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -14,6 +14,7 @@
 
 #include "edit_fixture.h"
 #include "editor_app/control_messages.h"
+#include "menu_picture.h"
 #include "message_double.h"
 #include "platform/sjis.h"
 #include "platform/ui/winuser.h"
@@ -54,9 +55,6 @@ class MenuPeeker : public CWnd {
     char cls[32] = {};
     GetClassNameA(popup, cls, sizeof cls);
     popupClass = cls;
-    RECT r{};
-    ::GetWindowRect(popup, &r);
-    height = r.bottom - r.top;
     shot = bridge::Snapshot(popup, png);
     for (char c : keys) ::PostMessage(0, WM_CHAR, static_cast<WPARAM>(c), 0);
     ::PostMessage(0, WM_KEYDOWN, VK_ESCAPE, 0);   // nothing chosen: the menu goes
@@ -65,7 +63,6 @@ class MenuPeeker : public CWnd {
   POINT at{};
   std::string png, keys, popupClass;
   bool shot = false;
-  int height = 0;
 };
 
 class ControlMenu : public afxtest::AfxTest {
@@ -99,30 +96,13 @@ class ControlMenu : public afxtest::AfxTest {
     edit.SendMessage(WM_RBUTTONUP, 0, MAKELPARAM(x, y));
     bridge::Pump();
   }
-  // Item rows of the popup's picture that hold dark (enabled) text, top
-  // to bottom, as 1 and 0; separators left out.
+  // The popup's item rows, enabled ones as 1, top to bottom.
   std::string itemInk() {
-    const std::string& png = peeker.png;
-    const std::uint32_t bg = bridge::Pixel(png, 5, 3);
+    std::vector<bool> on;
+    menutest::MenuItemRows(uitest::Image(peeker.png), &on);
     std::string rows;
-    int start = -1;
-    for (int y = 2; y <= peeker.height - 2; ++y) {
-      const bool ink = y < peeker.height - 2 && bridge::CountNot(png, 20, y, 100, y + 1, bg) > 0;
-      if (ink && start < 0) start = y;
-      if (!ink && start >= 0) {
-        if (y - start > 3) rows += darkIn(start, y) ? '1' : '0';
-        start = -1;
-      }
-    }
+    for (bool b : on) rows += b ? '1' : '0';
     return rows;
-  }
-  bool darkIn(int top, int bottom) {
-    for (int y = top; y < bottom; ++y)
-      for (int x = 20; x < 100; ++x) {
-        const std::uint32_t c = bridge::Pixel(peeker.png, x, y);
-        if ((c & 0xFF) + ((c >> 8) & 0xFF) + ((c >> 16) & 0xFF) < 3 * 96) return true;
-      }
-    return false;
   }
 
   editortest::RecordingPresenter presenter;
@@ -151,16 +131,24 @@ TEST_F(ControlMenu, TheMenuShowsTheControlsItemsAndTheChosenOneReachesTheOwner) 
   }
 }
 
-TEST_F(ControlMenu, DuringARunTheRightButtonOnlyBeeps) {
+// While the view runs a translation the right button, typing and the
+// horizontal scroll bar only beep; Escape asks the view to stop the run.
+TEST_F(ControlMenu, DuringARunTheControlOnlyBeepsAndEscapeAsksTheViewToStop) {
   for (int state : {1, 2, -1}) {
     owner.state = state;
     const int beeps = bridge::Beeps();
     peeker.popupClass.clear();
     rightClick("e", "busy.png");
     EXPECT_NE(peeker.popupClass, "#32768") << state;   // no popup under the point
-    EXPECT_GE(bridge::Beeps(), beeps + 1) << state;
+    edit.SendMessage(WM_CHAR, 'a', 0);
+    edit.SendMessage(WM_HSCROLL, SB_LINERIGHT, 0);
+    EXPECT_GE(bridge::Beeps(), beeps + 3) << state;
+    EXPECT_EQ(textlib::edittest::TextOf(edit, 1), "犬が走る。") << state;
     EXPECT_TRUE(owner.commands.empty()) << state;
   }
+  edit.SendMessage(WM_KEYDOWN, VK_ESCAPE, 0);
+  bridge::Pump();
+  EXPECT_EQ(owner.commands, std::vector<unsigned>{textlib::kCmdStopTranslation});
 }
 
 // The control's messages as the editor shows them: status texts with their

@@ -13,6 +13,7 @@
 
 #include "doc_util.h"
 #include "editor_app/messages.h"
+#include "menu_picture.h"
 #include "platform/afx/afxres.h"
 #include "platform/ipc/automation.h"
 #include "textlib/document.h"
@@ -299,26 +300,6 @@ TEST_F(EditorAutomationOnX, TheClientsItemInTheWindowMenuReturnsToTheClient) {
 }
 
 // ---- the editor control's context menu ----
-// The menu's rows from its picture: each band of pixels off the menu's
-// background below its top edge; separators are the thin bands. For each
-// item row, whether its text is drawn dark (enabled) rather than grey.
-std::vector<std::pair<int, int>> menuItemRows(const uitest::Image& img, std::vector<bool>* enabled) {
-  const COLORREF bg = img.at(5, 3);
-  std::vector<std::pair<int, int>> rows;
-  int start = -1;
-  for (int y = 2; y <= img.height() - 2; ++y) {
-    const bool ink = y < img.height() - 2 && img.countNot(RECT{20, y, img.width() - 8, y + 1}, bg) > 0;
-    if (ink && start < 0) start = y;
-    if (!ink && start >= 0) {
-      if (y - start > 3) rows.push_back({start, y});
-      start = -1;
-    }
-  }
-  enabled->clear();
-  for (const auto& r : rows) enabled->push_back(img.countDark(RECT{20, r.first, img.width() - 8, r.second}) > 0);
-  return rows;
-}
-
 class Vexa1je3MenuOnX : public Vexa1je3OnX {
  protected:
   // Opens the program on sentences, waits for its rows (all, or the first
@@ -363,7 +344,7 @@ class Vexa1je3MenuOnX : public Vexa1je3OnX {
     if (!xtest::WindowPng(menu.id, png)) return {};
     if (const char* keep = std::getenv("WELM_KEEP_SNAPSHOTS"))
       plat::writeFileAtomic(std::string(keep) + "/" + name, *plat::readFile(png));
-    return menuItemRows(uitest::Image(png), enabled);
+    return menutest::MenuItemRows(uitest::Image(png), enabled);
   }
   bool menuGone() {
     for (int i = 0; i < 100; ++i) {
