@@ -184,9 +184,10 @@ bool waitMapped(std::size_t count) {
   return false;
 }
 
-// Waits up to 5 s for a mapped window that is none of `known`; its id, or 0.
-unsigned long waitNewWindow(const std::vector<unsigned long>& known) {
-  for (int i = 0; i < 100; ++i) {
+// Waits up to 5 s (tries of 50 ms) for a mapped window that is none of
+// `known`; its id, or 0.
+unsigned long waitNewWindow(const std::vector<unsigned long>& known, int tries = 100) {
+  for (int i = 0; i < tries; ++i) {
     for (const xtest::MappedWindow& w : xtest::MappedWindows())
       if (std::find(known.begin(), known.end(), w.id) == known.end()) return w.id;
     usleep(50000);
@@ -327,15 +328,13 @@ class Vexa1je3MenuOnX : public Vexa1je3OnX {
   }
   // The popup that showed besides the frame within 5 s (false: none).
   bool popup(xtest::MappedWindow* menu, int tries = 100) {
-    for (int i = 0; i < tries; ++i) {
-      for (const xtest::MappedWindow& w : xtest::MappedWindows())
-        if (w.id != frame_.id) {
-          *menu = w;
-          usleep(200000);   // painted
-          return true;
-        }
-      usleep(50000);
-    }
+    const unsigned long id = waitNewWindow({frame_.id}, tries);
+    for (const xtest::MappedWindow& w : xtest::MappedWindows())
+      if (id && w.id == id) {
+        *menu = w;
+        usleep(200000);   // painted
+        return true;
+      }
     return false;
   }
   // The menu's item rows and which are enabled, from the X server's pixels.
@@ -345,13 +344,6 @@ class Vexa1je3MenuOnX : public Vexa1je3OnX {
     if (const char* keep = std::getenv("WELM_KEEP_SNAPSHOTS"))
       plat::writeFileAtomic(std::string(keep) + "/" + name, *plat::readFile(png));
     return menutest::MenuItemRows(uitest::Image(png), enabled);
-  }
-  bool menuGone() {
-    for (int i = 0; i < 100; ++i) {
-      if (xtest::MappedWindows().size() == 1) return true;
-      usleep(50000);
-    }
-    return false;
   }
   HWND main_ = 0;
   EditorRows rows_;
@@ -379,7 +371,7 @@ TEST_F(Vexa1je3MenuOnX, ARightClickOpensTheControlsMenuAndTheChosenItemReachesTh
   const std::vector<bool> caretOnly = {false, false, false, false, false, true, false, true, true, true, true};
   EXPECT_EQ(on, caretOnly);
   ASSERT_TRUE(xtest::KeyChord({"Escape"}));
-  ASSERT_TRUE(menuGone());
+  ASSERT_TRUE(waitMapped(1));
 
   ASSERT_TRUE(PostMessage(main_, WM_COMMAND, 57642, 0));   // select all: the one source line
   usleep(300000);
@@ -394,18 +386,18 @@ TEST_F(Vexa1je3MenuOnX, ARightClickOpensTheControlsMenuAndTheChosenItemReachesTh
   ASSERT_TRUE(xtest::PointerTo(menu.x + menu.width / 2, menu.y + (rows[0].first + rows[0].second) / 2, true));
   EXPECT_TRUE(waitStatus(editor, editor::LoadEditorString(40061), 10000));
   EXPECT_EQ(clipboard(), "犬が走る。");
-  ASSERT_TRUE(menuGone());
+  ASSERT_TRUE(waitMapped(1));
 
   editor.kill(SIGKILL);
 }
 
-// During a run the right button beeps instead of opening the menu; once
-// the run has ended the menu opens again.
-TEST_F(Vexa1je3MenuOnX, DuringARunTheMenuStaysShut) {
+// During a run the right button beeps instead of opening the menu and
+// Escape stops the run; once it has ended the menu opens again.
+TEST_F(Vexa1je3MenuOnX, DuringARunTheMenuStaysShutAndEscapeStopsTheRun) {
   UITEST_REQUIRE_XVFB(x_);
   // Long enough that the run is still going when the user reaches for it.
   std::vector<std::string> sentences;
-  for (int i = 0; i < 30; ++i)
+  for (int i = 0; i < 100; ++i)
     for (const char* s : {"先生が手紙を書いた。", "子供が公園で遊ぶ。", "彼は学校へ行く。"}) sentences.push_back(s);
   testenv::Child editor;
   ASSERT_TRUE(open(editor, sentences, {"/FILE_TEXT"}, 4));
@@ -415,12 +407,19 @@ TEST_F(Vexa1je3MenuOnX, DuringARunTheMenuStaysShut) {
   ASSERT_TRUE(rightClick(0));
   xtest::MappedWindow menu{};
   EXPECT_FALSE(popup(&menu, 10));
-  ASSERT_TRUE(waitStatus(editor, editor::MessageText(40202, {1L, count}), 60000));
+  // Escape on the control stops the run through the view's stop command.
+  ASSERT_TRUE(xtest::KeyChord({"Escape"}));
+  const std::string stopped = std::string(editor::LoadEditorString(40208)).substr(4);   // after "%ld "
+  std::string line;
+  bool seen = false;
+  for (long end = nowMs() + 30000; !seen && nowMs() < end;)
+    seen = editor.readLine(line, 500) && line.find(stopped) != std::string::npos;
+  EXPECT_TRUE(seen);
 
   ASSERT_TRUE(rightClick(1));
   ASSERT_TRUE(popup(&menu));
   ASSERT_TRUE(xtest::KeyChord({"Escape"}));
-  ASSERT_TRUE(menuGone());
+  ASSERT_TRUE(waitMapped(1));
   editor.kill(SIGKILL);
 }
 // ---- end of the editor control's context menu ----
