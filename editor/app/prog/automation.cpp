@@ -2,6 +2,7 @@
 // a connection with TranOpen, hands text over with TranStart, reads results
 // with TranGet and is told "WM_TRANSCOMPLETE" at the end of a hidden run
 // and "WM_QUILLONCLOSE" when the document goes away.
+#include <algorithm>
 #include <cstring>
 
 #include "editor_app/messages.h"
@@ -216,10 +217,14 @@ std::int32_t CBrindoDoc::tranStart(std::int32_t type, std::string_view data, int
     case 1: {
       const std::string file(data);
       if (!plat::isRegularFile(file)) return kNoFile;
-      inserted = edit->InsertTextFile(file.c_str(), after);
+      inserted = edit->InsertText(-1, file.c_str(), after, 0);
       break;
     }
-    default: inserted = edit->InsertTextBytes(ReadClipboardText(), after); break;
+    default:
+      // The clipboard's text in place of the document, or after its end.
+      if (edit->ImportClipboardText(clear ? 1 : 0, 0) > 0)
+        inserted = std::max(edit->GetSentenceCount() - (clear ? 0 : before), 1);
+      break;
   }
   if (inserted > 0) SetModifiedFlag(TRUE);
   const int first = clear || (before == 1 && edit->GetSentenceCount() == inserted) ? 1 : before + 1;
