@@ -157,7 +157,7 @@ BOOL CEditorApp::InitInstance() {
     CBrindoView* view = ActiveView();
     if (view && view->Edit()) {
       view->Edit()->ResetContents();
-      view->Edit()->ImportText(ReadClipboardText(), 0);
+      view->Edit()->InsertTextBytes(ReadClipboardText(), 0);
       view->Edit()->MoveCaret(1, 0, 0);
     }
     m_pMainWnd->PostMessage(WM_COMMAND, kIdTranslateAll, 0);

@@ -2,6 +2,7 @@
 // a connection with TranOpen, hands text over with TranStart, reads results
 // with TranGet and is told "WM_TRANSCOMPLETE" at the end of a hidden run
 // and "WM_QUILLONCLOSE" when the document goes away.
+#include <algorithm>
 #include <cstring>
 
 #include "editor_app/messages.h"
@@ -147,7 +148,8 @@ std::int32_t CBrindoDoc::Dispatch(const ipc::CallContext& ctx, ipc::DispParams& 
         case 1: {
           const std::string_view path = p.String(2);
           if (!writablePath(path)) return result = kNoFile;
-          return result = plat::writeFileAtomic(std::string(path), edit->TranslationText()) ? kOk : kNoFile;
+          // The control's export (an HTML document as HTML; it reports its own errors).
+          return result = edit->ExportText(std::string(path).c_str(), 1, 0, 9999) == 0 ? kOk : kNoFile;
         }
         default: return result = kBadType;
       }
@@ -211,12 +213,18 @@ std::int32_t CBrindoDoc::tranStart(std::int32_t type, std::string_view data, int
   const int before = edit->GetSentenceCount();
   int inserted = 0;
   switch (type) {
-    case 0: inserted = edit->ImportText(std::string(data), after); break;
-    case 1:
-      inserted = edit->ImportTextFile(std::string(data).c_str(), after);
-      if (inserted == -3) return kNoFile;
+    case 0: inserted = edit->InsertTextBytes(std::string(data), after); break;
+    case 1: {
+      const std::string file(data);
+      if (!plat::isRegularFile(file)) return kNoFile;
+      inserted = edit->InsertText(-1, file.c_str(), after, 0);
       break;
-    default: inserted = edit->ImportText(ReadClipboardText(), after); break;
+    }
+    default:
+      // The clipboard's text in place of the document, or after its end.
+      if (edit->ImportClipboardText(clear ? 1 : 0, 0) > 0)
+        inserted = std::max(edit->GetSentenceCount() - (clear ? 0 : before), 1);
+      break;
   }
   if (inserted > 0) SetModifiedFlag(TRUE);
   const int first = clear || (before == 1 && edit->GetSentenceCount() == inserted) ? 1 : before + 1;

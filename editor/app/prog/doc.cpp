@@ -104,13 +104,13 @@ BOOL CBrindoDoc::OnOpenDocument(LPCTSTR path) {
   if (kind == 0) kind = editor::CEditorSettings::FileKindFromExtension(file);
   editor::theSettings.m_openingFileKind = kind;
   switch (kind) {
-    case 1: textlib::ReadTranslationFile(edit, file.c_str(), 0, 1); break;
-    case 10: textlib::ReadTranslationFile(edit, file.c_str(), 0, 0); break;
-    case 5: textlib::ReadBilingualTextFile(edit, file.c_str(), 0); break;
-    case 2:
-    case 9: edit.InsertBilingualFile(file.c_str(), 0); break;  // a template is a bilingual file
-    case 3:
-    case 4: edit.ImportTextFile(file.c_str(), 0); break;
+    case 1: edit.ReadTranslationFile(file.c_str(), 0, 1); break;
+    case 10: edit.ReadTranslationFile(file.c_str(), 0, 0); break;
+    case 5: edit.ReadBilingualTextFile(file.c_str(), 0); break;
+    case 2: edit.InsertBilingualText(-1, file.c_str(), 0, 0); break;
+    case 9: edit.InsertFile(file.c_str(), 0); break;  // a template is a bilingual file
+    case 3: edit.InsertText(-1, file.c_str(), 0, 0); break;
+    case 4: edit.InsertTextFile(file.c_str(), 0); break;
     default:
       editor::MessageBoxWarning(kMsgUnknownKind);
       return FALSE;
@@ -129,7 +129,7 @@ BOOL CBrindoDoc::OnSaveDocument(LPCTSTR path) {
   CBrindoView* view = View();
   if (!view || !view->Edit()) return FALSE;
   // The writer keeps the old file when it fails; the document stays modified.
-  if (textlib::SaveDocument(*view->Edit(), path, 0, 9999) != 0) return FALSE;
+  if (view->Edit()->SaveDocument(path, 0, 9999) != 0) return FALSE;
   SetModifiedFlag(FALSE);
   return TRUE;
 }

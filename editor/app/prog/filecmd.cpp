@@ -58,59 +58,7 @@ std::string documentBase(CDocument* doc) {
   return dot == std::string::npos ? name : name.substr(0, dot);
 }
 
-// A bilingual text line: up to the line end, CR LF or LF, at most 1023 bytes.
-std::string takeLine(const std::string& bytes, std::size_t* pos) {
-  const std::size_t end = std::min(bytes.find('\n', *pos), bytes.size());
-  std::string line = bytes.substr(*pos, end - *pos);
-  *pos = end < bytes.size() ? end + 1 : end;
-  if (!line.empty() && line.back() == '\r') line.pop_back();
-  if (line.size() > 1023) line.resize(1023);
-  return line;
-}
-
 }  // namespace
-
-// ---- the control's files -----------------------------------------------------------
-
-int CBilingualEdit::InsertBilingualFile(const char* path, std::uint32_t after) {
-  constexpr std::uint64_t kFileLimit = 64u << 20;
-  constexpr int kSentenceLimit = 9999;
-  std::string why;
-  const auto bytes = plat::readFileWithin(path ? path : "", kFileLimit, &why);
-  if (!bytes) return -3;
-  bool replaceFirst = GetSentenceCount() == 1 && GetLineLength(1, 0) == 0 && GetLineLength(1, 1) == 0;
-  std::uint32_t at = after;
-  int inserted = 0, status = 0;
-  std::size_t pos = 0;
-  WEdit::BeginUpdate();   // one repaint at the end
-  while (pos < bytes->size() && status == 0) {
-    if (takeLine(*bytes, &pos) != "--") continue;
-    const std::string source = takeLine(*bytes, &pos);
-    const std::string translation = takeLine(*bytes, &pos);
-    if (replaceFirst) {
-      status = std::min(SetText(1, source.c_str(), 0), SetText(1, translation.c_str(), 1));
-      replaceFirst = false;
-      at = 1;
-    } else if (GetSentenceCount() >= kSentenceLimit) {
-      status = -101;
-    } else {
-      status = InsertSentence(at, source.c_str(), translation.c_str());
-      ++at;
-    }
-    if (status >= 0) {
-      status = 0;
-      ++inserted;
-    }
-  }
-  if (Layout()) Layout()->RefillFrom(1);
-  WEdit::EndUpdate();
-  if (status == -101) editor::MessageBoxWarning(textlib::kMsgTooManySentences);
-  return status < 0 && inserted == 0 ? status : inserted;
-}
-
-int CBilingualEdit::SaveDocument(const char* path, int first, int last) {
-  return textlib::SaveDocument(*this, path, first, last);
-}
 
 // ---- open, insert, output -------------------------------------------------------
 
@@ -142,9 +90,10 @@ void CBrindoView::OnInsertText() {
   std::uint32_t sentence = 1;
   int pos = 0, side = 0;
   m_pEdit->GetCaret(&sentence, &pos, &side);
+  // Bilingual text with its translated pairs locked, else plain text.
   const int inserted = kindOf(dlg.m_resultKind, path) == editor::kKindBilingual
-                           ? m_pEdit->InsertBilingualFile(path.c_str(), sentence)
-                           : m_pEdit->ImportTextFile(path.c_str(), sentence);
+                           ? m_pEdit->InsertBilingualText(-1, path.c_str(), sentence, 1)
+                           : m_pEdit->InsertText(-1, path.c_str(), sentence, 0);
   if (inserted > 0) {
     if (CDocument* doc = GetDocument()) doc->SetModifiedFlag(TRUE);
     m_pEdit->Redraw(1);
@@ -169,8 +118,8 @@ int CBrindoView::WriteOutput(const char* path, int kind) {
   switch (kind) {
     case editor::kKindBilingual: return m_pEdit->ExportPairs(path, 0, kLastSentence);
     case editor::kKindHtml: return m_pEdit->ExportHtml(path, 1);
-    case editor::kKindSourceText: return m_pEdit->ExportText(path, 0, 0, kLastSentence);
-    case editor::kKindTranslationText: return m_pEdit->ExportText(path, 1, 0, kLastSentence);
+    case editor::kKindSourceText: return m_pEdit->WEdit::ExportText(path, 0, 0, kLastSentence);
+    case editor::kKindTranslationText: return m_pEdit->WEdit::ExportText(path, 1, 0, kLastSentence);
     default:
       editor::MessageBoxWarningText("未サポート");
       return -1;
@@ -260,7 +209,7 @@ int CBrindoView::TranslateFileForBatch(const std::string& path, int flags, const
     const int html = m_pEdit->HtmlFlag();
     if (flags & editor::kBatchOutTranslation) {
       const std::string out = editor::BatchOutputPath(path, folder, editor::kBatchOutTranslation, html);
-      if (!out.empty()) m_pEdit->ExportText(out.c_str(), 1, 0, kLastSentence);
+      if (!out.empty()) m_pEdit->WEdit::ExportText(out.c_str(), 1, 0, kLastSentence);
     }
     if (flags & editor::kBatchOutPairs) {
       const std::string out = editor::BatchOutputPath(path, folder, editor::kBatchOutPairs, html);

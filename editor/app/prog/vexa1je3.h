@@ -17,6 +17,7 @@
 #include "platform/ipc/automation.h"
 #include "platform/thread.h"
 #include "platform/ui/window.h"
+#include "textlib/control/bilingual_edit.h"
 #include "textlib/control/wedit.h"
 #include "textlib/document.h"
 #include "textlib/filetrans.h"
@@ -53,53 +54,31 @@ constexpr unsigned kMsgUnknownKind = 40221;
 constexpr unsigned kMsgEngineNotStarted = 40421;
 constexpr unsigned kMsgExtensionForced = 40471;
 
-// The view's editor control.
+// The view's editor control: the text library's control, with its
+// messages through the editor's message output and the view as its owner.
 class CBrindoView;
-class CBilingualEdit : public textlib::WEdit, public textlib::DocumentHost {
+class CBilingualEdit : public textlib::CBilingualEdit {
  public:
-  explicit CBilingualEdit(CBrindoView* view) : view_(view) {}
-  // The application's server client: its id names the control's work file
-  // (which keeps each sentence's translation information); none without a
-  // server.
-  textlib::EditServer* GetServer() override;
-  void OnSentenceNumberClick(std::uint32_t sentence) override;
-  // Empties the control to one empty sentence.
-  void ResetContents();
-  // Inserts the sentences of a text file after sentence `after` (0: the
-  // document's start; an empty document is replaced). The number inserted,
-  // or a negative status (-3 unreadable, the store's limit codes).
-  int ImportTextFile(const char* path, std::uint32_t after);
-  int ImportText(const std::string& bytes, std::uint32_t after);
-  // The whole translation side, one sentence a line.
-  std::string TranslationText();
-  // ---- file commands ----
-  // Inserts the pairs of a bilingual text file ("--", source, translation)
-  // after sentence `after` (0: the start; an empty document is replaced):
-  // the number inserted, or a negative status (-3 unreadable).
-  int InsertBilingualFile(const char* path, std::uint32_t after);
-  // The translation document of sentences first to last: 0, or the error
-  // code (the old file stays).
-  int SaveDocument(const char* path, int first, int last);
-  // 1 when the document's text came from an HTML file.
-  int HtmlFlag() const override { return GetHtmlFlag(); }
-  void SetHtmlFlag(int flag) override { SetHtmlFlagValue(flag); }
-  // ---- end of file commands ----
-
-  // DocumentHost
-  textlib::SentenceStore& Store() override { return WEdit::Store(); }
-  textlib::PhraseTable& Phrases() override { return WEdit::Phrases(); }
-  void ShowStatus(unsigned id, long value) override;
-  void ShowWarning(unsigned id) override;
-  void ShowError(long code, unsigned fallbackId) override;
-  void Beep() override;
-
- private:
-  CBrindoView* view_;
+  explicit CBilingualEdit(CBrindoView* view);
+  // Empties the control (mode 0: to one empty sentence).
+  void ResetContents(int mode = 0) { WEdit::ResetContents(mode); }
+  // Text (not a file name) cut into sentences after sentence `after`: the
+  // number inserted; nothing for no text.
+  int InsertTextBytes(const std::string& text, std::uint32_t after) {
+    return text.empty() ? 0 : InsertText(static_cast<int>(text.size()), text.data(), after, 0);
+  }
 };
 
-class CBrindoView : public CView {
+class CBrindoView : public CView, public textlib::BilingualOwner {
   DECLARE_DYNCREATE(CBrindoView)
  public:
+  // ---- the editor control's owner ----
+  int RunState() const override { return m_runState; }
+  // The control's commands reach the view as posted WM_COMMAND messages.
+  void SendCommand(unsigned id) override;
+  textlib::EditServer* Server() override;
+  int OpenedFileKind() const override;
+  // ---- end of the editor control's owner ----
   CBrindoView();
   ~CBrindoView() override;
   CBilingualEdit* Edit() const { return m_pEdit.get(); }

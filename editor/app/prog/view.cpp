@@ -247,8 +247,8 @@ void CBrindoView::EndBusy() {
   if (g_returnToClient && main) main->SendMessage(WM_COMMAND, 32860, 0);
   if (editor::g_batchState == editor::kBatchRunning) editor::g_batchState = editor::kBatchRunEnded;
   if (editor::theSettings.m_switchC && m_pEdit && main) {
-    WriteClipboardText(m_pEdit->TranslationText());
-    m_pEdit->ResetContents();
+    m_pEdit->CopyTranslationToClipboard();
+    m_pEdit->ResetContents(1);
     CDocument* doc = GetDocument();
     if (doc) doc->SetModifiedFlag(FALSE);
     main->PostMessage(WM_COMMAND, ID_APP_EXIT, 0);

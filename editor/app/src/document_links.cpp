@@ -23,7 +23,9 @@ void SettingsDocumentBlocks::LoadDictionaries() { settings_.LoadDictionaries(); 
 void MessageDocumentHost::ShowStatus(unsigned id, long value) { ShowStatusMessage(id, value); }
 void MessageDocumentHost::ShowWarning(unsigned id) { MessageBoxWarning(id); }
 
-void MessageDocumentHost::ShowError(long code, unsigned fallbackId) {
+void MessageDocumentHost::ShowError(long code, unsigned fallbackId) { ShowCodeMessage(code, fallbackId); }
+
+void ShowCodeMessage(long code, unsigned fallbackId) {
   short severity = 0;
   const unsigned id = ErrorCodeToMessageId(code, &severity);
   if (id) ShowErrorMessage(id, severity);

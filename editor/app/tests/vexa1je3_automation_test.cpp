@@ -90,9 +90,11 @@ TEST_F(EditorAutomation, AHiddenRunEndsInTransCompleteAndTheEnglishGoesToAFile) 
     ASSERT_TRUE(english);
     int lines = 0;
     for (std::size_t at = 0; (at = english->find('\n', at)) != std::string::npos; ++at) ++lines;
-    EXPECT_EQ(lines, 3) << *english;
+    // A line a paragraph (each line of the input is one), then the line
+    // that ends the control's text export.
+    EXPECT_EQ(lines, 4) << *english;
     EXPECT_GT(english->size(), 12u) << *english;
-    EXPECT_EQ(english->find("\n\n"), std::string::npos) << *english;
+    EXPECT_EQ(english->find("\n\n"), english->size() - 2) << *english;
   }
   // The last client gone, the hidden editor ends and says so.
   EXPECT_TRUE(waitMessage(closed, 20000));

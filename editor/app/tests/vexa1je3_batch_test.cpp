@@ -465,20 +465,23 @@ TEST_F(FilesOnX, OpenByEachKindInsertTextAndPairsAndWriteEachOutputKind) {
   ASSERT_TRUE(fileDialog(57601, "開く", 0, in_ + "/pairs.jdp"));
   EXPECT_EQ(documentPairs("pairs"), pairs);
 
-  // Text and pairs inserted after the caret's sentence (the first).
+  // Text inserted after the caret's sentence (the first), the caret on the
+  // first sentence inserted; pairs inserted after that one.
   ASSERT_TRUE(fileDialog(32796, "ﾃｷｽﾄ挿入", 0, in_ + "/more.txt"));
   ASSERT_TRUE(plat::writeFileAtomic(in_ + "/more.out", pairsOf({{"雨が降る。", "It rains."}}), 0644));
   ASSERT_TRUE(fileDialog(32796, "ﾃｷｽﾄ挿入", 0, in_ + "/more.out"));
-  EXPECT_EQ(documentPairs("pairs"), pairsOf({{"犬が走る。", "A dog runs."}, {"雨が降る。", "It rains."}, {"鳥が飛ぶ。", ""},
+  EXPECT_EQ(documentPairs("pairs"), pairsOf({{"犬が走る。", "A dog runs."}, {"鳥が飛ぶ。", ""}, {"雨が降る。", "It rains."},
                                              {"猫が寝る。", "A cat sleeps."}}));
 
-  // The translation side and the source side as text: their proposed names.
+  // The translation side and the source side as text: their proposed names;
+  // a sentence that starts a paragraph the work file knows comes after an
+  // empty line.
   ASSERT_TRUE(fileDialog(32797, "ﾃｷｽﾄ出力", 1, ""));
   ASSERT_TRUE(waitFile(in_ + "/pairs_e.txt", 10000));
-  EXPECT_EQ(*plat::readFile(in_ + "/pairs_e.txt"), "A dog runs.It rains.A cat sleeps.\n");
+  EXPECT_EQ(*plat::readFile(in_ + "/pairs_e.txt"), "\n\nA dog runs.It rains.\n\nA cat sleeps.\n");
   ASSERT_TRUE(fileDialog(32797, "ﾃｷｽﾄ出力", 2, ""));
   ASSERT_TRUE(waitFile(in_ + "/pairs_j.txt", 10000));
-  EXPECT_EQ(*plat::readFile(in_ + "/pairs_j.txt"), "犬が走る。雨が降る。鳥が飛ぶ。猫が寝る。\n");
+  EXPECT_EQ(*plat::readFile(in_ + "/pairs_j.txt"), "\n\n犬が走る。鳥が飛ぶ。雨が降る。\n\n猫が寝る。\n");
   exitEditor();
 }
 

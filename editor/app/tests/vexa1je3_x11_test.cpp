@@ -6,12 +6,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "doc_util.h"
 #include "editor_rows.h"
+#include "editor_app/messages.h"
+#include "menu_picture.h"
 #include "platform/afx/afxres.h"
 #include "platform/ipc/automation.h"
 #include "textlib/document.h"
@@ -138,9 +141,10 @@ bool waitMapped(std::size_t count) {
   return false;
 }
 
-// Waits up to 5 s for a mapped window that is none of `known`; its id, or 0.
-unsigned long waitNewWindow(const std::vector<unsigned long>& known) {
-  for (int i = 0; i < 100; ++i) {
+// Waits up to 5 s (tries of 50 ms) for a mapped window that is none of
+// `known`; its id, or 0.
+unsigned long waitNewWindow(const std::vector<unsigned long>& known, int tries = 100) {
+  for (int i = 0; i < tries; ++i) {
     for (const xtest::MappedWindow& w : xtest::MappedWindows())
       if (std::find(known.begin(), known.end(), w.id) == known.end()) return w.id;
     usleep(50000);
@@ -252,5 +256,129 @@ TEST_F(EditorAutomationOnX, TheClientsItemInTheWindowMenuReturnsToTheClient) {
   for (int i = 0; i < 200 && FindWindow("Vexa1JeV3Class", nullptr); ++i) usleep(50000);
   EXPECT_EQ(FindWindow("Vexa1JeV3Class", nullptr), 0u);
 }
+
+// ---- the editor control's context menu ----
+class Vexa1je3MenuOnX : public Vexa1je3OnX {
+ protected:
+  // Opens the program on sentences, waits for its rows (all, or the first
+  // `shown` of a longer text); the frame's place.
+  bool open(testenv::Child& editor, const std::vector<std::string>& sentences, std::vector<std::string> args,
+            std::size_t shown = 0) {
+    if (shown == 0) shown = sentences.size();
+    args.push_back(writeSample(sentences));
+    if (!editor.start(testenv::program("vexa1je3"), args)) return false;
+    main_ = waitWindow(20000);
+    const std::string xs = folders_.root() + "/x.png";
+    for (int i = 0; i < 100 && rows_.rows.size() < shown; ++i) {
+      usleep(50000);
+      if (xtest::LargestWindowPng(xs)) rows_ = editorRows(uitest::Image(xs));
+    }
+    const std::vector<xtest::MappedWindow> mapped = xtest::MappedWindows();
+    if (main_ == 0 || rows_.rows.size() < shown || mapped.size() != 1) return false;
+    frame_ = mapped[0];
+    return true;
+  }
+  // A right click on sentence i's source text.
+  bool rightClick(int i) {
+    const int y = frame_.y + (rows_.rows[i].first + rows_.rows[i].second) / 2;
+    return xtest::PointerTo(frame_.x + rows_.srcL + 8, y, true, false, 3);
+  }
+  // The popup that showed besides the frame within 5 s (false: none).
+  bool popup(xtest::MappedWindow* menu, int tries = 100) {
+    const unsigned long id = waitNewWindow({frame_.id}, tries);
+    for (const xtest::MappedWindow& w : xtest::MappedWindows())
+      if (id && w.id == id) {
+        *menu = w;
+        usleep(200000);   // painted
+        return true;
+      }
+    return false;
+  }
+  // The menu's item rows and which are enabled, from the X server's pixels.
+  std::vector<std::pair<int, int>> items(const xtest::MappedWindow& menu, std::vector<bool>* enabled, const char* name) {
+    const std::string png = folders_.root() + "/menu.png";
+    if (!xtest::WindowPng(menu.id, png)) return {};
+    if (const char* keep = std::getenv("WELM_KEEP_SNAPSHOTS"))
+      plat::writeFileAtomic(std::string(keep) + "/" + name, *plat::readFile(png));
+    return menutest::MenuItemRows(uitest::Image(png), enabled);
+  }
+  HWND main_ = 0;
+  EditorRows rows_;
+  xtest::MappedWindow frame_{};
+};
+
+// Rows of menu 146: cut, copy, paste, phrase, not-translated phrase, the
+// kinds, release, correspondence, choose translation, look-up, dictionaries.
+constexpr int kMenuRows = 11;
+
+// A right click on the text opens menu 146 with the items the control
+// enables for the caret and the selection (paste greyed: the clipboard is
+// empty); with the sentence's source selected cut, copy and the phrase
+// items come on, and the chosen cut reaches the view, which cuts.
+TEST_F(Vexa1je3MenuOnX, ARightClickOpensTheControlsMenuAndTheChosenItemReachesTheView) {
+  UITEST_REQUIRE_XVFB(x_);
+  testenv::Child editor;
+  ASSERT_TRUE(open(editor, {"犬が走る。"}, {"/FILE_TEXT"}));
+
+  ASSERT_TRUE(rightClick(0));
+  xtest::MappedWindow menu{};
+  ASSERT_TRUE(popup(&menu));
+  std::vector<bool> on;
+  ASSERT_EQ(items(menu, &on, "vexa1je3-menu-caret.png").size(), static_cast<std::size_t>(kMenuRows));
+  const std::vector<bool> caretOnly = {false, false, false, false, false, true, false, true, true, true, true};
+  EXPECT_EQ(on, caretOnly);
+  ASSERT_TRUE(xtest::KeyChord({"Escape"}));
+  ASSERT_TRUE(waitMapped(1));
+
+  ASSERT_TRUE(PostMessage(main_, WM_COMMAND, 57642, 0));   // select all: the one source line
+  usleep(300000);
+  ASSERT_TRUE(rightClick(0));
+  ASSERT_TRUE(popup(&menu));
+  const std::vector<std::pair<int, int>> rows = items(menu, &on, "vexa1je3-menu-selection.png");
+  ASSERT_EQ(rows.size(), static_cast<std::size_t>(kMenuRows));
+  const std::vector<bool> sourceSelected = {true, true, false, true, true, true, false, true, true, true, true};
+  EXPECT_EQ(on, sourceSelected);
+
+  // Cut: the control hands the command to the view, whose cut reports.
+  ASSERT_TRUE(xtest::PointerTo(menu.x + menu.width / 2, menu.y + (rows[0].first + rows[0].second) / 2, true));
+  EXPECT_TRUE(waitStatus(editor, editor::LoadEditorString(40061), 10000));
+  EXPECT_EQ(clipboard(), "犬が走る。");
+  ASSERT_TRUE(waitMapped(1));
+
+  editor.kill(SIGKILL);
+}
+
+// During a run the right button beeps instead of opening the menu and
+// Escape stops the run; once it has ended the menu opens again.
+TEST_F(Vexa1je3MenuOnX, DuringARunTheMenuStaysShutAndEscapeStopsTheRun) {
+  UITEST_REQUIRE_XVFB(x_);
+  // Long enough that the run is still going when the user reaches for it.
+  std::vector<std::string> sentences;
+  for (int i = 0; i < 100; ++i)
+    for (const char* s : {"先生が手紙を書いた。", "子供が公園で遊ぶ。", "彼は学校へ行く。"}) sentences.push_back(s);
+  testenv::Child editor;
+  ASSERT_TRUE(open(editor, sentences, {"/FILE_TEXT"}, 4));
+  ASSERT_TRUE(PostMessage(main_, WM_COMMAND, 32773, 0));   // translate all
+  const long count = static_cast<long>(sentences.size());
+  ASSERT_TRUE(waitStatus(editor, editor::MessageText(40207, {2L, count - 1}), 60000));
+  ASSERT_TRUE(rightClick(0));
+  xtest::MappedWindow menu{};
+  EXPECT_FALSE(popup(&menu, 10));
+  // Escape on the control stops the run through the view's stop command.
+  ASSERT_TRUE(xtest::KeyChord({"Escape"}));
+  const std::string stopped = std::string(editor::LoadEditorString(40208)).substr(4);   // after "%ld "
+  std::string line;
+  bool seen = false;
+  for (long end = nowMs() + 30000; !seen && nowMs() < end;)
+    seen = editor.readLine(line, 500) && line.find(stopped) != std::string::npos;
+  EXPECT_TRUE(seen);
+
+  ASSERT_TRUE(rightClick(1));
+  ASSERT_TRUE(popup(&menu));
+  ASSERT_TRUE(xtest::KeyChord({"Escape"}));
+  ASSERT_TRUE(waitMapped(1));
+  editor.kill(SIGKILL);
+}
+// ---- end of the editor control's context menu ----
 
 }  // namespace

@@ -29,15 +29,15 @@ std::vector<MappedWindow> MappedWindows() {
   return out;
 }
 
-bool PointerTo(int x, int y, bool click, bool shift) {
+bool PointerTo(int x, int y, bool click, bool shift, int button) {
   Display* d = uitest::openDisplay();
   if (!d) return false;
   const KeyCode shiftKey = XKeysymToKeycode(d, XK_Shift_L);
   XTestFakeMotionEvent(d, -1, x, y, CurrentTime);
   if (shift) XTestFakeKeyEvent(d, shiftKey, True, CurrentTime);
   if (click) {
-    XTestFakeButtonEvent(d, 1, True, CurrentTime);
-    XTestFakeButtonEvent(d, 1, False, CurrentTime);
+    XTestFakeButtonEvent(d, static_cast<unsigned>(button), True, CurrentTime);
+    XTestFakeButtonEvent(d, static_cast<unsigned>(button), False, CurrentTime);
   }
   if (shift) XTestFakeKeyEvent(d, shiftKey, False, CurrentTime);
   XSync(d, False);

@@ -25,10 +25,10 @@ struct MappedWindow {
 std::vector<MappedWindow> MappedWindows();
 
 // Real input through XTest: the pointer moved to a root point (and, with
-// click, the first button pressed and released there, with shift while
-// Shift is held); keys by keysym name
+// click, the first button, or `button`, pressed and released there, with
+// shift while Shift is held); keys by keysym name
 // ("Alt_L", "w", "Escape"), pressed in order and released in reverse.
-bool PointerTo(int x, int y, bool click, bool shift = false);
+bool PointerTo(int x, int y, bool click, bool shift = false, int button = 1);
 bool KeyChord(const std::vector<std::string>& keysyms);
 
 }  // namespace xtest

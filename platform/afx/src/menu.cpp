@@ -280,7 +280,10 @@ class CPopupMenuWnd : public CWnd {
 
 BOOL CMenu::TrackPopupMenu(UINT flags, int x, int y, CWnd* pWnd, const RECT*) {
   if (!data_) return FALSE;
-  CFrameWnd* frame = pWnd ? (pWnd->IsKindOf(RUNTIME_CLASS(CFrameWnd)) ? static_cast<CFrameWnd*>(pWnd) : pWnd->GetParentFrame()) : nullptr;
+  // The owner window prepares the menu: a frame through its command
+  // routing, any other window in its own WM_INITMENUPOPUP (a control that
+  // enabled the items itself keeps them so).
+  CFrameWnd* frame = pWnd && pWnd->IsKindOf(RUNTIME_CLASS(CFrameWnd)) ? static_cast<CFrameWnd*>(pWnd) : nullptr;
   if (frame) frame->UpdateMenuCmdUI(this);
   else if (pWnd) pWnd->SendMessage(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(this), 0);
   if (AfxIsUnattended()) {

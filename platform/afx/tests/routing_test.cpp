@@ -230,6 +230,25 @@ TEST_F(Routing, PopupMenusAreDrivenByKeys) {
   EXPECT_EQ(g_log, std::vector<std::string>{"view test"});
 }
 
+// A popup owned by a window that is no frame is prepared by that window
+// alone: an item it enabled stays enabled although the view's update
+// handler would grey it, and one it greyed stays grey.
+TEST_F(Routing, APopupOwnedByAChildKeepsTheStatesItsOwnerGave) {
+  CMenu popup;
+  popup.CreatePopupMenu();
+  popup.AppendMenu(MF_STRING, kGetEnv, "&Getenv");
+  popup.AppendMenu(MF_STRING | MF_GRAYED, kTest, "&Test");
+  PostMessage(0, WM_CHAR, 'g', 0);
+  EXPECT_EQ(static_cast<UINT>(popup.TrackPopupMenu(TPM_RETURNCMD, 10, 10, view)), kGetEnv);
+  PostMessage(0, WM_CHAR, 't', 0);
+  PostMessage(0, WM_KEYDOWN, VK_ESCAPE, 0);
+  EXPECT_EQ(static_cast<UINT>(popup.TrackPopupMenu(TPM_RETURNCMD, 10, 10, view)), 0u);
+  // Owned by the frame, the update handlers decide: Getenv is greyed.
+  PostMessage(0, WM_CHAR, 'g', 0);
+  PostMessage(0, WM_KEYDOWN, VK_ESCAPE, 0);
+  EXPECT_EQ(static_cast<UINT>(popup.TrackPopupMenu(TPM_RETURNCMD, 10, 10, frame)), 0u);
+}
+
 TEST_F(Routing, ClosingTheMainFrameEndsTheLoopAndTheDocument) {
   frame->PostMessage(WM_CLOSE);
   MSG msg;

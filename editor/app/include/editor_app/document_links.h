@@ -41,6 +41,10 @@ class MessageDocumentHost : public textlib::DocumentHost {
   void ShowError(long code, unsigned fallbackId) override;
 };
 
+// An error code's text in the box of its severity, else the fall-back
+// text with the number.
+void ShowCodeMessage(long code, unsigned fallbackId);
+
 // The file translator's two callbacks over a server client: TranslateSimple
 // synchronously (completion 0) and GetInfo with the marks mapped onto the
 // English.
