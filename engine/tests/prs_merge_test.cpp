@@ -87,3 +87,101 @@ TEST_F(MergeTest, WithoutMergingEveryReadingStaysAChoice) {
 }
 
 }  // namespace
+
+namespace {
+
+// ---- Alternatives compared on a grid made by hand ----
+
+// A dictionary word with one sense: a category, and one translation whose
+// head English word is `english` (kept alive by the test).
+struct Word {
+  short feature[1];
+  EnglishWordInfo info{};
+  WordEnglish english{};
+  WordTranslation translation{};
+  WordSense sense{};
+  WordNode node{};
+  Word(const char* text, short category) {
+    feature[0] = category;
+    info.text = text;
+    english.info = &info;
+    translation.wordCount = 1;
+    translation.words = &english;
+    sense.featureCount = 1;
+    sense.features = feature;
+    sense.translationCount = 1;
+    sense.translations = &translation;
+    node.head = "";
+    node.pos = 16;
+    node.senseCount = 1;
+    node.senses = &sense;
+  }
+};
+
+struct Choice {
+  const char* english;
+  short category;
+  short preference;
+  short cls;
+  const char* particleEnglish;  // a function word after the noun, or NULL
+};
+
+PrsNode* gridAlternative(PrsNode* like, Word& w, Word* particle, const Choice& c) {
+  PrsNode* n = like ? prsNewAlternative(like) : prsNewNode(nullptr);
+  n->phrase.cls = c.cls;
+  n->phrase.start = 0;
+  n->phrase.end = 4;
+  n->phrase.word = &w.node;
+  if (particle) {
+    n->phrase.funcCount = 1;
+    n->phrase.funcCodes[0] = 258;
+    n->phrase.funcWords[0] = &particle->node;
+  }
+  n->readings = poolNewFrame(2);
+  n->readingCount = 1;
+  PrsFrame& f = n->readings[0];
+  f.sense = &w.sense;
+  f.categories[0] = c.category;
+  f.categoryCount = 1;
+  f.preference = f.baseCost = c.preference;
+  return n;
+}
+
+struct AlternativeRow {
+  const char* what;
+  Choice first, second;
+  int alternativesLeft;
+};
+
+class MergeGridTest : public SearchFixture {};
+
+TEST_F(MergeGridTest, AnAlternativeGoesOnlyWhenTheEarlierOneCoversIt) {
+  const AlternativeRow rows[] = {
+      {"the same word decoded twice", {"book", 60, 230, 16, nullptr}, {"book", 60, 230, 16, nullptr}, 1},
+      {"other English of the content word", {"book", 60, 230, 16, nullptr}, {"volume", 60, 230, 16, nullptr}, 1},
+      {"another category", {"book", 60, 230, 16, nullptr}, {"book", 61, 230, 16, nullptr}, 2},
+      {"the later one prefers less", {"book", 60, 224, 16, nullptr}, {"book", 60, 230, 16, nullptr}, 1},
+      {"the later one prefers more", {"book", 60, 230, 16, nullptr}, {"book", 60, 224, 16, nullptr}, 2},
+      {"another class", {"book", 60, 230, 16, nullptr}, {"book", 60, 230, 33, nullptr}, 2},
+      {"the same function word", {"book", 60, 230, 16, "of"}, {"book", 60, 230, 16, "of"}, 1},
+      {"a function word with other English", {"book", 60, 230, 16, "of"}, {"book", 60, 230, 16, "for"}, 2},
+  };
+  for (const AlternativeRow& r : rows) {
+    prsResetPositions();
+    prsNewHead();
+    Word a(r.first.english, r.first.category), b(r.second.english, r.second.category);
+    Word pa(r.first.particleEnglish ? r.first.particleEnglish : "", 0);
+    Word pb(r.second.particleEnglish ? r.second.particleEnglish : "", 0);
+    PrsNode* first = gridAlternative(nullptr, a, r.first.particleEnglish ? &pa : nullptr, r.first);
+    gridAlternative(first, b, r.second.particleEnglish ? &pb : nullptr, r.second);
+    ASSERT_EQ(gPrep.positions[0].lastAlt - gPrep.positions[0].firstAlt, 1) << r.what;
+    prsSetMergeEqualChoices(true);
+    int merged = prsMergeEqualAlternatives();
+    const PrsPosition& pos = gPrep.positions[0];
+    EXPECT_EQ(pos.lastAlt - pos.firstAlt + 1, r.alternativesLeft) << r.what;
+    EXPECT_EQ(merged, 2 - r.alternativesLeft) << r.what;
+    EXPECT_EQ(gPrep.alts[pos.firstAlt].first, first) << r.what;
+  }
+}
+
+}  // namespace
