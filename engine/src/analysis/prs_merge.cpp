@@ -292,7 +292,9 @@ int prsMarkEqualReadings() {
       for (int k = 0; k < n->readingCount; ++k) {
         PrsFrame& f = n->readings[k];
         f.equalsEarlier = 0;
-        for (int i = 0; gMergeAllowed && i < k && !f.equalsEarlier; ++i)
+        // Readings past the search width are never taken.
+        bool compare = gMergeAllowed && k < gSearch.widthUsed;
+        for (int i = 0; compare && i < k && !f.equalsEarlier; ++i)
           if (!n->readings[i].equalsEarlier && dominatedTakenUp(n, n->readings[i], f)) f.equalsEarlier = 1;
         marked += f.equalsEarlier;
       }
