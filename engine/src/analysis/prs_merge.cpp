@@ -1,6 +1,6 @@
 // Choices the search can leave out before it starts. Two analyses of one
-// stretch that reach the same nodes by different paths (two dictionary
-// records of one word, one split found twice), or two readings of a node
+// stretch that reach the same nodes by different lattice paths (each path
+// decodes its own copy of the words), or two readings of a node
 // that differ only in what the search never reads (their English), give
 // every structure the same cost twice; one that only prefers less costs
 // every structure more. The later choice can never replace the earlier one

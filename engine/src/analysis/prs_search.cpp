@@ -295,8 +295,9 @@ int nextReading(const PrsNode* n) {
     // A prepositional reading is not tried as a later choice unless the node
     // allows all its readings.
     if (n->readings[next].prepositionalMark && !(n->nodeFlags & 0x400000)) continue;
-    // A reading equal to one tried before it builds the same structures at
-    // the same costs: none of them could replace what those stored.
+    // A reading that one tried before covers (the same in all the search
+    // reads, preferring no less) builds the same structures at no lower cost:
+    // none of them could replace what that one stored.
     if (n->readings[next].equalsEarlier) continue;
     return next;
   }
