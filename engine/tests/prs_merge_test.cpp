@@ -69,14 +69,15 @@ TEST_F(MergeTest, ReadingsTheSearchTakesUpAlikeAreTriedOnce) {
   EXPECT_EQ(merged.english, "book");
   EXPECT_EQ(all.english, "book");
   EXPECT_LT(merged.evaluations, all.evaluations);
-  // The readings of 本を: book, book again and volume are taken up alike;
-  // base has another category and stays a choice of its own.
+  // The readings of 本を: book, book again and volume are taken up alike,
+  // but the first one is the builders' (they may start it at another head):
+  // the second covers the third. Base has another category.
   const PrsNode* book = gridNode("本");
   ASSERT_NE(book, nullptr);
   ASSERT_EQ(book->readingCount, 4);
   std::vector<int> marks;
   for (int i = 0; i < book->readingCount; ++i) marks.push_back(book->readings[i].equalsEarlier);
-  EXPECT_EQ(marks, (std::vector<int>{0, 1, 1, 0}));
+  EXPECT_EQ(marks, (std::vector<int>{0, 0, 1, 0}));
 }
 
 TEST_F(MergeTest, WithoutMergingEveryReadingStaysAChoice) {
@@ -147,6 +148,7 @@ PrsNode* gridAlternative(PrsNode* like, Word& w, Word* particle, const Choice& c
   return n;
 }
 
+// After the builders' first alternative (a word of its own), two more.
 struct AlternativeRow {
   const char* what;
   Choice first, second;
@@ -157,31 +159,49 @@ class MergeGridTest : public SearchFixture {};
 
 TEST_F(MergeGridTest, AnAlternativeGoesOnlyWhenTheEarlierOneCoversIt) {
   const AlternativeRow rows[] = {
-      {"the same word decoded twice", {"book", 60, 230, 16, nullptr}, {"book", 60, 230, 16, nullptr}, 1},
-      {"other English of the content word", {"book", 60, 230, 16, nullptr}, {"volume", 60, 230, 16, nullptr}, 1},
-      {"another category", {"book", 60, 230, 16, nullptr}, {"book", 61, 230, 16, nullptr}, 2},
-      {"the later one prefers less", {"book", 60, 224, 16, nullptr}, {"book", 60, 230, 16, nullptr}, 1},
-      {"the later one prefers more", {"book", 60, 230, 16, nullptr}, {"book", 60, 224, 16, nullptr}, 2},
-      {"another class", {"book", 60, 230, 16, nullptr}, {"book", 60, 230, 33, nullptr}, 2},
-      {"the same function word", {"book", 60, 230, 16, "of"}, {"book", 60, 230, 16, "of"}, 1},
-      {"a function word with other English", {"book", 60, 230, 16, "of"}, {"book", 60, 230, 16, "for"}, 2},
+      {"the same word decoded twice", {"book", 60, 230, 16, nullptr}, {"book", 60, 230, 16, nullptr}, 2},
+      {"other English of the content word", {"book", 60, 230, 16, nullptr}, {"volume", 60, 230, 16, nullptr}, 2},
+      {"another category", {"book", 60, 230, 16, nullptr}, {"book", 61, 230, 16, nullptr}, 3},
+      {"the later one prefers less", {"book", 60, 224, 16, nullptr}, {"book", 60, 230, 16, nullptr}, 2},
+      {"the later one prefers more", {"book", 60, 230, 16, nullptr}, {"book", 60, 224, 16, nullptr}, 3},
+      {"another class", {"book", 60, 230, 16, nullptr}, {"book", 60, 230, 33, nullptr}, 3},
+      {"the same function word", {"book", 60, 230, 16, "of"}, {"book", 60, 230, 16, "of"}, 2},
+      {"a function word with other English", {"book", 60, 230, 16, "of"}, {"book", 60, 230, 16, "for"}, 3},
   };
+  const Choice builders = {"book", 60, 230, 16, nullptr};
   for (const AlternativeRow& r : rows) {
     prsResetPositions();
     prsNewHead();
+    Word w0(builders.english, builders.category);
     Word a(r.first.english, r.first.category), b(r.second.english, r.second.category);
     Word pa(r.first.particleEnglish ? r.first.particleEnglish : "", 0);
     Word pb(r.second.particleEnglish ? r.second.particleEnglish : "", 0);
-    PrsNode* first = gridAlternative(nullptr, a, r.first.particleEnglish ? &pa : nullptr, r.first);
+    PrsNode* first = gridAlternative(nullptr, w0, nullptr, builders);
+    PrsNode* second = gridAlternative(first, a, r.first.particleEnglish ? &pa : nullptr, r.first);
     gridAlternative(first, b, r.second.particleEnglish ? &pb : nullptr, r.second);
-    ASSERT_EQ(gPrep.positions[0].lastAlt - gPrep.positions[0].firstAlt, 1) << r.what;
+    ASSERT_EQ(gPrep.positions[0].lastAlt - gPrep.positions[0].firstAlt, 2) << r.what;
     prsSetMergeEqualChoices(true);
     int merged = prsMergeEqualAlternatives();
     const PrsPosition& pos = gPrep.positions[0];
     EXPECT_EQ(pos.lastAlt - pos.firstAlt + 1, r.alternativesLeft) << r.what;
-    EXPECT_EQ(merged, 2 - r.alternativesLeft) << r.what;
+    EXPECT_EQ(merged, 3 - r.alternativesLeft) << r.what;
     EXPECT_EQ(gPrep.alts[pos.firstAlt].first, first) << r.what;
+    EXPECT_EQ(gPrep.alts[pos.firstAlt + 1].first, second) << r.what;
   }
+}
+
+TEST_F(MergeGridTest, TheBuildersAlternativeCoversNone) {
+  // The builders may start their alternative at another head than the walk
+  // starts an equal later one: both stay.
+  prsResetPositions();
+  prsNewHead();
+  const Choice c = {"book", 60, 230, 16, nullptr};
+  Word a(c.english, c.category), b(c.english, c.category);
+  PrsNode* first = gridAlternative(nullptr, a, nullptr, c);
+  gridAlternative(first, b, nullptr, c);
+  prsSetMergeEqualChoices(true);
+  EXPECT_EQ(prsMergeEqualAlternatives(), 0);
+  EXPECT_EQ(gPrep.positions[0].lastAlt - gPrep.positions[0].firstAlt, 1);
 }
 
 }  // namespace

@@ -66,25 +66,44 @@ bool sameCaseSlot(const WordCaseSlot* a, const WordCaseSlot* b) {
          sameCodes(a->restrictions, a->restrictionCount, b->restrictions, b->restrictionCount);
 }
 
+const EnglishWordInfo* headInfo(const WordTranslation& t) {
+  if (t.wordCount <= 0 || !t.words) return nullptr;
+  int h = t.head >= 0 && t.head < t.wordCount ? t.head : 0;
+  return t.words[h].info;
+}
+
 // What the search reads of a translation: the prepositions its head word
 // takes after に and で (cfChoosePreposition).
-bool samePrepositions(const WordTranslation& a, const WordTranslation& b) {
-  auto headInfo = [](const WordTranslation& t) -> const EnglishWordInfo* {
-    if (t.wordCount <= 0 || !t.words) return nullptr;
-    int h = t.head >= 0 && t.head < t.wordCount ? t.head : 0;
-    return t.words[h].info;
-  };
-  const EnglishWordInfo* x = headInfo(a);
-  const EnglishWordInfo* y = headInfo(b);
+bool samePrepositions(const EnglishWordInfo* x, const EnglishWordInfo* y) {
   if (!x || !y) return x == y;
   return sameText(x->withNi, y->withNi) && sameText(x->withDe, y->withDe);
 }
 
+bool samePrepositions(const WordTranslation& a, const WordTranslation& b) {
+  return samePrepositions(headInfo(a), headInfo(b));
+}
+
+// The head English word of the translation a node in force takes from a
+// sense, as cfCurrentEnglish picks it (the node's translation mark, the
+// first translation when the mark names none).
+const EnglishWordInfo* translationInForce(const PrsNode* node, const WordSense* sense) {
+  if (!sense || sense->translationCount <= 0 || !sense->translations) return nullptr;
+  int t = node->readingMarks[0];
+  bool learned = t == sense->translationCount && node->readingMarkBytes[2];
+  if (t < 0 || (t >= sense->translationCount && !learned)) t = 0;
+  return headInfo(sense->translations[t]);
+}
+
 // english: the translations compared whole, else only as far as the search
 // reads them (a reading's English is generated only when it wins).
-bool sameSense(const WordSense* a, const WordSense* b, bool english = true) {
+// node: the node whose readings the senses are: only the translation in
+// force for it is read then (the search does not change the node's mark).
+bool sameSense(const WordSense* a, const WordSense* b, bool english = true, const PrsNode* node = nullptr) {
   if (a == b) return true;
   if (!a || !b) return false;
+  if (!english && node)
+    return sameCodes(a->features, a->featureCount, b->features, b->featureCount) && a->attrA == b->attrA &&
+           a->attrB == b->attrB && samePrepositions(translationInForce(node, a), translationInForce(node, b));
   if (!sameCodes(a->features, a->featureCount, b->features, b->featureCount) || a->attrA != b->attrA ||
       a->attrB != b->attrB || a->attrC != b->attrC || a->special != b->special || a->source != b->source ||
       !sameCodes(a->restrictions, a->restrictionCount, b->restrictions, b->restrictionCount) ||
@@ -178,8 +197,9 @@ PrsFrame takenUpFrame(const PrsFrame& f) {
 // The words behind two frames of equal fields (slot counts included). A
 // quantity prefix's English decides where it attaches (各 "each"): its
 // translations are compared whole (english).
-bool sameFrameWords(const PrsFrame& a, const PrsFrame& b, bool english) {
-  if (!sameSense(a.sense, b.sense, english)) return false;
+bool sameFrameWords(const PrsNode* node, const PrsFrame& a, const PrsFrame& b, bool english) {
+  if (!sameSense(a.sense, b.sense, english, node)) return false;
+  if (!english) return true;  // the slots' dictionary records are read only in generation
   int slots = a.slotCount < kPrsSlotMax ? a.slotCount : kPrsSlotMax;
   for (int k = 0; k < slots; ++k)
     if (!sameCaseSlot(a.slots[k].caseSlot, b.slots[k].caseSlot)) return false;
@@ -193,7 +213,7 @@ bool dominatedTakenUp(const PrsNode* n, const PrsFrame& a, const PrsFrame& b) {
   PrsFrame ca = takenUpFrame(a), cb = takenUpFrame(b);
   for (int k = 0; k < kPrsSlotMax; ++k)
     if (ca.slots[k].filler || cb.slots[k].filler) return false;
-  return std::memcmp(&ca, &cb, sizeof ca) == 0 && sameFrameWords(a, b, n->phrase.cls == kClsPrefix);
+  return std::memcmp(&ca, &cb, sizeof ca) == 0 && sameFrameWords(n, a, b, n->phrase.cls == kClsPrefix);
 }
 
 // Every reading of b is that of a, preferring no less.
@@ -216,7 +236,7 @@ bool readingsCovered(const PrsNode* a, const PrsNode* b) {
     PrsFrame ca = comparableFrame(fa), cb = comparableFrame(fb);
     ca.preference = cb.preference = 0;
     ca.baseCost = cb.baseCost = 0;
-    if (std::memcmp(&ca, &cb, sizeof ca) != 0 || !sameFrameWords(fa, fb, a->phrase.cls == kClsPrefix)) return false;
+    if (std::memcmp(&ca, &cb, sizeof ca) != 0 || !sameFrameWords(a, fa, fb, a->phrase.cls == kClsPrefix)) return false;
   }
   return true;
 }
@@ -266,7 +286,10 @@ int prsMergeEqualAlternatives() {
     int first = kept;
     for (int a = pos.firstAlt; a <= pos.lastAlt; ++a) {
       bool equal = false;
-      for (int k = first; k < kept && !equal; ++k) equal = alternativeCovered(k, a);
+      // The first alternative is taken by the builders, the later ones by the
+      // next-choice walk, which may start them at another head: only a later
+      // alternative covers another.
+      for (int k = first + 1; k < kept && !equal; ++k) equal = alternativeCovered(k, a);
       if (equal) {
         ++merged;
         continue;
@@ -288,13 +311,15 @@ int prsMarkEqualReadings() {
     for (PrsNode* n = gPrep.alts[a].first; n && walked < kAlternativeNodesMax; n = n->nextInAlternative, ++walked) {
       if (!n->readings) continue;
       // A reading that an earlier one (not itself passed over) covers: the
-      // same in all the search reads, preferring no less.
+      // same in all the search reads, preferring no less. The first reading
+      // is taken by the builders, the later ones by the next-choice walk,
+      // which may start them at another head: only a later reading covers.
       for (int k = 0; k < n->readingCount; ++k) {
         PrsFrame& f = n->readings[k];
         f.equalsEarlier = 0;
         // Readings past the search width are never taken.
         bool compare = gMergeAllowed && k < gSearch.widthUsed;
-        for (int i = 0; compare && i < k && !f.equalsEarlier; ++i)
+        for (int i = 1; compare && i < k && !f.equalsEarlier; ++i)
           if (!n->readings[i].equalsEarlier && dominatedTakenUp(n, n->readings[i], f)) f.equalsEarlier = 1;
         marked += f.equalsEarlier;
       }
