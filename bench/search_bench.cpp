@@ -6,6 +6,7 @@
 // that spent the evaluation budget as counters, with the share of the
 // analysis time those searches took, and every attempt's builds (retries
 // included).
+// $WELM_SEARCH_MERGE=0 keeps every choice of the search (search_merge.h).
 // The corpus: $WELM_EVAL_CORPUS, else shared/eval/ja-corpus.txt beside the
 // source tree. The dictionaries: $WELM_INSTALL, else build/install of the
 // source tree.
@@ -20,6 +21,7 @@
 #include <vector>
 
 #include "bench_corpus.h"
+#include "search_merge.h"
 #include "engine/cf_particle.h"
 #include "engine/dic.h"
 #include "engine/mor.h"
@@ -72,6 +74,7 @@ PrsNode* countingStage(PhraseNode* chain, int mode, int parts, int tmpl, TrnMark
 
 void BM_SearchCorpus(benchmark::State& state) {
   const auto& lines = corpus();
+  benchdata::applySearchMerge();
   if (lines.empty()) {
     state.SkipWithError("no corpus or no dictionaries");
     return;

@@ -3,8 +3,8 @@
 # `engcli parse` (best structure, its cost, every node's head and reading)
 # and `engcli translate` (the English) sentence by sentence. Apart from the
 # search's counters, the outputs must be identical; a sentence whose search
-# spent its evaluation budget in the first build may differ (a faster search
-# gets further within the same counts). Exits 1 when any other sentence
+# spent its evaluation budget or stalled in the first build may differ (a
+# faster search gets further within the same counts). Exits 1 when any other sentence
 # differs.
 # usage: bench/search_compare.sh BEFORE_BIN AFTER_BIN [CORPUS] [LINES] [INSTALL]
 #   BEFORE_BIN, AFTER_BIN: the bin folders holding engcli
@@ -19,7 +19,9 @@ corpus=${3:-$here/../../shared/eval/ja-corpus.txt}
 lines=${4:-2000}
 WELM_INSTALL=${5:-${WELM_INSTALL:-$here/../build/install}}
 export WELM_INSTALL
-budget=${BUDGET:-300000}
+# A search ends early at the stall bound (half the evaluation budget) or at
+# the budget: either flags its sentence.
+budget=${BUDGET:-150000}
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 
@@ -27,7 +29,8 @@ head -n "$lines" "$corpus" | tr -d '\r' > "$tmp/corpus.txt"
 grep -v '^$' "$tmp/corpus.txt" > "$tmp/parse-input.txt" || true
 for side in before after; do
   eval bin=\$$side
-  xargs -d '\n' -n 100 "$bin/engcli" parse < "$tmp/parse-input.txt" > "$tmp/$side.parse"
+  # "--": a line may begin with "-".
+  xargs -d '\n' -n 100 "$bin/engcli" parse -- < "$tmp/parse-input.txt" > "$tmp/$side.parse"
   "$bin/engcli" translate -f "$tmp/parse-input.txt" > "$tmp/$side.trans" 2> "$tmp/$side.trans.err" || true
 done
 
@@ -41,7 +44,7 @@ records() {
       c = $0; sub(/.*builds=/, "", c); sub(/ .*/, "", c)
       hit[n] = (e + 0 >= budget || c + 0 >= budget)
       line = $0
-      gsub(/ evaluations=[0-9]+| builds=[0-9]+| structures=[0-9]+/, "", line)
+      gsub(/ evaluations=[0-9]+| builds=[0-9]+| structures=[0-9]+| improvements=[0-9]+/, "", line)
       text[n] = line
       next
     }

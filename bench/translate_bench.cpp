@@ -3,6 +3,8 @@
 // server runs them) over the first 600 lines of the evaluation corpus with
 // the installed dictionaries, in sentences per second, with the peak resident
 // memory of the process as a counter.
+// $WELM_SEARCH_MERGE=0 keeps every choice of the search in the whole-corpus
+// run (search_merge.h).
 // The corpus: $WELM_EVAL_CORPUS, else shared/eval/ja-corpus.txt beside the
 // source tree. The dictionaries: $WELM_INSTALL, else build/install of the
 // source tree.
@@ -17,6 +19,7 @@
 #include <vector>
 
 #include "bench_corpus.h"
+#include "search_merge.h"
 #include "engine/prs_search.h"
 #include "platform/sjis.h"
 #include "server_service/eng.h"
@@ -91,6 +94,7 @@ bool searchSpentBudget() {
 // characters (up to 20, 40, 80, longer).
 void BM_TranslateWholeCorpus(benchmark::State& state) {
   static const std::vector<std::string> lines = benchdata::readCorpus(0);
+  benchdata::applySearchMerge();
   if (lines.empty() || !startEngine()) {
     state.SkipWithError("no corpus or no dictionaries");
     return;

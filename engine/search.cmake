@@ -7,6 +7,7 @@ set(ENGINE_SEARCH_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/src/analysis/prs_slot.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/analysis/prs_eval.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/analysis/prs_state.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/analysis/prs_merge.cpp
 )
 # The tests compile their dictionaries from data/base.src with the dictionary
 # build's compiler, so they link it and get their own target here.
@@ -21,6 +22,7 @@ welm_test(engine_search_tests LABEL engine search
     ${CMAKE_CURRENT_LIST_DIR}/tests/prs_retry_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/prs_builders_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/prs_cost_memo_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tests/prs_merge_test.cpp
   DEPS engine dicbuild platform_base)
 # Random sentences: also run under AddressSanitizer.
 welm_test(engine_search_fuzz_tests LABEL engine search fuzz

@@ -111,8 +111,9 @@ PrsNode* printAnalysis(PhraseNode* chain, int mode, int partsPresent, int templa
         std::printf("grid %d/%d %s cls=%d", p, a, shownText(spanOf(n)).c_str(), n->phrase.cls);
         for (int r = 0; r < n->readingCount; ++r) {
           const EnglishWordInfo* w = prsChosenEnglish(n->readings[r].sense);
-          std::printf(" [%d %s slots=%d]", n->readings[r].preference, w && w->text ? shownText(w->text).c_str() : "",
-                      n->readings[r].slotCount);
+          // "=": a reading the search passes over (an earlier one covers it).
+          std::printf(" [%s%d %s slots=%d]", n->readings[r].equalsEarlier ? "=" : "", n->readings[r].preference,
+                      w && w->text ? shownText(w->text).c_str() : "", n->readings[r].slotCount);
         }
         std::printf("\n");
       }

@@ -94,6 +94,9 @@ struct PrsFrame {
   short relativeValue;
   short baseCost;
   PrsFrame* nextFree;      // free-list chain (the link word above marks membership)
+  // Set before the search when an earlier reading of the node equals this
+  // one in all the search reads, preferring no less: the search passes it over.
+  char equalsEarlier;
 };
 
 // What the costing of a node reads of its head: the evaluation's memo

@@ -100,6 +100,19 @@ PrsNode* prsFindHead(PrsNode* d, PrsNode* n, int option);
 // Resets a node's search fields and takes up its first reading.
 void prsResetNode(PrsNode* node);
 
+// ---- Equal choices ----
+// Leaves out of the grid every alternative of a position that equals an
+// earlier later-choice one of it node by node (fields, words, readings; its
+// readings may only prefer less): none of its structures could cost less
+// than the same one built before. Returns how many went.
+int prsMergeEqualAlternatives();
+// Marks every reading of a node that an earlier later-choice reading equals
+// in all the search reads (its English apart), preferring no less
+// (equalsEarlier): the next-choice walk passes over it. Returns how many.
+int prsMarkEqualReadings();
+// prsSetMergeEqualChoices(false) keeps every choice (for comparisons).
+void prsSetMergeEqualChoices(bool allowed);
+
 // ---- Navigation over the search order ----
 PrsNode* prsPrevNode(PrsNode* node);
 PrsNode* prsPrevGroupNode(PrsNode* node);

@@ -294,7 +294,12 @@ int nextReading(const PrsNode* n) {
   for (int next = n->currentReading + 1; next < width && next < n->readingCount; ++next) {
     // A prepositional reading is not tried as a later choice unless the node
     // allows all its readings.
-    if (!n->readings[next].prepositionalMark || (n->nodeFlags & 0x400000)) return next;
+    if (n->readings[next].prepositionalMark && !(n->nodeFlags & 0x400000)) continue;
+    // A reading that one tried before covers (the same in all the search
+    // reads, preferring no less) builds the same structures at no lower cost:
+    // none of them could replace what that one stored.
+    if (n->readings[next].equalsEarlier) continue;
+    return next;
   }
   return -1;
 }
@@ -497,6 +502,8 @@ PrsNode* prsSearch(PhraseNode* chain, int mode, const common::RangeMarks* marks)
   } else {
     gSearch.widthUsed = gSearch.width;
   }
+  prsMergeEqualAlternatives();
+  prsMarkEqualReadings();
 
   for (;;) {
     // 4. the first node
