@@ -1025,6 +1025,11 @@ BOOL BitBlt(HDC dst, int x, int y, int w, int h, HDC src, int sx, int sy, DWORD 
 
 static Region* region(HRGN r) { return as<Region>(reinterpret_cast<HGDIOBJ>(r), ObjKind::Region); }
 
+cairo_region_t* ui::detail::regionOf(HRGN r) {
+  Region* g = region(r);
+  return g ? g->rgn : nullptr;
+}
+
 HRGN CreateRectRgn(int l, int t, int r, int b) {
   auto* g = new Region;
   HRGN h = reinterpret_cast<HRGN>(static_cast<GdiObj*>(g));

@@ -126,6 +126,25 @@ bool ready();
 
 }  // namespace
 
+std::vector<RECT> putRects(const cairo_region_t* region) {
+  std::vector<RECT> out;
+  cairo_rectangle_int_t e;
+  cairo_region_get_extents(region, &e);
+  const int n = cairo_region_num_rectangles(region);
+  long area = 0;
+  for (int i = 0; i < n; ++i) {
+    cairo_rectangle_int_t r;
+    cairo_region_get_rectangle(region, i, &r);
+    area += static_cast<long>(r.width) * r.height;
+    out.push_back(RECT{r.x, r.y, r.x + r.width, r.y + r.height});
+  }
+  // A region cut into many bands, or one that fills most of its bounds,
+  // goes as its bounds: one request costs more than a few pixels.
+  if (n > kPutRectsMax || area * 4 >= static_cast<long>(e.width) * e.height * 3)
+    out.assign(1, RECT{e.x, e.y, e.x + e.width, e.y + e.height});
+  return out;
+}
+
 // ---- drops from other X clients (XDND) ----------------------------------------------
 
 struct XDropPending {
@@ -157,6 +176,7 @@ Dnd& dnd() {
 }
 
 std::atomic<ui::XDropHandler> g_dropHandler{nullptr};
+std::atomic<long> g_puts{0};
 
 void dndInit(Display* dpy) {
   Dnd& d = dnd();
@@ -559,8 +579,8 @@ void x11Title(unsigned long xwin, const std::string& title) {
   XFlush(xs().dpy);
 }
 
-void x11Put(unsigned long xwin, cairo_surface_t* image, const RECT& rc) {
-  if (!ready() || !image) return;
+void x11Put(unsigned long xwin, cairo_surface_t* image, const cairo_region_t* region) {
+  if (!ready() || !image || !region) return;
   cairo_surface_flush(image);
   int w = cairo_image_surface_get_width(image), h = cairo_image_surface_get_height(image);
   XImage* xi = XCreateImage(xs().dpy, xs().visual, 24, ZPixmap, 0,
@@ -568,7 +588,10 @@ void x11Put(unsigned long xwin, cairo_surface_t* image, const RECT& rc) {
                             cairo_image_surface_get_stride(image));
   if (!xi) return;
   xi->byte_order = LSBFirst;
-  XPutImage(xs().dpy, xwin, xs().gc, xi, rc.left, rc.top, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top);
+  for (const RECT& r : putRects(region)) {
+    XPutImage(xs().dpy, xwin, xs().gc, xi, r.left, r.top, r.left, r.top, r.right - r.left, r.bottom - r.top);
+    g_puts.fetch_add(1);
+  }
   xi->data = nullptr;   // the surface's
   XDestroyImage(xi);
   // Round trip: when this returns, the display shows the pixels.
@@ -614,6 +637,8 @@ namespace ui {
 bool usingX11() { return detail::x11Active(); }
 
 void setXDropHandler(XDropHandler handler) { detail::g_dropHandler.store(handler); }
+
+long xPutCount() { return detail::g_puts.load(); }
 
 unsigned long xWindowOf(HWND hwnd) {
   auto w = detail::wndOf(detail::topLevelOf(hwnd));
