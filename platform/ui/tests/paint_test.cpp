@@ -549,6 +549,34 @@ TEST_F(OnXvfb, DrawingReachesTheXServerGatheredWhenTheThreadIsIdle) {
   ui::useTestClock(false);
 }
 
+// A display without shared memory gets the same pixels through the socket.
+TEST_F(OnXvfb, WithoutSharedMemoryTheXPictureIsTheSame) {
+  std::string why;
+  if (!x_.startWithout("MIT-SHM", &why)) GTEST_SKIP() << why;
+  HWND top = makeScene();
+  ASSERT_TRUE(ui::usingX11());
+  const unsigned long xw = ui::xWindowOf(top);
+  Display* d = XOpenDisplay(x_.display().c_str());
+  ASSERT_NE(d, nullptr);
+  int opcode = 0, event = 0, error = 0;
+  EXPECT_FALSE(XQueryExtension(d, "MIT-SHM", &opcode, &event, &error));
+  ASSERT_TRUE(uitest::pumpUntil([&] {
+    XWindowAttributes a;
+    return XGetWindowAttributes(d, xw, &a) && a.map_state == IsViewable;
+  }));
+  uitest::pump();
+  checkScene(uitest::snapshot(top, folders_.root()));
+  EXPECT_EQ(xDiff(d, xw, uitest::snapshot(top, folders_.root())), 0);
+  HDC dc = GetDC(top);
+  RECT r{20, 40, 60, 70};
+  FillRect(dc, &r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+  ReleaseDC(top, dc);
+  uitest::pump();
+  EXPECT_EQ(xDiff(d, xw, uitest::snapshot(top, folders_.root())), 0);
+  XCloseDisplay(d);
+  DestroyWindow(top);
+}
+
 // A scroll bar set to what it shows is not drawn again; a change sends the
 // frame, not the client area under it.
 TEST_F(OnXvfb, AScrollBarIsDrawnOnlyWhenItChanges) {
