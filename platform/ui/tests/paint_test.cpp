@@ -417,6 +417,20 @@ TEST_F(Headless, AShownCaretBlinksOnItsTimerAndAMoveStartsItOnAgain) {
 class OnXvfb : public Windows {
  protected:
   void SetUp() override { Windows::SetUp(); }
+  // A connection of the test's own to the server, once top is shown there
+  // (null when it is not).
+  Display* openWhenViewable(HWND top) {
+    const unsigned long xw = ui::xWindowOf(top);
+    Display* d = XOpenDisplay(x_.display().c_str());
+    if (d && !uitest::pumpUntil([&] {
+          XWindowAttributes a;
+          return XGetWindowAttributes(d, xw, &a) && a.map_state == IsViewable;
+        })) {
+      XCloseDisplay(d);
+      d = nullptr;
+    }
+    return d;
+  }
   uitest::Xvfb x_;
 };
 
@@ -473,12 +487,8 @@ TEST_F(OnXvfb, DrawingReachesTheXServerGatheredWhenTheThreadIsIdle) {
   HWND top = makeScene();
   ASSERT_TRUE(ui::usingX11());
   const unsigned long xw = ui::xWindowOf(top);
-  Display* d = XOpenDisplay(x_.display().c_str());
+  Display* d = openWhenViewable(top);
   ASSERT_NE(d, nullptr);
-  ASSERT_TRUE(uitest::pumpUntil([&] {
-    XWindowAttributes a;
-    return XGetWindowAttributes(d, xw, &a) && a.map_state == IsViewable;
-  }));
   uitest::pump();
   const Image before = uitest::snapshot(top, folders_.root());
   ASSERT_EQ(xDiff(d, xw, before), 0);
@@ -556,14 +566,10 @@ TEST_F(OnXvfb, WithoutSharedMemoryTheXPictureIsTheSame) {
   HWND top = makeScene();
   ASSERT_TRUE(ui::usingX11());
   const unsigned long xw = ui::xWindowOf(top);
-  Display* d = XOpenDisplay(x_.display().c_str());
+  Display* d = openWhenViewable(top);
   ASSERT_NE(d, nullptr);
   int opcode = 0, event = 0, error = 0;
   EXPECT_FALSE(XQueryExtension(d, "MIT-SHM", &opcode, &event, &error));
-  ASSERT_TRUE(uitest::pumpUntil([&] {
-    XWindowAttributes a;
-    return XGetWindowAttributes(d, xw, &a) && a.map_state == IsViewable;
-  }));
   uitest::pump();
   checkScene(uitest::snapshot(top, folders_.root()));
   EXPECT_EQ(xDiff(d, xw, uitest::snapshot(top, folders_.root())), 0);
@@ -586,12 +592,8 @@ TEST_F(OnXvfb, AScrollBarIsDrawnOnlyWhenItChanges) {
                              nullptr, nullptr, nullptr);
   ASSERT_TRUE(ui::usingX11());
   const unsigned long xw = ui::xWindowOf(top);
-  Display* d = XOpenDisplay(x_.display().c_str());
+  Display* d = openWhenViewable(top);
   ASSERT_NE(d, nullptr);
-  ASSERT_TRUE(uitest::pumpUntil([&] {
-    XWindowAttributes a;
-    return XGetWindowAttributes(d, xw, &a) && a.map_state == IsViewable;
-  }));
   SetScrollRange(top, SB_VERT, 1, 50, FALSE);
   SetScrollPos(top, SB_VERT, 10, TRUE);
   uitest::pump();
