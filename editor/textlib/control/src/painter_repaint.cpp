@@ -27,9 +27,9 @@ struct KeyHash {
 std::uint64_t EditPainter::FrameKey() const {
   KeyHash k;
   const LayoutMetrics& m = layout_->Metrics();
-  for (int v : {m.charWidth, m.lineHeight, m.spacing, m.clientWidth, m.clientHeight, m.margin, layout_->VisibleRows(),
-                layout_->LockWidth(), layout_->NumberWidth(), layout_->SourceWidth(), layout_->TranslationWidth(),
-                layout_->HorzPosition()})
+  for (int v : {m.charWidth, m.lineHeight, m.spacing, m.clientWidth, m.clientHeight, m.margin, m.tabWidth,
+                layout_->VisibleRows(), layout_->LockWidth(), layout_->NumberWidth(), layout_->SourceWidth(),
+                layout_->TranslationWidth(), layout_->HorzPosition()})
     k.Add(static_cast<std::uint64_t>(static_cast<std::int64_t>(v)));
   k.Add(reinterpret_cast<std::uintptr_t>(font_));
   k.Add(style_);
