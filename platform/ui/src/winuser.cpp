@@ -393,9 +393,12 @@ void present(HWND top, const RECT* rc) {
 }
 
 bool presentsPending() {
-  for (HWND h : t_damaged)
-    if (auto w = wndOf(h); w && w->surface && w->surface->damage) return true;
-  return false;
+  // Windows gone or already shown drop out of the list.
+  std::erase_if(t_damaged, [](HWND h) {
+    auto w = wndOf(h);
+    return !w || !w->surface || !w->surface->damage;
+  });
+  return !t_damaged.empty();
 }
 
 void flushPresents() {

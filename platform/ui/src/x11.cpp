@@ -510,6 +510,11 @@ XImage* shmImage(Window xwin, int w, int h) {
   freeShm(si);
   XImage* xi = XShmCreateImage(s.dpy, s.visual, 24, ZPixmap, nullptr, &si.seg, w, h);
   if (!xi) return nullptr;
+  if (xi->bits_per_pixel != 32) {   // pixels of another size than the surface's
+    XDestroyImage(xi);
+    s.shmFailed.store(true);
+    return nullptr;
+  }
   si.seg.shmid = shmget(IPC_PRIVATE, static_cast<std::size_t>(xi->bytes_per_line) * h, IPC_CREAT | 0600);
   if (si.seg.shmid < 0) {
     XDestroyImage(xi);
