@@ -976,6 +976,39 @@ HBITMAP CreateBitmap(int w, int h, UINT, UINT bitsPerPixel, const void* bits) {
   return hb;
 }
 
+// A copy within one picture, unscaled, onto a single clip rectangle (the
+// scroll of a window): rows moved in place, in the order that reads every
+// row before it is written over. False when the copy is not of that kind.
+static bool copyWithin(HDC dst, int dx, int dy, int w, int h, int fx, int fy) {
+  cairo_surface_t* s = dst->target;
+  if (dst->kind == DcKind::Printer || cairo_surface_get_type(s) != CAIRO_SURFACE_TYPE_IMAGE || w <= 0 || h <= 0)
+    return false;
+  const cairo_format_t format = cairo_image_surface_get_format(s);
+  if (format != CAIRO_FORMAT_RGB24 && format != CAIRO_FORMAT_ARGB32) return false;
+  if (fx < 0 || fy < 0 || fx + w > cairo_image_surface_get_width(s) || fy + h > cairo_image_surface_get_height(s))
+    return false;
+  cairo_region_t* clip = effectiveClip(dst);
+  cairo_rectangle_int_t want{dx, dy, w, h};
+  cairo_region_intersect_rectangle(clip, &want);
+  const int n = cairo_region_num_rectangles(clip);
+  cairo_rectangle_int_t r{};
+  if (n == 1) cairo_region_get_rectangle(clip, 0, &r);
+  cairo_region_destroy(clip);
+  if (n > 1) return false;
+  if (n == 0) return true;
+  cairo_surface_flush(s);
+  unsigned char* data = cairo_image_surface_get_data(s);
+  const int stride = cairo_image_surface_get_stride(s), ox = fx - dx, oy = fy - dy;
+  auto at = [&](int col, int row) { return data + static_cast<std::ptrdiff_t>(row) * stride + col * 4; };
+  auto moveRow = [&](int row) { std::memmove(at(r.x, row), at(r.x + ox, row + oy), static_cast<std::size_t>(r.width) * 4); };
+  if (oy > 0)
+    for (int row = r.y; row < r.y + r.height; ++row) moveRow(row);
+  else
+    for (int row = r.y + r.height - 1; row >= r.y; --row) moveRow(row);
+  cairo_surface_mark_dirty_rectangle(s, r.x, r.y, r.width, r.height);
+  return true;
+}
+
 BOOL StretchBlt(HDC dst, int x, int y, int w, int h, HDC src, int sx, int sy, int sw, int sh, DWORD rop) {
   if (!dst || !dst->cr) return FALSE;
   if (rop == BLACKNESS || rop == WHITENESS || rop == DSTINVERT || rop == PATCOPY || rop == PATINVERT)
@@ -985,6 +1018,7 @@ BOOL StretchBlt(HDC dst, int x, int y, int w, int h, HDC src, int sx, int sy, in
   int fx = devX(src, sx), fy = devY(src, sy);
   cairo_surface_t* copy = nullptr;
   if (from == dst->target) {
+    if (rop == SRCCOPY && sw == w && sh == h && copyWithin(dst, devX(dst, x), devY(dst, y), w, h, fx, fy)) return TRUE;
     // Overlapping copy within one surface (scrolling): go through a copy.
     copy = cairo_image_surface_create(CAIRO_FORMAT_RGB24, std::abs(sw), std::abs(sh));
     cairo_t* c = cairo_create(copy);
@@ -1024,6 +1058,11 @@ BOOL BitBlt(HDC dst, int x, int y, int w, int h, HDC src, int sx, int sy, DWORD 
 // ---- regions and clipping -----------------------------------------------------
 
 static Region* region(HRGN r) { return as<Region>(reinterpret_cast<HGDIOBJ>(r), ObjKind::Region); }
+
+cairo_region_t* ui::detail::regionOf(HRGN r) {
+  Region* g = region(r);
+  return g ? g->rgn : nullptr;
+}
 
 HRGN CreateRectRgn(int l, int t, int r, int b) {
   auto* g = new Region;

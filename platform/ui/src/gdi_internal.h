@@ -137,6 +137,7 @@ void retarget(HDC dc, cairo_surface_t* target, cairo_region_t* visible);
 void freeDc(HDC dc);
 void releasePrinter(HDC dc);   // a printer DC's job: an open document is abandoned
 void applyClip(HDC dc);
+cairo_region_t* regionOf(HRGN rgn);   // the region behind a handle (null: none)
 cairo_surface_t* newImage(int w, int h);   // RGB24, white
 Font* defaultFont();
 void setColor(cairo_t* cr, COLORREF c);

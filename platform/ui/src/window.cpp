@@ -323,6 +323,8 @@ std::int64_t onRemoteSend(const ipc::RemoteMsg& rm) {
     WNDPROC proc = nullptr;
     ownerOf(h, &proc);
     LRESULT r = invoke(h, proc, msg, wp, lp);
+    // The sender may look at the display next.
+    ui::detail::flushPresents();
     std::lock_guard<std::mutex> g(st->m);
     st->result = r;
     st->done = true;
@@ -383,6 +385,17 @@ std::string writeEntry(const std::string& cls, const std::string& title, HWND h)
     return {};
   }
   return path;
+}
+
+// With nothing to take, what the thread drew goes to the display (outside
+// the queue's lock: that may take a round trip). True when it did, so the
+// caller looks at the queue again before waiting.
+bool showDrawn(std::unique_lock<std::mutex>& lk) {
+  if (!ui::detail::presentsPending()) return false;
+  lk.unlock();
+  ui::detail::flushPresents();
+  lk.lock();
+  return true;
 }
 
 bool nextMessage(ThreadQueue& q, std::unique_lock<std::mutex>& lk, MSG* out, HWND hwnd, unsigned lo, unsigned hi,
@@ -649,6 +662,7 @@ int GetMessage(MSG* msg, HWND hwnd, unsigned filterMin, unsigned filterMax) {
       ui::detail::messageTaken(*msg);
       return msg->message == WM_QUIT ? 0 : 1;
     }
+    if (showDrawn(lk)) continue;
     waitQueue(*q, lk, wakeAt);
   }
 }
@@ -660,6 +674,7 @@ bool PeekMessage(MSG* msg, HWND hwnd, unsigned filterMin, unsigned filterMax, un
   long long wakeAt = -1;
   MSG* out = msg ? msg : &dummy;
   bool got = nextMessage(*q, lk, out, hwnd, filterMin, filterMax, (removeFlag & PM_REMOVE) != 0, &wakeAt);
+  if (!got) showDrawn(lk);
   if (got) t_msgTime = out->time;
   if (got && (removeFlag & PM_REMOVE)) ui::detail::messageTaken(*out);
   return got;
@@ -671,6 +686,7 @@ bool WaitMessage() {
   MSG m;
   long long wakeAt = -1;
   if (nextMessage(*q, lk, &m, 0, 0, 0, false, &wakeAt)) return true;
+  if (showDrawn(lk) && nextMessage(*q, lk, &m, 0, 0, 0, false, &wakeAt)) return true;
   waitQueue(*q, lk, wakeAt);
   runTasks(*q, lk);
   return true;

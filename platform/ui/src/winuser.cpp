@@ -104,11 +104,7 @@ HDC rawDc(HWND h, bool client) {
 }
 
 void presentDc(HDC dc) {
-  if (!dc->baseClip) return;
-  cairo_rectangle_int_t e;
-  cairo_region_get_extents(dc->baseClip, &e);
-  RECT r{e.x, e.y, e.x + e.width, e.y + e.height};
-  present(topLevelOf(dc->hwnd), &r);
+  if (dc->baseClip) presentRegion(topLevelOf(dc->hwnd), dc->baseClip);
 }
 
 namespace {
@@ -341,17 +337,80 @@ HWND hitTest(HWND top, POINT pt, POINT* inTarget) {
   return cur;
 }
 
-void present(HWND top, const RECT* rc) {
+namespace {
+
+// Top-level windows of this thread whose surface has pixels the display
+// has not been given yet.
+thread_local std::vector<HWND> t_damaged;
+
+// What is pending longer than this goes out at the next drawing, so that a
+// thread busy for a long time without waiting still shows its progress.
+constexpr long long kPresentDelayMs = 40;
+
+void flushSurface(HWND top) {
+  auto w = wndOf(top);
+  if (!w || !w->surface) return;
+  Surface& s = *w->surface;
+  if (!s.damage) return;
+  cairo_region_t* damage = s.damage;
+  s.damage = nullptr;
+  if (s.xwin && s.image) {
+    cairo_rectangle_int_t all{0, 0, cairo_image_surface_get_width(s.image), cairo_image_surface_get_height(s.image)};
+    cairo_region_intersect_rectangle(damage, &all);
+    if (!cairo_region_is_empty(damage)) x11Put(s.xwin, s.image, damage);
+  }
+  cairo_region_destroy(damage);
+}
+
+}  // namespace
+
+void presentRegion(HWND top, const cairo_region_t* rgn) {
   auto w = wndOf(top);
   if (!w || !w->surface || !w->surface->xwin || !w->surface->image) return;
+  // Drawing only gathers the area; the display gets it when the thread has
+  // nothing left to do (flushPresents), in as few requests as it takes.
+  Surface& s = *w->surface;
+  const long long now = clockMs();
+  if (!s.damage) {
+    s.damage = cairo_region_create();
+    s.damagedAt = now;
+    if (std::find(t_damaged.begin(), t_damaged.end(), top) == t_damaged.end()) t_damaged.push_back(top);
+  }
+  cairo_region_union(s.damage, rgn);
+  if (now - s.damagedAt >= kPresentDelayMs) flushSurface(top);
+}
+
+void present(HWND top, const RECT* rc) {
+  auto w = wndOf(top);
+  if (!w) return;
   RECT full{0, 0, widthOf(w->rect), heightOf(w->rect)};
   RECT r = full;
   if (rc && !IntersectRect(&r, rc, &full)) return;
-  x11Put(w->surface->xwin, w->surface->image, r);
+  cairo_rectangle_int_t ri{r.left, r.top, widthOf(r), heightOf(r)};
+  cairo_region_t* rgn = cairo_region_create_rectangle(&ri);
+  presentRegion(top, rgn);
+  cairo_region_destroy(rgn);
+}
+
+bool presentsPending() {
+  // Windows gone or already shown drop out of the list.
+  std::erase_if(t_damaged, [](HWND h) {
+    auto w = wndOf(h);
+    return !w || !w->surface || !w->surface->damage;
+  });
+  return !t_damaged.empty();
+}
+
+void flushPresents() {
+  if (t_damaged.empty()) return;
+  std::vector<HWND> tops;
+  tops.swap(t_damaged);
+  for (HWND h : tops) flushSurface(h);
 }
 
 void drawNonClient(Wnd& w) {
   w.frameDirty = false;
+  w.bars[SB_HORZ].stale = w.bars[SB_VERT].stale = false;
   if (!borderOf(w) && !hasBar(w, SB_VERT) && !hasBar(w, SB_HORZ)) return;
   HDC dc = rawDc(w.hwnd, false);
   if (!dc) return;
@@ -368,7 +427,16 @@ void drawNonClient(Wnd& w) {
     RECT corner{v.left, h.top, v.right, h.bottom};
     FillRect(dc, &corner, GetSysColorBrush(COLOR_3DFACE));
   }
-  presentDc(dc);
+  // The display gets the frame and bars only: the client area goes with
+  // its own painting.
+  if (dc->baseClip) {
+    cairo_region_t* frame = cairo_region_copy(dc->baseClip);
+    RECT c = clientRectIn(w);
+    cairo_rectangle_int_t crc{dc->base.x + c.left, dc->base.y + c.top, widthOf(c), heightOf(c)};
+    cairo_region_subtract_rectangle(frame, &crc);
+    presentRegion(topLevelOf(w.hwnd), frame);
+    cairo_region_destroy(frame);
+  }
   freeDc(dc);
 }
 
@@ -873,6 +941,25 @@ HDC GetWindowDC(HWND hwnd) {
   return dc;
 }
 
+HDC GetDCEx(HWND hwnd, HRGN clip, DWORD flags) {
+  HDC dc = rawDc(hwnd, !(flags & DCX_WINDOW));
+  if (!dc) return nullptr;
+  if ((flags & DCX_INTERSECTRGN) && clip) {
+    cairo_region_t* within = regionOf(clip);
+    if (!within) {
+      freeDc(dc);
+      return nullptr;
+    }
+    cairo_region_t* moved = cairo_region_copy(within);
+    cairo_region_translate(moved, dc->base.x, dc->base.y);
+    cairo_region_intersect(dc->baseClip, moved);
+    cairo_region_destroy(moved);
+    applyClip(dc);
+  }
+  caretBeforePaint(hwnd);
+  return dc;
+}
+
 int ReleaseDC(HWND hwnd, HDC hdc) {
   if (!hdc || hdc->kind != DcKind::Window || hdc->hwnd != hwnd) return 0;
   presentDc(hdc);
@@ -1050,6 +1137,7 @@ int SetScrollInfo(HWND hwnd, int bar, const SCROLLINFO* si, BOOL redraw) {
   std::shared_ptr<Wnd> w;
   ScrollBar* sb = barOf(hwnd, bar, w);
   if (!sb || !si) return 0;
+  const ScrollBar before = *sb;
   if (si->fMask & SIF_RANGE) {
     sb->min = si->nMin;
     sb->max = std::max(si->nMin, si->nMax);
@@ -1058,7 +1146,10 @@ int SetScrollInfo(HWND hwnd, int bar, const SCROLLINFO* si, BOOL redraw) {
   if (si->fMask & SIF_POS) sb->pos = si->nPos;
   int maxPos = sb->max - std::max(sb->page - 1, 0);
   sb->pos = std::clamp(sb->pos, sb->min, std::max(sb->min, maxPos));
-  redrawBar(*w, redraw);
+  // A bar that looks as it was last drawn is not drawn again.
+  if (sb->min != before.min || sb->max != before.max || sb->page != before.page || sb->pos != before.pos)
+    sb->stale = true;
+  if (sb->stale) redrawBar(*w, redraw);
   return sb->pos;
 }
 

@@ -23,14 +23,20 @@ constexpr unsigned kMsgXDrop = 0x03F5;       // lParam: an XDropPending* (the re
 struct Surface {
   ~Surface() {
     if (image) cairo_surface_destroy(image);
+    if (damage) cairo_region_destroy(damage);
   }
   cairo_surface_t* image = nullptr;
   unsigned long xwin = 0;
+  // Drawn since the display last got the pixels (surface coordinates);
+  // null when it shows them all.
+  cairo_region_t* damage = nullptr;
+  long long damagedAt = 0;   // clockMs when the damage began
 };
 
 struct ScrollBar {
   int min = 0, max = 100, page = 0, pos = 0, track = 0;
   bool shown = false;
+  bool stale = true;   // changed since the window's frame was last drawn
 };
 
 struct Wnd {
@@ -82,7 +88,13 @@ RECT clientRectIn(const Wnd& w);   // the client area in the window's own window
 POINT surfaceOrigin(const Wnd& w);   // the window's top left in its top-level surface
 HWND topLevelOf(HWND h);
 HWND hitTest(HWND top, POINT ptInTop, POINT* ptInTarget);   // the deepest visible enabled window
-void present(HWND top, const RECT* surfaceRect);   // shows surface pixels on the display
+void present(HWND top, const RECT* surfaceRect);   // surface pixels for the display (gathered)
+void presentRegion(HWND top, const cairo_region_t* surfaceRegion);
+// The display gets what this thread's windows drew: called when the thread
+// is about to wait or finds no message, and before a reply to another
+// process, so that whoever looks at the display next sees it.
+void flushPresents();
+bool presentsPending();
 void drawNonClient(Wnd& w);
 HDC rawDc(HWND h, bool client);   // a DC of the window without caret handling
 void presentDc(HDC dc);           // shows what the DC may have drawn
@@ -122,7 +134,13 @@ void x11Title(unsigned long xwin, const std::string& title);
 void x11Icon(unsigned long xwin, cairo_surface_t* picture);
 // input.cpp: the picture of an icon made from a PNG (else null).
 cairo_surface_t* iconPicture(HICON icon);
-void x11Put(unsigned long xwin, cairo_surface_t* image, const RECT& rc);
+// The region's pixels of the surface to the window, then one round trip:
+// when it returns, the display shows them.
+void x11Put(unsigned long xwin, cairo_surface_t* image, const cairo_region_t* region);
+// The rectangles a region goes to the display in: its own, or its bounds
+// when it has more than kPutRectsMax or they fill three quarters of them.
+constexpr int kPutRectsMax = 8;
+std::vector<RECT> putRects(const cairo_region_t* region);
 void x11Focus(unsigned long xwin);
 // A drop from another X client, its data fetched, for the UI thread: it
 // runs the drop handler and answers the source.

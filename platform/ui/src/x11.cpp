@@ -8,7 +8,10 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/cursorfont.h>
+#include <X11/extensions/XShm.h>
 #include <X11/keysym.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
 
 #include <atomic>
 #include <cstdlib>
@@ -37,6 +40,15 @@ struct XState {
   std::mutex m;
   std::map<Window, HWND> windows;
   std::map<unsigned, Cursor> cursors;   // by font shape
+  // MIT-SHM: pixels go through a shared segment per window instead of the
+  // socket, when the server offers it and it works for us.
+  int shmOpcode = 0;                      // the extension's major opcode; 0 none
+  std::atomic<bool> shmFailed{false};     // an MIT-SHM request failed: socket only from now
+  struct ShmImage {
+    XShmSegmentInfo seg{};
+    XImage* image = nullptr;
+  };
+  std::map<Window, ShmImage> shm;         // under m
 };
 
 XState& xs() {
@@ -44,7 +56,13 @@ XState& xs() {
   return *s;
 }
 
-int ignoreErrors(Display*, XErrorEvent*) { return 0; }
+constexpr int kShmAttach = 1;   // MIT-SHM's ShmAttach request
+
+int ignoreErrors(Display*, XErrorEvent* e) {
+  // A segment the server cannot attach (it runs on another machine, say).
+  if (xs().shmOpcode && e->request_code == xs().shmOpcode && e->minor_code == kShmAttach) xs().shmFailed.store(true);
+  return 0;
+}
 
 int onIoError(Display*) {
   xs().alive.store(false);
@@ -126,6 +144,25 @@ bool ready();
 
 }  // namespace
 
+std::vector<RECT> putRects(const cairo_region_t* region) {
+  std::vector<RECT> out;
+  cairo_rectangle_int_t e;
+  cairo_region_get_extents(region, &e);
+  const int n = cairo_region_num_rectangles(region);
+  long area = 0;
+  for (int i = 0; i < n; ++i) {
+    cairo_rectangle_int_t r;
+    cairo_region_get_rectangle(region, i, &r);
+    area += static_cast<long>(r.width) * r.height;
+    out.push_back(RECT{r.x, r.y, r.x + r.width, r.y + r.height});
+  }
+  // A region cut into many bands, or one that fills most of its bounds,
+  // goes as its bounds: one request costs more than a few pixels.
+  if (n > kPutRectsMax || area * 4 >= static_cast<long>(e.width) * e.height * 3)
+    out.assign(1, RECT{e.x, e.y, e.x + e.width, e.y + e.height});
+  return out;
+}
+
 // ---- drops from other X clients (XDND) ----------------------------------------------
 
 struct XDropPending {
@@ -157,6 +194,7 @@ Dnd& dnd() {
 }
 
 std::atomic<ui::XDropHandler> g_dropHandler{nullptr};
+std::atomic<long> g_puts{0};
 
 void dndInit(Display* dpy) {
   Dnd& d = dnd();
@@ -432,6 +470,9 @@ void open() {
   s.utf8 = XInternAtom(dpy, "UTF8_STRING", False);
   s.netWmState = XInternAtom(dpy, "_NET_WM_STATE", False);
   s.netWmStateAbove = XInternAtom(dpy, "_NET_WM_STATE_ABOVE", False);
+  // A display without MIT-SHM gets the pixels through the socket.
+  int opcode = 0, event = 0, error = 0;
+  if (XShmQueryExtension(dpy) && XQueryExtension(dpy, "MIT-SHM", &opcode, &event, &error)) s.shmOpcode = opcode;
   s.alive.store(true);
   x11SelectionInit(dpy);
   dndInit(dpy);
@@ -442,6 +483,63 @@ bool ready() {
   XState& s = xs();
   std::call_once(s.once, open);
   return s.alive.load();
+}
+
+}  // namespace
+
+namespace {
+
+void freeShm(XState::ShmImage& si) {
+  if (si.image) {
+    XShmDetach(xs().dpy, &si.seg);
+    si.image->data = nullptr;
+    XDestroyImage(si.image);
+  }
+  if (si.seg.shmaddr) shmdt(si.seg.shmaddr);
+  si = XState::ShmImage{};
+}
+
+// The window's shared image of w x h (made or remade), or null when shared
+// memory cannot be had: the caller sends through the socket.
+XImage* shmImage(Window xwin, int w, int h) {
+  XState& s = xs();
+  if (!s.shmOpcode || s.shmFailed.load()) return nullptr;
+  std::lock_guard<std::mutex> g(s.m);
+  XState::ShmImage& si = s.shm[xwin];
+  if (si.image && si.image->width == w && si.image->height == h) return si.image;
+  freeShm(si);
+  XImage* xi = XShmCreateImage(s.dpy, s.visual, 24, ZPixmap, nullptr, &si.seg, w, h);
+  if (!xi) return nullptr;
+  if (xi->bits_per_pixel != 32) {   // pixels of another size than the surface's
+    XDestroyImage(xi);
+    s.shmFailed.store(true);
+    return nullptr;
+  }
+  si.seg.shmid = shmget(IPC_PRIVATE, static_cast<std::size_t>(xi->bytes_per_line) * h, IPC_CREAT | 0600);
+  if (si.seg.shmid < 0) {
+    XDestroyImage(xi);
+    return nullptr;
+  }
+  si.seg.shmaddr = xi->data = static_cast<char*>(shmat(si.seg.shmid, nullptr, 0));
+  if (si.seg.shmaddr == reinterpret_cast<char*>(-1)) {
+    shmctl(si.seg.shmid, IPC_RMID, nullptr);
+    si.seg.shmaddr = nullptr;
+    xi->data = nullptr;
+    XDestroyImage(xi);
+    return nullptr;
+  }
+  si.seg.readOnly = True;
+  si.image = xi;
+  XShmAttach(s.dpy, &si.seg);
+  XSync(s.dpy, False);
+  // Gone once both sides let go of it, whatever ends them.
+  shmctl(si.seg.shmid, IPC_RMID, nullptr);
+  if (s.shmFailed.load()) {
+    freeShm(si);
+    s.shm.erase(xwin);
+    return nullptr;
+  }
+  return xi;
 }
 
 }  // namespace
@@ -486,6 +584,12 @@ void x11Destroy(unsigned long xwin) {
   {
     std::lock_guard<std::mutex> g(xs().m);
     xs().windows.erase(xwin);
+    auto it = xs().shm.find(xwin);
+    if (it != xs().shm.end()) {
+      if (ready()) freeShm(it->second);
+      else if (it->second.seg.shmaddr) shmdt(it->second.seg.shmaddr);
+      xs().shm.erase(it);
+    }
   }
   if (!ready()) return;
   XDestroyWindow(xs().dpy, xwin);
@@ -559,16 +663,36 @@ void x11Title(unsigned long xwin, const std::string& title) {
   XFlush(xs().dpy);
 }
 
-void x11Put(unsigned long xwin, cairo_surface_t* image, const RECT& rc) {
-  if (!ready() || !image) return;
+void x11Put(unsigned long xwin, cairo_surface_t* image, const cairo_region_t* region) {
+  if (!ready() || !image || !region) return;
   cairo_surface_flush(image);
   int w = cairo_image_surface_get_width(image), h = cairo_image_surface_get_height(image);
-  XImage* xi = XCreateImage(xs().dpy, xs().visual, 24, ZPixmap, 0,
-                            reinterpret_cast<char*>(cairo_image_surface_get_data(image)), w, h, 32,
-                            cairo_image_surface_get_stride(image));
+  const int stride = cairo_image_surface_get_stride(image);
+  const unsigned char* pixels = cairo_image_surface_get_data(image);
+  const std::vector<RECT> rects = putRects(region);
+  if (XImage* shared = shmImage(xwin, w, h)) {
+    // The rectangles into the shared image, then from there to the window.
+    for (const RECT& r : rects) {
+      for (int y = r.top; y < r.bottom; ++y)
+        std::memcpy(shared->data + static_cast<std::ptrdiff_t>(y) * shared->bytes_per_line + r.left * 4,
+                    pixels + static_cast<std::ptrdiff_t>(y) * stride + r.left * 4,
+                    static_cast<std::size_t>(r.right - r.left) * 4);
+      XShmPutImage(xs().dpy, xwin, xs().gc, shared, r.left, r.top, r.left, r.top, r.right - r.left, r.bottom - r.top,
+                   False);
+      g_puts.fetch_add(1);
+    }
+    // Round trip: the display shows the pixels, and the shared image is free again.
+    XSync(xs().dpy, False);
+    return;
+  }
+  XImage* xi = XCreateImage(xs().dpy, xs().visual, 24, ZPixmap, 0, const_cast<char*>(reinterpret_cast<const char*>(pixels)),
+                            w, h, 32, stride);
   if (!xi) return;
   xi->byte_order = LSBFirst;
-  XPutImage(xs().dpy, xwin, xs().gc, xi, rc.left, rc.top, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top);
+  for (const RECT& r : rects) {
+    XPutImage(xs().dpy, xwin, xs().gc, xi, r.left, r.top, r.left, r.top, r.right - r.left, r.bottom - r.top);
+    g_puts.fetch_add(1);
+  }
   xi->data = nullptr;   // the surface's
   XDestroyImage(xi);
   // Round trip: when this returns, the display shows the pixels.
@@ -614,6 +738,8 @@ namespace ui {
 bool usingX11() { return detail::x11Active(); }
 
 void setXDropHandler(XDropHandler handler) { detail::g_dropHandler.store(handler); }
+
+long xPutCount() { return detail::g_puts.load(); }
 
 unsigned long xWindowOf(HWND hwnd) {
   auto w = detail::wndOf(detail::topLevelOf(hwnd));

@@ -276,6 +276,49 @@ TEST_F(Gdi, BitBltCopiesBetweenMemoryDcs) {
   EXPECT_EQ(GetPixel(b, 100, 100), CLR_INVALID);
 }
 
+// A copy within one DC onto an overlapping place (a scroll) reads every
+// pixel before it is written over, in each direction, inside the clip only.
+TEST_F(Gdi, BitBltWithinOneDcMovesThePictureAsAWhole) {
+  constexpr int kW = 40, kH = 30, kX = 10, kY = 8, kCw = 20, kCh = 14;
+  auto original = [](int x, int y) { return RGB(x * 6, y * 8, (x + y) * 3); };
+  struct Clip {
+    const char* name;
+    std::vector<RECT> rects;   // none: no clip
+  };
+  const Clip clips[] = {{"no clip", {}}, {"one rectangle", {{0, 5, 40, 20}}}, {"two rectangles", {{0, 0, 40, 9}, {0, 15, 40, 30}}}};
+  const POINT shifts[] = {{0, -5}, {0, 5}, {-3, 0}, {4, 0}, {3, -2}, {-2, 6}};
+  for (const Clip& clip : clips)
+    for (POINT d : shifts) {
+      SCOPED_TRACE(std::string(clip.name) + " by " + std::to_string(d.x) + "," + std::to_string(d.y));
+      uitest::Canvas c(kW, kH);
+      for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) SetPixel(c.dc, x, y, original(x, y));
+      HRGN rgn = nullptr;
+      for (const RECT& r : clip.rects) {
+        HRGN part = CreateRectRgn(r.left, r.top, r.right, r.bottom);
+        if (!rgn) {
+          rgn = part;
+        } else {
+          CombineRgn(rgn, rgn, part, RGN_OR);
+          DeleteObject(part);
+        }
+      }
+      if (rgn) SelectClipRgn(c.dc, rgn);
+      ASSERT_TRUE(BitBlt(c.dc, kX + d.x, kY + d.y, kCw, kCh, c.dc, kX, kY, SRCCOPY));
+      SelectClipRgn(c.dc, nullptr);
+      int wrong = 0;
+      for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) {
+          const bool inDest = x >= kX + d.x && x < kX + d.x + kCw && y >= kY + d.y && y < kY + d.y + kCh;
+          const bool inClip = !rgn || PtInRegion(rgn, x, y);
+          const COLORREF want = inDest && inClip ? original(x - d.x, y - d.y) : original(x, y);
+          wrong += GetPixel(c.dc, x, y) != want;
+        }
+      EXPECT_EQ(wrong, 0);
+      if (rgn) DeleteObject(rgn);
+    }
+}
+
 TEST_F(Gdi, APngBecomesABitmapAndAnythingElseNone) {
   uitest::Canvas c(6, 4);
   RECT r{2, 1, 4, 3};

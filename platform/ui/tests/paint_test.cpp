@@ -417,6 +417,20 @@ TEST_F(Headless, AShownCaretBlinksOnItsTimerAndAMoveStartsItOnAgain) {
 class OnXvfb : public Windows {
  protected:
   void SetUp() override { Windows::SetUp(); }
+  // A connection of the test's own to the server, once top is shown there
+  // (null when it is not).
+  Display* openWhenViewable(HWND top) {
+    const unsigned long xw = ui::xWindowOf(top);
+    Display* d = XOpenDisplay(x_.display().c_str());
+    if (d && !uitest::pumpUntil([&] {
+          XWindowAttributes a;
+          return XGetWindowAttributes(d, xw, &a) && a.map_state == IsViewable;
+        })) {
+      XCloseDisplay(d);
+      d = nullptr;
+    }
+    return d;
+  }
   uitest::Xvfb x_;
 };
 
@@ -448,6 +462,157 @@ TEST_F(OnXvfb, XGetImageOfTheWindowEqualsTheHeadlessPicture) {
   XDestroyImage(xi);
   XCloseDisplay(d);
   DestroyWindow(top);
+}
+
+// Pixels of the X window that differ from the picture `img` (-1 unreadable).
+int xDiff(Display* d, unsigned long xw, const Image& img) {
+  XImage* xi = XGetImage(d, xw, 0, 0, img.width(), img.height(), AllPlanes, ZPixmap);
+  if (!xi) return -1;
+  int diff = 0;
+  for (int y = 0; y < img.height(); ++y)
+    for (int x = 0; x < img.width(); ++x) {
+      unsigned long px = XGetPixel(xi, x, y);
+      if (RGB((px >> 16) & 0xFF, (px >> 8) & 0xFF, px & 0xFF) != img.at(x, y)) ++diff;
+    }
+  XDestroyImage(xi);
+  return diff;
+}
+
+// Drawing outside WM_PAINT is gathered: the X server gets it when the thread
+// runs out of messages, in one request for scattered pieces and one a piece
+// for two far apart, and at once when it has waited 40 ms.
+TEST_F(OnXvfb, DrawingReachesTheXServerGatheredWhenTheThreadIsIdle) {
+  UITEST_REQUIRE_XVFB(x_);
+  ui::useTestClock(true);
+  HWND top = makeScene();
+  ASSERT_TRUE(ui::usingX11());
+  const unsigned long xw = ui::xWindowOf(top);
+  Display* d = openWhenViewable(top);
+  ASSERT_NE(d, nullptr);
+  uitest::pump();
+  const Image before = uitest::snapshot(top, folders_.root());
+  ASSERT_EQ(xDiff(d, xw, before), 0);
+  auto square = [&](int x, int y, COLORREF c) {
+    HDC dc = GetDC(top);
+    HBRUSH b = CreateSolidBrush(c);
+    RECT r{x, y, x + 4, y + 4};
+    FillRect(dc, &r, b);
+    DeleteObject(b);
+    ReleaseDC(top, dc);
+  };
+
+  // Scattered over the window: nothing shows until the pump, then all at once.
+  long puts = ui::xPutCount();
+  for (int i = 0; i < 20; ++i) square(5 + (i * 37) % 180, 5 + (i * 23) % 80, RGB(0, 0, 255));
+  EXPECT_EQ(ui::xPutCount(), puts);
+  EXPECT_EQ(xDiff(d, xw, before), 0);
+  uitest::pump();
+  const Image scattered = uitest::snapshot(top, folders_.root());
+  EXPECT_EQ(xDiff(d, xw, scattered), 0);
+  EXPECT_EQ(ui::xPutCount() - puts, 1);
+
+  // Two invalid corners painted: two small requests, not the whole window.
+  g_paint = [](HWND, HDC dc) {
+    RECT all{0, 0, 400, 400};
+    HBRUSH y = CreateSolidBrush(RGB(255, 255, 0));
+    FillRect(dc, &all, y);
+    DeleteObject(y);
+  };
+  puts = ui::xPutCount();
+  RECT a{0, 0, 4, 4}, b{190, 0, 194, 4};   // clear of the child
+  InvalidateRect(top, &a, FALSE);
+  InvalidateRect(top, &b, FALSE);
+  uitest::pump();
+  EXPECT_EQ(ui::xPutCount() - puts, 2);
+  Image corners = uitest::snapshot(top, folders_.root());
+  EXPECT_EQ(corners.countIs(RECT{0, 0, 200, 100}, RGB(255, 255, 0)), 32);
+  EXPECT_EQ(xDiff(d, xw, corners), 0);
+
+  // A DC limited to a band draws, and sends, the band only.
+  puts = ui::xPutCount();
+  HRGN band = CreateRectRgn(0, 40, 400, 50);
+  HDC dc = GetDCEx(top, band, DCX_INTERSECTRGN);
+  ASSERT_NE(dc, nullptr);
+  RECT all{0, 0, 400, 400};
+  FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+  ReleaseDC(top, dc);
+  DeleteObject(band);
+  uitest::pump();
+  EXPECT_EQ(ui::xPutCount() - puts, 1);
+  Image banded = uitest::snapshot(top, folders_.root());
+  RECT client;
+  GetClientRect(top, &client);
+  EXPECT_EQ(banded.countIs(RECT{0, 0, 200, 100}, RGB(0, 0, 0)) - corners.countIs(RECT{0, 0, 200, 100}, RGB(0, 0, 0)),
+            10 * client.right - corners.countIs(RECT{0, 40, client.right, 50}, RGB(0, 0, 0)));
+  EXPECT_EQ(xDiff(d, xw, banded), 0);
+
+  // Drawing pending for 40 ms goes out with the next drawing.
+  puts = ui::xPutCount();
+  square(50, 50, RGB(0, 0, 0));
+  ui::advanceTestClock(40);
+  square(60, 50, RGB(0, 0, 0));
+  EXPECT_EQ(ui::xPutCount() - puts, 1);
+  EXPECT_EQ(xDiff(d, xw, uitest::snapshot(top, folders_.root())), 0);
+
+  XCloseDisplay(d);
+  DestroyWindow(top);
+  ui::useTestClock(false);
+}
+
+// A display without shared memory gets the same pixels through the socket.
+TEST_F(OnXvfb, WithoutSharedMemoryTheXPictureIsTheSame) {
+  std::string why;
+  if (!x_.startWithout("MIT-SHM", &why)) GTEST_SKIP() << why;
+  HWND top = makeScene();
+  ASSERT_TRUE(ui::usingX11());
+  const unsigned long xw = ui::xWindowOf(top);
+  Display* d = openWhenViewable(top);
+  ASSERT_NE(d, nullptr);
+  int opcode = 0, event = 0, error = 0;
+  EXPECT_FALSE(XQueryExtension(d, "MIT-SHM", &opcode, &event, &error));
+  uitest::pump();
+  checkScene(uitest::snapshot(top, folders_.root()));
+  EXPECT_EQ(xDiff(d, xw, uitest::snapshot(top, folders_.root())), 0);
+  HDC dc = GetDC(top);
+  RECT r{20, 40, 60, 70};
+  FillRect(dc, &r, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+  ReleaseDC(top, dc);
+  uitest::pump();
+  EXPECT_EQ(xDiff(d, xw, uitest::snapshot(top, folders_.root())), 0);
+  XCloseDisplay(d);
+  DestroyWindow(top);
+}
+
+// A scroll bar set to what it shows is not drawn again; a change sends the
+// frame, not the client area under it.
+TEST_F(OnXvfb, AScrollBarIsDrawnOnlyWhenItChanges) {
+  UITEST_REQUIRE_XVFB(x_);
+  ui::useTestClock(true);
+  HWND top = CreateWindowExA(0, "UiTestTop", "bar", WS_OVERLAPPED | WS_VISIBLE | WS_VSCROLL, 0, 0, 200, 100, 0,
+                             nullptr, nullptr, nullptr);
+  ASSERT_TRUE(ui::usingX11());
+  const unsigned long xw = ui::xWindowOf(top);
+  Display* d = openWhenViewable(top);
+  ASSERT_NE(d, nullptr);
+  SetScrollRange(top, SB_VERT, 1, 50, FALSE);
+  SetScrollPos(top, SB_VERT, 10, TRUE);
+  uitest::pump();
+  long puts = ui::xPutCount();
+  SetScrollRange(top, SB_VERT, 1, 50, FALSE);
+  SetScrollPos(top, SB_VERT, 10, TRUE);
+  uitest::pump();
+  EXPECT_EQ(ui::xPutCount(), puts);
+  // A new range alone, drawn by the next call that asks for it.
+  SetScrollRange(top, SB_VERT, 1, 100, FALSE);
+  uitest::pump();
+  EXPECT_EQ(ui::xPutCount(), puts);
+  SetScrollPos(top, SB_VERT, 10, TRUE);
+  uitest::pump();
+  EXPECT_GT(ui::xPutCount(), puts);
+  EXPECT_EQ(xDiff(d, xw, uitest::snapshot(top, folders_.root())), 0);
+  XCloseDisplay(d);
+  DestroyWindow(top);
+  ui::useTestClock(false);
 }
 
 TEST_F(OnXvfb, TheCloseBoxGivesScCloseThenTheWindowCloses) {

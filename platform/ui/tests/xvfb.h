@@ -15,12 +15,18 @@ class Xvfb {
   // Starts the server (1280x1024, 24 bits) and points DISPLAY at it; false,
   // with the reason, when Xvfb is not installed or does not come up.
   bool start(std::string* why);
+  // The same on a server without the extension named (e.g. "MIT-SHM").
+  bool startWithout(const std::string& extension, std::string* why) {
+    without_ = extension;
+    return start(why);
+  }
   void stop();   // ends the server (the connection of this process is lost)
   const std::string& display() const { return display_; }
 
  private:
   pid_t pid_ = -1;
   std::string display_;
+  std::string without_;
 };
 
 }  // namespace uitest

@@ -59,7 +59,10 @@ EditPainter::EditPainter(SentenceStore* store, DisplayLayout* layout, TextMeasur
 
 EditPainter::~EditPainter() = default;
 
-void EditPainter::SetColour(int entry, std::uint32_t colour) { colours_[entry & 0xF] = colour; }
+void EditPainter::SetColour(int entry, std::uint32_t colour) {
+  colours_[entry & 0xF] = colour;
+  Forget();
+}
 
 void EditPainter::Fill(HDC dc, int l, int t, int r, int b, int entry) {
   if (r <= l || b <= t) return;
@@ -93,6 +96,7 @@ int EditPainter::SublineStart(std::uint32_t s, int subline, int side) {
 }
 
 void EditPainter::PaintBackground(HDC dc) {
+  Forget();
   const LayoutMetrics& m = layout_->Metrics();
   const int columns = layout_->LockWidth() + layout_->NumberWidth();
   const int kind = style_ & 0xF000;
@@ -114,6 +118,7 @@ void EditPainter::Redraw(HDC dc, int firstRow) {
 }
 
 void EditPainter::PaintRow(HDC dc, int r) {
+  Forget();
   if (!dc || r < 1 || r > layout_->VisibleRows()) return;
   const LayoutRow& row = layout_->Row(r);
   const std::uint32_t s = row.sentence;
@@ -131,6 +136,7 @@ void EditPainter::PaintRow(HDC dc, int r) {
 }
 
 void EditPainter::PaintSentenceMarks(HDC dc, std::uint32_t first, int count, int highlight) {
+  Forget();
   if (!dc) return;
   HGDIOBJ oldFont = font_ ? SelectObject(dc, font_) : nullptr;
   const std::uint32_t end = first + static_cast<std::uint32_t>(std::max(count, 0));
@@ -270,6 +276,7 @@ void EditPainter::PaintTextRow(HDC dc, int r, std::uint32_t s, int side, int sta
 }
 
 void EditPainter::PaintSeparators(HDC dc) {
+  Forget();
   const int L = layout_->LockWidth(), N = layout_->NumberWidth(), S = layout_->SourceWidth();
   const int h = layout_->Metrics().clientHeight;
   HPEN pen = CreatePen(PS_SOLID, 0, colours_[kColBlack]);
@@ -285,6 +292,7 @@ void EditPainter::PaintSeparators(HDC dc) {
 }
 
 void EditPainter::PaintLockMarks(HDC dc, std::uint32_t sentence, int highlight) {
+  Forget();
   for (int r = 1; r <= layout_->VisibleRows(); ++r) {
     const LayoutRow& row = layout_->Row(r);
     const bool mine = row.sentence == sentence;
@@ -294,6 +302,7 @@ void EditPainter::PaintLockMarks(HDC dc, std::uint32_t sentence, int highlight) 
 }
 
 void EditPainter::PaintSentences(HDC dc, std::uint32_t first, int count, int highlight) {
+  Forget();
   HGDIOBJ oldFont = font_ ? SelectObject(dc, font_) : nullptr;
   for (int r = 1; r <= layout_->VisibleRows(); ++r) {
     const LayoutRow& row = layout_->Row(r);

@@ -39,6 +39,22 @@ void OnClientDc(Hwnd h, const std::function<void(HDC__*)>& paint) {
   ReleaseDC(h, dc);
 }
 
+void OnClientDcWithin(Hwnd h, const std::vector<std::pair<int, int>>& bands, const std::function<void(HDC__*)>& paint) {
+  RECT c;
+  if (!GetClientRect(h, &c)) return;
+  HRGN within = CreateRectRgn(0, 0, 0, 0);
+  for (const auto& [top, bottom] : bands) {
+    HRGN band = CreateRectRgn(0, top, c.right, bottom);
+    CombineRgn(within, within, band, RGN_OR);
+    DeleteObject(band);
+  }
+  HDC dc = GetDCEx(h, within, DCX_INTERSECTRGN);
+  DeleteObject(within);
+  if (!dc) return;
+  paint(dc);
+  ReleaseDC(h, dc);
+}
+
 void SetVScroll(Hwnd h, int min, int max, int pos) {
   SetScrollRange(h, SB_VERT, min, max, FALSE);
   SetScrollPos(h, SB_VERT, pos, TRUE);

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 struct HDC__;
 struct HFONT__;
@@ -22,6 +24,9 @@ void ClientSize(Hwnd h, int* w, int* hgt);
 // Runs paint inside BeginPaint/EndPaint, or on a client DC shown at the end.
 void OnPaint(Hwnd h, const std::function<void(HDC__*)>& paint);
 void OnClientDc(Hwnd h, const std::function<void(HDC__*)>& paint);
+// The same on a client DC limited to the given y ranges [top, bottom) of
+// the whole width: the display gets those only.
+void OnClientDcWithin(Hwnd h, const std::vector<std::pair<int, int>>& bands, const std::function<void(HDC__*)>& paint);
 void SetVScroll(Hwnd h, int min, int max, int pos);
 void Caret(Hwnd h, int op, int x = 0, int y = 0, int height = 0);   // see kCaret...
 enum CaretOp { kCaretCreate, kCaretDestroy, kCaretShow, kCaretHide, kCaretMove };

@@ -168,15 +168,32 @@ void WEdit::Redraw(int firstRow) {
     layout_->FillRows(1, 1);
     layout_->SetCaret(1, 2, 0);
   }
-  uiglue::OnClientDc(m_hWnd, [&](HDC__* dc) { painter_->Redraw(dc, firstRow); });
+  if (firstRow <= 1) {
+    // Only the rows that changed: what the picture already shows stays.
+    EditPainter::RepaintPlan plan = painter_->PlanRepaint();
+    bool painted = !plan.whole && plan.shift == 0 && plan.rows.empty();
+    auto paint = [&](HDC__* dc) {
+      painter_->Repaint(dc, plan);
+      painted = true;
+    };
+    if (plan.whole) uiglue::OnClientDc(m_hWnd, paint);
+    else if (!painted) uiglue::OnClientDcWithin(m_hWnd, painter_->RepaintBands(plan), paint);
+    if (painted) painter_->Remember(std::move(plan));
+  } else {
+    uiglue::OnClientDc(m_hWnd, [&](HDC__* dc) { painter_->Redraw(dc, firstRow); });
+  }
   ++repaints_;
   uiglue::SetVScroll(m_hWnd, 1, std::max(store_.GetCount(), 2), static_cast<int>(layout_->GetRowSentence(1)));
   if (!layout_->WordWrap()) uiglue::SetHScroll(m_hWnd, 0, DisplayLayout::kHorzRange, layout_->HorzPosition());
   ShowTextCaret(1);
 }
 
+int WEdit::RowsRepainted() const { return painter_ ? painter_->RowsRepainted() : 0; }
+
 void WEdit::OnPaint() {
   uiglue::OnPaint(m_hWnd, [](HDC__*) {});
+  // The window was painted over: nothing of the old picture can be kept.
+  if (painter_) painter_->Forget();
   if (updateLock_ <= 0) Redraw(1);
 }
 

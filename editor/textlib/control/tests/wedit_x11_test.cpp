@@ -92,5 +92,74 @@ TEST_F(EditOnX, XTestClicksAndKeysEditAtTheCaret) {
   if (std::getenv("WELM_KEEP_PNG")) bridge::Snapshot(owner.m_hWnd, "/tmp/wedit_x11.png");
 }
 
+// A repaint paints only the rows that changed (and copies those that only
+// moved); the picture it leaves, in the layer and on the X server, is the
+// one a whole repaint gives.
+TEST_F(EditOnX, RepaintingOnlyTheChangedRowsGivesTheWholeRepaintsPicture) {
+  Scene();
+  int step = 0;
+  auto check = [&](const char* what, int most) {
+    SCOPED_TRACE(what);
+    const int painted = edit.RowsRepainted();
+    bridge::Pump();
+    EXPECT_LE(painted, most);
+    EXPECT_GT(painted, 0);
+    const std::string part = folders_.root() + "/part.png", x = folders_.root() + "/x.png",
+                      whole = folders_.root() + "/whole.png";
+    ASSERT_TRUE(bridge::Snapshot(owner.m_hWnd, part));
+    ASSERT_TRUE(bridge::XImagePng(owner.m_hWnd, x));
+    EXPECT_TRUE(bridge::SamePixels(part, x));
+    edit.Invalidate();
+    bridge::Pump();
+    ASSERT_TRUE(bridge::Snapshot(owner.m_hWnd, whole));
+    EXPECT_TRUE(bridge::SamePixels(part, whole));
+    if (const char* keep = std::getenv("WELM_KEEP_PNG"))
+      bridge::Snapshot(owner.m_hWnd, std::string(keep) + "/partial-" + std::to_string(++step) + ".png");
+    // Nothing changed: nothing is painted.
+    edit.Redraw(1);
+    EXPECT_EQ(edit.RowsRepainted(), 0);
+  };
+  edit.Layout()->ClearSelection();
+  edit.Redraw(1);
+  check("selection cleared", 24);
+
+  // Edits at the top (the locked sentence over three rows), the middle and
+  // the last visible row; one that makes a sentence wrap moves the rows under it.
+  edit.SetText(1, "Short now.", 1);
+  check("top", 4);
+  edit.SetText(10, "犬が公園で走る。", 0);
+  check("middle", 2);
+  std::string wide;
+  for (int i = 0; i < 30; ++i) wide += "ねこ";
+  edit.SetText(6, wide.c_str(), 0);
+  check("middle, now two rows", 24);
+  edit.SetText(static_cast<std::uint32_t>(edit.Layout()->GetRowSentence(24)), "The end.", 1);
+  check("last row", 2);
+
+  // Scrolling by rows copies the picture and paints the rows coming in.
+  edit.ScrollLines(2);
+  check("two rows down", 2);
+  edit.ScrollLines(-1);
+  check("one row up", 1);
+
+  // A run as the view does it: each result under the update lock, the
+  // next sentence brought to the bottom row; the rows move up by one.
+  int last = 0;
+  const std::uint32_t below = edit.Layout()->GetLastRow(&last) + 1;
+  ASSERT_LT(below, 27u);
+  for (std::uint32_t s = below; s <= below + 3; ++s) {
+    edit.ScrollPlaceIntoView(s, 0, 0);
+    edit.BeginUpdate();
+    edit.SetText(s, "A translated sentence.", 1);
+    edit.SetSentenceStatus(s, 0);
+    edit.EndUpdate();
+    check(("run, sentence " + std::to_string(s)).c_str(), 6);
+  }
+
+  // Colours change every row.
+  edit.SetMarkColors(RGB(0, 255, 255), RGB(255, 0, 255), RGB(0, 0, 128), RGB(128, 0, 0));
+  check("colours", 24);
+}
+
 }  // namespace
 }  // namespace textlib

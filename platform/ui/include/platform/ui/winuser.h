@@ -334,6 +334,12 @@ BOOL EndPaint(HWND hwnd, const PAINTSTRUCT* ps);
 HDC GetDC(HWND hwnd);         // client area, outside WM_PAINT too
 HDC GetWindowDC(HWND hwnd);   // the whole window, non-client parts included
 int ReleaseDC(HWND hwnd, HDC hdc);   // shows what was drawn
+// GetDC (GetWindowDC with DCX_WINDOW) whose drawing, and what the display
+// is given of it, stays within `clip` (client or window coordinates) with
+// DCX_INTERSECTRGN: a partial repaint sends only its own area.
+constexpr DWORD DCX_WINDOW = 0x00000001;
+constexpr DWORD DCX_INTERSECTRGN = 0x00000080;
+HDC GetDCEx(HWND hwnd, HRGN clip, DWORD flags);
 BOOL InvalidateRect(HWND hwnd, const RECT* rc, BOOL erase);   // null: the whole client area
 BOOL InvalidateRgn(HWND hwnd, HRGN rgn, BOOL erase);
 BOOL ValidateRect(HWND hwnd, const RECT* rc);
@@ -512,5 +518,11 @@ void advanceTestClock(unsigned ms);
 
 // Beeps since the process started.
 int beepCount();
+
+// Requests that carried a window's pixels to the X server since the process
+// started. Drawing gathers the area it touched; the display gets it when
+// the thread has no message left to take (or before it answers another
+// process, or once it is 40 ms old), as one rectangle or a few.
+long xPutCount();
 
 }  // namespace ui

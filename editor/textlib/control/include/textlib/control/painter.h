@@ -61,7 +61,10 @@ class EditPainter {
   EditPainter(const EditPainter&) = delete;
   EditPainter& operator=(const EditPainter&) = delete;
 
-  void SetFont(HFONT__* font) { font_ = font; }
+  void SetFont(HFONT__* font) {
+    font_ = font;
+    Forget();
+  }
   std::uint32_t Colour(int entry) const { return colours_[entry & 0xF]; }
   void SetColour(int entry, std::uint32_t colour);
   void SetActiveSentence(std::uint32_t s) { active_ = s; }
@@ -80,7 +83,37 @@ class EditPainter {
   // later sentences' rows, with 0.
   void PaintSentenceMarks(HDC__* dc, std::uint32_t first, int count, int highlight);
 
+  // ---- repainting only what changed ----
+  // The painter remembers the picture it last drew whole, one key per row
+  // (what the row shows, wherever it stands) and one for what every row
+  // depends on (geometry, font, colours, selection, correspondence). A
+  // repaint then paints only the rows whose key changed, after moving the
+  // rows that only moved (a scroll) by a copy. Any other painting, and a
+  // window painted over, forget the picture: the next repaint is whole.
+  struct RepaintPlan {
+    bool whole = true;        // background, every row, separators
+    int shift = 0;            // > 0: the picture moves up by that many rows first; < 0: down
+    std::vector<int> rows;    // the rows to paint, ascending (when not whole)
+    std::uint64_t frame = 0;  // the keys the picture will have
+    std::vector<std::uint64_t> keys;   // [row], 1..visible rows
+  };
+  RepaintPlan PlanRepaint();
+  // Carries a plan out on a DC that may be limited to RepaintBands.
+  void Repaint(HDC__* dc, const RepaintPlan& plan);
+  // The client y ranges [top, bottom) the plan changes.
+  std::vector<std::pair<int, int>> RepaintBands(const RepaintPlan& plan) const;
+  void Remember(RepaintPlan&& plan);
+  void Forget() { picture_.clear(); }
+  // Rows the last Repaint painted (tests).
+  int RowsRepainted() const { return rowsRepainted_; }
+
  private:
+  std::uint64_t FrameKey() const;
+  std::uint64_t RowKey(int row);
+  std::uint64_t pictureFrame_ = 0;
+  std::vector<std::uint64_t> picture_;   // [row]; empty: nothing remembered
+  int rowsRepainted_ = 0;
+
   struct Cell {
     int top, bottom;   // the row's part of the columns, extended at the window's edges
   };

@@ -270,6 +270,8 @@ class WEdit : public CWnd {
   std::uint32_t GetActiveSentence() const { return active_; }
   // Whole repaints done so far (an update lock defers them to its end).
   int RepaintCount() const { return repaints_; }
+  // Rows the last repaint painted: only those whose picture changed.
+  int RowsRepainted() const;
 
   // Geometry, caret and scrolling.
   int RowFromY(int y, int mode) const;
