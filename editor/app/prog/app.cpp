@@ -98,6 +98,7 @@ CBrindoView* CEditorApp::ActiveView() const {
 
 BOOL CEditorApp::InitInstance() {
   editor::SetMessagePresenter(&g_presenter);
+  InstallSettingsLinks();
   if (!AfxOleInit()) {
     editor::MessageBoxStop(kMsgOleFailed);
     return FALSE;
@@ -141,6 +142,7 @@ BOOL CEditorApp::InitInstance() {
 
   OnFileNew();
   if (!m_pMainWnd) return FALSE;
+  ApplySavedSettings();
   m_pServer->SetClientWnd(static_cast<editor::LONG>(m_pMainWnd->m_hWnd), nullptr);
   if (info.m_bRunEmbedded || info.m_bRunAutomated) {
     serveAutomation();
@@ -197,6 +199,7 @@ int CEditorApp::ExitInstance() {
   if (m_object) m_object->revoke();
   m_object.reset();
   editor::theSettings.SetServer(nullptr);
+  editor::theSettings.SetLinks(nullptr);
   m_pServer.reset();  // the server's End
   if (m_mutex) m_mutex.reset();
   return CWinApp::ExitInstance();

@@ -1,6 +1,7 @@
 // The main frame: the window class other programs find the editor by, its
 // bars, the close that stops a run instead, and the suite's show and hide
 // messages.
+#include "editor_app/settings.h"
 #include "vexa1je3.h"
 
 namespace vexa {
@@ -41,6 +42,7 @@ void CMainFrame::OnClose() {
     view->OnTranslateStop();
     if (view->GetTranslateState() != 0) return;  // the user closes again once the run has stopped
   }
+  editor::theSettings.SaveMainWindowPlacement(1);
   CFrameWnd::OnClose();
 }
 
