@@ -8,6 +8,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -213,6 +215,151 @@ TEST_F(SettingsOnX, TheSheetsFontAndColourReachTheWindowAndComeBackAfterARestart
   EXPECT_NEAR(again.colourPixels, reset.colourPixels, 40);   // the caret may stand on it
   EXPECT_EQ(again.controlTop, first.controlTop);
   exitEditor();
+}
+
+// The editor with its standard error on the same pipe as its status lines
+// (the class library logs each box there, with its answer when nobody can
+// give one).
+bool startLogged(testenv::Child& c, const std::string& program, const std::vector<std::string>& args) {
+  std::vector<std::string> sh = {"-c", "exec \"$0\" \"$@\" 2>&1", program};
+  sh.insert(sh.end(), args.begin(), args.end());
+  return c.start("/bin/sh", sh);
+}
+
+// Output lines until one holds `want` (UTF-8 for the log, Shift-JIS for
+// status lines); the lines read go to `seen`.
+bool untilLine(testenv::Child& c, const std::string& want, int timeoutMs, std::vector<std::string>* seen) {
+  std::string line;
+  for (int waited = 0; waited < timeoutMs; waited += 200) {
+    if (!c.readLine(line, 200)) continue;
+    seen->push_back(line);
+    if (line.find(want) != std::string::npos) return true;
+  }
+  return false;
+}
+
+std::string utf8(const char8_t* s) { return reinterpret_cast<const char*>(s); }
+
+// A saved list naming a dictionary that is gone: the start says so with the
+// dictionary's path, drops it, says that the settings changed and writes the
+// shorter list back; the editor then runs. Headless the boxes answer
+// themselves; on an X server they wait for the user, who answers them.
+class MissingDictionary : public Vexa1je3, public ::testing::WithParamInterface<bool> {
+ protected:
+  uitest::Xvfb x_;
+};
+
+TEST_P(MissingDictionary, IsReportedDroppedAndTheShorterListSaved) {
+  UITEST_USE_BACKEND(x_, GetParam());
+  const std::string gone = install_ + "dic/gone";
+  setInt("DICT", "KIND0", 2);
+  setText("DICT", "PATH0", install_ + "dic/user");
+  setInt("DICT", "KIND1", 3);
+  setText("DICT", "PATH1", gone);
+  setInt("DICT", "KIND2", 1);
+  setText("DICT", "PATH2", "基本語辞書");
+  setInt("DICT", "KIND3", 0);
+  const std::string sample = writeSample({"犬が走る。"});
+  testenv::Child editor;
+  ASSERT_TRUE(startLogged(editor, testenv::program("vexa1je3"), {"/FILE_TEXT", "/AS", sample}));
+  std::vector<std::string> seen;
+  const std::string path = gone;  // ASCII: the same bytes in the log's UTF-8
+  auto answer = [&] {
+    if (!GetParam()) return;
+    int w = 0;
+    ASSERT_TRUE(xtest::WaitWindowNamed("VexaJE", 10000, nullptr, nullptr, &w));
+    ASSERT_TRUE(xtest::ClickInWindow("VexaJE", w / 2, 4));
+    ASSERT_TRUE(xtest::PressKey("Return"));
+  };
+  ASSERT_TRUE(untilLine(editor, utf8(u8"辞書(") + path + utf8(u8")が開けません。"), 30000, &seen));
+  ASSERT_NO_FATAL_FAILURE(answer());
+  ASSERT_TRUE(untilLine(editor, utf8(u8"辞書設定は変更されました。"), 30000, &seen));
+  ASSERT_NO_FATAL_FAILURE(answer());
+  ASSERT_TRUE(untilLine(editor, "status: 1 文目を翻訳しました。", 30000, &seen));
+  for (const std::string& l : seen) EXPECT_EQ(l.find(utf8(u8"基本辞書が開けません")), std::string::npos) << l;
+
+  EXPECT_EQ(number("DICT", "KIND0"), 2u);
+  EXPECT_EQ(text("DICT", "PATH0"), install_ + "dic/user");
+  EXPECT_EQ(number("DICT", "KIND1"), 1u);
+  EXPECT_EQ(number("DICT", "KIND2"), 0u);
+  HWND main = waitWindow(5000);
+  ASSERT_NE(main, 0u);
+  // The document is the translated sample: Exit asks whether to save it.
+  ASSERT_TRUE(PostMessage(main, WM_COMMAND, ID_APP_EXIT, 0));
+  if (GetParam()) {
+    int w = 0, h = 0;
+    ASSERT_TRUE(xtest::WaitWindowNamed("VexaJE", 10000, nullptr, nullptr, &w, &h));
+    ASSERT_TRUE(xtest::ClickInWindow("VexaJE", w / 2, 4));
+    ASSERT_TRUE(xtest::PressKey("Tab"));      // はい -> いいえ
+    ASSERT_TRUE(xtest::PressKey("Return"));
+    EXPECT_EQ(editor.wait(20000), 0);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, MissingDictionary, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& p) { return p.param ? "OnX" : "Headless"; });
+
+// Saving into a folder the user cannot write: the writer's message, the
+// document still changed (Exit asks), no file left there and the older
+// document intact. Permissions do not stop root: run as root, the test runs
+// itself again as the unprivileged user 65534 and passes when that run does.
+class ReadOnlyFolder : public Vexa1je3 {
+ protected:
+  void SetUp() override {
+    if (geteuid() != 0) Vexa1je3::SetUp();
+  }
+};
+
+TEST_F(ReadOnlyFolder, ASaveThereFailsAndLeavesTheDocumentChangedAndTheFolderAsItWas) {
+  if (geteuid() == 0) {
+    if (access("/usr/bin/setpriv", X_OK) != 0) GTEST_SKIP() << "setpriv is not installed";
+    const ::testing::TestInfo* me = ::testing::UnitTest::GetInstance()->current_test_info();
+    char self[4096] = {};
+    ASSERT_GT(readlink("/proc/self/exe", self, sizeof self - 1), 0);
+    testenv::Child run;
+    ASSERT_TRUE(run.start("/usr/bin/setpriv",
+                          {"--reuid=65534", "--regid=65534", "--clear-groups", "/bin/sh", "-c", "exec \"$0\" \"$@\" 2>&1",
+                           self, std::string("--gtest_filter=") + me->test_suite_name() + "." + me->name()}));
+    const std::string out = run.readAll(180000);
+    EXPECT_EQ(run.wait(10000), 0) << out;
+    EXPECT_NE(out.find("[  PASSED  ] 1 test."), std::string::npos) << out;
+    return;
+  }
+  ::unsetenv("DISPLAY");
+  const std::string folder = folders_.root() + "/readonly";
+  ASSERT_TRUE(plat::makeDirs(folder));
+  const std::string txt = folder + "/a.txt", jdp = folder + "/a.jdp";
+  const std::string source = "犬が走る。\n猫が寝る。\n", older = "an older document\n";
+  ASSERT_TRUE(plat::writeFileAtomic(txt, source, 0644));
+  ASSERT_TRUE(plat::writeFileAtomic(jdp, older, 0666));
+  ASSERT_EQ(chmod(folder.c_str(), 0555), 0);
+  struct Writable {   // so that the folders can be removed after the test
+    std::string path;
+    ~Writable() { chmod(path.c_str(), 0755); }
+  } writable{folder};
+  ASSERT_NE(access(folder.c_str(), W_OK), 0);
+
+  testenv::Child editor;
+  ASSERT_TRUE(startLogged(editor, testenv::program("vexa1je3"), {"/FILE_TEXT", "/AS", txt}));
+  std::vector<std::string> seen;
+  ASSERT_TRUE(untilLine(editor, "status: 1 文目から 2 文目まで翻訳しました。", 60000, &seen));
+  HWND main = waitWindow(5000);
+  ASSERT_NE(main, 0u);
+  ASSERT_TRUE(PostMessage(main, WM_COMMAND, ID_FILE_SAVE, 0));
+  ASSERT_TRUE(untilLine(editor, "afx: box", 20000, &seen));
+  EXPECT_NE(seen.back().find(utf8(u8"ファイルが開けないか見つかりませんでした。")), std::string::npos) << seen.back();
+
+  // Still changed: Exit asks to save it (unanswered here: the window stays).
+  ASSERT_TRUE(PostMessage(main, WM_COMMAND, ID_APP_EXIT, 0));
+  ASSERT_TRUE(untilLine(editor, "a.jdp" + utf8(u8" への変更を保存しますか"), 20000, &seen));
+  EXPECT_EQ(editor.wait(500), -1);
+
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(folder)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"a.jdp", "a.txt"}));
+  EXPECT_EQ(plat::readFile(jdp).value_or(""), older);
+  EXPECT_EQ(plat::readFile(txt).value_or(""), source);
 }
 
 }  // namespace
