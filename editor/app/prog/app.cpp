@@ -112,8 +112,10 @@ BOOL CEditorApp::InitInstance() {
 
   CEditorCommandLineInfo info;
   ParseCommandLine(info);
-  AddDocTemplate(new CSingleDocTemplate(kIdrMainFrame, RUNTIME_CLASS(CBrindoDoc), RUNTIME_CLASS(CMainFrame),
-                                        RUNTIME_CLASS(CBrindoView)));
+  auto* docTemplate = new CSingleDocTemplate(kIdrMainFrame, RUNTIME_CLASS(CBrindoDoc), RUNTIME_CLASS(CMainFrame),
+                                             RUNTIME_CLASS(CBrindoView));
+  docTemplate->m_bMultiInstance = TRUE;  // each automation client gets an editor of its own
+  AddDocTemplate(docTemplate);
   // Registration is the whole start: no server is contacted.
   if (info.m_nShellCommand == CCommandLineInfo::AppRegister ||
       info.m_nShellCommand == CCommandLineInfo::AppUnregister)

@@ -634,6 +634,9 @@ class CDocTemplate : public CCmdTarget {
   const CRuntimeClass* m_pFrameClass;
   const CRuntimeClass* m_pViewClass;
   CString m_strDocStrings;
+  // A multi-instance class factory: each client's creation starts a process
+  // of its own (registered so by RegisterServers).
+  BOOL m_bMultiInstance = FALSE;
 };
 
 class CSingleDocTemplate : public CDocTemplate {
