@@ -180,6 +180,22 @@ TEST_F(Vexa1je3, The129thClientIsRefusedAndTheStartFails) {
   EXPECT_GT(std::strlen(english), 3u);
 }
 
+// The editor holds one of the server's 128 client slots while it runs and
+// gives it back when it exits (End), so the slot is free again at once.
+TEST_F(Vexa1je3, ExitEndsTheEditorsClientAndFreesItsSlot) {
+  editor::Quillsrv q;
+  ASSERT_TRUE(q.IsConnected());
+  for (int i = 1; i <= 127; ++i) ASSERT_EQ(q.Init(install_.c_str(), 60000), 0) << i;
+  testenv::Child editor;
+  ASSERT_TRUE(editor.start(testenv::program("vexa1je3"), {}));
+  HWND main = waitWindow(20000);
+  ASSERT_NE(main, 0u);
+  EXPECT_NE(q.Init(install_.c_str(), 60000), 0);   // the 129th
+  ASSERT_TRUE(PostMessage(main, WM_COMMAND, ID_APP_EXIT, 0));
+  EXPECT_EQ(editor.wait(20000), 0);
+  EXPECT_EQ(q.Init(install_.c_str(), 60000), 0);
+}
+
 // Many sentences, so that a run is still going when the test acts on it
 // (the run takes some 400 a second).
 std::vector<std::string> longText() {
