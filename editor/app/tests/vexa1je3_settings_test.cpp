@@ -300,17 +300,20 @@ INSTANTIATE_TEST_SUITE_P(Backends, MissingDictionary, ::testing::Values(false, t
                          [](const ::testing::TestParamInfo<bool>& p) { return p.param ? "OnX" : "Headless"; });
 
 // Saving into a folder the user cannot write: the writer's message, the
-// document still changed (Exit asks), no file left there and the older
-// document intact. Permissions do not stop root: run as root, the test runs
-// itself again as the unprivileged user 65534 and passes when that run does.
-class ReadOnlyFolder : public Vexa1je3 {
+// document still changed (Exit asks), no file left there and an older
+// document intact. Headless the document opened from that folder is saved
+// in place; on an X server the user saves another one there with Save As.
+// Permissions do not stop root: run as root, the test runs itself again as
+// the unprivileged user 65534 and passes when that run does.
+class ReadOnlyFolder : public Vexa1je3, public ::testing::WithParamInterface<bool> {
  protected:
   void SetUp() override {
     if (geteuid() != 0) Vexa1je3::SetUp();
   }
+  uitest::Xvfb x_;
 };
 
-TEST_F(ReadOnlyFolder, ASaveThereFailsAndLeavesTheDocumentChangedAndTheFolderAsItWas) {
+TEST_P(ReadOnlyFolder, ASaveThereFailsAndLeavesTheDocumentChangedAndTheFolderAsItWas) {
   if (geteuid() == 0) {
     if (access("/usr/bin/setpriv", X_OK) != 0) GTEST_SKIP() << "setpriv is not installed";
     const ::testing::TestInfo* me = ::testing::UnitTest::GetInstance()->current_test_info();
@@ -325,41 +328,86 @@ TEST_F(ReadOnlyFolder, ASaveThereFailsAndLeavesTheDocumentChangedAndTheFolderAsI
     EXPECT_NE(out.find("[  PASSED  ] 1 test."), std::string::npos) << out;
     return;
   }
-  ::unsetenv("DISPLAY");
+  const bool onX = GetParam();
+  UITEST_USE_BACKEND(x_, onX);
   const std::string folder = folders_.root() + "/readonly";
+  const std::string open = onX ? folders_.root() + "/a.txt" : folder + "/a.txt";
   ASSERT_TRUE(plat::makeDirs(folder));
-  const std::string txt = folder + "/a.txt", jdp = folder + "/a.jdp";
   const std::string source = "犬が走る。\n猫が寝る。\n", older = "an older document\n";
-  ASSERT_TRUE(plat::writeFileAtomic(txt, source, 0644));
-  ASSERT_TRUE(plat::writeFileAtomic(jdp, older, 0666));
+  ASSERT_TRUE(plat::writeFileAtomic(open, source, 0644));
+  if (!onX) {
+    ASSERT_TRUE(plat::writeFileAtomic(folder + "/a.jdp", older, 0666));
+  }
   ASSERT_EQ(chmod(folder.c_str(), 0555), 0);
   struct Writable {   // so that the folders can be removed after the test
     std::string path;
     ~Writable() { chmod(path.c_str(), 0755); }
   } writable{folder};
   ASSERT_NE(access(folder.c_str(), W_OK), 0);
+  std::vector<std::string> before;
+  for (const auto& e : std::filesystem::directory_iterator(folder)) before.push_back(e.path().filename().string());
 
   testenv::Child editor;
-  ASSERT_TRUE(startLogged(editor, testenv::program("vexa1je3"), {"/FILE_TEXT", "/AS", txt}));
+  ASSERT_TRUE(startLogged(editor, testenv::program("vexa1je3"), {"/FILE_TEXT", "/AS", open}));
   std::vector<std::string> seen;
   ASSERT_TRUE(untilLine(editor, "status: 1 文目から 2 文目まで翻訳しました。", 60000, &seen));
   HWND main = waitWindow(5000);
   ASSERT_NE(main, 0u);
-  ASSERT_TRUE(PostMessage(main, WM_COMMAND, ID_FILE_SAVE, 0));
-  ASSERT_TRUE(untilLine(editor, "afx: box", 20000, &seen));
-  EXPECT_NE(seen.back().find(utf8(u8"ファイルが開けないか見つかりませんでした。")), std::string::npos) << seen.back();
+  // A box of the user's, answered with its default button.
+  auto answer = [&](const std::vector<unsigned long>& known) {
+    const unsigned long box = xtest::WaitNewWindow(known);
+    ASSERT_NE(box, 0u);
+    usleep(200000);
+    ASSERT_TRUE(xtest::KeyChord({"Return"}));
+  };
+  unsigned long frame = 0;
+  if (onX) {
+    ASSERT_TRUE(xtest::WaitMapped(1));
+    const xtest::MappedWindow f = xtest::MappedWindows()[0];
+    frame = f.id;
+    ASSERT_TRUE(xtest::PointerTo(f.x + f.width / 2, f.y + f.height / 2, false));
+    ASSERT_TRUE(PostMessage(main, WM_COMMAND, ID_FILE_SAVE_AS, 0));
+    const unsigned long saveAs = xtest::WaitNewWindow({frame});   // its name field focused
+    ASSERT_NE(saveAs, 0u);
+    usleep(200000);
+    ASSERT_TRUE(xtest::KeyChord({"End"}));
+    for (int i = 0; i < 8; ++i) ASSERT_TRUE(xtest::KeyChord({"BackSpace"}));   // "a.jdp" goes
+    ASSERT_TRUE(xtest::TypeText(folder + "/b.jdp"));
+    ASSERT_TRUE(xtest::KeyChord({"Return"}));
+  } else {
+    ASSERT_TRUE(PostMessage(main, WM_COMMAND, ID_FILE_SAVE, 0));
+  }
+  ASSERT_TRUE(untilLine(editor, utf8(u8"ファイルが開けないか見つかりませんでした。"), 20000, &seen));
+  if (onX) {
+    ASSERT_NO_FATAL_FAILURE(answer({frame}));
+  }
 
-  // Still changed: Exit asks to save it (unanswered here: the window stays).
+  // Still changed: Exit asks to save it. Unanswered headless (the window
+  // stays); answered No on the X server (the editor ends).
   ASSERT_TRUE(PostMessage(main, WM_COMMAND, ID_APP_EXIT, 0));
-  ASSERT_TRUE(untilLine(editor, "a.jdp" + utf8(u8" への変更を保存しますか"), 20000, &seen));
-  EXPECT_EQ(editor.wait(500), -1);
+  ASSERT_TRUE(untilLine(editor, ".jdp" + utf8(u8" への変更を保存しますか"), 20000, &seen));
+  if (onX) {
+    ASSERT_NE(xtest::WaitNewWindow({frame}), 0u);
+    usleep(200000);
+    ASSERT_TRUE(xtest::KeyChord({"Tab"}));   // はい -> いいえ
+    ASSERT_TRUE(xtest::KeyChord({"Return"}));
+    EXPECT_EQ(editor.wait(20000), 0);
+  } else {
+    EXPECT_EQ(editor.wait(500), -1);
+  }
 
-  std::vector<std::string> names;
-  for (const auto& e : std::filesystem::directory_iterator(folder)) names.push_back(e.path().filename().string());
-  std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::string>{"a.jdp", "a.txt"}));
-  EXPECT_EQ(plat::readFile(jdp).value_or(""), older);
-  EXPECT_EQ(plat::readFile(txt).value_or(""), source);
+  std::vector<std::string> after;
+  for (const auto& e : std::filesystem::directory_iterator(folder)) after.push_back(e.path().filename().string());
+  std::sort(before.begin(), before.end());
+  std::sort(after.begin(), after.end());
+  EXPECT_EQ(after, before);
+  if (!onX) {
+    EXPECT_EQ(plat::readFile(folder + "/a.jdp").value_or(""), older);
+  }
+  EXPECT_EQ(plat::readFile(open).value_or(""), source);
 }
+
+INSTANTIATE_TEST_SUITE_P(Backends, ReadOnlyFolder, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& p) { return p.param ? "SaveAsOnX" : "SaveHeadless"; });
 
 }  // namespace
