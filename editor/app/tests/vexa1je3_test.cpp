@@ -163,13 +163,18 @@ TEST_F(Vexa1je3, WithoutDictionariesTheEngineDoesNotStartAndTheStartFails) {
   EXPECT_EQ(FindWindow("Vexa1JeV3Class", nullptr), 0u);
 }
 
+// A client of the test's own taking `slots` of the server's 128 client slots.
+void holdSlots(editor::Quillsrv& q, const std::string& install, int slots) {
+  ASSERT_TRUE(q.IsConnected());
+  for (int i = 1; i <= slots; ++i) ASSERT_EQ(q.Init(install.c_str(), 60000), 0) << i;
+}
+
 // The server's 128 client slots taken by another program: the editor's
 // Init is refused, it shows 40421 and the start fails; the server goes on
 // serving the other program.
 TEST_F(Vexa1je3, The129thClientIsRefusedAndTheStartFails) {
   editor::Quillsrv q;
-  ASSERT_TRUE(q.IsConnected());
-  for (int i = 1; i <= 128; ++i) ASSERT_EQ(q.Init(install_.c_str(), 60000), 0) << i;
+  ASSERT_NO_FATAL_FAILURE(holdSlots(q, install_, 128));
   testenv::Child c;
   ASSERT_TRUE(c.start(testenv::program("vexa1je3"), {}));
   EXPECT_EQ(c.wait(30000), 1);
@@ -184,8 +189,7 @@ TEST_F(Vexa1je3, The129thClientIsRefusedAndTheStartFails) {
 // gives it back when it exits (End), so the slot is free again at once.
 TEST_F(Vexa1je3, ExitEndsTheEditorsClientAndFreesItsSlot) {
   editor::Quillsrv q;
-  ASSERT_TRUE(q.IsConnected());
-  for (int i = 1; i <= 127; ++i) ASSERT_EQ(q.Init(install_.c_str(), 60000), 0) << i;
+  ASSERT_NO_FATAL_FAILURE(holdSlots(q, install_, 127));
   testenv::Child editor;
   ASSERT_TRUE(editor.start(testenv::program("vexa1je3"), {}));
   HWND main = waitWindow(20000);
