@@ -2,6 +2,7 @@
 // and the control's messages through the editor's message output.
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "editor_app/messages.h"
@@ -19,11 +20,16 @@ constexpr int kSentenceLimit = 9999;
 constexpr std::size_t kShapeBytes = 65536;
 
 // The paragraph's lines joined and shaped into sentence text, as the file
-// translator does it.
-int shapeParagraph(textlib::Paragraph* p, std::vector<char>& work) {
-  const char* text = p->text.data ? p->text.data : "";
-  std::size_t n = std::min(std::strlen(text), work.size() - 1);
-  std::memcpy(work.data(), text, n);
+// translator does it; the quote characters given leave the line starts.
+int shapeParagraph(textlib::Paragraph* p, std::vector<char>& work, const char* quotes) {
+  std::string text(p->text.data ? p->text.data : "");
+  if (quotes) {
+    std::vector<char> stripped(text.size() + 1);
+    textlib::StripQuoteChars(text.c_str(), stripped.data(), quotes);
+    text = stripped.data();
+  }
+  std::size_t n = std::min(text.size(), work.size() - 1);
+  std::memcpy(work.data(), text.data(), n);
   work[n] = '\0';
   long length = 0;
   if (textlib::ShapeTranslatedText(work.data(), static_cast<long>(work.size()), &length) < 0) return -1;
@@ -98,7 +104,7 @@ int CBilingualEdit::ImportText(const std::string& bytes, std::uint32_t after) {
   std::vector<char> work(kShapeBytes);
   auto drain = [&] {
     while (status == 0 && textlib::SegmentNextParagraph(seg, p)) {
-      if (shapeParagraph(p, work) < 0) continue;
+      if (shapeParagraph(p, work, StrippedQuoteChars()) < 0) continue;
       textlib::SentenceInfo info;
       while (status == 0 && textlib::SegmentNextSentence(p, sentence, textlib::kSentenceBuf, &info)) {
         // The paragraph's line end stays with the segmenter, not the sentence.

@@ -150,6 +150,32 @@ TEST_F(Settings, EachBarLayoutOfTheProfileGivesTheToolBarItsHeightAtTheStart) {
   }
 }
 
+// The quote characters of the profile reach the editor control at the
+// start: with RefCut set they leave the starts of imported lines (a quoted
+// mail), without it they stay.
+TEST_F(Settings, TheProfilesQuoteCharactersAreStrippedFromImportedLines) {
+  ::unsetenv("DISPLAY");
+  const std::string sample = writeSample({">犬が走る。", "|猫が寝る。"});
+  const std::string saved = folders_.root() + "/sample.jdp";
+  for (std::uint32_t cut : {1u, 0u}) {
+    SCOPED_TRACE(cut);
+    setInt("BROWSER", "RefCut", cut);
+    ASSERT_TRUE(editor_.start(testenv::program("vexa1je3"), {"/FILE_TEXT", "/AS", sample}));
+    ASSERT_TRUE(waitStatus(editor_, "1 文目から 2 文目まで翻訳しました。", 30000));
+    main_ = waitWindow(5000);
+    ASSERT_NE(main_, 0u);
+    plat::removeFile(saved);
+    ASSERT_TRUE(PostMessage(main_, WM_COMMAND, ID_FILE_SAVE, 0));
+    for (int i = 0; i < 200 && !plat::isRegularFile(saved); ++i) usleep(25000);
+    ASSERT_NO_FATAL_FAILURE(exitEditor());
+    textlib::WorkStoreSetFolder((folders_.root() + "/").c_str());
+    textlib_test::TestHost host(9);
+    ASSERT_EQ(textlib::ReadTranslationFile(host, saved.c_str(), 0, 0), 2);
+    EXPECT_EQ(host.Text(1, 0), cut ? "犬が走る。" : ">犬が走る。");
+    EXPECT_EQ(host.Text(2, 0), cut ? "猫が寝る。" : "|猫が寝る。");
+  }
+}
+
 class SettingsOnX : public Settings {
  protected:
   // Keys to the settings sheet the user has in front of him.
