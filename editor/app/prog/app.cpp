@@ -98,6 +98,7 @@ CBrindoView* CEditorApp::ActiveView() const {
 
 BOOL CEditorApp::InitInstance() {
   editor::SetMessagePresenter(&g_presenter);
+  InstallSettingsLinks();
   if (!AfxOleInit()) {
     editor::MessageBoxStop(kMsgOleFailed);
     return FALSE;
@@ -111,8 +112,10 @@ BOOL CEditorApp::InitInstance() {
 
   CEditorCommandLineInfo info;
   ParseCommandLine(info);
-  AddDocTemplate(new CSingleDocTemplate(kIdrMainFrame, RUNTIME_CLASS(CBrindoDoc), RUNTIME_CLASS(CMainFrame),
-                                        RUNTIME_CLASS(CBrindoView)));
+  auto* docTemplate = new CSingleDocTemplate(kIdrMainFrame, RUNTIME_CLASS(CBrindoDoc), RUNTIME_CLASS(CMainFrame),
+                                             RUNTIME_CLASS(CBrindoView));
+  docTemplate->m_bMultiInstance = TRUE;  // each automation client gets an editor of its own
+  AddDocTemplate(docTemplate);
   // Registration is the whole start: no server is contacted.
   if (info.m_nShellCommand == CCommandLineInfo::AppRegister ||
       info.m_nShellCommand == CCommandLineInfo::AppUnregister)
@@ -141,6 +144,7 @@ BOOL CEditorApp::InitInstance() {
 
   OnFileNew();
   if (!m_pMainWnd) return FALSE;
+  ApplySavedSettings();
   m_pServer->SetClientWnd(static_cast<editor::LONG>(m_pMainWnd->m_hWnd), nullptr);
   if (info.m_bRunEmbedded || info.m_bRunAutomated) {
     serveAutomation();
@@ -197,6 +201,7 @@ int CEditorApp::ExitInstance() {
   if (m_object) m_object->revoke();
   m_object.reset();
   editor::theSettings.SetServer(nullptr);
+  editor::theSettings.SetLinks(nullptr);
   m_pServer.reset();  // the server's End
   if (m_mutex) m_mutex.reset();
   return CWinApp::ExitInstance();

@@ -295,7 +295,7 @@ int CBrindoView::TranslateHtmlFile(const char* source, const char* output, const
   if (!m_pServer) return -1;
   if (m_pEdit) m_pEdit->Redraw(1);
   const textlib::FileTranslateSetup setup =
-      editor::ServerFileTranslateSetup(*m_pServer, editor::theSettings.m_webOptions[kWebAddOrg], 0x0000FF);
+      editor::ServerFileTranslateSetup(*m_pServer, editor::theSettings.m_webOptions[kWebAddOrg], g_htmlLineColor);
   return textlib::TranslateFileToHtml(source, output, base, options, progress, data, flags, setup);
 }
 

@@ -1,11 +1,14 @@
 // The main frame: the window class other programs find the editor by, its
 // bars, the close that stops a run instead, and the suite's show and hide
 // messages.
+#include "editor_app/messages.h"
+#include "editor_app/settings.h"
 #include "vexa1je3.h"
 
 namespace vexa {
 
 namespace {
+constexpr unsigned kMsgSuperTitle = 40480;   // " (特許用)"
 const UINT g_qlnShow = RegisterWindowMessage("WM_QLN_SHOW");
 const UINT g_qlnHide = RegisterWindowMessage("WM_QLN_HIDE");
 }  // namespace
@@ -27,6 +30,9 @@ BOOL CMainFrame::PreCreateWindow(CREATESTRUCT& cs) {
 int CMainFrame::OnCreate(LPCREATESTRUCT cs) {
   static const UINT indicators[] = {ID_SEPARATOR, ID_INDICATOR_KANA, ID_INDICATOR_CAPS, ID_INDICATOR_NUM,
                                     ID_INDICATOR_SCRL};
+  // The command line's "Super" marks the title.
+  if (editor::CEditorSettings::s_super)
+    if (const char* mark = editor::LoadEditorString(kMsgSuperTitle)) m_strTitle += mark;
   if (CFrameWnd::OnCreate(cs) == -1) return -1;
   if (!m_wndToolBar.Create(this) || !m_wndToolBar.LoadToolBar(kIdrMainFrame)) return -1;
   if (!m_wndStatusBar.Create(this) || !m_wndStatusBar.SetIndicators(indicators, 5)) return -1;
@@ -41,6 +47,7 @@ void CMainFrame::OnClose() {
     view->OnTranslateStop();
     if (view->GetTranslateState() != 0) return;  // the user closes again once the run has stopped
   }
+  editor::theSettings.SaveMainWindowPlacement(1);
   CFrameWnd::OnClose();
 }
 

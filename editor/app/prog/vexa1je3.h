@@ -352,6 +352,15 @@ class CEditorApp : public CWinApp {
 
 extern CEditorApp theApp;
 
+// ---- settings links (settings_links.cpp) ----
+// The settings store's links into this program, installed at the start;
+// the saved settings applied to the new frame and view, in their order.
+void InstallSettingsLinks();
+void ApplySavedSettings();
+// The file-to-HTML translator's translation-line colour (0xRRGGBB).
+extern std::uint32_t g_htmlLineColor;
+// ---- end of settings links ----
+
 // Status-pane texts also go to standard output, one line "status: <text>",
 // so that a program driving the editor can follow a run.
 void ShowStatusLine(const std::string& text);

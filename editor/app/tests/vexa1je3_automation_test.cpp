@@ -100,6 +100,36 @@ TEST_F(EditorAutomation, AHiddenRunEndsInTransCompleteAndTheEnglishGoesToAFile) 
   EXPECT_TRUE(waitMessage(closed, 20000));
 }
 
+// Each client's creation starts an editor of its own: both open a
+// connection (one shared editor would refuse the second, -2), each
+// translates its own text hidden and hands back its own English.
+TEST_F(EditorAutomation, TwoClientsGetTwoEditors) {
+  const unsigned complete = RegisterWindowMessage("WM_TRANSCOMPLETE");
+  HWND me = clientWindow();
+  struct Client {
+    std::string in, out;
+    int lines;
+    ipc::CDispatchDriver d;
+  } clients[2] = {{folders_.root() + "/one.txt", folders_.root() + "/one.out", 1, {}},
+                  {folders_.root() + "/two.txt", folders_.root() + "/two.out", 3, {}}};
+  ASSERT_TRUE(plat::writeFileAtomic(clients[0].in, "犬が走る。\n", 0644));
+  ASSERT_TRUE(plat::writeFileAtomic(clients[1].in, "猫が寝る。\n私は本を読む。\n鳥が空を飛ぶ。\n", 0644));
+  for (Client& c : clients) {
+    std::string why;
+    ASSERT_TRUE(c.d.CreateDispatch("Vexa1JE.Document", &why)) << why;
+    EXPECT_EQ(c.d.InvokeHelper(8, 1, static_cast<std::int32_t>(me), c.in.c_str()), 0);
+  }
+  for (Client& c : clients) {
+    g_got.clear();
+    ASSERT_EQ(c.d.InvokeHelper(9, 1, c.in.c_str(), 0, 1, 1), 0);
+    ASSERT_TRUE(waitMessage(complete, 60000));
+    std::int32_t result = 99;
+    EXPECT_EQ(c.d.InvokeHelper(7, 1, &result, c.out.c_str()), 0);
+    const std::string english = plat::readFile(c.out).value_or("");
+    EXPECT_EQ(std::count(english.begin(), english.end(), '\n'), c.lines) << english;
+  }
+}
+
 // Lines ending in CR LF, none holding a Shift-JIS byte: the English side.
 int englishLines(const std::string& text) {
   int lines = 0;

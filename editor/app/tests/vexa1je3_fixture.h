@@ -30,6 +30,10 @@ class Vexa1je3 : public ::testing::Test {
   void SetUp() override {
     install_ = folders_.root() + "/inst/";
     ASSERT_NO_FATAL_FAILURE(testdic::makeInstall(install_));
+    // As the installation step lays it out: the user's dictionaries (the
+    // learning store and the write dictionary the default list names) are
+    // made in "dic" at the first start.
+    ASSERT_TRUE(plat::makeDirs(install_ + "dic"));
     ASSERT_EQ(plat::regSetString(plat::RegRoot::CurrentUser, kSystemKey, "SYSTEM", install_), 0);
   }
   // Reads status lines until one equals `want` or timeoutMs have passed;

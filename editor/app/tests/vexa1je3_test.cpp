@@ -163,13 +163,18 @@ TEST_F(Vexa1je3, WithoutDictionariesTheEngineDoesNotStartAndTheStartFails) {
   EXPECT_EQ(FindWindow("Vexa1JeV3Class", nullptr), 0u);
 }
 
+// A client of the test's own taking `slots` of the server's 128 client slots.
+void holdSlots(editor::Quillsrv& q, const std::string& install, int slots) {
+  ASSERT_TRUE(q.IsConnected());
+  for (int i = 1; i <= slots; ++i) ASSERT_EQ(q.Init(install.c_str(), 60000), 0) << i;
+}
+
 // The server's 128 client slots taken by another program: the editor's
 // Init is refused, it shows 40421 and the start fails; the server goes on
 // serving the other program.
 TEST_F(Vexa1je3, The129thClientIsRefusedAndTheStartFails) {
   editor::Quillsrv q;
-  ASSERT_TRUE(q.IsConnected());
-  for (int i = 1; i <= 128; ++i) ASSERT_EQ(q.Init(install_.c_str(), 60000), 0) << i;
+  ASSERT_NO_FATAL_FAILURE(holdSlots(q, install_, 128));
   testenv::Child c;
   ASSERT_TRUE(c.start(testenv::program("vexa1je3"), {}));
   EXPECT_EQ(c.wait(30000), 1);
@@ -178,6 +183,21 @@ TEST_F(Vexa1je3, The129thClientIsRefusedAndTheStartFails) {
   editor::LONG len = sizeof english;
   EXPECT_EQ(q.TranslateSimple(0, "犬が走る。", &len, english, nullptr, 0), 0);
   EXPECT_GT(std::strlen(english), 3u);
+}
+
+// The editor holds one of the server's 128 client slots while it runs and
+// gives it back when it exits (End), so the slot is free again at once.
+TEST_F(Vexa1je3, ExitEndsTheEditorsClientAndFreesItsSlot) {
+  editor::Quillsrv q;
+  ASSERT_NO_FATAL_FAILURE(holdSlots(q, install_, 127));
+  testenv::Child editor;
+  ASSERT_TRUE(editor.start(testenv::program("vexa1je3"), {}));
+  HWND main = waitWindow(20000);
+  ASSERT_NE(main, 0u);
+  EXPECT_NE(q.Init(install_.c_str(), 60000), 0);   // the 129th
+  ASSERT_TRUE(PostMessage(main, WM_COMMAND, ID_APP_EXIT, 0));
+  EXPECT_EQ(editor.wait(20000), 0);
+  EXPECT_EQ(q.Init(install_.c_str(), 60000), 0);
 }
 
 // Many sentences, so that a run is still going when the test acts on it
@@ -299,6 +319,68 @@ TEST_F(Vexa1je3, ClipboardWithTheWindowRunsAndEnds) {
   const std::string out = clipboard();
   EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 2) << out;
   EXPECT_EQ(out.find("犬"), std::string::npos) << out;
+}
+
+// The command line as a table: the kind words compare in exact case and
+// count only before the file name, C and MC in any case, MC alone does
+// nothing, Super marks the title, and a second instance given a file is
+// not refused. Each start translates what it opened (/AS first), so the
+// sentences translated show what was opened and how.
+TEST_F(Vexa1je3, CommandLines) {
+  // Plain text under a translation document's name: read as text only when
+  // the kind word says so (by its extension it is no document).
+  const std::string doc = folders_.root() + "/notes.jdp";
+  ASSERT_TRUE(plat::writeFileAtomic(doc, "犬が走る。猫が寝る。\n私は本を読む。\n", 0644));
+  const std::string three = "1 文目から 3 文目まで翻訳しました。";
+  struct Case {
+    std::vector<std::string> args;
+    const char* translated;   // the end of the run, or null: no run within the wait
+    bool window;              // a frame comes up
+    const char* title;        // the frame's title, when given
+  };
+  const Case cases[] = {
+      {{"/AS", "/FILE_TEXT", doc}, three.c_str(), true, nullptr},
+      {{"/AS", doc, "/FILE_TEXT"}, nullptr, true, nullptr},     // the word last: the file is not opened
+      {{"/AS", "/file_text", doc}, nullptr, true, nullptr},     // not the word: by extension, no document
+      {{"/MC"}, nullptr, true, nullptr},                        // MC alone: the plain window
+      {{"/c", "/mc"}, nullptr, false, nullptr},                 // clipboard mode, no window, exit 0
+      {{"/Super"}, nullptr, true, "無題 - VexaJE (特許用)"},
+  };
+  setClipboard("犬が走る。");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.front() + " " + c.args.back());
+    testenv::Child editor;
+    ASSERT_TRUE(editor.start(testenv::program("vexa1je3"), c.args));
+    if (!c.window) {
+      EXPECT_EQ(editor.wait(60000), 0);
+      EXPECT_EQ(FindWindow("Vexa1JeV3Class", nullptr), 0u);
+      continue;
+    }
+    HWND main = waitWindow(20000);
+    ASSERT_NE(main, 0u);
+    if (c.translated) EXPECT_TRUE(waitStatus(editor, c.translated, 30000));
+    else EXPECT_FALSE(waitStatus(editor, three, 1500));
+    if (c.title) {
+      EXPECT_EQ(FindWindow("Vexa1JeV3Class", c.title), main);
+    }
+    ASSERT_TRUE(PostMessage(main, WM_COMMAND, ID_APP_EXIT, 0));
+    // A translated document asks to be saved: unanswered here, so it ends by its id.
+    if (editor.wait(c.translated ? 1000 : 20000) == -1) editor.kill(SIGKILL);
+    editor.wait(5000);
+    for (int i = 0; i < 100 && FindWindow("Vexa1JeV3Class", nullptr); ++i) usleep(50000);
+  }
+
+  // A second instance given a file runs beside the first.
+  testenv::Child first;
+  ASSERT_TRUE(first.start(testenv::program("vexa1je3"), {}));
+  HWND main = waitWindow(20000);
+  ASSERT_NE(main, 0u);
+  testenv::Child second;
+  ASSERT_TRUE(second.start(testenv::program("vexa1je3"), {"/AS", "/FILE_TEXT", doc}));
+  EXPECT_TRUE(waitStatus(second, three, 30000));
+  EXPECT_EQ(second.wait(200), -1);
+  ASSERT_TRUE(PostMessage(main, WM_COMMAND, ID_APP_EXIT, 0));
+  EXPECT_EQ(first.wait(20000), 0);
 }
 
 }  // namespace

@@ -132,26 +132,6 @@ TEST_F(Vexa1je3OnX, ASelectedRangeIsTranslatedByCtrlT) {
   EXPECT_EQ(editor.wait(20000), 0);
 }
 
-// Waits up to 5 s for `count` windows mapped on the X server.
-bool waitMapped(std::size_t count) {
-  for (int i = 0; i < 100; ++i) {
-    if (xtest::MappedWindows().size() == count) return true;
-    usleep(50000);
-  }
-  return false;
-}
-
-// Waits up to 5 s (tries of 50 ms) for a mapped window that is none of
-// `known`; its id, or 0.
-unsigned long waitNewWindow(const std::vector<unsigned long>& known, int tries = 100) {
-  for (int i = 0; i < tries; ++i) {
-    for (const xtest::MappedWindow& w : xtest::MappedWindows())
-      if (std::find(known.begin(), known.end(), w.id) == known.end()) return w.id;
-    usleep(50000);
-  }
-  return 0;
-}
-
 // Save As typed by the user: a.txt opened as a.jdp, saved as "b.TXT",
 // becomes b.jdp after information 40471; a.txt is left alone.
 TEST_F(Vexa1je3OnX, SaveAsBTxtWritesBJdp) {
@@ -163,12 +143,12 @@ TEST_F(Vexa1je3OnX, SaveAsBTxtWritesBJdp) {
   ASSERT_TRUE(waitStatus(editor, "1 文目を翻訳しました。", 60000));
   HWND main = waitWindow(5000);
   ASSERT_NE(main, 0u);
-  ASSERT_TRUE(waitMapped(1));
+  ASSERT_TRUE(xtest::WaitMapped(1));
   const xtest::MappedWindow frame = xtest::MappedWindows()[0];
   ASSERT_TRUE(xtest::PointerTo(frame.x + frame.width / 2, frame.y + frame.height / 2, false));
 
   ASSERT_TRUE(PostMessage(main, WM_COMMAND, ID_FILE_SAVE_AS, 0));
-  const unsigned long saveAs = waitNewWindow({frame.id});  // the Save As box, its name field focused
+  const unsigned long saveAs = xtest::WaitNewWindow({frame.id});  // the Save As box, its name field focused
   ASSERT_NE(saveAs, 0u);
   usleep(200000);
   ASSERT_TRUE(xtest::KeyChord({"End"}));
@@ -180,7 +160,7 @@ TEST_F(Vexa1je3OnX, SaveAsBTxtWritesBJdp) {
       if (w.id == saveAs) xtest::WindowPng(w.id, std::string(keep) + "/vexa1je3-save-as.png");
   ASSERT_TRUE(xtest::KeyChord({"Return"}));
   // Information 40471 names the .jdp; Enter closes it.
-  const unsigned long info = waitNewWindow({frame.id, saveAs});
+  const unsigned long info = xtest::WaitNewWindow({frame.id, saveAs});
   ASSERT_NE(info, 0u);
   const std::string b = folders_.root() + "/b.jdp";
   EXPECT_FALSE(plat::fileExists(b));  // written once the user has read it
@@ -285,7 +265,7 @@ class Vexa1je3MenuOnX : public Vexa1je3OnX {
   }
   // The popup that showed besides the frame within 5 s (false: none).
   bool popup(xtest::MappedWindow* menu, int tries = 100) {
-    const unsigned long id = waitNewWindow({frame_.id}, tries);
+    const unsigned long id = xtest::WaitNewWindow({frame_.id}, tries);
     for (const xtest::MappedWindow& w : xtest::MappedWindows())
       if (id && w.id == id) {
         *menu = w;
@@ -328,7 +308,7 @@ TEST_F(Vexa1je3MenuOnX, ARightClickOpensTheControlsMenuAndTheChosenItemReachesTh
   const std::vector<bool> caretOnly = {false, false, false, false, false, true, false, true, true, true, true};
   EXPECT_EQ(on, caretOnly);
   ASSERT_TRUE(xtest::KeyChord({"Escape"}));
-  ASSERT_TRUE(waitMapped(1));
+  ASSERT_TRUE(xtest::WaitMapped(1));
 
   ASSERT_TRUE(PostMessage(main_, WM_COMMAND, 57642, 0));   // select all: the one source line
   usleep(300000);
@@ -343,7 +323,7 @@ TEST_F(Vexa1je3MenuOnX, ARightClickOpensTheControlsMenuAndTheChosenItemReachesTh
   ASSERT_TRUE(xtest::PointerTo(menu.x + menu.width / 2, menu.y + (rows[0].first + rows[0].second) / 2, true));
   EXPECT_TRUE(waitStatus(editor, editor::LoadEditorString(40061), 10000));
   EXPECT_EQ(clipboard(), "犬が走る。");
-  ASSERT_TRUE(waitMapped(1));
+  ASSERT_TRUE(xtest::WaitMapped(1));
 
   editor.kill(SIGKILL);
 }
@@ -376,7 +356,7 @@ TEST_F(Vexa1je3MenuOnX, DuringARunTheMenuStaysShutAndEscapeStopsTheRun) {
   ASSERT_TRUE(rightClick(1));
   ASSERT_TRUE(popup(&menu));
   ASSERT_TRUE(xtest::KeyChord({"Escape"}));
-  ASSERT_TRUE(waitMapped(1));
+  ASSERT_TRUE(xtest::WaitMapped(1));
   editor.kill(SIGKILL);
 }
 // ---- end of the editor control's context menu ----

@@ -5,6 +5,7 @@
 #include <X11/keysym.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "x_image.h"
@@ -73,5 +74,22 @@ bool LargestWindowPng(const std::string& path) {
 }
 
 bool WindowPng(unsigned long window, const std::string& path) { return uitest::xWindowPng(window, path); }
+
+bool WaitMapped(std::size_t count) {
+  for (int i = 0; i < 100; ++i) {
+    if (MappedWindows().size() == count) return true;
+    usleep(50000);
+  }
+  return false;
+}
+
+unsigned long WaitNewWindow(const std::vector<unsigned long>& known, int tries) {
+  for (int i = 0; i < tries; ++i) {
+    for (const MappedWindow& w : MappedWindows())
+      if (std::find(known.begin(), known.end(), w.id) == known.end()) return w.id;
+    usleep(50000);
+  }
+  return 0;
+}
 
 }  // namespace xtest

@@ -2,6 +2,7 @@
 // processes; kept
 // apart from the tests so that Xlib's macros meet no other header.
 #pragma once
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,11 @@ struct MappedWindow {
   int x, y, width, height;
 };
 std::vector<MappedWindow> MappedWindows();
+// Waits up to 5 s for exactly `count` mapped top-level windows.
+bool WaitMapped(std::size_t count);
+// Waits `tries` times 50 ms (5 s) for a mapped window that is none of
+// `known`; its id, or 0.
+unsigned long WaitNewWindow(const std::vector<unsigned long>& known, int tries = 100);
 
 // Real input through XTest: the pointer moved to a root point (and, with
 // click, the first button, or `button`, pressed and released there, with

@@ -272,7 +272,8 @@ BOOL CWinApp::RegisterServers(BOOL unregister) {
   for (CDocTemplate* t : m_templates) {
     CString progId;
     if (!t->GetDocString(progId, CDocTemplate::regFileTypeId) || progId.IsEmpty()) continue;
-    bool done = unregister ? ipc::unregisterServer(progId.view()) : ipc::registerServer(progId.view(), exe);
+    bool done = unregister ? ipc::unregisterServer(progId.view())
+                           : ipc::registerServer(progId.view(), exe, t->m_bMultiInstance != FALSE);
     if (!done) {
       AfxLog("%s of %s failed", unregister ? "unregistration" : "registration", progId.c_str());
       ok = FALSE;

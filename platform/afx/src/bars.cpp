@@ -140,6 +140,16 @@ BOOL CToolBar::LoadToolBar(UINT id) {
   return SetButtons(r->buttons, r->count);
 }
 
+BOOL CToolBar::LoadBitmap(UINT id) {
+  if (!afx::findImage(id)) {
+    AfxLog("tool-bar bitmap %u is not in the resources", id);
+    return FALSE;
+  }
+  m_nImageId = id;
+  Invalidate();
+  return TRUE;
+}
+
 BOOL CToolBar::SetButtons(const UINT* ids, int count) {
   m_buttons.clear();
   int image = 0;

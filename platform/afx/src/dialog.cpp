@@ -25,6 +25,22 @@ bool isButton(CWnd* w, DWORD type) {
   return w && w->IsKindOf(RUNTIME_CLASS(CButton)) && (w->m_style & BS_TYPEMASK) == type;
 }
 
+// The first visible, enabled button or label under w (pages included,
+// hidden ones not) whose caption's "&" letter is c.
+CWnd* controlWithMnemonic(const CWnd* w, char c) {
+  for (HWND h : w->children()) {
+    CWnd* child = CWnd::FromHandlePermanent(h);
+    if (!child || !(child->m_style & WS_VISIBLE) || (child->m_style & WS_DISABLED)) continue;
+    if (child->IsKindOf(RUNTIME_CLASS(CButton)) || child->IsKindOf(RUNTIME_CLASS(CStatic))) {
+      CString caption;
+      child->GetWindowText(caption);
+      if (afx::mnemonic(caption) == c) return child;
+    }
+    if (CWnd* inner = controlWithMnemonic(child, c)) return inner;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 CDialog::~CDialog() {
@@ -139,6 +155,19 @@ void CDialog::moveFocus(BOOL previous) {
 BOOL CDialog::PreTranslateMessage(MSG* msg) { return IsDialogMessage(msg); }
 
 BOOL CDialog::IsDialogMessage(MSG* msg) {
+  if (msg->message == WM_SYSKEYDOWN && msg->wParam < 0x80) {
+    // Alt and a control's "&" letter: a button is pressed, a label gives
+    // the focus to the control after it.
+    CWnd* c = controlWithMnemonic(this, static_cast<char>(msg->wParam));
+    if (!c) return FALSE;
+    if (c->IsKindOf(RUNTIME_CLASS(CButton))) {
+      c->SetFocus();
+      static_cast<CButton*>(c)->Click();
+    } else if (CWnd* parent = c->GetParent()) {
+      if (CWnd* next = parent->GetNextDlgTabItem(c)) next->SetFocus();
+    }
+    return TRUE;
+  }
   if (msg->message != WM_KEYDOWN) return FALSE;
   CWnd* f = CWnd::GetFocus();
   if (f && f != this && !IsChild(f)) return FALSE;

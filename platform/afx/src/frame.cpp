@@ -140,6 +140,7 @@ void CFrameWnd::removeControlBar(CControlBar* bar) { std::erase(m_bars, bar); }
 void CFrameWnd::RecalcLayout(BOOL) {
   // Bars stay docked: tool bars at the top, status bars at the bottom, the
   // view in what is left.
+  m_bDelayedLayout = FALSE;
   CRect client;
   GetClientRect(&client);
   // The menu bar is a band at the top of the client area.
@@ -162,6 +163,13 @@ void CFrameWnd::RecalcLayout(BOOL) {
 }
 
 void CFrameWnd::OnSize(UINT, int, int) { RecalcLayout(); }
+
+void CFrameWnd::ShowControlBar(CControlBar* bar, BOOL show, BOOL delay) {
+  if (!bar || !bar->m_hWnd) return;
+  bar->ShowWindow(show ? SW_SHOW : SW_HIDE);
+  if (delay) DelayRecalcLayout();
+  else RecalcLayout();
+}
 
 BOOL CFrameWnd::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) {
   // The active view (and through it the document) first, then the frame,
@@ -222,7 +230,10 @@ void CFrameWnd::OnInitMenuPopup(CMenu* popup, UINT, BOOL sysMenu) {
   if (!sysMenu) UpdateMenuCmdUI(popup);
 }
 
-LRESULT CFrameWnd::OnIdleUpdateCmdUI(WPARAM, LPARAM) { return 0; }
+LRESULT CFrameWnd::OnIdleUpdateCmdUI(WPARAM, LPARAM) {
+  if (m_bDelayedLayout) RecalcLayout();
+  return 0;
+}
 
 LRESULT CFrameWnd::OnSetMessageString(WPARAM wParam, LPARAM lParam) {
   for (CControlBar* bar : m_bars) {

@@ -101,6 +101,25 @@ TEST_F(Dialogs, AnEditTellsItsDialogWhenItLosesTheFocus) {
   EXPECT_EQ(dlg.left, 1);
 }
 
+// Alt and a caption's "&" letter presses that button; a disabled one and a
+// letter no caption has do nothing.
+TEST_F(Dialogs, AltAndACaptionsLetterPressesItsButton) {
+  CFormDlg dlg;
+  dlg.m_pParentWnd = &owner;
+  dlg.script = [](CFormDlg* d) {
+    d->GetDlgItem(kCheck)->SetWindowText("学習する(&L)");
+    d->GetDlgItem(IDOK)->SetWindowText("設定(&S)");
+    d->GetDlgItem(IDCANCEL)->SetWindowText("ｷｬﾝｾﾙ(&C)");
+    d->GetDlgItem(IDCANCEL)->EnableWindow(FALSE);
+    for (WPARAM letter : {'L', 'C', 'Z', 'S'}) {
+      PostMessage(0, WM_SYSKEYDOWN, letter, 0);
+      PostMessage(0, WM_SYSKEYUP, letter, 0);
+    }
+  };
+  EXPECT_EQ(dlg.DoModal(), IDOK);
+  EXPECT_EQ(dlg.check, 1);
+}
+
 TEST_F(Dialogs, EscapeCancelsAndKeepsTheValues) {
   CFormDlg dlg;
   dlg.m_pParentWnd = &owner;

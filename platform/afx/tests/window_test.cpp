@@ -379,6 +379,36 @@ TEST_P(DialogOnScreen, TheMenuBarAndTheToolBarAreClickedAndAGreyedCommandDoesNot
 
 // Ctrl+A and Ctrl+C in one edit, Ctrl+V in another: the text goes through
 // the platform's clipboard, where other programs read it too.
+// A bar hidden with the delayed layout leaves its band until the next idle
+// update; new sizes and another image strip give the band the new height.
+TEST_P(DialogOnScreen, AToolBarHiddenOrResizedGivesTheViewItsBand) {
+  UITEST_USE_BACKEND(x_, GetParam());
+  CBarFrame frame;
+  ASSERT_TRUE(frame.LoadFrame(128, WS_OVERLAPPEDWINDOW | WS_VISIBLE));
+  CWnd pane;
+  ASSERT_TRUE(pane.Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 10, 10), &frame, AFX_IDW_PANE_FIRST));
+  frame.RecalcLayout();
+  const int band = frame.bar.m_rect.top;
+  const int below = frame.bar.m_rect.bottom;
+  EXPECT_EQ(pane.m_rect.top, below);
+
+  frame.ShowControlBar(&frame.bar, FALSE, TRUE);
+  EXPECT_FALSE(frame.bar.GetStyle() & WS_VISIBLE);
+  EXPECT_EQ(pane.m_rect.top, below);   // not yet
+  frame.SendMessage(WM_IDLEUPDATECMDUI, TRUE);
+  EXPECT_EQ(pane.m_rect.top, band);
+
+  frame.bar.SetSizes(CSize(39, 36), CSize(32, 30));
+  EXPECT_FALSE(frame.bar.LoadBitmap(9999));
+  EXPECT_EQ(frame.bar.m_nImageId, 128u);
+  EXPECT_TRUE(frame.bar.LoadBitmap(3000));
+  EXPECT_EQ(frame.bar.m_nImageId, 3000u);
+  frame.ShowControlBar(&frame.bar, TRUE, FALSE);
+  EXPECT_EQ(pane.m_rect.top, band + 36 + 6);
+  pane.DestroyWindow();
+  frame.DestroyWindow();
+}
+
 TEST_P(DialogOnScreen, EditsCopyAndPasteThroughTheClipboard) {
   UITEST_USE_BACKEND(x_, GetParam());
   class CPlainFrame : public CFrameWnd {

@@ -727,6 +727,10 @@ bool CDispatchDriver::CreateDispatch(std::string_view progId, std::string* error
     std::string token = std::to_string(getpid()) + "-" + std::to_string(++creations) + "-" + std::to_string(monoMs());
     name = std::string(progId).substr(0, 80 - std::min<std::size_t>(80, token.size() + 1)) + "." + token;
     opt.env.push_back(std::string(kInstanceEnv) + "=" + name);
+  } else {
+    // The name this process may have been started under is its own: a
+    // shared server it starts must not listen there.
+    opt.env.push_back(std::string(kInstanceEnv) + "=");
   }
   pid_t pid = plat::processStart(*exe, {"/Automation"}, opt);
   if (pid < 0) return fail(CO_E_SERVER_EXEC_FAILURE, "The server program " + *exe + " cannot be started.");

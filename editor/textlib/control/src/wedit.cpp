@@ -112,7 +112,12 @@ unsigned WEdit::Create(CWnd* owner, std::uint16_t style, int left, int top, int 
   return clipFormat_;
 }
 
-void WEdit::SetFont(const LOGFONTA& lf, int spacing) {
+void WEdit::SetFont(const LOGFONTA& given, int spacing) {
+  // The normal font is a plain Shift-JIS one whatever the caller's style.
+  LOGFONTA lf = given;
+  lf.lfCharSet = SHIFTJIS_CHARSET;
+  lf.lfItalic = lf.lfUnderline = 0;
+  lf.lfWeight = 400;
   // The old font goes once nothing has it selected any more.
   HFONT__* old = font_;
   font_ = uiglue::CreateFont(lf);

@@ -35,7 +35,8 @@ class CDialog : public CWnd {
   BOOL UpdateData(BOOL save = TRUE);
   BOOL PreTranslateMessage(MSG* msg) override;
   // The keyboard of a dialog: Tab and Shift+Tab between tab stops, arrows
-  // within a group, Enter for the default button, Escape for Cancel.
+  // within a group, Enter for the default button, Escape for Cancel, Alt
+  // and a control's "&" letter for that control.
   BOOL IsDialogMessage(MSG* msg);
   void NextDlgCtrl() { moveFocus(FALSE); }
   void PrevDlgCtrl() { moveFocus(TRUE); }

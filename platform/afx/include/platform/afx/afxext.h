@@ -69,6 +69,9 @@ class CToolBar : public CControlBar {
                 CRect borders = CRect(0, 0, 0, 0), UINT id = AFX_IDW_TOOLBAR);
   // The buttons of a tool-bar resource (the image strip stays with it).
   BOOL LoadToolBar(UINT id);
+  // The image strip of image resource `id` for the buttons already there;
+  // FALSE (the strip unchanged) when there is no such image.
+  BOOL LoadBitmap(UINT id);
   BOOL SetButtons(const UINT* ids, int count);
   // Button and image sizes; the three sizes the applications use are
   // 16x15 images in 23x22 buttons, 24x24 in 31x30 and 32x32 in 39x38.

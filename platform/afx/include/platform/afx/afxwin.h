@@ -567,6 +567,10 @@ class CFrameWnd : public CWnd {
   virtual CDocument* GetActiveDocument();
   void InitialUpdateFrame(CDocument* doc, BOOL makeVisible);
   virtual void RecalcLayout(BOOL notify = TRUE);
+  // Shows or hides a bar of the frame; with delay the layout is redone at
+  // the next idle update (or the next resize), else at once.
+  void ShowControlBar(CControlBar* bar, BOOL show, BOOL delay);
+  void DelayRecalcLayout() { m_bDelayedLayout = TRUE; }
   void SetMessageText(LPCTSTR text);
   void SetMessageText(UINT id);
   void EnableDocking(DWORD /*dockStyle*/) {}
@@ -596,6 +600,7 @@ class CFrameWnd : public CWnd {
   CCreateContext* m_pCreateContext = nullptr;
   std::vector<CControlBar*> m_bars;
   CMenu m_menu;
+  BOOL m_bDelayedLayout = FALSE;
   DECLARE_MESSAGE_MAP()
 };
 
@@ -629,6 +634,9 @@ class CDocTemplate : public CCmdTarget {
   const CRuntimeClass* m_pFrameClass;
   const CRuntimeClass* m_pViewClass;
   CString m_strDocStrings;
+  // A multi-instance class factory: each client's creation starts a process
+  // of its own (registered so by RegisterServers).
+  BOOL m_bMultiInstance = FALSE;
 };
 
 class CSingleDocTemplate : public CDocTemplate {

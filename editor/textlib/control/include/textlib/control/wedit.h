@@ -346,6 +346,8 @@ class WEdit : public CWnd {
   // from its first line, 1 translated pairs locked, 2 alternate lines);
   // one line a sentence on one side.
   int SetQuoteChars(int strip, const char* chars);
+  // The quote characters an import strips from line starts; null when off.
+  const char* StrippedQuoteChars() const { return stripQuotes_ && !quoteChars_.empty() ? quoteChars_.c_str() : nullptr; }
   virtual int InsertText(int length, const char* data, std::uint32_t after, int flag);
   virtual int InsertTextFile(const char* path, std::uint32_t after);
   virtual int InsertBilingualText(int length, const char* data, std::uint32_t after, int format);
