@@ -126,7 +126,9 @@ TEST_F(EditorAutomation, TwoClientsGetTwoEditors) {
     std::int32_t result = 99;
     EXPECT_EQ(c.d.InvokeHelper(7, 1, &result, c.out.c_str()), 0);
     const std::string english = plat::readFile(c.out).value_or("");
-    EXPECT_EQ(std::count(english.begin(), english.end(), '\n'), c.lines) << english;
+    // One paragraph a line, then the closing empty line.
+    EXPECT_EQ(std::count(english.begin(), english.end(), '\n'), c.lines + 1) << english;
+    EXPECT_EQ(english.find("\n\n"), english.size() - 2) << english;
   }
 }
 

@@ -334,7 +334,7 @@ TEST_F(Vexa1je3MenuOnX, DuringARunTheMenuStaysShutAndEscapeStopsTheRun) {
   UITEST_REQUIRE_XVFB(x_);
   // Long enough that the run is still going when the user reaches for it.
   std::vector<std::string> sentences;
-  for (int i = 0; i < 100; ++i)
+  for (int i = 0; i < 1500; ++i)
     for (const char* s : {"先生が手紙を書いた。", "子供が公園で遊ぶ。", "彼は学校へ行く。"}) sentences.push_back(s);
   testenv::Child editor;
   ASSERT_TRUE(open(editor, sentences, {"/FILE_TEXT"}, 4));
