@@ -324,6 +324,7 @@ TEST(StringTable, CarriesTheNumberedTextsByteForByte) {
       {101, "OLE の初期化に失敗しました。OLE ﾗｲﾌﾞﾗﾘが正しいﾊﾞｰｼﾞｮﾝのものか確認してください。"},
       {103, "VexaJE V3.1"},
       {32771, "設定\n設定"},
+      {40009, "テキストへ保存しました。"},
       {40202, "%ld 文目から %ld 文目まで翻訳しました。"},
       {40401, "辞書(%s)が開けません。\n再設定します。"},
       {40413, "ユーザ辞書(%s)は見つかりません。作成しますか？"},
@@ -346,7 +347,7 @@ TEST(StringTable, CarriesTheNumberedTextsByteForByte) {
     ASSERT_NE(LoadEditorString(c.id), nullptr) << c.id;
     EXPECT_EQ(LoadEditorString(c.id), expect) << c.id;
   }
-  EXPECT_EQ(LoadEditorString(40000), nullptr);
+  EXPECT_EQ(LoadEditorString(40019), nullptr);   // a number no text is given for
 }
 
 }  // namespace
