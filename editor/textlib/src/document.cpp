@@ -121,7 +121,9 @@ int ReadSettings(DocumentHost& host, DocFile* d) {
   std::vector<std::uint8_t> block(kDocBlockBuffer);
   std::int32_t n = DocFileReadTranslationSettings(d, block.data(), kDocBlockBuffer);
   if (n < 0) return d->error;
-  if (settings) {
+  // An empty block is a document saved without settings (by a tool, or an
+  // older editor): the settings in force stay, and nothing is refused.
+  if (settings && n > 0) {
     if (settings->LoadModeBlock(n, block.data())) {
       settings->ApplyMode(0);
     } else {
@@ -132,7 +134,7 @@ int ReadSettings(DocumentHost& host, DocFile* d) {
   }
   n = DocFileReadDictionarySettings(d, block.data(), kDocBlockBuffer);
   if (n < 0) return d->error;
-  if (settings) {
+  if (settings && n > 0) {
     bool refused = !settings->LoadDictionaryBlock(n, block.data());
     if (!refused && !settings->ApplyDictionaries(0, 0)) {
       settings->LoadDictionaries();

@@ -203,6 +203,20 @@ TEST(Document, MessagesOfRefusalsAndBlocks) {
     EXPECT_EQ(g.settings.applied, 0);
     EXPECT_EQ(g.settings.reloaded, 1);
   }
+  // A document saved without settings (empty blocks) keeps the settings in
+  // force: nothing is loaded, applied or refused.
+  {
+    TestHost w(1);
+    w.withSettings = false;
+    ASSERT_EQ(w.Add("文。", "A sentence.", 0, 0, 0), 1);
+    ASSERT_EQ(SaveDocument(w, folder.dir.Path("bare.jdp").c_str(), 0, 9), 0);
+    TestHost g(2);
+    g.settings.refuseMode = g.settings.refuseDicts = true;
+    EXPECT_EQ(ReadTranslationFile(g, folder.dir.Path("bare.jdp").c_str(), 0, 0), 1);
+    EXPECT_TRUE(g.warnings.empty());
+    EXPECT_EQ(g.settings.applied, 0);
+    EXPECT_EQ(g.settings.reloaded, 0);
+  }
   // A save into a folder that is not there: the open error.
   TestHost h(1);
   EXPECT_EQ(SaveDocument(h, folder.dir.Path("none/x.jdp").c_str(), 0, 9), common::kErrFileOpen);
