@@ -753,4 +753,45 @@ TEST_F(MorDicTest, RandomTextGivesAnOrderedChain) {
   }
 }
 
+// The kept name items are those of the search start they were found from:
+// a read-only dictionary before the system ones is searched from start 0
+// only, and switching the start back and forth (as the example-key
+// queries do for every call) gives each start its own items.
+TEST_F(MorDicTest, KeptNameItemsFollowTheSearchStart) {
+  const std::string tech = root_ + "/tech";
+  {
+    const auto* source = reinterpret_cast<const char*>(u8"大阪 おおさか 名詞 type=固有名詞 : feat=PLN = Osaka/E_N\n");
+    std::vector<dicbuild::Entry> entries;
+    dicbuild::ParseError perr;
+    ASSERT_TRUE(dicbuild::parseSourceText(source, tech, entries, perr)) << perr.text();
+    dicbuild::CompileOptions opt;
+    opt.kind = JDC_KIND_READONLY;
+    opt.buildTime = 981172800;
+    dicbuild::CompileReport rep;
+    std::string err;
+    ASSERT_TRUE(dicbuild::compileDictionary(entries, tech, opt, rep, err)) << err;
+  }
+  auto items = [](const std::string& text) {
+    std::string s;
+    int length = 0, code = 0;
+    char out[128];
+    while (morNumDictLookup(text.c_str(), static_cast<int>(text.size()), &length, &code, out, sizeof out) == 1)
+      s += std::to_string(length) + ":" + std::to_string(code) + ":" + out + " ";
+    return s;
+  };
+  ASSERT_EQ(dicApplySpec("O" + tech + "\tS"), 0);
+  EXPECT_EQ(items("大阪府"), "4:15:Osaka ");
+  EXPECT_EQ(items("東京都"), "4:1:Tokyo 4:15:Tokyo ");
+  for (int round = 0; round < 3; ++round) {
+    dicSetSearchStart(1);
+    EXPECT_EQ(items("大阪府"), "");
+    EXPECT_EQ(items("東京都"), "4:1:Tokyo 4:15:Tokyo ");
+    dicSetSearchStart(0);
+    EXPECT_EQ(items("大阪府"), "4:15:Osaka ");
+  }
+  // The set without the read-only dictionary: its items go.
+  ASSERT_EQ(dicApplySpec("S"), 0);
+  EXPECT_EQ(items("大阪府"), "");
+}
+
 }  // namespace

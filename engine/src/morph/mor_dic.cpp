@@ -607,9 +607,9 @@ void appendWord(char* out, int size, const char* text) {
 // so a row is keyed by those bytes and serves every text that begins with
 // them: the recogniser asks at every cell, and the same few characters
 // recur across sentences. A row whose scan read its whole text serves only
-// that text. Rows hold while the dictionaries searched stay the same; those
-// of earlier dictionaries are told apart by a stamp, so that forgetting
-// costs nothing.
+// that text. Rows hold while the dictionaries stay the same, each for its
+// search start; those of earlier dictionaries are told apart by a stamp, so
+// that forgetting costs nothing.
 struct NameMemoRow {
   uint32_t hash;
   uint32_t stamp;     // the memo's stamp when the row was written
@@ -618,6 +618,7 @@ struct NameMemoRow {
   uint8_t keyLength;
   uint8_t whole;      // the key is the whole text
   uint8_t count;
+  uint8_t start;      // the dictionary search start of the look-up
 };
 struct NameMemo {
   // Room for the texts of a large corpus: a memo that fills is forgotten
@@ -641,7 +642,6 @@ struct NameMemo {
   }
   uint32_t stamp = 1;
   unsigned generation = 0;
-  int searchStart = -1;
   void forget() {
     if (++stamp == 0) {  // wrapped: rows of old stamps could look live again
       for (NameMemoRow& r : table) r = NameMemoRow{};
@@ -658,29 +658,30 @@ struct NameMemo {
 // Lives for the process (never destroyed, so usable until the very end).
 NameMemo& gNameMemo = *new NameMemo();
 
-// The kept rows hold only while the dictionaries searched stay the same.
+// The kept rows hold only while the dictionaries stay the same. The search
+// start is part of each row's key: the example-key queries switch it for
+// every call, and the rows of both starts stay.
 void nameMemoCheck() {
   NameMemo& m = gNameMemo;
-  const int start = dicGetSearchStart();
-  if (m.generation != gRecGeneration || m.searchStart != start) {
+  if (m.generation != gRecGeneration) {
     m.forget();
     m.generation = gRecGeneration;
-    m.searchStart = start;
   }
 }
 
-constexpr uint32_t kNameHashSeed = 2166136261u;
+uint32_t nameHashSeed(int start) { return 2166136261u ^ static_cast<uint32_t>(start & 0xFF) * 0x9E3779B9u; }
 uint32_t nameHashStep(uint32_t h, unsigned char byte) { return (h ^ byte) * 16777619u; }
 uint32_t nameRowHash(uint32_t h, bool whole) { return whole ? h ^ 0x9E3779B9u : h; }
 
-// The row for the first n bytes of text, nullptr for none.
-const NameMemoRow* nameMemoFind(const unsigned char* text, int n, bool whole, uint32_t h) {
+// The row for the first n bytes of text looked up from the search start,
+// nullptr for none.
+const NameMemoRow* nameMemoFind(const unsigned char* text, int n, bool whole, int start, uint32_t h) {
   const NameMemo& memo = gNameMemo;
   const size_t mask = NameMemo::kRows - 1;
   for (size_t i = h & mask;; i = (i + 1) & mask) {
     const NameMemoRow& row = memo.table[i];
     if (!memo.live(row)) return nullptr;
-    if (row.hash != h || row.keyLength != n || row.whole != whole) continue;
+    if (row.hash != h || row.keyLength != n || row.whole != whole || row.start != (start & 0xFF)) continue;
     const unsigned char* key = memo.keys.data() + row.key;
     int same = 0;
     while (same < n && key[same] == text[same]) ++same;
@@ -688,10 +689,10 @@ const NameMemoRow* nameMemoFind(const unsigned char* text, int n, bool whole, ui
   }
 }
 
-void nameMemoAdd(const unsigned char* text, int n, bool whole) {
+void nameMemoAdd(const unsigned char* text, int n, bool whole, int start) {
   NameMemo& memo = gNameMemo;
   if ((memo.used + 1) * 10 > NameMemo::kRows * 7) memo.forget();
-  uint32_t h = kNameHashSeed;
+  uint32_t h = nameHashSeed(start);
   for (int i = 0; i < n; ++i) h = nameHashStep(h, text[i]);
   NameMemoRow row{};
   row.hash = nameRowHash(h, whole);
@@ -701,6 +702,7 @@ void nameMemoAdd(const unsigned char* text, int n, bool whole) {
   row.keyLength = static_cast<uint8_t>(n);
   row.whole = whole ? 1 : 0;
   row.count = static_cast<uint8_t>(gNames.count);
+  row.start = static_cast<uint8_t>(start & 0xFF);
   memo.keys.insert(memo.keys.end(), text, text + n);
   memo.items.insert(memo.items.end(), gNames.items, gNames.items + gNames.count);
   const size_t mask = NameMemo::kRows - 1;
@@ -719,15 +721,16 @@ void collectNames(const unsigned char* text, int size) {
   if (size > NameMemo::kMaxKey) size = NameMemo::kMaxKey;
   if (size <= 0) return;
   nameMemoCheck();
+  const int start = dicGetSearchStart();
   {
     const NameMemo& memo = gNameMemo;
     const uint64_t lengths = memo.lengthsFor(text, size);
-    uint32_t h = kNameHashSeed;
+    uint32_t h = nameHashSeed(start);
     for (int n = 1; n <= size && (lengths >> n); ++n) {
       h = nameHashStep(h, text[n - 1]);
       if (!((lengths >> n) & 1)) continue;
-      const NameMemoRow* row = nameMemoFind(text, n, false, h);
-      if (!row && n == size) row = nameMemoFind(text, n, true, nameRowHash(h, true));
+      const NameMemoRow* row = nameMemoFind(text, n, false, start, h);
+      if (!row && n == size) row = nameMemoFind(text, n, true, start, nameRowHash(h, true));
       if (row) {
         for (int k = 0; k < row->count; ++k) gNames.items[k] = memo.items[row->first + k];
         gNames.count = row->count;
@@ -786,9 +789,9 @@ void collectNames(const unsigned char* text, int size) {
   // Kept when the scan went to its end, and only while the dictionaries are
   // those the look-up read.
   NameMemo& memo = gNameMemo;
-  if (!over || memo.generation != gRecGeneration || memo.searchStart != dicGetSearchStart()) return;
+  if (!over || memo.generation != gRecGeneration || start != dicGetSearchStart()) return;
   const bool whole = scan.examined > size;
-  nameMemoAdd(text, whole ? size : scan.examined > 0 ? scan.examined : 1, whole);
+  nameMemoAdd(text, whole ? size : scan.examined > 0 ? scan.examined : 1, whole, start);
 }
 
 }  // namespace
