@@ -31,13 +31,14 @@ std::string sourceDir() {
   return d ? d : ".";
 }
 
-// Compiles UTF-8 source text into base (.jdc/.idx) as a system dictionary.
-void compileSource(const std::string& text, const std::string& base) {
+// Compiles UTF-8 source text into base (.jdc/.idx) as a dictionary of the
+// kind (a system dictionary unless told otherwise).
+void compileSource(const std::string& text, const std::string& base, int kind = JDC_KIND_SYSTEM) {
   std::vector<dicbuild::Entry> entries;
   dicbuild::ParseError perr;
   ASSERT_TRUE(dicbuild::parseSourceText(text, base, entries, perr)) << perr.text();
   dicbuild::CompileOptions opt;
-  opt.kind = JDC_KIND_SYSTEM;
+  opt.kind = kind;
   opt.buildTime = 981172800;
   dicbuild::CompileReport rep;
   std::string err;
@@ -507,18 +508,20 @@ TEST_F(MorDicTest, NameItemsFollowTheDictionariesInForce) {
   EXPECT_EQ(count(text), 2);
 }
 
+// The name grammar's items at the text as "length:code:English " each.
+std::string nameItems(const std::string& text) {
+  std::string s;
+  int length = 0, code = 0;
+  char out[128];
+  while (morNumDictLookup(text.c_str(), static_cast<int>(text.size()), &length, &code, out, sizeof out) == 1)
+    s += std::to_string(length) + ":" + std::to_string(code) + ":" + out + " ";
+  return s;
+}
+
 // The kept items of a text serve every text that begins with the bytes its
 // look-up read: texts sharing a beginning, prefixes of one another and
 // texts longer than the look-up window get what a look-up of their own gives.
 TEST_F(MorDicTest, KeptNameItemsServeOnlyTextsTheyHoldFor) {
-  auto items = [](const std::string& text) {
-    std::string s;
-    int length = 0, code = 0;
-    char out[128];
-    while (morNumDictLookup(text.c_str(), static_cast<int>(text.size()), &length, &code, out, sizeof out) == 1)
-      s += std::to_string(length) + ":" + std::to_string(code) + ":" + out + " ";
-    return s;
-  };
   static const char* const kPieces[] = {"東京", "東", "京", "都", "日本", "日本語", "日", "本", "田中", "田",
                                         "さん", "人", "山", "駅", "を", "に", "の", "会議", "子供", "ア"};
   std::mt19937 rng(77);
@@ -532,7 +535,7 @@ TEST_F(MorDicTest, KeptNameItemsServeOnlyTextsTheyHoldFor) {
   std::vector<std::string> alone;
   for (const std::string& t : texts) {
     recTouchGeneration();
-    alone.push_back(items(t));
+    alone.push_back(nameItems(t));
   }
   int named = 0;
   for (const std::string& a : alone) named += !a.empty();
@@ -543,7 +546,7 @@ TEST_F(MorDicTest, KeptNameItemsServeOnlyTextsTheyHoldFor) {
     std::vector<size_t> order(texts.size());
     for (size_t i = 0; i < order.size(); ++i) order[i] = i;
     std::shuffle(order.begin(), order.end(), rng);
-    for (size_t i : order) EXPECT_EQ(items(texts[i]), alone[i]) << texts[i];
+    for (size_t i : order) EXPECT_EQ(nameItems(texts[i]), alone[i]) << texts[i];
   }
 }
 
@@ -759,39 +762,21 @@ TEST_F(MorDicTest, RandomTextGivesAnOrderedChain) {
 // queries do for every call) gives each start its own items.
 TEST_F(MorDicTest, KeptNameItemsFollowTheSearchStart) {
   const std::string tech = root_ + "/tech";
-  {
-    const auto* source = reinterpret_cast<const char*>(u8"大阪 おおさか 名詞 type=固有名詞 : feat=PLN = Osaka/E_N\n");
-    std::vector<dicbuild::Entry> entries;
-    dicbuild::ParseError perr;
-    ASSERT_TRUE(dicbuild::parseSourceText(source, tech, entries, perr)) << perr.text();
-    dicbuild::CompileOptions opt;
-    opt.kind = JDC_KIND_READONLY;
-    opt.buildTime = 981172800;
-    dicbuild::CompileReport rep;
-    std::string err;
-    ASSERT_TRUE(dicbuild::compileDictionary(entries, tech, opt, rep, err)) << err;
-  }
-  auto items = [](const std::string& text) {
-    std::string s;
-    int length = 0, code = 0;
-    char out[128];
-    while (morNumDictLookup(text.c_str(), static_cast<int>(text.size()), &length, &code, out, sizeof out) == 1)
-      s += std::to_string(length) + ":" + std::to_string(code) + ":" + out + " ";
-    return s;
-  };
+  compileSource(reinterpret_cast<const char*>(u8"大阪 おおさか 名詞 type=固有名詞 : feat=PLN = Osaka/E_N\n"), tech,
+                JDC_KIND_READONLY);
   ASSERT_EQ(dicApplySpec("O" + tech + "\tS"), 0);
-  EXPECT_EQ(items("大阪府"), "4:15:Osaka ");
-  EXPECT_EQ(items("東京都"), "4:1:Tokyo 4:15:Tokyo ");
+  EXPECT_EQ(nameItems("大阪府"), "4:15:Osaka ");
+  EXPECT_EQ(nameItems("東京都"), "4:1:Tokyo 4:15:Tokyo ");
   for (int round = 0; round < 3; ++round) {
     dicSetSearchStart(1);
-    EXPECT_EQ(items("大阪府"), "");
-    EXPECT_EQ(items("東京都"), "4:1:Tokyo 4:15:Tokyo ");
+    EXPECT_EQ(nameItems("大阪府"), "");
+    EXPECT_EQ(nameItems("東京都"), "4:1:Tokyo 4:15:Tokyo ");
     dicSetSearchStart(0);
-    EXPECT_EQ(items("大阪府"), "4:15:Osaka ");
+    EXPECT_EQ(nameItems("大阪府"), "4:15:Osaka ");
   }
   // The set without the read-only dictionary: its items go.
   ASSERT_EQ(dicApplySpec("S"), 0);
-  EXPECT_EQ(items("大阪府"), "");
+  EXPECT_EQ(nameItems("大阪府"), "");
 }
 
 }  // namespace
