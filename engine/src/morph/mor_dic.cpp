@@ -640,6 +640,16 @@ struct NameMemo {
   uint64_t lengthsFor(const unsigned char* text, int size) const {
     return oneByteKeys | (size > 1 ? keyLengths[lengthSet(text)] : 0);
   }
+  // Bit set for each row's hash (a few false ones): asked before a row is
+  // looked for at a length, it stays in the processor's cache where the
+  // rows do not, and most lengths asked for have no row.
+  static constexpr size_t kPresentBits = size_t{1} << 20;
+  std::vector<uint64_t> present = std::vector<uint64_t>(kPresentBits / 64);
+  static size_t presentBit(uint32_t h) { return ((h ^ (h >> 16)) * 2246822519u >> 12) & (kPresentBits - 1); }
+  bool mayHave(uint32_t h) const {
+    const size_t b = presentBit(h);
+    return (present[b >> 6] >> (b & 63)) & 1;
+  }
   uint32_t stamp = 1;
   unsigned generation = 0;
   void forget() {
@@ -651,6 +661,7 @@ struct NameMemo {
     items.clear();
     used = 0;
     for (uint64_t& l : keyLengths) l = 0;
+    for (uint64_t& l : present) l = 0;
     oneByteKeys = 0;
   }
   bool live(const NameMemoRow& r) const { return r.stamp == stamp; }
@@ -710,6 +721,8 @@ void nameMemoAdd(const unsigned char* text, int n, bool whole, int start) {
   while (memo.live(memo.table[i])) i = (i + 1) & mask;
   memo.table[i] = row;
   (n > 1 ? memo.keyLengths[NameMemo::lengthSet(text)] : memo.oneByteKeys) |= uint64_t{1} << n;
+  const size_t bit = NameMemo::presentBit(row.hash);
+  memo.present[bit >> 6] |= uint64_t{1} << (bit & 63);
   ++memo.used;
 }
 
@@ -729,8 +742,9 @@ void collectNames(const unsigned char* text, int size) {
     for (int n = 1; n <= size && (lengths >> n); ++n) {
       h = nameHashStep(h, text[n - 1]);
       if (!((lengths >> n) & 1)) continue;
-      const NameMemoRow* row = nameMemoFind(text, n, false, start, h);
-      if (!row && n == size) row = nameMemoFind(text, n, true, start, nameRowHash(h, true));
+      const NameMemoRow* row = memo.mayHave(h) ? nameMemoFind(text, n, false, start, h) : nullptr;
+      if (!row && n == size && memo.mayHave(nameRowHash(h, true)))
+        row = nameMemoFind(text, n, true, start, nameRowHash(h, true));
       if (row) {
         for (int k = 0; k < row->count; ++k) gNames.items[k] = memo.items[row->first + k];
         gNames.count = row->count;
