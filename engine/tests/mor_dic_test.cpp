@@ -389,6 +389,39 @@ std::string latticeDump(const std::string& text) {
   return s + "| cursor " + std::to_string(recGetCursor() - gRecPools.buffer);
 }
 
+// Every dictionary word of a lattice's nodes, decoded in full.
+std::string latticeWords() {
+  std::string s;
+  for (int i = 0; i < morCellCount(); ++i) {
+    LatticeCell* cell = morCell(i);
+    for (LatticeNode* n = cell->head.next; n != &cell->head; n = n->next)
+      if (n->word && n->word->record) s += dumpWord(n->word) + '\n';
+  }
+  return s;
+}
+
+// Kept decodings dropped while a lattice stands (the dictionaries change, or
+// the store fills up) stay readable by its words until the next lattice.
+TEST_F(MorDicTest, LatticeWordsOutliveDroppedKeptDecodings) {
+  const std::string text = "私は本を読む。東京に行く。子供に野菜を食べさせる。";
+  for (int pass = 0; pass < 2; ++pass) {  // the second reads kept decodings
+    recResetAll();
+    ASSERT_EQ(morBuildLattice(text.c_str(), 0, 0, nullptr, 0), 0);
+    for (int i = 0; i < morCellCount(); ++i) morExpandCell(morCell(i), 0);
+  }
+  const std::string before = latticeWords();
+  ASSERT_NE(before.find("sense"), std::string::npos);
+  ++gRecGeneration;  // drops every kept decoding at the next look-up
+  DicPrefixScan scan{};
+  const auto* t = reinterpret_cast<const unsigned char*>("本");
+  RecHandle* h = dicLookupLongest(t, 2, &scan);
+  ASSERT_NE(h, nullptr);
+  EXPECT_GE(recDecodedLength(h), 0);
+  EXPECT_EQ(latticeWords(), before);
+  recResetAll();
+  ASSERT_EQ(morBuildLattice(text.c_str(), 0, 0, nullptr, 0), 0);
+}
+
 int forwardedLookup(const unsigned char* text, int length, MorDicScan* scan, MorDicHit* hit) {
   return morDictionaryHooks()->lookup(text, length, scan, hit);
 }

@@ -99,18 +99,20 @@ const RecKept* keptAt(RecHandle* r, const unsigned char* at, int avail, const Re
 // do not fit (the handle then goes back, unless the arena itself refused).
 bool decodeIntoArena(RecHandle* r, unsigned char* at, WordNode** w, const RecKept* kept) {
   const int avail = memAvail();
-  // A kept decoding that goes straight into the arena (some room left, `at`
-  // aligned, the decoding shorter than the room) is copied into the memory
-  // taken for it.
+  // A kept decoding that would go straight into the arena (some room left,
+  // `at` aligned, the decoding shorter than the room) is shared: only the
+  // word itself is taken, its senses and equivalents stay the kept ones.
   const int known = kept && static_cast<int>(kept->blobLength) < avail ? static_cast<int>(kept->blobLength) : -1;
   if (known >= 0) {
     if (known > 65536) {
       releaseRecord(r);
       return false;
     }
-    // The decoding fills the memory whole: it is taken without clearing.
-    if (memAllocKeep(static_cast<unsigned>(known)) != at) return false;
-    return recCopyKept(r, kept, at, w) == at + known && *w;
+    // The word fills the memory whole: it is taken without clearing.
+    if (memAllocKeep(static_cast<unsigned>(sizeof(WordNode))) != at) return false;
+    *w = reinterpret_cast<WordNode*>(at);
+    recShareKept(r, kept, *w);
+    return true;
   }
   unsigned char* end = avail > 0 ? recToWordNode(r, at, avail, w) : nullptr;
   if (!end || !*w) {  // the arena is full: no further words at this cell
