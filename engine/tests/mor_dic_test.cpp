@@ -31,13 +31,14 @@ std::string sourceDir() {
   return d ? d : ".";
 }
 
-// Compiles UTF-8 source text into base (.jdc/.idx) as a system dictionary.
-void compileSource(const std::string& text, const std::string& base) {
+// Compiles UTF-8 source text into base (.jdc/.idx) as a dictionary of the
+// kind (a system dictionary unless told otherwise).
+void compileSource(const std::string& text, const std::string& base, int kind = JDC_KIND_SYSTEM) {
   std::vector<dicbuild::Entry> entries;
   dicbuild::ParseError perr;
   ASSERT_TRUE(dicbuild::parseSourceText(text, base, entries, perr)) << perr.text();
   dicbuild::CompileOptions opt;
-  opt.kind = JDC_KIND_SYSTEM;
+  opt.kind = kind;
   opt.buildTime = 981172800;
   dicbuild::CompileReport rep;
   std::string err;
@@ -388,6 +389,39 @@ std::string latticeDump(const std::string& text) {
   return s + "| cursor " + std::to_string(recGetCursor() - gRecPools.buffer);
 }
 
+// Every dictionary word of a lattice's nodes, decoded in full.
+std::string latticeWords() {
+  std::string s;
+  for (int i = 0; i < morCellCount(); ++i) {
+    LatticeCell* cell = morCell(i);
+    for (LatticeNode* n = cell->head.next; n != &cell->head; n = n->next)
+      if (n->word && n->word->record) s += dumpWord(n->word) + '\n';
+  }
+  return s;
+}
+
+// Kept decodings dropped while a lattice stands (the dictionaries change, or
+// the store fills up) stay readable by its words until the next lattice.
+TEST_F(MorDicTest, LatticeWordsOutliveDroppedKeptDecodings) {
+  const std::string text = "私は本を読む。東京に行く。子供に野菜を食べさせる。";
+  for (int pass = 0; pass < 2; ++pass) {  // the second reads kept decodings
+    recResetAll();
+    ASSERT_EQ(morBuildLattice(text.c_str(), 0, 0, nullptr, 0), 0);
+    for (int i = 0; i < morCellCount(); ++i) morExpandCell(morCell(i), 0);
+  }
+  const std::string before = latticeWords();
+  ASSERT_NE(before.find("sense"), std::string::npos);
+  ++gRecGeneration;  // drops every kept decoding at the next look-up
+  DicPrefixScan scan{};
+  const auto* t = reinterpret_cast<const unsigned char*>("本");
+  RecHandle* h = dicLookupLongest(t, 2, &scan);
+  ASSERT_NE(h, nullptr);
+  EXPECT_GE(recDecodedLength(h), 0);
+  EXPECT_EQ(latticeWords(), before);
+  recResetAll();
+  ASSERT_EQ(morBuildLattice(text.c_str(), 0, 0, nullptr, 0), 0);
+}
+
 int forwardedLookup(const unsigned char* text, int length, MorDicScan* scan, MorDicHit* hit) {
   return morDictionaryHooks()->lookup(text, length, scan, hit);
 }
@@ -507,18 +541,20 @@ TEST_F(MorDicTest, NameItemsFollowTheDictionariesInForce) {
   EXPECT_EQ(count(text), 2);
 }
 
+// The name grammar's items at the text as "length:code:English " each.
+std::string nameItems(const std::string& text) {
+  std::string s;
+  int length = 0, code = 0;
+  char out[128];
+  while (morNumDictLookup(text.c_str(), static_cast<int>(text.size()), &length, &code, out, sizeof out) == 1)
+    s += std::to_string(length) + ":" + std::to_string(code) + ":" + out + " ";
+  return s;
+}
+
 // The kept items of a text serve every text that begins with the bytes its
 // look-up read: texts sharing a beginning, prefixes of one another and
 // texts longer than the look-up window get what a look-up of their own gives.
 TEST_F(MorDicTest, KeptNameItemsServeOnlyTextsTheyHoldFor) {
-  auto items = [](const std::string& text) {
-    std::string s;
-    int length = 0, code = 0;
-    char out[128];
-    while (morNumDictLookup(text.c_str(), static_cast<int>(text.size()), &length, &code, out, sizeof out) == 1)
-      s += std::to_string(length) + ":" + std::to_string(code) + ":" + out + " ";
-    return s;
-  };
   static const char* const kPieces[] = {"東京", "東", "京", "都", "日本", "日本語", "日", "本", "田中", "田",
                                         "さん", "人", "山", "駅", "を", "に", "の", "会議", "子供", "ア"};
   std::mt19937 rng(77);
@@ -532,7 +568,7 @@ TEST_F(MorDicTest, KeptNameItemsServeOnlyTextsTheyHoldFor) {
   std::vector<std::string> alone;
   for (const std::string& t : texts) {
     recTouchGeneration();
-    alone.push_back(items(t));
+    alone.push_back(nameItems(t));
   }
   int named = 0;
   for (const std::string& a : alone) named += !a.empty();
@@ -543,7 +579,7 @@ TEST_F(MorDicTest, KeptNameItemsServeOnlyTextsTheyHoldFor) {
     std::vector<size_t> order(texts.size());
     for (size_t i = 0; i < order.size(); ++i) order[i] = i;
     std::shuffle(order.begin(), order.end(), rng);
-    for (size_t i : order) EXPECT_EQ(items(texts[i]), alone[i]) << texts[i];
+    for (size_t i : order) EXPECT_EQ(nameItems(texts[i]), alone[i]) << texts[i];
   }
 }
 
@@ -751,6 +787,29 @@ TEST_F(MorDicTest, RandomTextGivesAnOrderedChain) {
       at = p->end;
     }
   }
+}
+
+// The kept name items are those of the search start they were found from:
+// a read-only dictionary before the system ones is searched from start 0
+// only, and switching the start back and forth (as the example-key
+// queries do for every call) gives each start its own items.
+TEST_F(MorDicTest, KeptNameItemsFollowTheSearchStart) {
+  const std::string tech = root_ + "/tech";
+  compileSource(reinterpret_cast<const char*>(u8"大阪 おおさか 名詞 type=固有名詞 : feat=PLN = Osaka/E_N\n"), tech,
+                JDC_KIND_READONLY);
+  ASSERT_EQ(dicApplySpec("O" + tech + "\tS"), 0);
+  EXPECT_EQ(nameItems("大阪府"), "4:15:Osaka ");
+  EXPECT_EQ(nameItems("東京都"), "4:1:Tokyo 4:15:Tokyo ");
+  for (int round = 0; round < 3; ++round) {
+    dicSetSearchStart(1);
+    EXPECT_EQ(nameItems("大阪府"), "");
+    EXPECT_EQ(nameItems("東京都"), "4:1:Tokyo 4:15:Tokyo ");
+    dicSetSearchStart(0);
+    EXPECT_EQ(nameItems("大阪府"), "4:15:Osaka ");
+  }
+  // The set without the read-only dictionary: its items go.
+  ASSERT_EQ(dicApplySpec("S"), 0);
+  EXPECT_EQ(nameItems("大阪府"), "");
 }
 
 }  // namespace

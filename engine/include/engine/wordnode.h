@@ -124,6 +124,15 @@ const RecKept* recKeptOfKnown(RecHandle* record, const RecKept* known, unsigned 
 // 8-aligned buffer that it fits with room to spare: the copy, its pointers
 // moved, without finding the decoding again.
 unsigned char* recCopyKept(RecHandle* record, const RecKept* kept, unsigned char* buffer, WordNode** out);
+// The kept decoding shared, not copied: node (8-aligned, sizeof(WordNode)
+// bytes) gets the word itself, with the record and head recCopyKept would
+// give it; everything it points to stays the kept decoding's, to read only
+// (a stage that changes a sense or an equivalent copies it first). Kept
+// decodings dropped after this stay readable until recEndSharing.
+void recShareKept(RecHandle* record, const RecKept* kept, WordNode* node);
+// The words of the last lattice are gone: frees the kept decodings dropped
+// while they shared them.
+void recEndSharing();
 unsigned recKeptEpoch();
 // The kept copy of the record's bytes (*length of them).
 inline const unsigned char* recKeptBytes(const RecKept* kept, int* length) {

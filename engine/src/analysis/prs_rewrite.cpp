@@ -620,10 +620,19 @@ bool fromUserDictionary(const WordNode* w) {
   return w->record && w->record->context && w->record->context->kind == 1;
 }
 
+// The word's senses made its own before one is changed: they may be the
+// dictionary's kept decoding, which later sentences read.
+void ownSenses(WordNode* w) {
+  auto* own = static_cast<WordSense*>(memWorkAlloc(static_cast<int>(sizeof(WordSense)) * w->senseCount));
+  for (int i = 0; i < w->senseCount; ++i) own[i] = w->senses[i];
+  w->senses = own;
+}
+
 // Merges runs of senses of one word that agree in everything but their
 // translations into one sense holding the run's translations in order.
 void mergeSenses(WordNode* w) {
   if (!w->senses || w->senseCount < 2) return;
+  ownSenses(w);
   int out = 0;
   for (int i = 0; i < w->senseCount;) {
     int j = i + 1;
@@ -1001,6 +1010,7 @@ void prsMergeNumericReadings(PhraseNode* chain) {
         auto* cats = static_cast<short*>(memWorkAlloc(2 * static_cast<int>(sizeof(short))));
         cats[0] = kCatNum;
         cats[1] = static_cast<short>(otherCategory);
+        ownSenses(w);
         w->senses[0].features = cats;
         w->senses[0].featureCount = 2;
         if (w == lastWord[k]) break;

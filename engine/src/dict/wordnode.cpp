@@ -351,8 +351,15 @@ struct Store {
     at += n;
     return p;
   }
+  // Blocks dropped while words of the current lattice may still read them
+  // (shared decodings): freed when the next lattice starts.
+  std::vector<unsigned char*> retired;
+  bool shared = false;
   void clear() {
-    for (unsigned char* b : blocks) std::free(b);
+    for (unsigned char* b : blocks) {
+      if (shared) retired.push_back(b);
+      else std::free(b);
+    }
     blocks.clear();
     at = end = nullptr;
     total = 0;
@@ -623,6 +630,20 @@ unsigned char* recToWordNode(RecHandle* h, unsigned char* buffer, int length, Wo
     }
   }
   return decode(h, buffer, length, out);
+}
+
+void recShareKept(RecHandle* h, const RecKept* d, WordNode* node) {
+  gDecoded.store.shared = true;
+  std::memcpy(static_cast<void*>(node), d->blob, sizeof(WordNode));
+  node->record = h;
+  node->head = d->headAt >= 0 ? reinterpret_cast<const char*>(h->bytes + d->headAt) : "";
+  h->cursor = h->bytes + d->cursor;
+}
+
+void recEndSharing() {
+  for (unsigned char* b : gDecoded.store.retired) std::free(b);
+  gDecoded.store.retired.clear();
+  gDecoded.store.shared = false;
 }
 
 unsigned char* recCopyKept(RecHandle* h, const RecKept* d, unsigned char* buffer, WordNode** out) {

@@ -99,18 +99,20 @@ const RecKept* keptAt(RecHandle* r, const unsigned char* at, int avail, const Re
 // do not fit (the handle then goes back, unless the arena itself refused).
 bool decodeIntoArena(RecHandle* r, unsigned char* at, WordNode** w, const RecKept* kept) {
   const int avail = memAvail();
-  // A kept decoding that goes straight into the arena (some room left, `at`
-  // aligned, the decoding shorter than the room) is copied into the memory
-  // taken for it.
+  // A kept decoding that would go straight into the arena (some room left,
+  // `at` aligned, the decoding shorter than the room) is shared: only the
+  // word itself is taken, its senses and equivalents stay the kept ones.
   const int known = kept && static_cast<int>(kept->blobLength) < avail ? static_cast<int>(kept->blobLength) : -1;
   if (known >= 0) {
     if (known > 65536) {
       releaseRecord(r);
       return false;
     }
-    // The decoding fills the memory whole: it is taken without clearing.
-    if (memAllocKeep(static_cast<unsigned>(known)) != at) return false;
-    return recCopyKept(r, kept, at, w) == at + known && *w;
+    // The word fills the memory whole: it is taken without clearing.
+    if (memAllocKeep(static_cast<unsigned>(sizeof(WordNode))) != at) return false;
+    *w = reinterpret_cast<WordNode*>(at);
+    recShareKept(r, kept, *w);
+    return true;
   }
   unsigned char* end = avail > 0 ? recToWordNode(r, at, avail, w) : nullptr;
   if (!end || !*w) {  // the arena is full: no further words at this cell
@@ -607,9 +609,9 @@ void appendWord(char* out, int size, const char* text) {
 // so a row is keyed by those bytes and serves every text that begins with
 // them: the recogniser asks at every cell, and the same few characters
 // recur across sentences. A row whose scan read its whole text serves only
-// that text. Rows hold while the dictionaries searched stay the same; those
-// of earlier dictionaries are told apart by a stamp, so that forgetting
-// costs nothing.
+// that text. Rows hold while the dictionaries stay the same, each for its
+// search start; those of earlier dictionaries are told apart by a stamp, so
+// that forgetting costs nothing.
 struct NameMemoRow {
   uint32_t hash;
   uint32_t stamp;     // the memo's stamp when the row was written
@@ -618,6 +620,7 @@ struct NameMemoRow {
   uint8_t keyLength;
   uint8_t whole;      // the key is the whole text
   uint8_t count;
+  uint8_t start;      // the dictionary search start of the look-up
 };
 struct NameMemo {
   // Room for the texts of a large corpus: a memo that fills is forgotten
@@ -639,9 +642,18 @@ struct NameMemo {
   uint64_t lengthsFor(const unsigned char* text, int size) const {
     return oneByteKeys | (size > 1 ? keyLengths[lengthSet(text)] : 0);
   }
+  // Bit set for each row's hash (a few false ones): asked before a row is
+  // looked for at a length, it stays in the processor's cache where the
+  // rows do not, and most lengths asked for have no row.
+  static constexpr size_t kPresentBits = size_t{1} << 20;
+  std::vector<uint64_t> present = std::vector<uint64_t>(kPresentBits / 64);
+  static size_t presentBit(uint32_t h) { return ((h ^ (h >> 16)) * 2246822519u >> 12) & (kPresentBits - 1); }
+  bool mayHave(uint32_t h) const {
+    const size_t b = presentBit(h);
+    return (present[b >> 6] >> (b & 63)) & 1;
+  }
   uint32_t stamp = 1;
   unsigned generation = 0;
-  int searchStart = -1;
   void forget() {
     if (++stamp == 0) {  // wrapped: rows of old stamps could look live again
       for (NameMemoRow& r : table) r = NameMemoRow{};
@@ -651,6 +663,7 @@ struct NameMemo {
     items.clear();
     used = 0;
     for (uint64_t& l : keyLengths) l = 0;
+    for (uint64_t& l : present) l = 0;
     oneByteKeys = 0;
   }
   bool live(const NameMemoRow& r) const { return r.stamp == stamp; }
@@ -658,29 +671,30 @@ struct NameMemo {
 // Lives for the process (never destroyed, so usable until the very end).
 NameMemo& gNameMemo = *new NameMemo();
 
-// The kept rows hold only while the dictionaries searched stay the same.
+// The kept rows hold only while the dictionaries stay the same. The search
+// start is part of each row's key: the example-key queries switch it for
+// every call, and the rows of both starts stay.
 void nameMemoCheck() {
   NameMemo& m = gNameMemo;
-  const int start = dicGetSearchStart();
-  if (m.generation != gRecGeneration || m.searchStart != start) {
+  if (m.generation != gRecGeneration) {
     m.forget();
     m.generation = gRecGeneration;
-    m.searchStart = start;
   }
 }
 
-constexpr uint32_t kNameHashSeed = 2166136261u;
+uint32_t nameHashSeed(int start) { return 2166136261u ^ static_cast<uint32_t>(start & 0xFF) * 0x9E3779B9u; }
 uint32_t nameHashStep(uint32_t h, unsigned char byte) { return (h ^ byte) * 16777619u; }
 uint32_t nameRowHash(uint32_t h, bool whole) { return whole ? h ^ 0x9E3779B9u : h; }
 
-// The row for the first n bytes of text, nullptr for none.
-const NameMemoRow* nameMemoFind(const unsigned char* text, int n, bool whole, uint32_t h) {
+// The row for the first n bytes of text looked up from the search start,
+// nullptr for none.
+const NameMemoRow* nameMemoFind(const unsigned char* text, int n, bool whole, int start, uint32_t h) {
   const NameMemo& memo = gNameMemo;
   const size_t mask = NameMemo::kRows - 1;
   for (size_t i = h & mask;; i = (i + 1) & mask) {
     const NameMemoRow& row = memo.table[i];
     if (!memo.live(row)) return nullptr;
-    if (row.hash != h || row.keyLength != n || row.whole != whole) continue;
+    if (row.hash != h || row.keyLength != n || row.whole != whole || row.start != (start & 0xFF)) continue;
     const unsigned char* key = memo.keys.data() + row.key;
     int same = 0;
     while (same < n && key[same] == text[same]) ++same;
@@ -688,10 +702,10 @@ const NameMemoRow* nameMemoFind(const unsigned char* text, int n, bool whole, ui
   }
 }
 
-void nameMemoAdd(const unsigned char* text, int n, bool whole) {
+void nameMemoAdd(const unsigned char* text, int n, bool whole, int start) {
   NameMemo& memo = gNameMemo;
   if ((memo.used + 1) * 10 > NameMemo::kRows * 7) memo.forget();
-  uint32_t h = kNameHashSeed;
+  uint32_t h = nameHashSeed(start);
   for (int i = 0; i < n; ++i) h = nameHashStep(h, text[i]);
   NameMemoRow row{};
   row.hash = nameRowHash(h, whole);
@@ -701,6 +715,7 @@ void nameMemoAdd(const unsigned char* text, int n, bool whole) {
   row.keyLength = static_cast<uint8_t>(n);
   row.whole = whole ? 1 : 0;
   row.count = static_cast<uint8_t>(gNames.count);
+  row.start = static_cast<uint8_t>(start & 0xFF);
   memo.keys.insert(memo.keys.end(), text, text + n);
   memo.items.insert(memo.items.end(), gNames.items, gNames.items + gNames.count);
   const size_t mask = NameMemo::kRows - 1;
@@ -708,6 +723,8 @@ void nameMemoAdd(const unsigned char* text, int n, bool whole) {
   while (memo.live(memo.table[i])) i = (i + 1) & mask;
   memo.table[i] = row;
   (n > 1 ? memo.keyLengths[NameMemo::lengthSet(text)] : memo.oneByteKeys) |= uint64_t{1} << n;
+  const size_t bit = NameMemo::presentBit(row.hash);
+  memo.present[bit >> 6] |= uint64_t{1} << (bit & 63);
   ++memo.used;
 }
 
@@ -719,15 +736,17 @@ void collectNames(const unsigned char* text, int size) {
   if (size > NameMemo::kMaxKey) size = NameMemo::kMaxKey;
   if (size <= 0) return;
   nameMemoCheck();
+  const int start = dicGetSearchStart();
   {
     const NameMemo& memo = gNameMemo;
     const uint64_t lengths = memo.lengthsFor(text, size);
-    uint32_t h = kNameHashSeed;
+    uint32_t h = nameHashSeed(start);
     for (int n = 1; n <= size && (lengths >> n); ++n) {
       h = nameHashStep(h, text[n - 1]);
       if (!((lengths >> n) & 1)) continue;
-      const NameMemoRow* row = nameMemoFind(text, n, false, h);
-      if (!row && n == size) row = nameMemoFind(text, n, true, nameRowHash(h, true));
+      const NameMemoRow* row = memo.mayHave(h) ? nameMemoFind(text, n, false, start, h) : nullptr;
+      if (!row && n == size && memo.mayHave(nameRowHash(h, true)))
+        row = nameMemoFind(text, n, true, start, nameRowHash(h, true));
       if (row) {
         for (int k = 0; k < row->count; ++k) gNames.items[k] = memo.items[row->first + k];
         gNames.count = row->count;
@@ -786,9 +805,9 @@ void collectNames(const unsigned char* text, int size) {
   // Kept when the scan went to its end, and only while the dictionaries are
   // those the look-up read.
   NameMemo& memo = gNameMemo;
-  if (!over || memo.generation != gRecGeneration || memo.searchStart != dicGetSearchStart()) return;
+  if (!over || memo.generation != gRecGeneration || start != dicGetSearchStart()) return;
   const bool whole = scan.examined > size;
-  nameMemoAdd(text, whole ? size : scan.examined > 0 ? scan.examined : 1, whole);
+  nameMemoAdd(text, whole ? size : scan.examined > 0 ? scan.examined : 1, whole, start);
 }
 
 }  // namespace

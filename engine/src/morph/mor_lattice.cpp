@@ -11,6 +11,7 @@
 #include "engine/mor_lattice.h"
 #include "engine/num.h"
 #include "engine/val.h"
+#include "engine/wordnode.h"
 
 LatticeHeader* gMorLattice = nullptr;
 
@@ -659,6 +660,7 @@ int morBuildLattice(const char* text, int length, int left, void* block, int siz
   gMorLattice = nullptr;
   if (!text) return -1;
   memInit(block, size);
+  recEndSharing();  // the last lattice's words went with the arena
   gLat.status = 0;
   morDicNewSpan();
   if (length <= 0) length = static_cast<int>(std::strlen(text));

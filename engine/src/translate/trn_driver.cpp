@@ -2,6 +2,7 @@
 // morphology, the forced boundaries, protected text and the template, then
 // the later stages, all under one recovery point.
 #include <cstring>
+#include <type_traits>
 
 #include "engine/err.h"
 #include "engine/gen.h"
@@ -78,6 +79,28 @@ EnglishWordInfo* firstEquivalent(const PhraseNode* p) {
   const WordTranslation& t = s.translations[0];
   if (t.wordCount <= 0 || !t.words) return nullptr;
   return t.words[0].info;
+}
+
+// The phrase word's first equivalent made the word's own, for a change: the
+// senses, translation and words above it may be the dictionary's kept
+// decoding, which later sentences read.
+EnglishWordInfo* ownFirstEquivalent(const PhraseNode* p) {
+  if (!firstEquivalent(p)) return nullptr;
+  WordNode* w = dictionaryWord(p);
+  auto copy = [](const auto* from, int n) {
+    using T = std::remove_const_t<std::remove_pointer_t<decltype(from)>>;
+    auto* to = static_cast<T*>(memWorkAlloc(static_cast<int>(sizeof(T)) * n));
+    for (int i = 0; i < n; ++i) to[i] = from[i];
+    return to;
+  };
+  WordSense* senses = copy(w->senses, w->senseCount);
+  WordTranslation* translations = copy(senses[0].translations, senses[0].translationCount);
+  WordEnglish* words = copy(translations[0].words, translations[0].wordCount);
+  words[0].info = copy(words[0].info, 1);
+  translations[0].words = words;
+  senses[0].translations = translations;
+  w->senses = senses;
+  return words[0].info;
 }
 
 const char* phraseText(const PhraseNode* p) {
@@ -395,6 +418,7 @@ void trnRestoreProtected(PhraseNode* chain) {
       std::memcpy(dest, gTrnInput.sourceCopy + p->start, static_cast<size_t>(copy));
       dest[copy] = 0;
       gTrnDriver.restoreUsed += copy + 1;
+      e = ownFirstEquivalent(p);
       e->text = dest;
     }
   }
