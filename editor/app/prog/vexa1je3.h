@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "busy_rules.h"
+#include "editor_app/document_links.h"
 #include "editor_app/quillsrv.h"
 #include "editor_app/view_tools.h"
 #include "editor_app/spell_check.h"
@@ -78,6 +79,9 @@ class CBrindoView : public CView, public textlib::BilingualOwner {
   void SendCommand(unsigned id) override;
   textlib::EditServer* Server() override;
   int OpenedFileKind() const override;
+  // A saved document carries the mode and dictionary list in force; a
+  // document opened applies its own.
+  textlib::DocumentSettings* Settings() override { return &m_docBlocks; }
   // ---- end of the editor control's owner ----
   CBrindoView();
   ~CBrindoView() override;
@@ -243,6 +247,7 @@ class CBrindoView : public CView, public textlib::BilingualOwner {
   std::uint8_t m_marksIn[editor::kMarksBytes] = {};
   std::uint8_t m_marksOut[editor::kMarksBytes] = {};
   std::unique_ptr<CBilingualEdit> m_pEdit;
+  editor::SettingsDocumentBlocks m_docBlocks{editor::theSettings};
   std::int16_t m_runState = 0;
   std::int16_t m_runKind = 0;
   std::int16_t m_runFirst = 0, m_runCurrent = 0, m_runLast = 0;

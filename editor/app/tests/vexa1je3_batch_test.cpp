@@ -152,6 +152,7 @@ class BatchOnX : public Vexa1je3 {
   std::vector<std::string> englishOf(const std::string& jdp) {
     textlib::WorkStoreSetFolder((folders_.root() + "/").c_str());
     textlib_test::TestHost host(91);
+    host.withSettings = false;  // saved as a tool saves it: no settings blocks
     std::vector<std::string> out;
     const int n = textlib::ReadTranslationFile(host, jdp.c_str(), 0, 0);
     for (int s = 1; s <= n; ++s) {
@@ -458,6 +459,7 @@ TEST_F(FilesOnX, OpenByEachKindInsertTextAndPairsAndWriteEachOutputKind) {
   {
     textlib::WorkStoreSetFolder((folders_.root() + "/").c_str());
     textlib_test::TestHost host(92);
+    host.withSettings = false;  // saved as a tool saves it: no settings blocks
     host.Add("犬が走る。", "A dog runs.", 0, 0, 1);
     host.Add("猫が寝る。", "A cat sleeps.", 0, 0, 2);
     ASSERT_EQ(textlib::SaveDocument(host, (in_ + "/pairs.jdp").c_str(), 0, 9999), 0);
@@ -510,6 +512,7 @@ TEST_F(FilesOnX, ATemplateOpensAndItsPlaceholdersAreClearedAfterTheQuestion) {
   {
     textlib::WorkStoreSetFolder((folders_.root() + "/").c_str());
     textlib_test::TestHost host(93);
+    host.withSettings = false;  // saved as a tool saves it: no settings blocks
     host.Add("<$a=甲>です。", "It is <$a=A>.", 0, 1, 1);   // locked
     host.Add("<$b=乙>です。", "It is <$b=B>.", 0, 0, 2);
     ASSERT_EQ(textlib::SaveDocument(host, (in_ + "/locked.jdp").c_str(), 0, 9999), 0);

@@ -21,6 +21,7 @@
 #include "platform/ui/clipboard.h"
 #include "platform/ui/window.h"
 #include "quillsrv_env.h"
+#include "editor_app/settings.h"
 #include "vexa1je3_fixture.h"
 #include "test_dic.h"
 #include "test_env.h"
@@ -82,6 +83,15 @@ TEST_F(Vexa1je3, TheRunTranslatesEverySentenceLikeTheServer) {
   ASSERT_NE(work, nullptr);
   host.store.SetWorkStore(work);
   ASSERT_EQ(textlib::ReadTranslationFile(host, jdp.c_str(), 0, 0), 30);
+  // The document carries the editor's mode and dictionary list, whole.
+  {
+    editor::CEditorSettings blocks;
+    const auto* mode = reinterpret_cast<const std::uint8_t*>(host.settings.loadedMode.data());
+    const auto* dicts = reinterpret_cast<const std::uint8_t*>(host.settings.loadedDicts.data());
+    EXPECT_EQ(blocks.LoadModeBlock(static_cast<int>(host.settings.loadedMode.size()), mode), 1);
+    EXPECT_EQ(blocks.LoadDictionaryBlock(static_cast<int>(host.settings.loadedDicts.size()), dicts), 1);
+    EXPECT_GE(blocks.m_dictionaries.size(), 2u);   // the basic dictionary and the end entry at least
+  }
   for (int s = 1; s <= 30; ++s) {
     // The server's information block was kept with the sentence and saved.
     std::int16_t key = 0;

@@ -84,6 +84,7 @@ class EditorTools : public ::testing::Test {
   std::vector<Saved> readDocument(const std::string& jdp) {
     textlib::WorkStoreSetFolder((folders_.root() + "/").c_str());
     textlib_test::TestHost host(7);
+    host.withSettings = false;  // saved as a tool saves it: no settings blocks
     std::vector<Saved> out;
     if (textlib::ReadTranslationFile(host, jdp.c_str(), 0, 0) < 1) return out;
     textlib::LineString line(2048);

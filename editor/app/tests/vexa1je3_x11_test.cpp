@@ -74,6 +74,7 @@ TEST_F(Vexa1je3OnX, TheRunShowsBothColumnsOnEveryRowAndSaveWritesTheEnglish) {
   ASSERT_TRUE(plat::isRegularFile(jdp));
   textlib::WorkStoreSetFolder((folders_.root() + "/").c_str());
   textlib_test::TestHost host(7);
+  host.withSettings = false;  // saved as a tool saves it: no settings blocks
   ASSERT_EQ(textlib::ReadTranslationFile(host, jdp.c_str(), 0, 0), static_cast<int>(sentences.size()));
   for (std::uint32_t s = 1; s <= sentences.size(); ++s) {
     char trn[2048];
