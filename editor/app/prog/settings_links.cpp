@@ -26,14 +26,16 @@ editor::ViewDictCommands* dictCommands() {
   return view ? view->DictCommands() : nullptr;
 }
 
-::WINDOWPLACEMENT toPlatform(const editor::WINDOWPLACEMENT& p) {
-  ::WINDOWPLACEMENT w;
+// The settings store's placement and the platform's hold the same fields.
+template <class To, class From>
+To copyPlacement(const From& p) {
+  To w{};
   w.flags = p.flags;
   w.showCmd = p.showCmd;
-  w.ptMinPosition = ::POINT{p.ptMinPosition.x, p.ptMinPosition.y};
-  w.ptMaxPosition = ::POINT{p.ptMaxPosition.x, p.ptMaxPosition.y};
-  const editor::RECT& r = p.rcNormalPosition;
-  w.rcNormalPosition = ::RECT{r.left, r.top, r.right, r.bottom};
+  w.ptMinPosition = {p.ptMinPosition.x, p.ptMinPosition.y};
+  w.ptMaxPosition = {p.ptMaxPosition.x, p.ptMaxPosition.y};
+  w.rcNormalPosition = {p.rcNormalPosition.left, p.rcNormalPosition.top, p.rcNormalPosition.right,
+                        p.rcNormalPosition.bottom};
   return w;
 }
 
@@ -48,13 +50,8 @@ class ProgramSettingsLinks : public editor::SettingsLinks {
     CWnd* main = AfxGetMainWnd();
     ::WINDOWPLACEMENT w;
     if (!main || !main->m_hWnd || !::GetWindowPlacement(main->m_hWnd, &w)) return false;
+    *out = copyPlacement<editor::WINDOWPLACEMENT>(w);
     out->length = editor::kWindowPlacementSize;
-    out->flags = w.flags;
-    out->showCmd = w.showCmd;
-    out->ptMinPosition = editor::POINT{w.ptMinPosition.x, w.ptMinPosition.y};
-    out->ptMaxPosition = editor::POINT{w.ptMaxPosition.x, w.ptMaxPosition.y};
-    const ::RECT& r = w.rcNormalPosition;
-    out->rcNormalPosition = editor::RECT{r.left, r.top, r.right, r.bottom};
     return true;
   }
 
@@ -121,7 +118,7 @@ void ApplySavedSettings() {
   CWnd* main = AfxGetMainWnd();
   s.LoadMainWindowPlacement();
   if (main && main->m_hWnd) {
-    ::WINDOWPLACEMENT w = toPlatform(s.m_mainPlacement);
+    auto w = copyPlacement<::WINDOWPLACEMENT>(s.m_mainPlacement);
     // A frame started hidden (for automation) takes the saved place and
     // size but stays hidden until a client shows it.
     if (!main->IsWindowVisible()) w.showCmd = SW_HIDE;

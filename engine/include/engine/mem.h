@@ -46,6 +46,13 @@ void memSetWorkLimit(int kilobytes);
 void* memWorkCalloc(int count, int size);  // plain heap memory; the caller frees it with free()
 void* memWorkAlloc(int bytes);             // never NULL (fatal -2002 instead)
 void memWorkFree();
+// A copy of n elements in working memory.
+template <class T>
+T* memWorkCopy(const T* from, int n) {
+  auto* to = static_cast<T*>(memWorkAlloc(static_cast<int>(sizeof(T)) * n));
+  for (int i = 0; i < n; ++i) to[i] = from[i];
+  return to;
+}
 
 void memSetFailHandler(void (*handler)());
 void memInit(void* block, int size);

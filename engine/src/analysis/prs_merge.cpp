@@ -1,6 +1,6 @@
 // Choices the search can leave out before it starts. Two analyses of one
 // stretch that reach the same nodes by different lattice paths (each path
-// decodes its own copy of the words), or two readings of a node
+// has word nodes of its own), or two readings of a node
 // that differ only in what the search never reads (their English), give
 // every structure the same cost twice; one that only prefers less costs
 // every structure more. The later choice can never replace the earlier one
@@ -22,8 +22,9 @@ constexpr int kWordChainMax = 64;
 constexpr int kClsPrefix = 177;
 
 // ---- Dictionary words by content ----
-// Each path through the lattice decodes its own copy of a dictionary word,
-// so equal words are compared by what they hold, not by address.
+// Each path through the lattice has its own node of a dictionary word
+// (its senses may be shared with other paths' or decoded apart), so equal
+// words are compared by what they hold; equal addresses short-cut it.
 
 bool sameText(const char* a, const char* b) { return a == b || (a && b && std::strcmp(a, b) == 0); }
 

@@ -622,11 +622,7 @@ bool fromUserDictionary(const WordNode* w) {
 
 // The word's senses made its own before one is changed: they may be the
 // dictionary's kept decoding, which later sentences read.
-void ownSenses(WordNode* w) {
-  auto* own = static_cast<WordSense*>(memWorkAlloc(static_cast<int>(sizeof(WordSense)) * w->senseCount));
-  for (int i = 0; i < w->senseCount; ++i) own[i] = w->senses[i];
-  w->senses = own;
-}
+void ownSenses(WordNode* w) { w->senses = memWorkCopy(w->senses, w->senseCount); }
 
 // Merges runs of senses of one word that agree in everything but their
 // translations into one sense holding the run's translations in order.

@@ -2,7 +2,6 @@
 // morphology, the forced boundaries, protected text and the template, then
 // the later stages, all under one recovery point.
 #include <cstring>
-#include <type_traits>
 
 #include "engine/err.h"
 #include "engine/gen.h"
@@ -87,16 +86,10 @@ EnglishWordInfo* firstEquivalent(const PhraseNode* p) {
 EnglishWordInfo* ownFirstEquivalent(const PhraseNode* p) {
   if (!firstEquivalent(p)) return nullptr;
   WordNode* w = dictionaryWord(p);
-  auto copy = [](const auto* from, int n) {
-    using T = std::remove_const_t<std::remove_pointer_t<decltype(from)>>;
-    auto* to = static_cast<T*>(memWorkAlloc(static_cast<int>(sizeof(T)) * n));
-    for (int i = 0; i < n; ++i) to[i] = from[i];
-    return to;
-  };
-  WordSense* senses = copy(w->senses, w->senseCount);
-  WordTranslation* translations = copy(senses[0].translations, senses[0].translationCount);
-  WordEnglish* words = copy(translations[0].words, translations[0].wordCount);
-  words[0].info = copy(words[0].info, 1);
+  WordSense* senses = memWorkCopy(w->senses, w->senseCount);
+  WordTranslation* translations = memWorkCopy(senses[0].translations, senses[0].translationCount);
+  WordEnglish* words = memWorkCopy(translations[0].words, translations[0].wordCount);
+  words[0].info = memWorkCopy(words[0].info, 1);
   translations[0].words = words;
   senses[0].translations = translations;
   w->senses = senses;

@@ -11,7 +11,7 @@ namespace textlib {
 
 namespace {
 
-// FNV-1a, 64 bits, over 32-bit words.
+// FNV-1a, 64 bits, over each value's four 16-bit pieces.
 struct KeyHash {
   std::uint64_t h = 14695981039346656037ull;
   void Add(std::uint64_t v) {
