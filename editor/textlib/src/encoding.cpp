@@ -1,8 +1,10 @@
 #include "textlib/encoding.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 
+#include "platform/sjis.h"
 #include "textlib/htmltags.h"
 #include "textlib/sjis.h"
 
@@ -237,6 +239,54 @@ int LeadingMarkupLength(const char* line, std::int16_t* length) {
   if (accepted > 0x7FFF) accepted = 0;
   *length = static_cast<std::int16_t>(accepted);
   return accepted > 0 ? 1 : 0;
+}
+
+// ---- UTF-8 files ----
+
+namespace {
+
+constexpr char kUtf8Mark[] = "\xEF\xBB\xBF";
+
+// Bytes at the end that begin a character the bytes do not finish.
+std::size_t Utf8CutTail(const char* bytes, std::size_t length) {
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes);
+  for (std::size_t k = 1; k <= 3 && k <= length; ++k) {
+    const unsigned char c = p[length - k];
+    if ((c & 0xC0) == 0x80) continue;
+    if (c < 0xC0) return 0;
+    const std::size_t need = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : 2;
+    return need > k ? k : 0;
+  }
+  return 0;
+}
+
+}  // namespace
+
+bool IsUtf8Start(const char* bytes, std::size_t length, bool cut) {
+  if (!bytes) return false;
+  if (length >= 3 && std::memcmp(bytes, kUtf8Mark, 3) == 0) return true;
+  const std::size_t whole = cut ? length - Utf8CutTail(bytes, length) : length;
+  bool wide = false;
+  for (std::size_t i = 0; i < whole && !wide; ++i) wide = static_cast<unsigned char>(bytes[i]) >= 0x80;
+  return wide && plat::isUtf8(std::string_view(bytes, whole));
+}
+
+void Utf8ToSjis::Convert(const char* bytes, std::size_t length, bool last, std::string* out) {
+  held_.append(bytes ? bytes : "", bytes ? length : 0);
+  if (!started_) {
+    // The mark may itself arrive in pieces.
+    const std::size_t seen = std::min<std::size_t>(held_.size(), 3);
+    if (held_.compare(0, seen, kUtf8Mark, seen) == 0) {
+      if (seen < 3 && !last) return;
+      if (seen == 3) held_.erase(0, 3);
+    }
+    started_ = true;
+  }
+  const std::size_t keep = last ? 0 : Utf8CutTail(held_.data(), held_.size());
+  std::string sjis;
+  plat::utf8ToSjis(std::string_view(held_.data(), held_.size() - keep), sjis, true);
+  out->append(sjis);
+  held_.erase(0, held_.size() - keep);
 }
 
 }  // namespace textlib

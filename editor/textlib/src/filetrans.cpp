@@ -265,12 +265,32 @@ int TranslateFileToHtml(const char* input, const char* output, const char* baseH
   r.out = std::fopen(temp.c_str(), "wb");
   if (!r.out) return finish(common::kErrFileOpen);
   if (flags & kFileTransTrace) r.trace = std::fopen(kFileTransTraceName, "w");
+  // A UTF-8 file is read as its Shift-JIS text.
+  const bool utf8 = IsUtf8Start(chunk.data(), first, first == kChunk);
+  Utf8ToSjis utf8Text;
+  std::string sjis;
   std::size_t n;
   while ((n = std::fread(chunk.data(), 1, kChunk, in)) > 0) {
     r.fed += n;
-    if (!SegmentFeed(r.seg, chunk.data(), static_cast<std::uint32_t>(n))) continue;
+    const char* piece = chunk.data();
+    if (utf8) {
+      sjis.clear();
+      utf8Text.Convert(chunk.data(), n, false, &sjis);
+      piece = sjis.data();
+      n = sjis.size();
+      if (n == 0) continue;
+    }
+    if (!SegmentFeed(r.seg, piece, static_cast<std::uint32_t>(n))) continue;
     WriteHead(r, baseHref);
     if (!TranslateHtmlBlocks(r, p)) return finish(1);
+  }
+  if (utf8) {
+    sjis.clear();
+    utf8Text.Convert(nullptr, 0, true, &sjis);
+    if (!sjis.empty() && SegmentFeed(r.seg, sjis.data(), static_cast<std::uint32_t>(sjis.size()))) {
+      WriteHead(r, baseHref);
+      if (!TranslateHtmlBlocks(r, p)) return finish(1);
+    }
   }
   SegmentFeed(r.seg, nullptr, 0);
   WriteHead(r, baseHref);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -127,6 +128,59 @@ TEST(EncodingConvert, EveryJisX0208PairMatchesIconv) {
     }
   }
   EXPECT_GT(checked, 6800);
+}
+
+TEST(EncodingUtf8, WhichStartsAreUtf8) {
+  const std::string utf8 = kSampleUtf8;
+  const std::string sjis = Iconv(kSampleUtf8, "UTF-8", "SHIFT_JIS");
+  const std::string euc = Iconv(kSampleUtf8, "UTF-8", "EUC-JP");
+  // The sample's kanji are 3 bytes each: 5 bytes are one and a cut one.
+  struct Case { const char* what; std::string bytes; bool cut; bool want; };
+  const Case cases[] = {
+      {"UTF-8", utf8, false, true},
+      {"UTF-8 cut inside a character, more to come", utf8.substr(0, 5), true, true},
+      {"UTF-8 cut inside a character, nothing more", utf8.substr(0, 5), false, false},
+      {"only a cut character", utf8.substr(0, 2), true, false},
+      {"the byte-order mark alone", "\xEF\xBB\xBF", false, true},
+      {"the mark before ASCII", "\xEF\xBB\xBF" "abc", false, true},
+      {"ASCII only", "plain ascii text\n", false, false},
+      {"Shift-JIS", sjis, false, false},
+      {"Shift-JIS, cut", sjis.substr(0, 41), true, false},
+      {"EUC-JP", euc, false, false},
+      {"JIS", Iconv(kSampleUtf8, "UTF-8", "ISO-2022-JP"), false, false},
+      {"empty", "", true, false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(IsUtf8Start(c.bytes.data(), c.bytes.size(), c.cut), c.want) << c.what;
+}
+
+TEST(EncodingUtf8, PiecesOfAnySizeGiveTheWholeTextsShiftJis) {
+  const std::string text = std::string("\xEF\xBB\xBF") + kSampleUtf8;
+  const std::string want = Iconv(kSampleUtf8, "UTF-8", "CP932");
+  for (std::size_t piece = 1; piece <= 8; ++piece) {
+    Utf8ToSjis reader;
+    std::string out;
+    for (std::size_t at = 0; at < text.size(); at += piece)
+      reader.Convert(text.data() + at, std::min(piece, text.size() - at), false, &out);
+    reader.Convert(nullptr, 0, true, &out);
+    EXPECT_EQ(out, want) << "pieces of " << piece;
+  }
+}
+
+TEST(EncodingUtf8, WhatShiftJisCannotHoldBecomesAQuestionMark) {
+  struct Case { const char* what; std::string bytes; std::string want; };
+  const Case cases[] = {
+      {"an emoji", "a\xF0\x9F\x98\x80" "b", "a?b"},
+      {"a stray continuation byte", "a\x80" "b", "a?b"},
+      {"a character the file cut short: a mark a byte", "a\xE6\x97", "a??"},
+      {"a byte-order mark cut short", "\xEF\xBB", "??"},
+  };
+  for (const Case& c : cases) {
+    Utf8ToSjis reader;
+    std::string out;
+    reader.Convert(c.bytes.data(), c.bytes.size(), false, &out);
+    reader.Convert(nullptr, 0, true, &out);
+    EXPECT_EQ(out, c.want) << c.what;
+  }
 }
 
 TEST(EncodingText, BinaryShare) {

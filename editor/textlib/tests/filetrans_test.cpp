@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/error_codes.h"
+#include "platform/sjis.h"
 #include "filetrans_stub.h"
 #include "test_util.h"
 #include "textlib/filetrans.h"
@@ -45,6 +46,24 @@ TEST(FileTranslate, PlainTextGetsItsHeadAndAnEmptyLineAfterEachBlock) {
   Translated t = TranslateIn(dir, "犬が走る。猫が鳴く。\n\n鳥が飛ぶ。\n");
   ASSERT_EQ(t.result, 1);
   EXPECT_EQ(t.out, "<PLAINTEXT>\nEN(wwwwwwwwww)\nEN(wwwwwwwwww)\n\nEN(wwwwwwwwww)\n\n");
+}
+
+// A UTF-8 file translates as its Shift-JIS twin does (long enough for the
+// file's pieces to cut characters), text and HTML alike.
+TEST(FileTranslate, AUtf8FileTranslatesAsItsShiftJisTwin) {
+  TempDir dir;
+  std::string text;
+  for (int i = 0; i < 3000; ++i) text += "第" + std::to_string(i) + "の文では犬が走ります。" + (i % 5 ? "" : "\n\n");
+  const std::string page = "<HTML><HEAD><META charset=\"utf-8\"></HEAD><BODY><P>犬が走る。</P><P>" + text +
+                           "</P></BODY></HTML>\n";
+  for (const std::string& sjis : {text, page}) {
+    Translated twin = TranslateIn(dir, sjis, nullptr, 1);
+    ASSERT_EQ(twin.result, 1);
+    Translated utf8 = TranslateIn(dir, plat::toUtf8(sjis), nullptr, 1);
+    ASSERT_EQ(utf8.result, 1);
+    EXPECT_EQ(utf8.out, twin.out);
+    EXPECT_NE(twin.out.find("第2999の文"), std::string::npos);
+  }
 }
 
 TEST(FileTranslate, HtmlHeadsWithAndWithoutABaseHref) {

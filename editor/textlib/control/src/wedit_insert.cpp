@@ -55,16 +55,22 @@ struct ParagraphDeleter {
 bool IsTextChunk(const char* data, std::size_t n) { return n == 0 || IsTextBuffer(data, static_cast<std::uint32_t>(n)); }
 
 // Lines of a buffer (CR, LF or CR LF ends one; a last line without an end
-// counts) or of a file (up to 1027 bytes a line), without their line end.
+// counts) or of a file (up to 1027 bytes a line), without their line end. A
+// UTF-8 file's lines come as Shift-JIS.
 class LineReader {
  public:
-  LineReader(const char* data, std::size_t length, std::FILE* file) : data_(data), length_(length), file_(file) {}
+  LineReader(const char* data, std::size_t length, std::FILE* file, bool utf8 = false)
+      : data_(data), length_(length), file_(file), utf8_(utf8) {}
   bool Next(std::string* line) {
     line->clear();
     if (file_) {
       char buf[kFileLineMax + 2];
       if (!std::fgets(buf, sizeof buf, file_)) return false;
-      *line = buf;
+      if (utf8_) {
+        utf8Text_.Convert(buf, std::strlen(buf), std::feof(file_) != 0, line);
+      } else {
+        *line = buf;
+      }
       while (!line->empty() && (line->back() == '\n' || line->back() == '\r')) line->pop_back();
       return true;
     }
@@ -81,6 +87,8 @@ class LineReader {
   const char* data_;
   std::size_t length_;
   std::FILE* file_;
+  bool utf8_;
+  Utf8ToSjis utf8Text_;
   std::size_t pos_ = 0;
 };
 
@@ -107,6 +115,7 @@ struct WEdit::InsertRun {
   const char* data = nullptr;
   std::size_t length = 0;
   std::FILE* file = nullptr;       // a file's data, rewound after its test
+  bool utf8 = false;               // the file is UTF-8: read as Shift-JIS
   std::uint32_t at = 0;            // insert after this sentence
   int inserted = 0;
   unsigned failure = 0;            // the warning that ended the insertion
@@ -136,6 +145,7 @@ int WEdit::RunInsertion(int length, const char* data, std::uint32_t after, unsig
     const std::size_t n = std::fread(head.data(), 1, head.size(), run.file);
     if (n == 0) refused = kMsgNothingInserted;
     else if (!IsTextChunk(head.data(), n)) refused = kMsgNotText;
+    run.utf8 = IsUtf8Start(head.data(), n, n == head.size());
     std::rewind(run.file);
   } else if (!IsTextChunk(run.data, run.length)) {
     refused = kMsgNotText;
@@ -306,6 +316,8 @@ int WEdit::InsertSegmented(int length, const char* data, std::uint32_t after, bo
     };
     if (run.file) {
       std::vector<char> chunk(kTestBytes);
+      Utf8ToSjis utf8Text;
+      std::string sjis;
       std::size_t n;
       while (going && (n = std::fread(chunk.data(), 1, chunk.size(), run.file)) > 0) {
         if (!IsTextChunk(chunk.data(), n)) {
@@ -313,7 +325,19 @@ int WEdit::InsertSegmented(int length, const char* data, std::uint32_t after, bo
           going = false;
           break;
         }
-        feed(chunk.data(), n);
+        if (!run.utf8) {
+          feed(chunk.data(), n);
+          continue;
+        }
+        sjis.clear();
+        utf8Text.Convert(chunk.data(), n, false, &sjis);
+        if (!sjis.empty()) feed(sjis.data(), sjis.size());
+      }
+      if (going && run.utf8) {
+        // A character the file cut short at its end.
+        sjis.clear();
+        utf8Text.Convert(nullptr, 0, true, &sjis);
+        if (!sjis.empty()) feed(sjis.data(), sjis.size());
       }
     } else {
       for (std::size_t pos = 0; going && pos < run.length; pos += kFeedBytes)
@@ -340,7 +364,7 @@ int WEdit::InsertTextFile(const char* path, std::uint32_t after) {
 
 int WEdit::InsertBilingualText(int length, const char* data, std::uint32_t after, int format) {
   return RunInsertion(length, data, after, kMsgOpenFailed, [&](InsertRun& run) {
-    LineReader reader(run.data, run.length, run.file);
+    LineReader reader(run.data, run.length, run.file, run.utf8);
     std::string held;
     bool holding = reader.Next(&held);   // the first line decides the format
     if (!holding) return;
@@ -408,7 +432,7 @@ int WEdit::InsertBilingualText(int length, const char* data, std::uint32_t after
 
 int WEdit::InsertLines(int length, const char* data, std::uint32_t after, int side) {
   return RunInsertion(length, data, after, kMsgOpenFailed, [&](InsertRun& run) {
-    LineReader lines(run.data, run.length, run.file);
+    LineReader lines(run.data, run.length, run.file, run.utf8);
     std::string line;
     while (lines.Next(&line)) {
       LineString text(line.c_str()), empty("");

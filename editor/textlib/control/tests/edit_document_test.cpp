@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "common/range_marks.h"
+#include "platform/sjis.h"
 #include "textlib/docfile.h"
 #include "textlib/textbuf.h"
 #include "view_fixture.h"
@@ -633,6 +634,57 @@ TEST_F(ControlDocuments, AnHtmlPageReadsWithItsTagsAndExportsBackToThem) {
   ASSERT_EQ(c.edit.ReadTranslationFile(Path("page.jdp").c_str(), 0, 0), n);
   ASSERT_EQ(c.edit.ExportHtml(Path("again.htm").c_str(), 0), 0);
   EXPECT_EQ(Slurp(Path("again.htm")), out);
+}
+
+// A file written in UTF-8 (the usual encoding of text files here) reads as
+// its Shift-JIS twin does, whichever way it comes in; the text is long enough
+// that the file's pieces cut characters.
+TEST_F(ControlDocuments, AUtf8FileReadsAsItsShiftJisTwin) {
+  std::string text;
+  for (int i = 0; i < 600; ++i) text += "第" + std::to_string(i) + "の文では犬が走ります。" + (i % 7 ? "\n" : "\n\n");
+  std::string crlf;
+  for (char c : plat::toUtf8(text)) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  Spit(Path("sjis.txt"), text);
+  Spit(Path("utf8.txt"), plat::toUtf8(text));
+  Spit(Path("mark.txt"), "\xEF\xBB\xBF" + plat::toUtf8(text));
+  Spit(Path("crlf.txt"), crlf);
+  const std::string pairs = "--\n原文一\nOne.\n--\n原文二\nTwo.\n";
+  Spit(Path("sjis.pairs"), pairs);
+  Spit(Path("utf8.pairs"), plat::toUtf8(pairs));
+  const std::string page = "<HTML><HEAD><META charset=\"utf-8\"><TITLE>題</TITLE></HEAD><BODY>\n<P>犬が走る。</P>\n"
+                           "<P>猫が寝る。</P>\n</BODY></HTML>\n";
+  Spit(Path("sjis.htm"), page);
+  Spit(Path("utf8.htm"), plat::toUtf8(page));
+  struct Route { const char* what; std::function<int(CBilingualEdit&, const std::string&)> insert; const char* twin; std::vector<const char*> files; };
+  const Route routes[] = {
+      {"text", [](CBilingualEdit& e, const std::string& f) { return e.InsertText(-1, f.c_str(), 0, 0); }, "sjis.txt",
+       {"utf8.txt", "mark.txt", "crlf.txt"}},
+      {"text or HTML", [](CBilingualEdit& e, const std::string& f) { return e.InsertTextFile(f.c_str(), 0); },
+       "sjis.txt", {"utf8.txt", "mark.txt", "crlf.txt"}},
+      {"lines", [](CBilingualEdit& e, const std::string& f) { return e.InsertLines(-1, f.c_str(), 0, 0); },
+       "sjis.txt", {"utf8.txt", "mark.txt", "crlf.txt"}},
+      {"pairs", [](CBilingualEdit& e, const std::string& f) { return e.InsertBilingualText(-1, f.c_str(), 0, 0); },
+       "sjis.pairs", {"utf8.pairs"}},
+      {"HTML", [](CBilingualEdit& e, const std::string& f) { return e.InsertTextFile(f.c_str(), 0); }, "sjis.htm",
+       {"utf8.htm"}},
+  };
+  for (const Route& r : routes) {
+    ViewEdit& twin = Control();
+    const int n = r.insert(twin.edit, Path(r.twin));
+    ASSERT_GT(n, 0) << r.what;
+    for (const char* file : r.files) {
+      ViewEdit& a = Control();
+      EXPECT_EQ(r.insert(a.edit, Path(file)), n) << r.what << " " << file;
+      EXPECT_EQ(Side(a.edit, 0), Side(twin.edit, 0)) << r.what << " " << file;
+      EXPECT_EQ(Side(a.edit, 1), Side(twin.edit, 1)) << r.what << " " << file;
+      EXPECT_EQ(a.edit.GetHtmlFlag(), twin.edit.GetHtmlFlag()) << r.what << " " << file;
+    }
+  }
+  // A character Shift-JIS has no form for stands as "?".
+  Spit(Path("emoji.txt"), plat::toUtf8("犬") + "\xF0\x9F\x90\x95" + plat::toUtf8("が走る。\n"));
+  ViewEdit& e = Control();
+  ASSERT_EQ(e.edit.InsertText(-1, Path("emoji.txt").c_str(), 0, 0), 1);
+  EXPECT_EQ(Text(e.edit, 1, 0), "犬?が走る。");
 }
 
 TEST_F(ControlDocuments, MarkupTagsInText) {

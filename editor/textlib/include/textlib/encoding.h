@@ -1,8 +1,10 @@
 // Detection of Shift-JIS, EUC-JP and JIS text, conversion to Shift-JIS with
 // '\n' line ends, and the protected markup the HTML reader leaves in text.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 namespace textlib {
 
@@ -19,6 +21,25 @@ int DetectFileEncoding(std::FILE* f);
 // output never outgrows the input). kanjiMode carries the JIS state across
 // calls. Returns the bytes written; dst is NUL-terminated.
 int ConvertJapaneseEncoding(std::uint8_t& kanjiMode, const char* src, int srcEnc, char* dst, int dstEnc);
+
+// Whether a file's first bytes are UTF-8 text: a byte-order mark, or
+// well-formed UTF-8 holding at least one multi-byte character (Japanese
+// Shift-JIS or EUC-JP text almost never is). cut: more of the file follows,
+// so a character cut at the end of the bytes is allowed.
+bool IsUtf8Start(const char* bytes, std::size_t length, bool cut);
+
+// UTF-8 read in pieces, given out as Shift-JIS: a character cut at the end of
+// one piece waits for the next; the byte-order mark goes; a character without
+// a Shift-JIS form, and a malformed byte, become "?".
+class Utf8ToSjis {
+ public:
+  // Appends the Shift-JIS of the piece to out; last: no piece follows.
+  void Convert(const char* bytes, std::size_t length, bool last, std::string* out);
+
+ private:
+  std::string held_;   // the start of a character cut at the end of a piece
+  bool started_ = false;
+};
 
 void SjisToEucPair(unsigned char pair[2]);
 void EucToSjisPair(unsigned char pair[2]);
