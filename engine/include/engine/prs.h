@@ -247,6 +247,10 @@ PrsNode* poolNewNode();
 void poolFreeNode(PrsNode* node);
 PrsFrame* poolNewFrame(int count);
 void poolFreeFrame(PrsFrame* frame);
+// A node (with its sentinels) or a frame of the pool left as it was: for a
+// copy that writes every field over it.
+PrsNode* poolNodeToFill();
+PrsFrame* poolFrameToFill();
 void poolReset();
 // Blocks currently allocated (for inspection).
 int poolNodeBlocks();
