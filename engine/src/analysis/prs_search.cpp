@@ -81,11 +81,12 @@ bool prsIsClauseEnding(const PrsNode* n) {
 namespace {
 
 // A reading's relative value belongs to one attachment: a node that is reset
-// or moves to another reading leaves it undecided again.
-void clearRelativeValue(PrsNode* node) {
+// or moves to another reading leaves it undecided again. touched: the node
+// was touched since the last costing, so a second touch changes nothing.
+void clearRelativeValue(PrsNode* node, bool touched = false) {
   if (PrsFrame* r = prsReading(node)) {
     r->relativeValue = 0;
-    prsCostTouch(node);
+    if (!touched) prsCostTouch(node);
   }
 }
 
@@ -96,7 +97,7 @@ void prsResetNode(PrsNode* node) {
   // The head's own fields stay as they are; the touch clears the memo flags
   // up from the node through it.
   prsCostTouch(node);
-  clearRelativeValue(node);
+  clearRelativeValue(node, true);
   node->currentReading = 0;
   node->attributeClass = 0;
   node->carriedCost = 0;
@@ -134,7 +135,7 @@ void prsResetNode(PrsNode* node) {
   }
   if (node->readings && node->readingCount > 0) {
     prsResetReading(node, 0);
-    clearRelativeValue(node);
+    clearRelativeValue(node, true);
   }
 }
 
@@ -349,15 +350,15 @@ PrsNode* prsNextChoice(PrsNode* from, PrsNode** candidateOut) {
         // tried once more as a plain attachment.
         resetKeepingReading(n);
         if (!prsIs4x(n->attributeClass)) {
+          // The reset touched the node: no costing came in between.
           if (PrsFrame* again = prsReading(n)) again->relativeValue = 2;
-          prsCostTouch(n);
           *candidateOut = oldHead;
           return n;
         }
       } else {
-        // Both attempts at this head were made: the next head decides anew.
+        // Both attempts at this head were made: the next head decides anew
+        // (the detach touched the node).
         if (r && r->relativeValue == 2) r->relativeValue = 0;
-        prsCostTouch(n);
         // 1. the next head up the chain
         if (oldHead->state != PRS_ROOT && !fixed && (oldHead->readingCode != 513 || n->punctuationCode) &&
             !(attachedRelation & 0xE) && !prsIsConjunction(oldHead)) {
