@@ -382,14 +382,15 @@ PrsNode* prsNextChoice(PrsNode* from, PrsNode** candidateOut) {
       if (n->currentReading >= n->readingCount && n->readingCount > 0) errFatal(ERR_STRUCTURE2);
       int next = nextReading(n);
       if (next >= 0) {
-        clearRelativeValue(n);
+        // Taking up the reading touches the node; nothing is costed before.
+        clearRelativeValue(n, true);
         PrsFrame* keepFrame = n->currentFrame;
         n->currentFrame = nullptr;
         if (keepFrame) poolFreeFrame(keepFrame);
         n->backtrackState = 0;
         n->alternativeHead = nullptr;
         prsResetReading(n, next);
-        clearRelativeValue(n);
+        clearRelativeValue(n, true);
         PrsNode* after = prsNextNode(n);
         PrsNode* h = after ? prsFindHead(n, after, prsIsBareNoun(n) ? 2 : 0) : nullptr;
         *candidateOut = h ? h : gSearch.root;
