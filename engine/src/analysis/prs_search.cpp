@@ -134,7 +134,7 @@ void prsResetNode(PrsNode* node) {
     node->nextSibling = nullptr;
   }
   if (node->readings && node->readingCount > 0) {
-    prsResetReading(node, 0);
+    prsResetReading(node, 0, true);
     clearRelativeValue(node, true);
   }
 }
@@ -286,7 +286,7 @@ bool passOverAlternative(const PrsNode* last, const PrsNode* nodeHead, const Prs
 void resetKeepingReading(PrsNode* n) {
   int keep = n->currentReading;
   prsResetNode(n);
-  if (keep > 0 && keep < n->readingCount) prsResetReading(n, keep);
+  if (keep > 0 && keep < n->readingCount) prsResetReading(n, keep, true);
 }
 
 // The reading a node may move to next, or -1.
