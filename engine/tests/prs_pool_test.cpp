@@ -7,6 +7,7 @@
 #include "engine/err.h"
 #include "engine/mem.h"
 #include "engine/prs.h"
+#include "engine/prs_search.h"
 #include "engine/sem.h"
 #include "engine/trn.h"
 
@@ -57,6 +58,47 @@ TEST_F(PoolTest, AFreedNodeIsHandedOutFirst) {
   PrsNode* next = poolNewNode();
   EXPECT_EQ(next, b + 1);
   EXPECT_EQ(poolNewFrame(1), frame);  // the node's frame went to the free list
+}
+
+// A copy takes its node and frame from the pool without clearing them
+// first: nothing of the node or frame freed there may show through.
+TEST_F(PoolTest, ACopyOverAFreedNodeKeepsNothingOfIt) {
+  PrsNode* source = poolNewNode();
+  PrsNode* dependent = poolNewNode();
+  prsAttach(dependent, source);
+  source->currentFrame = poolNewFrame(1);
+  source->currentFrame->baseCost = 7;
+  source->readingCode = 515;
+
+  PrsNode* used = poolNewNode();
+  used->currentFrame = poolNewFrame(1);
+  PrsFrame* usedFrame = used->currentFrame;
+  used->relation = 77;
+  used->linkBits = 5;
+  used->costValid = true;
+  used->savedFrame = usedFrame;
+  usedFrame->slotCount = 3;
+  usedFrame->baseCost = 99;
+  poolFreeNode(used);
+
+  PrsNode* copy = prsCopyNode(source, nullptr, 0);
+  ASSERT_EQ(copy, used);  // the freed node came back
+  EXPECT_EQ(copy->currentFrame, usedFrame);
+  EXPECT_EQ(copy->state, PRS_IN_USE);
+  EXPECT_EQ(copy->relation, 0);
+  EXPECT_EQ(copy->linkBits, 0);
+  EXPECT_EQ(copy->readingCode, 515);
+  EXPECT_FALSE(copy->costValid);
+  EXPECT_EQ(copy->savedFrame, nullptr);
+  EXPECT_EQ(copy->copiedFrom, source);
+  EXPECT_EQ(copy->currentFrame->slotCount, 0);
+  EXPECT_EQ(copy->currentFrame->baseCost, 7);
+  EXPECT_EQ(copy->currentFrame->freeLink, 0);
+  // Its own empty dependent list, not the source's.
+  EXPECT_EQ(prsFirstDependent(copy), nullptr);
+  EXPECT_EQ(copy->front->owner, copy);
+  EXPECT_EQ(reinterpret_cast<PrsSentinel*>(copy->front->next), copy->back);
+  EXPECT_EQ(prsFirstDependent(source), dependent);
 }
 
 TEST_F(PoolTest, Frames) {

@@ -247,6 +247,10 @@ PrsNode* poolNewNode();
 void poolFreeNode(PrsNode* node);
 PrsFrame* poolNewFrame(int count);
 void poolFreeFrame(PrsFrame* frame);
+// A node (with its sentinels) or a frame of the pool left as it was: for a
+// copy that writes every field over it.
+PrsNode* poolNodeToFill();
+PrsFrame* poolFrameToFill();
 void poolReset();
 // Blocks currently allocated (for inspection).
 int poolNodeBlocks();
@@ -278,8 +282,9 @@ int prsAdjectiveNi(const PrsNode* node);
 int prsVagueCategories(const PrsFrame* frame);
 int prsBitRank(int value);
 const char* prsContentText(const PrsNode* node);
-// Takes up reading index of a node (the search's reading reset).
-void prsResetReading(PrsNode* node, int index);
+// Takes up reading index of a node (the search's reading reset). touched:
+// the caller touched the node for the memo and costs nothing before this.
+void prsResetReading(PrsNode* node, int index, bool touched = false);
 // Expands the numeric placeholders of an English text (at most 1000 bytes out).
 int prsExpandPlaceholders(const char* text, char* out, int size, int trimBlank);
 

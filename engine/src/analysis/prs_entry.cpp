@@ -681,10 +681,10 @@ int prsMakeFrames(PrsNode* node, WordNode* entry) {
   return count;
 }
 
-void prsResetReading(PrsNode* node, int index) {
+void prsResetReading(PrsNode* node, int index, bool touched) {
   if (!node || index < 0 || index >= node->readingCount || !node->readings) return;
   PrsFrame& f = node->readings[index];
-  prsCostTouch(node);
+  if (!touched) prsCostTouch(node);
   node->currentReading = static_cast<short>(index);
   node->readingCode = f.readingCode;
   f.baseCost = f.preference;

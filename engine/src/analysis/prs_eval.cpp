@@ -890,7 +890,8 @@ int prsEvaluate() {
 // ---- Copies ----
 
 PrsNode* prsCopyNode(PrsNode* node, PrsNode* target, int shallow) {
-  PrsNode* c = target ? target : poolNewNode();
+  // The copy writes every field: the pool's node needs no clearing first.
+  PrsNode* c = target ? target : poolNodeToFill();
   PrsSentinel* f = c->front;
   PrsSentinel* b = c->back;
   std::memcpy(static_cast<void*>(c), node, sizeof(PrsNode));
@@ -915,7 +916,7 @@ PrsNode* prsCopyNode(PrsNode* node, PrsNode* target, int shallow) {
   c->builderPointer = nullptr;
   (void)shallow;
   if (PrsFrame* r = evalFrame(node)) {
-    c->currentFrame = poolNewFrame(1);
+    c->currentFrame = poolFrameToFill();
     std::memcpy(static_cast<void*>(c->currentFrame), r, sizeof(PrsFrame));
     c->currentFrame->freeLink = 0;
     c->currentFrame->nextFree = nullptr;

@@ -61,12 +61,16 @@ void clearNode(PrsNode* node) {
 
 }  // namespace
 
-PrsNode* poolNewNode() {
+namespace {
+
+// A node of the pool with its sentinels; cleared unless the caller writes
+// every field itself.
+PrsNode* takeNode(bool clear) {
   PrsNode* node;
   if (gPool.nodeFree) {
     node = gPool.nodeFree;
     gPool.nodeFree = node->freeLink;
-    clearNode(node);
+    if (clear) clearNode(node);
   } else {
     // Past the block table the pool is full: the no-memory fatal error.
     if (gPool.nodeBlock >= kPoolNodeBlocks) errNoMemory();
@@ -79,7 +83,7 @@ PrsNode* poolNewNode() {
     }
     int i = gPool.nodePosition;
     node = &block->nodes[i];
-    std::memset(static_cast<void*>(node), 0, sizeof(PrsNode));
+    if (clear) std::memset(static_cast<void*>(node), 0, sizeof(PrsNode));
     node->front = &block->fronts[i];
     node->back = &block->backs[i];
     if (++gPool.nodePosition >= kPoolNodesPerBlock) {
@@ -87,6 +91,13 @@ PrsNode* poolNewNode() {
       ++gPool.nodeBlock;
     }
   }
+  return node;
+}
+
+}  // namespace
+
+PrsNode* poolNewNode() {
+  PrsNode* node = takeNode(true);
   node->state = PRS_IN_USE;
   node->ownEnd = -1;
   // Cleared memo fields: no memo, stamp 0 (no costing ever records a stamp
@@ -94,6 +105,8 @@ PrsNode* poolNewNode() {
   resetSentinels(node);
   return node;
 }
+
+PrsNode* poolNodeToFill() { return takeNode(false); }
 
 void poolFreeNode(PrsNode* node) {
   if (!node || node->state == PRS_FREE) return;
@@ -106,13 +119,10 @@ void poolFreeNode(PrsNode* node) {
   gPool.nodeFree = node;
 }
 
-PrsFrame* poolNewFrame(int count) {
-  if (count > 1) {
-    void* p = memWorkAlloc(static_cast<int>(sizeof(PrsFrame)) * count);
-    std::memset(p, 0, sizeof(PrsFrame) * static_cast<size_t>(count));
-    return static_cast<PrsFrame*>(p);
-  }
-  if (count != 1) return nullptr;
+namespace {
+
+// A frame of the pool; cleared unless the caller writes every field itself.
+PrsFrame* takeFrame(bool clear) {
   PrsFrame* frame;
   if (gPool.frameFree) {
     frame = gPool.frameFree;
@@ -131,9 +141,22 @@ PrsFrame* poolNewFrame(int count) {
       ++gPool.frameBlock;
     }
   }
-  std::memset(static_cast<void*>(frame), 0, sizeof(PrsFrame));
+  if (clear) std::memset(static_cast<void*>(frame), 0, sizeof(PrsFrame));
   return frame;
 }
+
+}  // namespace
+
+PrsFrame* poolNewFrame(int count) {
+  if (count > 1) {
+    void* p = memWorkAlloc(static_cast<int>(sizeof(PrsFrame)) * count);
+    std::memset(p, 0, sizeof(PrsFrame) * static_cast<size_t>(count));
+    return static_cast<PrsFrame*>(p);
+  }
+  return count == 1 ? takeFrame(true) : nullptr;
+}
+
+PrsFrame* poolFrameToFill() { return takeFrame(false); }
 
 void poolFreeFrame(PrsFrame* frame) {
   // A nonzero link word means the frame is already on the free list.

@@ -81,11 +81,12 @@ bool prsIsClauseEnding(const PrsNode* n) {
 namespace {
 
 // A reading's relative value belongs to one attachment: a node that is reset
-// or moves to another reading leaves it undecided again.
-void clearRelativeValue(PrsNode* node) {
+// or moves to another reading leaves it undecided again. touched: the node
+// was touched since the last costing, so a second touch changes nothing.
+void clearRelativeValue(PrsNode* node, bool touched = false) {
   if (PrsFrame* r = prsReading(node)) {
     r->relativeValue = 0;
-    prsCostTouch(node);
+    if (!touched) prsCostTouch(node);
   }
 }
 
@@ -96,7 +97,7 @@ void prsResetNode(PrsNode* node) {
   // The head's own fields stay as they are; the touch clears the memo flags
   // up from the node through it.
   prsCostTouch(node);
-  clearRelativeValue(node);
+  clearRelativeValue(node, true);
   node->currentReading = 0;
   node->attributeClass = 0;
   node->carriedCost = 0;
@@ -133,8 +134,8 @@ void prsResetNode(PrsNode* node) {
     node->nextSibling = nullptr;
   }
   if (node->readings && node->readingCount > 0) {
-    prsResetReading(node, 0);
-    clearRelativeValue(node);
+    prsResetReading(node, 0, true);
+    clearRelativeValue(node, true);
   }
 }
 
@@ -285,7 +286,7 @@ bool passOverAlternative(const PrsNode* last, const PrsNode* nodeHead, const Prs
 void resetKeepingReading(PrsNode* n) {
   int keep = n->currentReading;
   prsResetNode(n);
-  if (keep > 0 && keep < n->readingCount) prsResetReading(n, keep);
+  if (keep > 0 && keep < n->readingCount) prsResetReading(n, keep, true);
 }
 
 // The reading a node may move to next, or -1.
@@ -349,15 +350,15 @@ PrsNode* prsNextChoice(PrsNode* from, PrsNode** candidateOut) {
         // tried once more as a plain attachment.
         resetKeepingReading(n);
         if (!prsIs4x(n->attributeClass)) {
+          // The reset touched the node: no costing came in between.
           if (PrsFrame* again = prsReading(n)) again->relativeValue = 2;
-          prsCostTouch(n);
           *candidateOut = oldHead;
           return n;
         }
       } else {
-        // Both attempts at this head were made: the next head decides anew.
+        // Both attempts at this head were made: the next head decides anew
+        // (the detach touched the node).
         if (r && r->relativeValue == 2) r->relativeValue = 0;
-        prsCostTouch(n);
         // 1. the next head up the chain
         if (oldHead->state != PRS_ROOT && !fixed && (oldHead->readingCode != 513 || n->punctuationCode) &&
             !(attachedRelation & 0xE) && !prsIsConjunction(oldHead)) {
@@ -381,14 +382,15 @@ PrsNode* prsNextChoice(PrsNode* from, PrsNode** candidateOut) {
       if (n->currentReading >= n->readingCount && n->readingCount > 0) errFatal(ERR_STRUCTURE2);
       int next = nextReading(n);
       if (next >= 0) {
-        clearRelativeValue(n);
+        // Taking up the reading touches the node; nothing is costed before.
+        clearRelativeValue(n, true);
         PrsFrame* keepFrame = n->currentFrame;
         n->currentFrame = nullptr;
         if (keepFrame) poolFreeFrame(keepFrame);
         n->backtrackState = 0;
         n->alternativeHead = nullptr;
         prsResetReading(n, next);
-        clearRelativeValue(n);
+        clearRelativeValue(n, true);
         PrsNode* after = prsNextNode(n);
         PrsNode* h = after ? prsFindHead(n, after, prsIsBareNoun(n) ? 2 : 0) : nullptr;
         *candidateOut = h ? h : gSearch.root;
