@@ -553,10 +553,12 @@ std::string nameItems(const std::string& text) {
 
 // The kept items of a text serve every text that begins with the bytes its
 // look-up read: texts sharing a beginning, prefixes of one another and
-// texts longer than the look-up window get what a look-up of their own gives.
+// texts longer than the look-up window get what a look-up of their own gives
+// (also where a single byte decided the look-up).
 TEST_F(MorDicTest, KeptNameItemsServeOnlyTextsTheyHoldFor) {
   static const char* const kPieces[] = {"東京", "東", "京", "都", "日本", "日本語", "日", "本", "田中", "田",
-                                        "さん", "人", "山", "駅", "を", "に", "の", "会議", "子供", "ア"};
+                                        "さん", "人", "山", "駅", "を", "に", "の", "会議", "子供", "ア",
+                                        "x",    "A",  "1",  "ｱ"};
   std::mt19937 rng(77);
   std::vector<std::string> texts = {"東京", "東京都", "日本", "日本語", "日本人", "田中", "田中さん", "東"};
   for (int i = 0; i < 400; ++i) {
