@@ -388,14 +388,10 @@ TEST_F(JdcTest, PrefixScansAnswerAsAloneWhateverWasScannedBefore) {
   ASSERT_NE(jdcOpen(ctx.get(), base().c_str(), "w", 3, JDC_KIND_SYSTEM, 0), nullptr);
   for (const char* k : {"漢", "漢字", "漢字語", "漢和", "字", "字引", "か", "かな", "かなり", "語", "x"}) appendRecord(ctx.get(), k);
   ASSERT_NE(reopen("r"), nullptr);
-  static const char* const kPieces[] = {"漢", "字", "語", "和", "か", "な", "り", "引", "x", "A"};
   std::mt19937 rng(41);
   std::vector<std::string> texts = {"漢字か", "漢字語", "漢字", "漢和か", "漢和", "かなか", "かなり", "字引か"};
-  for (int i = 0; i < 300; ++i) {
-    std::string t;
-    for (int n = 1 + static_cast<int>(rng() % 6); n > 0; --n) t += kPieces[rng() % (sizeof kPieces / sizeof kPieces[0])];
+  for (const std::string& t : randomPieceTexts({"漢", "字", "語", "和", "か", "な", "り", "引", "x", "A"}, 300, 6, rng))
     texts.push_back(t);
-  }
   auto scanOf = [&](const std::string& t) {
     std::string out;
     JdcPrefixScan scan{};
@@ -416,12 +412,7 @@ TEST_F(JdcTest, PrefixScansAnswerAsAloneWhateverWasScannedBefore) {
   EXPECT_EQ(alone[0], "2:漢 4:漢字 examined 6");
   EXPECT_EQ(alone[1], "2:漢 4:漢字 6:漢字語 examined 7");
   recTouchGeneration();
-  for (int round = 0; round < 3; ++round) {
-    std::vector<size_t> order(texts.size());
-    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::shuffle(order.begin(), order.end(), rng);
-    for (size_t i : order) EXPECT_EQ(scanOf(texts[i]), alone[i]) << texts[i];
-  }
+  inShuffledOrders(texts.size(), 3, rng, [&](size_t i) { EXPECT_EQ(scanOf(texts[i]), alone[i]) << texts[i]; });
 }
 
 // What a prefix scan of kept records passes over unread (the other
