@@ -380,6 +380,41 @@ TEST_F(JdcTest, PrefixScanPlainThenFullWidth) {
   }
 }
 
+// What the kept look-ups of a dictionary held in memory learn from one scan
+// never changes another: scans of texts that share beginnings, in changing
+// orders, give the hits and read as far as each text scanned alone with
+// nothing kept.
+TEST_F(JdcTest, PrefixScansAnswerAsAloneWhateverWasScannedBefore) {
+  ASSERT_NE(jdcOpen(ctx.get(), base().c_str(), "w", 3, JDC_KIND_SYSTEM, 0), nullptr);
+  for (const char* k : {"漢", "漢字", "漢字語", "漢和", "字", "字引", "か", "かな", "かなり", "語", "x"}) appendRecord(ctx.get(), k);
+  ASSERT_NE(reopen("r"), nullptr);
+  std::mt19937 rng(41);
+  std::vector<std::string> texts = {"漢字か", "漢字語", "漢字", "漢和か", "漢和", "かなか", "かなり", "字引か"};
+  for (const std::string& t : randomPieceTexts({"漢", "字", "語", "和", "か", "な", "り", "引", "x", "A"}, 300, 6, rng))
+    texts.push_back(t);
+  auto scanOf = [&](const std::string& t) {
+    std::string out;
+    JdcPrefixScan scan{};
+    const auto* text = reinterpret_cast<const unsigned char*>(t.data());
+    const int length = static_cast<int>(t.size());
+    while (RecHandle* h = jdcLookupLongest(ctx.get(), text, length, &scan)) {
+      out += std::to_string(scan.matched) + ":" + reinterpret_cast<const char*>(h->bytes + h->bytes[JDC_R_HEAD]) + " ";
+      recSetCursor(h->bytes);
+      recFree(h);
+    }
+    return out + "examined " + std::to_string(jdcScanExamined(&scan, length));
+  };
+  std::vector<std::string> alone;
+  for (const std::string& t : texts) {
+    recTouchGeneration();  // nothing kept from the scans before
+    alone.push_back(scanOf(t));
+  }
+  EXPECT_EQ(alone[0], "2:漢 4:漢字 examined 6");
+  EXPECT_EQ(alone[1], "2:漢 4:漢字 6:漢字語 examined 7");
+  recTouchGeneration();
+  inShuffledOrders(texts.size(), 3, rng, [&](size_t i) { EXPECT_EQ(scanOf(texts[i]), alone[i]) << texts[i]; });
+}
+
 // What a prefix scan of kept records passes over unread (the other
 // spellings of a one-hiragana key, what passOver rejects) leaves the record
 // buffer and the handles as a plain scan does that reads each such record

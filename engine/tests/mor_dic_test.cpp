@@ -23,6 +23,7 @@
 #include "engine/val.h"
 #include "engine/wordnode.h"
 #include "platform/fs.h"
+#include "test_support.h"
 
 namespace {
 
@@ -553,17 +554,16 @@ std::string nameItems(const std::string& text) {
 
 // The kept items of a text serve every text that begins with the bytes its
 // look-up read: texts sharing a beginning, prefixes of one another and
-// texts longer than the look-up window get what a look-up of their own gives.
+// texts longer than the look-up window get what a look-up of their own gives
+// (also where a single byte decided the look-up).
 TEST_F(MorDicTest, KeptNameItemsServeOnlyTextsTheyHoldFor) {
-  static const char* const kPieces[] = {"東京", "東", "京", "都", "日本", "日本語", "日", "本", "田中", "田",
-                                        "さん", "人", "山", "駅", "を", "に", "の", "会議", "子供", "ア"};
   std::mt19937 rng(77);
   std::vector<std::string> texts = {"東京", "東京都", "日本", "日本語", "日本人", "田中", "田中さん", "東"};
-  for (int i = 0; i < 400; ++i) {
-    std::string t;
-    for (int n = 1 + static_cast<int>(rng() % 12); n > 0; --n) t += kPieces[rng() % (sizeof kPieces / sizeof kPieces[0])];
+  for (const std::string& t : randomPieceTexts({"東京", "東", "京", "都", "日本", "日本語", "日", "本", "田中", "田",
+                                                "さん", "人", "山", "駅", "を", "に", "の", "会議", "子供", "ア",
+                                                "x", "A", "1", "ｱ"},
+                                               400, 12, rng))
     texts.push_back(t);
-  }
   // Each alone: a changed generation forgets what was kept.
   std::vector<std::string> alone;
   for (const std::string& t : texts) {
@@ -575,12 +575,7 @@ TEST_F(MorDicTest, KeptNameItemsServeOnlyTextsTheyHoldFor) {
   EXPECT_GT(named, 50);
   // All together, in changing orders.
   recTouchGeneration();
-  for (int round = 0; round < 3; ++round) {
-    std::vector<size_t> order(texts.size());
-    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::shuffle(order.begin(), order.end(), rng);
-    for (size_t i : order) EXPECT_EQ(nameItems(texts[i]), alone[i]) << texts[i];
-  }
+  inShuffledOrders(texts.size(), 3, rng, [&](size_t i) { EXPECT_EQ(nameItems(texts[i]), alone[i]) << texts[i]; });
 }
 
 TEST_F(MorDicTest, UnknownWordsCopyTheTemplates) {

@@ -3,11 +3,13 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -81,4 +83,28 @@ inline std::vector<int> findAll(DicContext* c, const std::string& key) {
     recFree(h);
   }
   return offsets;
+}
+
+// Texts for tests of what kept look-ups serve: count texts of 1 to
+// maxPieces pieces each, drawn at random.
+inline std::vector<std::string> randomPieceTexts(const std::vector<std::string>& pieces, int count, int maxPieces,
+                                                 std::mt19937& rng) {
+  std::vector<std::string> texts;
+  for (int i = 0; i < count; ++i) {
+    std::string t;
+    for (int n = 1 + static_cast<int>(rng() % static_cast<unsigned>(maxPieces)); n > 0; --n) t += pieces[rng() % pieces.size()];
+    texts.push_back(t);
+  }
+  return texts;
+}
+
+// Calls f with every index below n, in a new random order each round.
+template <class F>
+void inShuffledOrders(size_t n, int rounds, std::mt19937& rng, F&& f) {
+  for (int round = 0; round < rounds; ++round) {
+    std::vector<size_t> order(n);
+    for (size_t i = 0; i < n; ++i) order[i] = i;
+    std::shuffle(order.begin(), order.end(), rng);
+    for (size_t i : order) f(i);
+  }
 }

@@ -631,27 +631,36 @@ struct NameMemo {
   std::vector<unsigned char> keys;
   std::vector<NameItem> items;
   size_t used = 0;
-  // Bit n set when a row may have a key of n bytes: for keys of two bytes
-  // or more by their first two (hashed), for one byte in oneByteKeys.
-  static constexpr size_t kLengthSets = 4096;
-  uint64_t keyLengths[kLengthSets] = {};
-  uint64_t oneByteKeys = 0;
-  static size_t lengthSet(const unsigned char* text) {
-    return (static_cast<unsigned>(text[0] << 8 | text[1]) * 40503u >> 4) & (kLengthSets - 1);
+  // What a look-up asks before it looks for rows, in one cache line for
+  // all the lengths it tries: bit n of `lengths` set when a row may have a
+  // key of n bytes, and a bit for each row's hash (a few false ones). Keys
+  // of two bytes or more go to the line of their first two (hashed), keys
+  // of one byte to oneByte. The lines stay in the processor's cache where
+  // the rows do not, and most lengths asked for have no row.
+  struct alignas(64) KeySet {
+    uint64_t lengths;
+    uint64_t hashes[7];
+    static size_t bit(uint32_t h) { return static_cast<size_t>((uint64_t{(h ^ (h >> 16)) * 2246822519u} * 448) >> 32); }
+    bool mayHave(uint32_t h) const {
+      const size_t b = bit(h);
+      return (hashes[b >> 6] >> (b & 63)) & 1;
+    }
+    void add(int n, uint32_t h) {
+      lengths |= uint64_t{1} << n;
+      const size_t b = bit(h);
+      hashes[b >> 6] |= uint64_t{1} << (b & 63);
+    }
+  };
+  static constexpr size_t kKeySets = 4096;
+  std::vector<KeySet> sets = std::vector<KeySet>(kKeySets);
+  KeySet oneByte{};
+  static size_t setOf(const unsigned char* text) {
+    return (static_cast<unsigned>(text[0] << 8 | text[1]) * 40503u >> 4) & (kKeySets - 1);
   }
-  uint64_t lengthsFor(const unsigned char* text, int size) const {
-    return oneByteKeys | (size > 1 ? keyLengths[lengthSet(text)] : 0);
-  }
-  // Bit set for each row's hash (a few false ones): asked before a row is
-  // looked for at a length, it stays in the processor's cache where the
-  // rows do not, and most lengths asked for have no row.
-  static constexpr size_t kPresentBits = size_t{1} << 20;
-  std::vector<uint64_t> present = std::vector<uint64_t>(kPresentBits / 64);
-  static size_t presentBit(uint32_t h) { return ((h ^ (h >> 16)) * 2246822519u >> 12) & (kPresentBits - 1); }
-  bool mayHave(uint32_t h) const {
-    const size_t b = presentBit(h);
-    return (present[b >> 6] >> (b & 63)) & 1;
-  }
+  // The line for keys of n bytes, where textSet is the text's line for
+  // keys of two bytes or more (null for a text of one byte).
+  const KeySet* setFor(int n, const KeySet* textSet) const { return n > 1 ? textSet : &oneByte; }
+  uint64_t lengthsFor(const KeySet* textSet) const { return oneByte.lengths | (textSet ? textSet->lengths : 0); }
   uint32_t stamp = 1;
   unsigned generation = 0;
   void forget() {
@@ -662,9 +671,8 @@ struct NameMemo {
     keys.clear();
     items.clear();
     used = 0;
-    for (uint64_t& l : keyLengths) l = 0;
-    for (uint64_t& l : present) l = 0;
-    oneByteKeys = 0;
+    for (KeySet& k : sets) k = KeySet{};
+    oneByte = KeySet{};
   }
   bool live(const NameMemoRow& r) const { return r.stamp == stamp; }
 };
@@ -722,9 +730,7 @@ void nameMemoAdd(const unsigned char* text, int n, bool whole, int start) {
   size_t i = row.hash & mask;
   while (memo.live(memo.table[i])) i = (i + 1) & mask;
   memo.table[i] = row;
-  (n > 1 ? memo.keyLengths[NameMemo::lengthSet(text)] : memo.oneByteKeys) |= uint64_t{1} << n;
-  const size_t bit = NameMemo::presentBit(row.hash);
-  memo.present[bit >> 6] |= uint64_t{1} << (bit & 63);
+  (n > 1 ? memo.sets[NameMemo::setOf(text)] : memo.oneByte).add(n, row.hash);
   ++memo.used;
 }
 
@@ -739,13 +745,15 @@ void collectNames(const unsigned char* text, int size) {
   const int start = dicGetSearchStart();
   {
     const NameMemo& memo = gNameMemo;
-    const uint64_t lengths = memo.lengthsFor(text, size);
+    const NameMemo::KeySet* textSet = size > 1 ? &memo.sets[NameMemo::setOf(text)] : nullptr;
+    const uint64_t lengths = memo.lengthsFor(textSet);
     uint32_t h = nameHashSeed(start);
     for (int n = 1; n <= size && (lengths >> n); ++n) {
       h = nameHashStep(h, text[n - 1]);
       if (!((lengths >> n) & 1)) continue;
-      const NameMemoRow* row = memo.mayHave(h) ? nameMemoFind(text, n, false, start, h) : nullptr;
-      if (!row && n == size && memo.mayHave(nameRowHash(h, true)))
+      const NameMemo::KeySet& set = *memo.setFor(n, textSet);
+      const NameMemoRow* row = set.mayHave(h) ? nameMemoFind(text, n, false, start, h) : nullptr;
+      if (!row && n == size && set.mayHave(nameRowHash(h, true)))
         row = nameMemoFind(text, n, true, start, nameRowHash(h, true));
       if (row) {
         for (int k = 0; k < row->count; ++k) gNames.items[k] = memo.items[row->first + k];
