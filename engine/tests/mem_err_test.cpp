@@ -89,6 +89,31 @@ TEST_F(WorkMemoryTest, ProbeFailureEndsSearchOnceUntilFree) {
   EXPECT_EQ(gExhausted, 2);
 }
 
+// The first block of a translation is kept for the next one: whatever the
+// last translation wrote, or how much of it, the next gets zeros throughout,
+// counted as a fresh block.
+TEST_F(WorkMemoryTest, ABlockHandedOutAgainIsZeroedAndCountedAsNew) {
+  struct Round { const char* what; int used; int blocks; };
+  const Round rounds[] = {
+      {"the whole first block and a second", kWorkBlockUsable, 2},
+      {"a little of the first block", 1000, 1},
+      {"one unit", 1, 1},
+      {"most of it", kWorkBlockUsable - 64, 1},
+  };
+  for (const Round& r : rounds) {
+    for (int b = 0; b < r.blocks; ++b) std::memset(memWorkAlloc(r.used), 0xAB, static_cast<size_t>(r.used));
+    memWorkFree();
+    auto* whole = static_cast<unsigned char*>(memWorkAlloc(kWorkBlockUsable));
+    EXPECT_EQ(gWorkMemory.total, kWorkBlockSize) << r.what;
+    int dirty = 0;
+    for (int i = 0; i < kWorkBlockUsable; ++i) dirty += whole[i] != 0;
+    EXPECT_EQ(dirty, 0) << r.what;
+    memWorkAlloc(1);
+    EXPECT_EQ(gWorkMemory.total, 2 * kWorkBlockSize) << r.what;
+    memWorkFree();
+  }
+}
+
 TEST_F(WorkMemoryTest, CallocRefusesNegativeAndOverflowingSizes) {
   EXPECT_EQ(memWorkCalloc(-1, 4), nullptr);
   EXPECT_EQ(memWorkCalloc(1 << 20, 1 << 20), nullptr);

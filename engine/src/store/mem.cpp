@@ -36,13 +36,13 @@ void memSetWorkLimit(int kilobytes) {
   gWorkMemory.limit = static_cast<int>(static_cast<uint32_t>(kilobytes) * 1024u);
 }
 
-void* memWorkCalloc(int count, int size) {
-  if (count < 0 || size < 0) return nullptr;
-  int64_t bytes = static_cast<int64_t>(count) * size;
-  if (bytes > INT32_MAX) return nullptr;
+namespace {
+
+// Counts bytes obtained for the translation and, past the limit, probes the
+// heap's reserve; p is what was obtained.
+void* countWork(int64_t bytes, void* p) {
   int64_t total = static_cast<int64_t>(gWorkMemory.total) + bytes;
   gWorkMemory.total = total > INT32_MAX ? INT32_MAX : static_cast<int>(total);
-  void* p = heapCalloc(static_cast<size_t>(count), static_cast<size_t>(size));
   if (!p || !gWorkMemory.probeArmed || gWorkMemory.total <= gWorkMemory.limit) return p;
   // Past the limit: only a heap that has no reserve left ends the search.
   void* probe = heapCalloc(1, kWorkProbeSize);
@@ -56,6 +56,29 @@ void* memWorkCalloc(int count, int size) {
   return p;
 }
 
+// The first block of the last translation, kept cleared for the next one. A
+// fresh block is a fresh mapping of the heap (its pages faulted in and
+// cleared by the kernel, given back at the free) or a whole block to clear;
+// the kept one is cleared only as far as it was handed out. A test's heap
+// hook gets fresh blocks.
+unsigned char* gKeptBlock = nullptr;
+
+void* newWorkBlock() {
+  if (!gKeptBlock || gWorkMemory.heapCalloc) return heapCalloc(1, kWorkBlockSize);
+  unsigned char* block = gKeptBlock;
+  gKeptBlock = nullptr;
+  return block;
+}
+
+}  // namespace
+
+void* memWorkCalloc(int count, int size) {
+  if (count < 0 || size < 0) return nullptr;
+  int64_t bytes = static_cast<int64_t>(count) * size;
+  if (bytes > INT32_MAX) return nullptr;
+  return countWork(bytes, heapCalloc(static_cast<size_t>(count), static_cast<size_t>(size)));
+}
+
 void* memWorkAlloc(int bytes) {
   if (bytes < 0 || bytes > kWorkBlockUsable) {
     // No block can hold it.
@@ -64,7 +87,7 @@ void* memWorkAlloc(int bytes) {
   }
   uint32_t n = static_cast<uint32_t>(roundUp(static_cast<size_t>(bytes)));
   while (!gWorkMemory.newest || headOf(gWorkMemory.newest)->left < n) {
-    auto* block = static_cast<unsigned char*>(memWorkCalloc(1, kWorkBlockSize));
+    auto* block = static_cast<unsigned char*>(countWork(kWorkBlockSize, newWorkBlock()));
     if (!block) {
       memWorkFree();
       errNoMemory();
@@ -86,7 +109,12 @@ void memWorkFree() {
   unsigned char* block = gWorkMemory.newest;
   while (block) {
     unsigned char* previous = headOf(block)->previous;
-    std::free(block);
+    if (!previous && !gKeptBlock && !gWorkMemory.heapCalloc) {
+      std::memset(block, 0, headOf(block)->nextFree);
+      gKeptBlock = block;
+    } else {
+      std::free(block);
+    }
     block = previous;
   }
   gWorkMemory.newest = nullptr;
