@@ -204,7 +204,7 @@ int SegmentFeed(Segmenter* s, const char* chunk, std::uint32_t length) {
     if (detect && s->input.data) {
       std::uint32_t n = s->input.length < 4000 ? s->input.length : 4000;
       s->encoding = static_cast<std::uint8_t>(DetectJapaneseEncoding(s->input.data, n));
-      s->isHtml = static_cast<std::uint8_t>(IsHtmlStart(s->input.data, n, s->encoding));
+      s->isHtml = static_cast<std::uint8_t>(s->options->detect == 1 && IsHtmlStart(s->input.data, n, s->encoding));
     } else {
       s->encoding = kEncSjis;
       s->isHtml = 0;

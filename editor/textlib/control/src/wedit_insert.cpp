@@ -297,7 +297,9 @@ int WEdit::InsertSegmented(int length, const char* data, std::uint32_t after, bo
   return RunInsertion(length, data, after, openFailId, [&](InsertRun& run) {
     SegmentOptions options;
     SegmentOptionsInit(&options);
-    options.detect = file ? 1 : 0;
+    // A text file's encoding is found like a text-or-HTML file's; its
+    // markup stays text.
+    options.detect = file ? 1 : run.file ? 2 : 0;
     std::unique_ptr<Segmenter, SegmenterDeleter> seg(SegmenterNew(&options));
     std::unique_ptr<Paragraph, ParagraphDeleter> p(seg ? ParagraphNew(seg.get()) : nullptr);
     if (!p) {

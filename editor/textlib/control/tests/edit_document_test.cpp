@@ -16,6 +16,7 @@
 
 #include "common/range_marks.h"
 #include "platform/sjis.h"
+#include "../../tests/test_util.h"
 #include "textlib/docfile.h"
 #include "textlib/textbuf.h"
 #include "view_fixture.h"
@@ -637,8 +638,9 @@ TEST_F(ControlDocuments, AnHtmlPageReadsWithItsTagsAndExportsBackToThem) {
 }
 
 // A file written in UTF-8 (the usual encoding of text files here) reads as
-// its Shift-JIS twin does, whichever way it comes in; the text is long enough
-// that the file's pieces cut characters.
+// its Shift-JIS twin does, whichever way it comes in, and a plain text file
+// in EUC-JP or JIS too; the text is long enough that the file's pieces cut
+// characters.
 TEST_F(ControlDocuments, AUtf8FileReadsAsItsShiftJisTwin) {
   std::string text;
   for (int i = 0; i < 600; ++i) text += "第" + std::to_string(i) + "の文では犬が走ります。" + (i % 7 ? "\n" : "\n\n");
@@ -648,6 +650,9 @@ TEST_F(ControlDocuments, AUtf8FileReadsAsItsShiftJisTwin) {
   Spit(Path("utf8.txt"), plat::toUtf8(text));
   Spit(Path("mark.txt"), "\xEF\xBB\xBF" + plat::toUtf8(text));
   Spit(Path("crlf.txt"), crlf);
+  // A plain text file in the other Japanese encodings is found out too.
+  Spit(Path("euc.txt"), textlib_test::Iconv(text, "CP932", "EUC-JP"));
+  Spit(Path("jis.txt"), textlib_test::Iconv(text, "CP932", "ISO-2022-JP"));
   const std::string pairs = "--\n原文一\nOne.\n--\n原文二\nTwo.\n";
   Spit(Path("sjis.pairs"), pairs);
   Spit(Path("utf8.pairs"), plat::toUtf8(pairs));
@@ -658,7 +663,7 @@ TEST_F(ControlDocuments, AUtf8FileReadsAsItsShiftJisTwin) {
   struct Route { const char* what; std::function<int(CBilingualEdit&, const std::string&)> insert; const char* twin; std::vector<const char*> files; };
   const Route routes[] = {
       {"text", [](CBilingualEdit& e, const std::string& f) { return e.InsertText(-1, f.c_str(), 0, 0); }, "sjis.txt",
-       {"utf8.txt", "mark.txt", "crlf.txt"}},
+       {"utf8.txt", "mark.txt", "crlf.txt", "euc.txt", "jis.txt"}},
       {"text or HTML", [](CBilingualEdit& e, const std::string& f) { return e.InsertTextFile(f.c_str(), 0); },
        "sjis.txt", {"utf8.txt", "mark.txt", "crlf.txt"}},
       {"lines", [](CBilingualEdit& e, const std::string& f) { return e.InsertLines(-1, f.c_str(), 0, 0); },

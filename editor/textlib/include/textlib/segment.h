@@ -16,6 +16,8 @@ struct SegmentOptions {
   std::uint8_t widenAscii;
   std::uint8_t widenKana;
   std::uint8_t level;
+  // What the first bytes decide: 0 nothing (Shift-JIS text), 1 the
+  // encoding and whether it is HTML, 2 the encoding only (a text file).
   std::uint8_t detect;
   // Most bytes one import takes (0: no bound); see SegmentFeed.
   std::uint32_t inputLimit;
