@@ -289,16 +289,18 @@ TEST_F(BatchOnX, EveryOutputFormGoesIntoTheOutputFolderAndHtmlStaysHtml) {
 
 TEST_F(BatchOnX, StopThisFileGoesOnWithTheNextAndStopAllEndsTheBatch) {
   UITEST_REQUIRE_XVFB(x_);
-  write("a.txt", 60);
-  write("b.txt", 60);
+  // Long enough that a file cannot end between a status line and the click
+  // that answers it, even on a loaded machine.
+  write("a.txt", 1000);
+  write("b.txt", 1000);
   write("c.txt", 2);
   ASSERT_TRUE(startEditor());
   ASSERT_TRUE(chooseFiles("\"a.txt\" \"b.txt\" \"c.txt\""));
   ASSERT_TRUE(until(fileStatus("a.txt"), 30000));
-  ASSERT_TRUE(until("現在 2 文目を翻訳中、残り 59 文です。", 30000));
+  ASSERT_TRUE(until("現在 2 文目を翻訳中、残り 999 文です。", 30000));
   ASSERT_TRUE(xtest::ClickInWindow(kBatchTitle, places_.stopFile.x, places_.stopFile.y));
   ASSERT_TRUE(until(fileStatus("b.txt"), 30000)) << (seen_.empty() ? "" : seen_.back());
-  ASSERT_TRUE(until("現在 2 文目を翻訳中、残り 59 文です。", 30000));
+  ASSERT_TRUE(until("現在 2 文目を翻訳中、残り 999 文です。", 30000));
   ASSERT_TRUE(xtest::ClickInWindow(kBatchTitle, places_.stopAll.x, places_.stopAll.y));
   ASSERT_TRUE(until("連続ファイル翻訳は終了しました。", 30000)) << (seen_.empty() ? "" : seen_.back());
   EXPECT_EQ(indexOf(fileStatus("c.txt")), std::string::npos);
