@@ -269,29 +269,27 @@ int TranslateFileToHtml(const char* input, const char* output, const char* baseH
   const bool utf8 = IsUtf8Start(chunk.data(), first, first == kChunk);
   Utf8ToSjis utf8Text;
   std::string sjis;
+  // Feeds a piece of the file and translates the blocks it completes; false
+  // when the translation ends.
+  auto take = [&](const char* bytes, std::size_t length, bool last) {
+    if (utf8) {
+      sjis.clear();
+      utf8Text.Convert(bytes, length, last, &sjis);
+      bytes = sjis.data();
+      length = sjis.size();
+      if (length == 0) return true;
+    }
+    if (!SegmentFeed(r.seg, bytes, static_cast<std::uint32_t>(length))) return true;
+    WriteHead(r, baseHref);
+    return TranslateHtmlBlocks(r, p);
+  };
   std::size_t n;
   while ((n = std::fread(chunk.data(), 1, kChunk, in)) > 0) {
     r.fed += n;
-    const char* piece = chunk.data();
-    if (utf8) {
-      sjis.clear();
-      utf8Text.Convert(chunk.data(), n, false, &sjis);
-      piece = sjis.data();
-      n = sjis.size();
-      if (n == 0) continue;
-    }
-    if (!SegmentFeed(r.seg, piece, static_cast<std::uint32_t>(n))) continue;
-    WriteHead(r, baseHref);
-    if (!TranslateHtmlBlocks(r, p)) return finish(1);
+    if (!take(chunk.data(), n, false)) return finish(1);
   }
-  if (utf8) {
-    sjis.clear();
-    utf8Text.Convert(nullptr, 0, true, &sjis);
-    if (!sjis.empty() && SegmentFeed(r.seg, sjis.data(), static_cast<std::uint32_t>(sjis.size()))) {
-      WriteHead(r, baseHref);
-      if (!TranslateHtmlBlocks(r, p)) return finish(1);
-    }
-  }
+  // A character the file cut short at its end.
+  if (utf8 && !take(nullptr, 0, true)) return finish(1);
   SegmentFeed(r.seg, nullptr, 0);
   WriteHead(r, baseHref);
   if (!TranslateHtmlBlocks(r, p)) return finish(1);

@@ -81,13 +81,10 @@ bool prsIsClauseEnding(const PrsNode* n) {
 namespace {
 
 // A reading's relative value belongs to one attachment: a node that is reset
-// or moves to another reading leaves it undecided again. touched: the node
-// was touched since the last costing, so a second touch changes nothing.
-void clearRelativeValue(PrsNode* node, bool touched = false) {
-  if (PrsFrame* r = prsReading(node)) {
-    r->relativeValue = 0;
-    if (!touched) prsCostTouch(node);
-  }
+// or moves to another reading leaves it undecided again. The callers touch
+// the node for the memo themselves, with no costing in between.
+void clearRelativeValue(PrsNode* node) {
+  if (PrsFrame* r = prsReading(node)) r->relativeValue = 0;
 }
 
 }  // namespace
@@ -97,7 +94,7 @@ void prsResetNode(PrsNode* node) {
   // The head's own fields stay as they are; the touch clears the memo flags
   // up from the node through it.
   prsCostTouch(node);
-  clearRelativeValue(node, true);
+  clearRelativeValue(node);
   node->currentReading = 0;
   node->attributeClass = 0;
   node->carriedCost = 0;
@@ -135,7 +132,7 @@ void prsResetNode(PrsNode* node) {
   }
   if (node->readings && node->readingCount > 0) {
     prsResetReading(node, 0, true);
-    clearRelativeValue(node, true);
+    clearRelativeValue(node);
   }
 }
 
@@ -383,14 +380,14 @@ PrsNode* prsNextChoice(PrsNode* from, PrsNode** candidateOut) {
       int next = nextReading(n);
       if (next >= 0) {
         // Taking up the reading touches the node; nothing is costed before.
-        clearRelativeValue(n, true);
+        clearRelativeValue(n);
         PrsFrame* keepFrame = n->currentFrame;
         n->currentFrame = nullptr;
         if (keepFrame) poolFreeFrame(keepFrame);
         n->backtrackState = 0;
         n->alternativeHead = nullptr;
         prsResetReading(n, next);
-        clearRelativeValue(n, true);
+        clearRelativeValue(n);
         PrsNode* after = prsNextNode(n);
         PrsNode* h = after ? prsFindHead(n, after, prsIsBareNoun(n) ? 2 : 0) : nullptr;
         *candidateOut = h ? h : gSearch.root;

@@ -318,8 +318,15 @@ int WEdit::InsertSegmented(int length, const char* data, std::uint32_t after, bo
     };
     if (run.file) {
       std::vector<char> chunk(kTestBytes);
+      // A UTF-8 file's pieces go on as Shift-JIS.
       Utf8ToSjis utf8Text;
       std::string sjis;
+      auto take = [&](const char* bytes, std::size_t length, bool last) {
+        if (!run.utf8) return feed(bytes, length);
+        sjis.clear();
+        utf8Text.Convert(bytes, length, last, &sjis);
+        if (!sjis.empty()) feed(sjis.data(), sjis.size());
+      };
       std::size_t n;
       while (going && (n = std::fread(chunk.data(), 1, chunk.size(), run.file)) > 0) {
         if (!IsTextChunk(chunk.data(), n)) {
@@ -327,20 +334,10 @@ int WEdit::InsertSegmented(int length, const char* data, std::uint32_t after, bo
           going = false;
           break;
         }
-        if (!run.utf8) {
-          feed(chunk.data(), n);
-          continue;
-        }
-        sjis.clear();
-        utf8Text.Convert(chunk.data(), n, false, &sjis);
-        if (!sjis.empty()) feed(sjis.data(), sjis.size());
+        take(chunk.data(), n, false);
       }
-      if (going && run.utf8) {
-        // A character the file cut short at its end.
-        sjis.clear();
-        utf8Text.Convert(nullptr, 0, true, &sjis);
-        if (!sjis.empty()) feed(sjis.data(), sjis.size());
-      }
+      // A character the file cut short at its end.
+      if (going && run.utf8) take(nullptr, 0, true);
     } else {
       for (std::size_t pos = 0; going && pos < run.length; pos += kFeedBytes)
         feed(run.data + pos, std::min<std::size_t>(kFeedBytes, run.length - pos));
