@@ -191,12 +191,27 @@ TEST_F(PhraseTest, FormatPlaceholderIsOneWord) {
       {"`%s'を話す", "`%s'を|話す"},
       {"%-*.*sを話す", "%-*.*sを|話す"},
       {"%lldを話す", "%lldを|話す"},
+      {"%Bを話す", "%Bを|話す"},
+      // ASCII glued to a placeholder goes with it; a full stop after it is the sentence's.
+      {"0x%lxを話す", "0x%lxを|話す"},
+      {"%s.%sを話す", "%s.%sを|話す"},
+      {"--%sを話す", "--%sを|話す"},
+      {"%A+0x%lxを話す", "%A+0x%lxを|話す"},
+      {"%s%s%sを話す", "%s%s%sを|話す"},
+      {"%d%%を話す", "%d%%を|話す"},
+      {"`%s.%s'を話す", "`%s.%s'を|話す"},
   };
   for (const Case& c : cases) {
     PhraseNode* p = analyse(c.text);
     ASSERT_NE(p, nullptr) << c.text;
     EXPECT_EQ(chain(p), c.phrases) << c.text;
     EXPECT_EQ(p->cls, LC_NOUN) << c.text;
+  }
+  // A full stop that ends the glued run, or a space, stays apart from it.
+  for (const char* text : {"%s.", "0x %x"}) {
+    PhraseNode* q = analyse(text);
+    ASSERT_NE(q, nullptr) << text;
+    EXPECT_NE(chain(q).find('|'), std::string::npos) << text << ": " << chain(q);
   }
   // A percent sign that starts no placeholder stays what it was.
   PhraseNode* p = analyse("%を話す");

@@ -658,31 +658,64 @@ int placeholderCells(int i, int n) {
   }
   while ((c = asciiAt(k, n)) && std::strchr("hlLqjzt", c)) ++k;
   c = asciiAt(k, n);
-  if (!c || !std::strchr("diouxXeEfFgGaAcspm", c)) return 0;
+  // B: the file name conversion of the object-file tools' messages.
+  if (!c || !std::strchr("diouxXeEfFgGaAcspmB", c)) return 0;
   return k - i + 1;
 }
 
-// Every format placeholder of the lattice (%s, %d, %5.2f, %1$s, `%s') is one
-// noun-like word: a program fills it in, and read as a symbol and letters it
-// would multiply the readings of its sentence.
+// ASCII that a program's output glues to a placeholder: "0x%lx", "%s.%s",
+// "--%s", "%A+0x%lx", "%d%%".
+bool gluesToPlaceholder(int c) {
+  return (c >= '0' && c <= '9') || ((c | 0x20) >= 'a' && (c | 0x20) <= 'z') || (c && std::strchr("_-+./%", c));
+}
+
+// The end (one past the last cell) of a run of placeholders and the ASCII
+// glued to them that starts at cell i, i itself beginning a placeholder of
+// the given cells. A full stop that ends the run is the sentence's own.
+int gluedRunEnd(int i, int cells, int n) {
+  int k = i + cells;
+  for (;;) {
+    const int c = asciiAt(k, n);
+    int more = c == '%' ? placeholderCells(k, n) : 0;
+    if (more == 0 && c == '%' && asciiAt(k + 1, n) == '%') more = 2;
+    if (more == 0 && c != '%' && gluesToPlaceholder(c)) more = 1;
+    if (more == 0) break;
+    k += more;
+  }
+  while (k > i + cells && asciiAt(k - 1, n) == '.') --k;
+  return k;
+}
+
+// Every format placeholder of the lattice (%s, %d, %5.2f, %1$s, `%s'),
+// together with the ASCII glued to it ("0x%x", "%s.%s"), is one noun-like
+// word: a program fills it in, and read as symbols and letters it would
+// multiply the readings of its sentence and be spaced apart in the English.
 void forcePlaceholders() {
   const int n = morCellCount() - 2;
+  int forcedEnd = 1;  // cells before it are already in a forced span
   for (int i = 1; i <= n; ++i) {
     const int mark = asciiAt(i, n);
     if (mark != '%' && mark != '`') continue;
     const bool quoted = mark == '`';
     int cells = placeholderCells(quoted ? i + 1 : i, n);
     if (cells == 0) continue;
+    int from = i, to;
     if (quoted) {
-      if (asciiAt(i + 1 + cells, n) != '\'') continue;
-      cells += 2;
+      to = gluedRunEnd(i + 1, cells, n);
+      if (asciiAt(to, n) != '\'') continue;
+      ++to;
+    } else {
+      while (from > forcedEnd && asciiAt(from - 1, n) != '%' && gluesToPlaceholder(asciiAt(from - 1, n))) --from;
+      while (from < i && asciiAt(from, n) == '.') ++from;
+      to = gluedRunEnd(i, cells, n);
     }
-    const LatticeCell* first = morCell(i);
-    const LatticeCell* last = morCell(i + cells - 1);
-    const int from = first->position;
-    const int to = last->position + static_cast<int>(last->byteLength);
-    morForceSpan(from, to - from, LC_NOUN);
-    i += cells - 1;
+    const LatticeCell* first = morCell(from);
+    const LatticeCell* last = morCell(to - 1);
+    const int start = first->position;
+    const int end = last->position + static_cast<int>(last->byteLength);
+    morForceSpan(start, end - start, LC_NOUN);
+    forcedEnd = to;
+    i = to - 1;
   }
 }
 

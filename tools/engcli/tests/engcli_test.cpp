@@ -361,6 +361,33 @@ TEST_F(EngcliTranslateTest, QuestionWithoutSubjectAndBracketAfterIt) {
   EXPECT_EQ(out[1], "Read a book. (a book)");
 }
 
+// A placeholder and the ASCII glued to it come out as the program wrote
+// them, not spaced apart ("0x %lx", "% B", "%s. ...").
+TEST_F(EngcliTranslateTest, PlaceholdersKeepWhatIsGluedToThem) {
+  struct Case {
+    const char8_t* text;
+    const char* placeholder;
+  } cases[] = {
+      {u8"アドレス 0x%lx を読み込めません", "0x%lx"},
+      {u8"%B を読み込めません", "%B"},
+      {u8"%s.%s を削除しました", "%s.%s"},
+      {u8"オプション --%s は引数を取りません", "--%s"},
+      {u8"%d%% 完了しました", "%d%%"},
+      {u8"%s%s%s を削除しました", "%s%s%s"},
+      {u8"セクション %A+0x%lx を読み込めません", "%A+0x%lx"},
+  };
+  std::vector<std::string> args = {"translate", "--install", install};
+  for (const Case& c : cases) args.push_back(u8(c.text));
+  Result r = run(args);
+  EXPECT_EQ(r.status, 0);
+  std::vector<std::string> out = lines(r.out);
+  ASSERT_EQ(out.size(), std::size(cases)) << r.out;
+  for (size_t i = 0; i < out.size(); ++i) {
+    EXPECT_NE((" " + out[i] + " ").find(std::string(" ") + cases[i].placeholder + " "), std::string::npos)
+        << cases[i].placeholder << " gave " << out[i];
+  }
+}
+
 TEST_F(EngcliTranslateTest, FileInShiftJisOrUtf8) {
   std::string longLine(1004, 'a');
   write(dir + "/u8.txt", u8(u8"私は本を読む。\r\n\n") + longLine + u8(u8"\n新聞。\n"));
