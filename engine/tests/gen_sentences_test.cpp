@@ -725,6 +725,27 @@ TEST_F(SentencesTest, EachSentenceOfATextStandsAlone) {
   }
 }
 
+// A colon or semicolon that is full-width or followed by a blank ends a piece
+// of its own, as a sentence end does ("エラー: %s" is "Error: %s", not "%s
+// an error"); one glued between words ("%s:%s", "10:30") does not.
+TEST_F(SentencesTest, AColonWithABlankOrFullWidthEndsAPiece) {
+  const char* const texts[][3] = {
+      {"本: ", "彼は手紙を書いた。", "book : he wrote a letter ."},
+      {"本：", "彼は手紙を書いた。", "book : he wrote a letter ."},
+      {"私は本を読む; ", "彼は手紙を書いた。", ""},
+  };
+  for (const auto& t : texts) {
+    std::string joined = english((std::string(t[0]) + t[1]).c_str());
+    EXPECT_EQ(joined, english(t[0]) + " " + english(t[1])) << t[0] << t[1];
+    if (*t[2]) {
+      EXPECT_EQ(joined, t[2]) << t[0] << t[1];
+    }
+  }
+  // Glued, the colon stays inside the sentence's one search.
+  std::string glued = english("本:彼は手紙を書いた。");
+  EXPECT_EQ(glued.find(" : "), std::string::npos) << glued;
+}
+
 // The search of a text of many short sentences stays that of its sentences:
 // together they would multiply their choices past the evaluation budget.
 TEST_F(SentencesTest, SentencesOfATextAreSearchedApart) {

@@ -199,6 +199,7 @@ TEST_F(PhraseTest, FormatPlaceholderIsOneWord) {
       {"%A+0x%lxを話す", "%A+0x%lxを|話す"},
       {"%s%s%sを話す", "%s%s%sを|話す"},
       {"%d%%を話す", "%d%%を|話す"},
+      {"%s:%dを話す", "%s:%dを|話す"},
       {"`%s.%s'を話す", "`%s.%s'を|話す"},
   };
   for (const Case& c : cases) {
@@ -208,7 +209,7 @@ TEST_F(PhraseTest, FormatPlaceholderIsOneWord) {
     EXPECT_EQ(p->cls, LC_NOUN) << c.text;
   }
   // A full stop that ends the glued run, or a space, stays apart from it.
-  for (const char* text : {"%s.", "0x %x"}) {
+  for (const char* text : {"%s.", "0x %x", "%s:", "%s: %s"}) {
     PhraseNode* q = analyse(text);
     ASSERT_NE(q, nullptr) << text;
     EXPECT_NE(chain(q).find('|'), std::string::npos) << text << ": " << chain(q);

@@ -94,6 +94,14 @@ inline int prsPhraseKind(const PhraseNode* p) { return p->cls == 224 ? prsSymbol
 // 。．？！ and their narrow forms: the symbol kinds that end a sentence (the
 // search takes each sentence of a text apart, generation closes each one).
 inline bool prsEndsSentenceKind(int kind) { return kind >= 1 && kind <= 4; }
+// A mark that ends a piece of a text searched and generated on its own: a
+// sentence end, or a colon or semicolon that is full-width or followed by a
+// blank ("エラー: %s", "注意：..."; "%s:%s" and "10:30" stay whole), as the
+// editor's sentence separation splits a line.
+inline bool prsEndsPiece(const PhraseNode* p) {
+  int kind = prsSymbolKind(p);
+  return prsEndsSentenceKind(kind) || ((kind == 5 || kind == 6) && p->end - p->start >= 2);
+}
 
 // ---- Driver ----
 int prsPreparePhrases(PhraseNode* chain, const common::RangeMarks* marks);

@@ -613,7 +613,7 @@ int phraseKind(const PhraseNode* p) { return p->cls == 224 ? prsPhraseKind(p) : 
 bool opens(const PhraseNode* p) { int k = phraseKind(p); return k == 9 || k == 13; }
 bool closes(const PhraseNode* p) { int k = phraseKind(p); return k == 10 || k == 14; }
 
-bool endsSentence(const PhraseNode* p) { return prsEndsSentenceKind(phraseKind(p)); }
+bool endsSentence(const PhraseNode* p) { return p->cls == 224 && prsEndsPiece(p); }
 
 bool hasWords(const PhraseNode* p) {
   for (; p; p = p->right)

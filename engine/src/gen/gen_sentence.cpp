@@ -39,11 +39,12 @@ bool isEndMark(const PrsNode* n) {
 bool opensBracket(const PrsNode* n) { return (n->nodeFlags & 0x8) && !(n->nodeFlags & 0x1); }
 bool closesBracket(const PrsNode* n) { return (n->nodeFlags & 0x10) && !(n->nodeFlags & 0x1); }
 
-// 。．？！ with words after it (the last of a run of marks): the analysis
-// gives each sentence of a text pieces of their own. Symbols alone after
-// it, such as a bracket group, stay with its sentence.
+// 。．？！ (or a colon or semicolon that ends a piece) with words after it
+// (the last of a run of marks): the analysis gives each sentence of a text
+// pieces of their own. Symbols alone after it, such as a bracket group,
+// stay with its sentence.
 bool endsEarlierSentence(const PrsNode* n) {
-  if (!prsEndsSentenceKind(symbolKind(n))) return false;
+  if (!isSymbol(n) || !prsEndsPiece(&n->phrase)) return false;
   const PrsNode* after = prsNextDependent(n);
   if (!after || isEndMark(after)) return false;
   for (; after; after = prsNextDependent(after))

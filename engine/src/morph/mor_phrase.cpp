@@ -671,18 +671,19 @@ bool gluesToPlaceholder(int c) {
 
 // The end (one past the last cell) of a run of placeholders and the ASCII
 // glued to them that starts at cell i, i itself beginning a placeholder of
-// the given cells. A full stop that ends the run is the sentence's own.
+// the given cells ("%s:%d" inside the run). A full stop or colon that ends
+// the run is the sentence's own.
 int gluedRunEnd(int i, int cells, int n) {
   int k = i + cells;
   for (;;) {
     const int c = asciiAt(k, n);
     int more = c == '%' ? placeholderCells(k, n) : 0;
     if (more == 0 && c == '%' && asciiAt(k + 1, n) == '%') more = 2;
-    if (more == 0 && c != '%' && gluesToPlaceholder(c)) more = 1;
+    if (more == 0 && c != '%' && (c == ':' || gluesToPlaceholder(c))) more = 1;
     if (more == 0) break;
     k += more;
   }
-  while (k > i + cells && asciiAt(k - 1, n) == '.') --k;
+  while (k > i + cells && (asciiAt(k - 1, n) == '.' || asciiAt(k - 1, n) == ':')) --k;
   return k;
 }
 

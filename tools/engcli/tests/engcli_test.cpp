@@ -388,6 +388,29 @@ TEST_F(EngcliTranslateTest, PlaceholdersKeepWhatIsGluedToThem) {
   }
 }
 
+// A label before a colon (full-width, or followed by a blank) comes first,
+// as the message has it, instead of trailing its sentence as a modifier.
+TEST_F(EngcliTranslateTest, LabelBeforeAColonComesFirst) {
+  struct Case {
+    const char8_t* text;
+    const char* english;
+  } cases[] = {
+      {u8"本: %s", "Book: %s"},
+      {u8"本: 彼は手紙を書いた。", "Book: he wrote a letter."},
+      {u8"本：彼は手紙を書いた。", "Book: he wrote a letter."},
+      {u8"%B: 本: 彼は手紙を書いた。", "%B: book: he wrote a letter."},
+      {u8"%s:%d: 彼は手紙を書いた。", "%s:%d: he wrote a letter."},
+      {u8"彼は10:30に手紙を書いた。", "He wrote a letter at 10:30."},
+  };
+  std::vector<std::string> args = {"translate", "--install", install};
+  for (const Case& c : cases) args.push_back(u8(c.text));
+  Result r = run(args);
+  EXPECT_EQ(r.status, 0);
+  std::vector<std::string> out = lines(r.out);
+  ASSERT_EQ(out.size(), std::size(cases)) << r.out;
+  for (size_t i = 0; i < out.size(); ++i) EXPECT_EQ(out[i], cases[i].english);
+}
+
 TEST_F(EngcliTranslateTest, FileInShiftJisOrUtf8) {
   std::string longLine(1004, 'a');
   write(dir + "/u8.txt", u8(u8"私は本を読む。\r\n\n") + longLine + u8(u8"\n新聞。\n"));
