@@ -146,7 +146,14 @@ int outAssembleBlock(TrnResult* block, int wholeText, char* buffer, int room) {
     bool punct = false;
     const char* written = text;
     const unsigned char c0 = static_cast<unsigned char>(text[0]);
-    if (t == 1 && (c0 == ' ' || isAsciiPunct(c0))) {
+    if (c0 == '\\' && t <= 2 && (t == 1 || text[1] == '"' || text[1] == '\'')) {
+      // A backslash escapes the quote after it (\"%s\" in a message catalog):
+      // alone it opens the escaped quote and takes no blank after it; with a
+      // closing quote on it, it follows the quoted word directly.
+      punct = true;
+      if (t == 1) after = false;
+      else before = false;
+    } else if (t == 1 && (c0 == ' ' || isAsciiPunct(c0))) {
       punct = true;
       punctuation(a, text[0], before, after);
       if (c0 == '.' && i == count - 1 && a.position > 0 && buffer[a.position - 1] == '.') {

@@ -74,6 +74,9 @@ TEST(OutText, JoinsWords) {
       {{{"a"}, {"&"}, {"b"}}, 0, "a & b"},
       {{{""}, {"a"}, {""}, {";"}, {"b"}}, 1, "A; b"},
       {{{","}, {"so"}}, 1, ", so"},
+      // A backslash escapes what follows it: \"%s\" and \t stay as written.
+      {{{"open"}, {"\\"}, {"\"%s"}, {"\\\""}, {"now"}}, 0, "open \\\"%s\\\" now"},
+      {{{"\\"}, {"t"}, {"size"}}, 0, "\\t size"},
   };
   for (Case& c : cases) {
     Block b(c.words);

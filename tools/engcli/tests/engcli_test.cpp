@@ -362,7 +362,7 @@ TEST_F(EngcliTranslateTest, QuestionWithoutSubjectAndBracketAfterIt) {
 }
 
 // A placeholder and the ASCII glued to it come out as the program wrote
-// them, not spaced apart ("0x %lx", "% B", "%s. ...").
+// them, not spaced apart ("0x %lx", "% B", "%s. ...", a catalog's \"%s\").
 TEST_F(EngcliTranslateTest, PlaceholdersKeepWhatIsGluedToThem) {
   struct Case {
     const char8_t* text;
@@ -375,6 +375,7 @@ TEST_F(EngcliTranslateTest, PlaceholdersKeepWhatIsGluedToThem) {
       {u8"%d%% 完了しました", "%d%%"},
       {u8"%s%s%s を削除しました", "%s%s%s"},
       {u8"セクション %A+0x%lx を読み込めません", "%A+0x%lx"},
+      {u8"ファイル\\\"%s\\\"を読み込めません", "\\\"%s\\\""},
   };
   std::vector<std::string> args = {"translate", "--install", install};
   for (const Case& c : cases) args.push_back(u8(c.text));
