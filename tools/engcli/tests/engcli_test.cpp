@@ -37,6 +37,18 @@ class EngcliTranslateTest : public EngcliTest {
   }
   static void write(const std::string& path, const std::string& bytes) { engclitest::writeFile(path, bytes); }
   std::vector<std::string> lines(const std::string& out) { return engclitest::splitLines(out); }
+  // The English of each text (UTF-8), one line each, in one run.
+  template <class Cases>
+  std::vector<std::string> translateEach(const Cases& cases) {
+    std::vector<std::string> args = {"translate", "--install", install};
+    for (const auto& c : cases) args.push_back(u8(c.text));
+    Result r = run(args);
+    EXPECT_EQ(r.status, 0);
+    std::vector<std::string> out = lines(r.out);
+    EXPECT_EQ(out.size(), std::size(cases)) << r.out;
+    out.resize(std::size(cases));
+    return out;
+  }
   std::string install;
 };
 
@@ -377,12 +389,7 @@ TEST_F(EngcliTranslateTest, PlaceholdersKeepWhatIsGluedToThem) {
       {u8"セクション %A+0x%lx を読み込めません", "%A+0x%lx"},
       {u8"ファイル\\\"%s\\\"を読み込めません", "\\\"%s\\\""},
   };
-  std::vector<std::string> args = {"translate", "--install", install};
-  for (const Case& c : cases) args.push_back(u8(c.text));
-  Result r = run(args);
-  EXPECT_EQ(r.status, 0);
-  std::vector<std::string> out = lines(r.out);
-  ASSERT_EQ(out.size(), std::size(cases)) << r.out;
+  std::vector<std::string> out = translateEach(cases);
   for (size_t i = 0; i < out.size(); ++i) {
     EXPECT_NE((" " + out[i] + " ").find(std::string(" ") + cases[i].placeholder + " "), std::string::npos)
         << cases[i].placeholder << " gave " << out[i];
@@ -403,12 +410,7 @@ TEST_F(EngcliTranslateTest, LabelBeforeAColonComesFirst) {
       {u8"%s:%d: 彼は手紙を書いた。", "%s:%d: he wrote a letter."},
       {u8"彼は10:30に手紙を書いた。", "He wrote a letter at 10:30."},
   };
-  std::vector<std::string> args = {"translate", "--install", install};
-  for (const Case& c : cases) args.push_back(u8(c.text));
-  Result r = run(args);
-  EXPECT_EQ(r.status, 0);
-  std::vector<std::string> out = lines(r.out);
-  ASSERT_EQ(out.size(), std::size(cases)) << r.out;
+  std::vector<std::string> out = translateEach(cases);
   for (size_t i = 0; i < out.size(); ++i) EXPECT_EQ(out[i], cases[i].english);
 }
 
