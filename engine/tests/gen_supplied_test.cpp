@@ -81,7 +81,8 @@ TEST_F(SuppliedTest, NegatedQuestionKeepsNotAfterTheSubject) {
 // action of a verb whose subject slot names no category is the reader's:
 // "you", not "it" taken from a thing that is the main clause's subject. The
 // reader acts on what is at hand, so its object is definite. A subject of
-// the clause's own is kept.
+// the clause's own is kept, and an action in progress (中) stays the
+// program's.
 TEST_F(SuppliedTest, ConditionsOfMessagesTellWhatTheReaderDoes) {
   expectEnglish(3, {
                        {"設定を変更すると、再起動が必要です。", "when you change the setting , restart is required ."},
@@ -89,6 +90,7 @@ TEST_F(SuppliedTest, ConditionsOfMessagesTellWhatTheReaderDoes) {
                        {"ファイルを作成すると、名前が必要です。", "when you create the file , a name is required ."},
                        {"本を削除すると、ファイルが削除されます。", "when you delete the book , a file is deleted ."},
                        {"彼がボタンを押すと、ファイルが削除される。", "when he presses a button , a file is deleted ."},
+                       {"ファイルを保存中に、本が必要です。", "if it is saving a file , a book is required ."},
                    });
   // Subject mode 1 supplies pronouns as before: a slot without category is
   // a thing's.
@@ -118,8 +120,8 @@ TEST_F(SuppliedTest, FutureStatementsOfAPerson) {
 }
 
 // A request, and a report of a completed action that shows no subject, act
-// on the thing at hand: "the". A demonstrative keeps its place, and a
-// statement with a subject keeps "a".
+// on the thing at hand: "the". A demonstrative keeps its place, a list keeps
+// its members alike, and a statement with a subject keeps "a".
 TEST_F(SuppliedTest, ObjectsAtHandAreDefinite) {
   expectEnglish(3, {
                        {"ファイルを保存しました。", "saved the file ."},
@@ -129,6 +131,7 @@ TEST_F(SuppliedTest, ObjectsAtHandAreDefinite) {
                        {"本を読んでください。", "please read the book ."},
                        {"ボタンを押してください。", "please press the button ."},
                        {"この本を読んでください。", "please read this book ."},
+                       {"本または手紙を読んでください。", "please read a book or a letter ."},
                        {"彼はファイルを保存した。", "he saved a file ."},
                        {"私は本を読んだ。", "I read a book ."},
                    });

@@ -269,8 +269,11 @@ GenNode* wordAfter(GenNode* n) {
 }
 
 // An "a" of the phrase becomes "the" where word output would print it: not
-// before a plural, a determiner or an indefinite pronoun.
+// before a plural, a determiner or an indefinite pronoun, nor in a list.
 void definiteAtHand(GenNode* phrase, GenNode* head) {
+  // Coordinated members keep the articles they were given alike.
+  for (GenNode* c = genNpFirstChild(phrase); c; c = nextSibling(c))
+    if (c->kind == GEN_COORDINATED || c->kind == GEN_APPOSITION) return;
   for (GenNode* c = genNpFirstChild(phrase); c && c != head; c = nextSibling(c)) {
     if (c->kind != GEN_WORD_A) continue;
     GenNode* w = wordAfter(nextSibling(c));

@@ -37,6 +37,17 @@ bool statementNeedsSubject(const PrsNode* node, int category) {
   return !past && category > 0 && semCompatible(category, SEM_HUM) && genAspectClass(node) == 4;
 }
 
+// Whether the predicate tells of an action in progress (つつある, 中): in a
+// message that is the program's doing, not the reader's.
+bool inProgress(const PrsNode* node) {
+  auto progressive = [](int code) { return code == 57362 || code == 57364; };
+  if (progressive(static_cast<unsigned short>(node->builderData[0]))) return true;
+  int n = node->phrase.funcCount < kPhraseFuncMax ? node->phrase.funcCount : kPhraseFuncMax;
+  for (int i = 0; i < n; ++i)
+    if (progressive(node->phrase.funcCodes[i])) return true;
+  return false;
+}
+
 // Whether the subject of the enclosing clause is a thing, which cannot be
 // the person an action of the nested clause needs.
 bool enclosingSubjectIsThing() {
@@ -355,8 +366,9 @@ GenNode* genSubjectGroup(int count, const WordEnglish* items, PrsNode* node, int
     }
     // A question asks the hearer, and a condition or time clause of a text
     // that addresses its reader (subject modes 3 to 6) tells what the reader
-    // does: a subject slot that names no category is then a person's.
-    const bool readerAgent = gGen.depth >= 2 && m >= 3 && m <= 6 && attrRowHas211(row);
+    // does (an action in progress aside): a subject slot that names no category
+// is then a person's.
+    const bool readerAgent = gGen.depth >= 2 && m >= 3 && m <= 6 && attrRowHas211(row) && !inProgress(node);
     const bool addressed = asksHearer(node) || readerAgent;
     GenNode* part;
     if (u == 8 || u == 9 || u == 10) {
