@@ -121,7 +121,8 @@ TEST_F(SuppliedTest, FutureStatementsOfAPerson) {
 
 // A request, and a report of a completed action that shows no subject, act
 // on the thing at hand: "the". A demonstrative keeps its place, a list keeps
-// its members alike, and a statement with a subject keeps "a".
+// its members alike, a verb of coming upon something introduces it, and a
+// statement with a subject keeps "a".
 TEST_F(SuppliedTest, ObjectsAtHandAreDefinite) {
   expectEnglish(3, {
                        {"ファイルを保存しました。", "saved the file ."},
@@ -133,6 +134,7 @@ TEST_F(SuppliedTest, ObjectsAtHandAreDefinite) {
                        {"この本を読んでください。", "please read this book ."},
                        {"本または手紙を読んでください。", "please read a book or a letter ."},
                        {"彼はファイルを保存した。", "he saved a file ."},
+                       {"エラーを検出しました。", "detected an error ."},
                        {"私は本を読んだ。", "I read a book ."},
                    });
 }

@@ -762,6 +762,24 @@ void genericObjectOfLiking(ClauseBuild& b) {
   np->number = 2;
 }
 
+// A request, or a report of a completed action that shows no subject (a
+// message: "Saved the file."), acts on what reader and program have at
+// hand: its objects are definite. So does the reader acting in a condition
+// ("when you change the setting"). A verb of coming upon something
+// introduces it instead ("Detected an error", "Received a message").
+bool objectsAtHand(const ClauseBuild& b, const ConnectiveRow* R) {
+  if (!b.subject || !b.verb) return false;
+  static const char* const kFinding[] = {"detect", "find", "discover", "encounter", "receive", "get",
+                                         "suppose", "expect", "meet", "see"};
+  for (const char* v : kFinding)
+    if (textIs(b.verb, v)) return false;
+  const int f = b.node->builderFlags;
+  if (gGen.depth == 1) return (b.subject->flags & 0x80) && (f & (0x400 | 0x8000));
+  const int mode = genSubjectMode();
+  GenNode* sw = firstWord(b.subject);
+  return mode >= 3 && mode <= 6 && attrRowHas211(R) && sw && sw->marker == GENM_SUPPLIED_SUBJECT && textIs(sw, "you");
+}
+
 // The verb group's auxiliaries, tense and request form.
 void genClauseRequest(GenNode* vg, PrsNode* node, int subjectOmitted, int requestType, int verbKind,
                       int passiveTransfer) {
@@ -896,16 +914,6 @@ GenNode* genMainClause(PrsNode* node, GenNode* X) {
     if (gGen.depth >= 0 && gGen.depth < kGenDepthEntries && !gGen.depthSubject[gGen.depth])
       gGen.depthSubject[gGen.depth] = b.subject;
     genInsertBefore(b.VG, b.subject);
-    // A request, or a report of a completed action that shows no subject
-    // (a message: "Saved the file."), acts on what reader and program have
-    // at hand: its objects are definite.
-    // So does the reader acting in a condition ("when you change the setting").
-    if (gGen.depth == 1 && (b.subject->flags & 0x80) && (f & (0x400 | 0x8000))) b.topic = 3;
-    const int mode = genSubjectMode();
-    GenNode* sw = firstWord(b.subject);
-    if (gGen.depth >= 2 && mode >= 3 && mode <= 6 && attrRowHas211(R) && sw && sw->marker == GENM_SUPPLIED_SUBJECT &&
-        textIs(sw, "you"))
-      b.topic = 3;
   }
 
   // The verb word.
@@ -956,6 +964,7 @@ GenNode* genMainClause(PrsNode* node, GenNode* X) {
   if (beRest) append(b.VG, beRest);
   bool haveVerb = verbItem != nullptr;
   bool isBe = b.verb->kind == GEN_WORD_BE;
+  if (objectsAtHand(b, R)) b.topic = 3;
 
   // Complement group.
   b.K = make(GEN_COMPLEMENT);
