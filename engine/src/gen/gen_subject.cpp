@@ -366,8 +366,8 @@ GenNode* genSubjectGroup(int count, const WordEnglish* items, PrsNode* node, int
     }
     // A question asks the hearer, and a condition or time clause of a text
     // that addresses its reader (subject modes 3 to 6) tells what the reader
-    // does (an action in progress aside): a subject slot that names no category
-// is then a person's.
+    // does (an action in progress aside): a subject slot that names no
+    // category is then a person's.
     const bool readerAgent = gGen.depth >= 2 && m >= 3 && m <= 6 && attrRowHas211(row) && !inProgress(node);
     const bool addressed = asksHearer(node) || readerAgent;
     GenNode* part;
