@@ -13,6 +13,7 @@ welm_test(engine_genclause_tests LABEL engine genclause
     ${CMAKE_CURRENT_LIST_DIR}/tests/gen_clause_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/gen_clause_tree_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/gen_sentences_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tests/gen_supplied_test.cpp
   DEPS engine dicbuild platform_base)
 # Random analyses: also run under AddressSanitizer.
 welm_test(engine_genclause_fuzz_tests LABEL engine genclause fuzz

@@ -174,7 +174,7 @@ TEST_F(ClauseTest, NegationAndRequest) {
                         fill(read, 1, n("本を", 16));
                         return top({read, n("。")});
                       }),
-            "please read a book .");
+            "please read the book .");
 }
 
 // A passive clause: the が/は complement becomes the subject, the old

@@ -65,7 +65,7 @@ TEST_F(SentencesTest, SuppliedSubjectAndQuestion) {
   const SentenceCase cases[] = {
       {"本を読む。", "I read a book ."},
       {"彼は本を読みますか？", "does he read a book ?"},
-      {"窓を開けてください。", "please open a window ."},
+      {"窓を開けてください。", "please open the window ."},
       {"私も行く。", "I go , too ."},
   };
   expectEnglish(*this, cases, sizeof cases / sizeof *cases);
@@ -338,7 +338,7 @@ TEST_F(SentencesTest, HeadlineWithoutArticles) {
 // An adjectival noun joined to the verb by its adverbial に modifies the verb.
 TEST_F(SentencesTest, AdverbialNiOfAnAdjectivalNoun) {
   const SentenceCase cases[] = {
-      {"静かに本を読んでください。", "please read a book quietly ."},
+      {"静かに本を読んでください。", "please read the book quietly ."},
       {"私は静かに手紙を書いた。", "I wrote a letter quietly ."},
   };
   expectEnglish(*this, cases, sizeof cases / sizeof *cases);
@@ -594,7 +594,7 @@ TEST_F(SentencesTest, VerbStemsJoinedByAConjunctionWord) {
       {"手紙を削除または変更した。", "it deleted or changed a letter ."},
       {"彼は手紙を削除または変更する。", "he deletes or changes a letter ."},
       {"手紙を削除または変更しない。", "it does not delete or change a letter ."},
-      {"手紙を削除または変更してください。", "please delete or change a letter ."},
+      {"手紙を削除または変更してください。", "please delete or change the letter ."},
       {"彼が手紙を削除または変更した。", "he deleted or changed a letter ."},
       {"削除または変更された手紙", "the letter which was deleted or changed"},
       // A stem with an object of its own keeps it.

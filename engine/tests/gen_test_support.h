@@ -198,7 +198,17 @@ class GenFixture : public ::testing::Test {
         u8"以下 いか 名詞 : = \"not exceeding\"/E_N ; below/E_N\n"
         // Letters as the EDICT import writes them: both cases in one entry.
         u8"ｙ - 名詞 : = Y/E_N ; y/E_N\n"
-        u8"Ｎ - 名詞 : = N/E_N ; n/E_N\n";
+        u8"Ｎ - 名詞 : = N/E_N ; n/E_N\n"
+        // Words of messages and manuals, the verbs as the EDICT import writes
+        // them: no category on the subject slot.
+        u8"ファイル - 名詞 : = file/E_N/C\n"
+        u8"ボタン - 名詞 : = button/E_N/C\n"
+        u8"再起動 さいきどう 名詞 : feat=ACT = restart/E_N/UC\n"
+        u8"押す おす 動詞/サ行五段 +おす : @が:名詞 @を:名詞 = $1 press/E_V $2\n"
+        u8"保存する ほぞんする 動詞/サ変１ +ほぞんする : @が:名詞 @を:名詞 = $1 save/E_V $2\n"
+        u8"開く ひらく 動詞/カ行五段 +ひらく : @が:名詞 @を:名詞 = $1 open/E_V $2\n"
+        u8"エラー - 名詞 : = error/E_N/C\n"
+        u8"検出する けんしゅつする 動詞/サ変１ +けんしゅつする : @が:名詞 @を:名詞 = $1 detect/E_V $2\n";
     compileSource(*base + reinterpret_cast<const char*>(kTestWords), root() + "/sys/viruz2");
     compileSource("", root() + "/sys/jesys");
     // A word-form dictionary with the irregular words the tests print.

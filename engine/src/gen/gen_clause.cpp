@@ -740,6 +740,46 @@ GenNode* firstWord(GenNode* n) {
   return n;
 }
 
+// After a verb of liking or disliking a countable noun with "a" names its
+// kind, and English says the kind in the plural: "I like cats", "she hates
+// big dogs", not "I like a cat".
+void genericObjectOfLiking(ClauseBuild& b) {
+  static const char* const kVerbs[] = {"like", "dislike", "love", "hate", "prefer"};
+  bool liking = false;
+  for (const char* v : kVerbs) liking = liking || textIs(b.verb, v);
+  // The liked thing may be the verb's を object or its second が phrase.
+  GenNode* np = b.directObject ? b.directObject : b.firstComplement;
+  if (!liking || !np || np->kind != GEN_NOUN_PHRASE) return;
+  GenNode* a = nullptr;
+  GenNode* noun = nullptr;
+  for (GenNode* c = first(np); c; c = next(c)) {
+    if (c->kind == GEN_WORD_A) a = c;
+    else if (c->kind == GEN_WORD_NOUN) noun = c;
+  }
+  if (!a || !noun || noun->number == 2 || noun->countability == 2 || (noun->flags & 0x2000)) return;
+  genUnlink(a);
+  noun->number = 2;
+  np->number = 2;
+}
+
+// A request, or a report of a completed action that shows no subject (a
+// message: "Saved the file."), acts on what reader and program have at
+// hand: its objects are definite. So does the reader acting in a condition
+// ("when you change the setting"). A verb of coming upon something
+// introduces it instead ("Detected an error", "Received a message").
+bool objectsAtHand(const ClauseBuild& b, const ConnectiveRow* R) {
+  if (!b.subject || !b.verb) return false;
+  static const char* const kFinding[] = {"detect", "find", "discover", "encounter", "receive", "get",
+                                         "suppose", "expect", "meet", "see"};
+  for (const char* v : kFinding)
+    if (textIs(b.verb, v)) return false;
+  const int f = b.node->builderFlags;
+  if (gGen.depth == 1) return (b.subject->flags & 0x80) && (f & (0x400 | 0x8000));
+  const int mode = genSubjectMode();
+  GenNode* sw = firstWord(b.subject);
+  return mode >= 3 && mode <= 6 && attrRowHas211(R) && sw && sw->marker == GENM_SUPPLIED_SUBJECT && textIs(sw, "you");
+}
+
 // The verb group's auxiliaries, tense and request form.
 void genClauseRequest(GenNode* vg, PrsNode* node, int subjectOmitted, int requestType, int verbKind,
                       int passiveTransfer) {
@@ -924,6 +964,7 @@ GenNode* genMainClause(PrsNode* node, GenNode* X) {
   if (beRest) append(b.VG, beRest);
   bool haveVerb = verbItem != nullptr;
   bool isBe = b.verb->kind == GEN_WORD_BE;
+  if (objectsAtHand(b, R)) b.topic = 3;
 
   // Complement group.
   b.K = make(GEN_COMPLEMENT);
@@ -1400,6 +1441,7 @@ GenNode* genMainClause(PrsNode* node, GenNode* X) {
     stem->attached = 1;
   }
 
+  genericObjectOfLiking(b);
   // too, either and both; the clause's agreement.
   genTooStart(b.C, b.K);
   genEitherNeither(b.C, b.VG->flags2, node);

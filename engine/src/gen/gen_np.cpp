@@ -252,6 +252,39 @@ void definiteOfObject(GenNode* pp, const GenNode* head) {
   }
 }
 
+// The printed word that an article before `n` meets: the first word with
+// text at or after n, looking into groups.
+GenNode* wordAfter(GenNode* n) {
+  for (int guard = 0; n && guard < 64; ++guard) {
+    if (n->kind < GEN_WORD_NOUN) {
+      GenNode* c = genNpFirstChild(n);
+      n = c ? c : nextSibling(n);
+    } else if (!n->text || !n->text[0]) {
+      n = nextSibling(n);
+    } else {
+      return n;
+    }
+  }
+  return nullptr;
+}
+
+// An "a" of the phrase becomes "the" where word output would print it: not
+// before a plural, a determiner or an indefinite pronoun, nor in a list.
+void definiteAtHand(GenNode* phrase, GenNode* head) {
+  // Coordinated members keep the articles they were given alike.
+  for (GenNode* c = genNpFirstChild(phrase); c; c = nextSibling(c))
+    if (c->kind == GEN_COORDINATED || c->kind == GEN_APPOSITION) return;
+  for (GenNode* c = genNpFirstChild(phrase); c && c != head; c = nextSibling(c)) {
+    if (c->kind != GEN_WORD_A) continue;
+    GenNode* w = wordAfter(nextSibling(c));
+    if (!w || w->number >= 2 || (w->flags & 0x40000) || genTakesNoArticle(w->text)) return;
+    c->kind = c->letter = GEN_WORD_THE;
+    c->text = "the";
+    phrase->articleClass = 5;
+    return;
+  }
+}
+
 // The phrase counts as plural ("files and information are"); an uncountable
 // head word keeps its mark, so it is never given a plural ending.
 void makePlural(NpState& s) {
@@ -1196,7 +1229,7 @@ GenNode* nounPhrase(PrsNode* node, GenNode* headWord, int role, int articleReque
     if (s.v == 3 || hc == 3 || (head->kind == GEN_WORD_NOUN && genTakesNoArticle(head->text))) {
       phrase->articleClass = 3;
     } else {
-      if (b == 0 && !(s.v & 2) && node->principalFunctionWord == 513 && topic == 2) s.v = 5;
+      if (b == 0 && !(s.v & 2) && node->principalFunctionWord == 513 && topic >= 2) s.v = 5;
       if (head->kind == GEN_WORD_NOUN && isCardinalWord(head->text)) s.v |= 1;
       // XのY: the の phrase picks out which Y, as a possessive would.
       // The marker tells what the article was without the の phrase: a
@@ -1210,6 +1243,9 @@ GenNode* nounPhrase(PrsNode* node, GenNode* headWord, int role, int articleReque
         }
       }
       genArticle(phrase, head, b, s.v);
+      // The を object of a clause whose objects are at hand (topic value 3)
+      // is the one meant: its "a" becomes "the".
+      if (b == 0 && topic == 3 && node->caseParticle == 258) definiteAtHand(phrase, head);
       if (possessed)
         for (GenNode* c = genNpFirstChild(phrase); c && c != head; c = nextSibling(c))
           if (c->kind == GEN_WORD_THE && !c->marker) c->marker = static_cast<short>(possessed);

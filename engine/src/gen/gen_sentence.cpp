@@ -139,9 +139,13 @@ void invert(GenNode* group) {
     finite->verbForm = 9;
     append(front, lead);
   }
-  // A "not" leading the old group follows the new group's first word.
+  // A "not" leading the old group follows a new "do" or "be", where word
+  // output contracts the two ("didn't you read"); uncontracted it stays
+  // after the subject ("did you not read", never "did not you read").
   GenNode* head = first(vg);
-  if (head && textIs(head, "not")) {
+  GenNode* lead = first(front);
+  if (head && textIs(head, "not") && optGetContraction() && lead &&
+      (lead->kind == GEN_WORD_DO || lead->kind == GEN_WORD_BE)) {
     genUnlink(head);
     genInsertAfter(first(front), head);
   }

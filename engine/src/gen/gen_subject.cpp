@@ -22,6 +22,44 @@ const ConnectiveRow* rowOf(const GenNode* connective) {
   return connective ? static_cast<const ConnectiveRow*>(connective->connective) : nullptr;
 }
 
+// A question (か) put to the hearer.
+bool asksHearer(const PrsNode* node) { return node->relationType == 5 && (node->nodeFlags & 0x40000); }
+
+// Where subject modes 3 to 6 leave a top-level subject out, a text reads as a
+// command, a message or a heading. Two statements cannot: a question in the
+// past ("Did you read it?": a bare past verb asks nothing), and a person's
+// plan placed in the future by a time word ("I will go tomorrow": no message
+// or command is dated so).
+bool statementNeedsSubject(const PrsNode* node, int category) {
+  if (node->builderFlags & 0x8000) return false;  // a request keeps the imperative
+  const bool past = (node->builderFlags & 0x400) || node->conjunctionMarker == 2;
+  if (asksHearer(node)) return past;
+  return !past && category > 0 && semCompatible(category, SEM_HUM) && genAspectClass(node) == 4;
+}
+
+// Whether the predicate tells of an action in progress (つつある, 中): in a
+// message that is the program's doing, not the reader's.
+bool inProgress(const PrsNode* node) {
+  auto progressive = [](int code) { return code == 57362 || code == 57364; };
+  if (progressive(static_cast<unsigned short>(node->builderData[0]))) return true;
+  int n = node->phrase.funcCount < kPhraseFuncMax ? node->phrase.funcCount : kPhraseFuncMax;
+  for (int i = 0; i < n; ++i)
+    if (progressive(node->phrase.funcCodes[i])) return true;
+  return false;
+}
+
+// Whether the subject of the enclosing clause is a thing, which cannot be
+// the person an action of the nested clause needs.
+bool enclosingSubjectIsThing() {
+  int d = gGen.depth;
+  if (d < 2 || d > 10) return false;
+  GenNode* n = gGen.depthSubject[d - 1 < kGenDepthEntries ? d - 1 : kGenDepthEntries - 1];
+  if (!n || n->kind != GEN_SUBJECT) return false;
+  for (int guard = 0; n && !isWord(n) && guard < 32; ++guard) n = last(n);
+  return n && n->kind == GEN_WORD_NOUN && n->source && !genRelativeCategoryFits(n->source, SEM_HUM) &&
+         !genRelativeCategoryFits(n->source, SEM_ORG);
+}
+
 // A noun phrase holding one pronoun word.
 GenNode* pronounPhrase(const char* text, short marker, short role) {
   if (!text) text = "";
@@ -308,10 +346,11 @@ GenNode* genSubjectGroup(int count, const WordEnglish* items, PrsNode* node, int
     int m = genSubjectMode();
     int o = slot->role;
     int c = slot->categoryCount > 0 ? slot->categories[0] : 0;
+    const bool leavesOut = m >= 3 && m <= 6 && !statementNeedsSubject(node, c);
     bool dropped = gGen.headline || u == 1 || u == 2 || u == 5 || u == 12 || attrRowHas208or212(row) ||
                    (u != 10 && attrRowHasAim(row)) ||
                    (gGen.depth == 1 && (((node->builderFlags & 0x808000) && !(node->builderFlags & 0x400)) ||
-                                        (m >= 3 && m <= 6)));
+                                        leavesOut));
     if (dropped) {
       if (o == 0 || o == 5 || beFlag) {
         append(g, genOmittedSubject(m));
@@ -325,6 +364,12 @@ GenNode* genSubjectGroup(int count, const WordEnglish* items, PrsNode* node, int
       append(g, genOmittedGroup252());
       continue;
     }
+    // A question asks the hearer, and a condition or time clause of a text
+    // that addresses its reader (subject modes 3 to 6) tells what the reader
+    // does (an action in progress aside): a subject slot that names no
+    // category is then a person's.
+    const bool readerAgent = gGen.depth >= 2 && m >= 3 && m <= 6 && attrRowHas211(row) && !inProgress(node);
+    const bool addressed = asksHearer(node) || readerAgent;
     GenNode* part;
     if (u == 8 || u == 9 || u == 10) {
       bool first = node->head && (node->head->builderFlags & 0x808000);
@@ -335,13 +380,15 @@ GenNode* genSubjectGroup(int count, const WordEnglish* items, PrsNode* node, int
     } else if (slot->copulaSubjectMark) {
       part = genItPronoun("it");
       g->flags |= c == SEM_HUM ? 0x1800 : 0x800;
-    } else if ((node->builderFlags & 0x400000) || !semCompatible(c, SEM_HUM)) {
+    } else if ((node->builderFlags & 0x400000) || (c > 0 ? !semCompatible(c, SEM_HUM) : !addressed)) {
       part = genInheritedSubject("it");
     } else if (node->nodeFlags & 0x80000) {
       const char* s = optGetSubject();
       part = genSubjectPronoun(s && std::strcmp(s, "we") == 0 ? "we" : "I", 1);
+    } else if (readerAgent && enclosingSubjectIsThing()) {
+      part = genSubjectPronoun("you", 1);
     } else {
-      part = genInheritedSubject((node->nodeFlags & 0x40000) ? "you" : nullptr);
+      part = genInheritedSubject((node->nodeFlags & 0x40000) || readerAgent ? "you" : nullptr);
     }
     append(g, part);
   }
