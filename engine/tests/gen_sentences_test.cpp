@@ -84,8 +84,8 @@ TEST_F(SentencesTest, TenseNegationAndModality) {
 
 TEST_F(SentencesTest, SubordinateAndCoordinateClauses) {
   const SentenceCase cases[] = {
-      {"雨が降ったから、家に帰る。", "because it fell , I return to a house ."},
-      {"雨が降っても、学校に行く。", "even if it falls , I go to a school ."},
+      {"雨が降ったから、家に帰る。", "because rain fell , I return to a house ."},
+      {"雨が降っても、学校に行く。", "even if rain falls , I go to a school ."},
       {"本を読めば分かる。", "if I read a book , I understand it ."},
   };
   expectEnglish(*this, cases, sizeof cases / sizeof *cases);
@@ -124,7 +124,7 @@ TEST_F(SentencesTest, QuotedClause) {
 // たら makes a conditional clause, not a coordinated one.
 TEST_F(SentencesTest, ConditionalClause) {
   const SentenceCase cases[] = {
-      {"雨が降ったら、家に帰る。", "if it fell , I return to a house ."},
+      {"雨が降ったら、家に帰る。", "if rain fell , I return to a house ."},
   };
   expectEnglish(*this, cases, sizeof cases / sizeof *cases);
 }
@@ -322,7 +322,7 @@ TEST_F(SentencesTest, ExistenceInAPlace) {
 // copula で.
 TEST_F(SentencesTest, CauseClauseAfterAPastForm) {
   const SentenceCase cases[] = {
-      {"雨が降ったので、家に帰った。", "because it fell , I returned to a house ."},
+      {"雨が降ったので、家に帰った。", "because rain fell , I returned to a house ."},
   };
   expectEnglish(*this, cases, sizeof cases / sizeof *cases);
 }

@@ -1,0 +1,133 @@
+// Sentences whose English depends on the analysis: which case slot a が
+// phrase fills, a noun + になる, a weather verb's subject and the から of a
+// time point. The driver runs the structure search and generation over
+// dictionaries compiled from data/base.src.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/prs_search.h"
+#include "gen_test_support.h"
+
+using namespace gentest;
+
+namespace {
+
+class AnalysisSentencesTest : public GenFixture {
+ public:
+  // The second system dictionary holds these predicates as the EDICT import
+  // writes them: one が slot, the English a "be" + participle or a verb
+  // without its object. Their readings compete with the base vocabulary's.
+  static void SetUpTestSuite() {
+    GenFixture::SetUpTestSuite();
+    static const char8_t kImported[] =
+        u8"分かる わかる 動詞/ラ行五段 +わかる : @が:名詞 = $1 understand/英動詞 ; $1 grasp/英動詞 | "
+        u8"@が:名詞 = $1 be/英動詞 known/英形容詞\n"
+        u8"好きな すきな 形容詞/形容動詞型 +すきな : @が:名詞 = $1 be/英動詞 liked/英形容詞 ; "
+        u8"$1 be/英動詞 favorite/英形容詞\n"
+        u8"嫌いな きらいな 形容詞/形容動詞型 +きらいな : @が:名詞 = $1 be/英動詞 disliked/英形容詞\n"
+        u8"欲しい ほしい 形容詞/形容詞型 +ほしい : @が:名詞 = $1 be/英動詞 wanted/英形容詞\n"
+        u8"上手な じょうずな 形容詞/形容動詞型 +じょうずな : @が:名詞 = $1 be/英動詞 skillful/英形容詞\n"
+        u8"降る ふる 動詞/ラ行五段 +ふる : @が:名詞 = $1 fall/英動詞 ; $1 "
+        u8"come/英動詞 down/英副詞小辞\n";
+    compileSource(reinterpret_cast<const char*>(kImported), root() + "/sys/jesys");
+  }
+  void SetUp() override {
+    GenFixture::SetUp();
+    trnSetStages(TrnStages{prsAnalyzeStage, genGenerate});
+  }
+  std::string english(const char* text, const TrnResult** result) {
+    last_ = nullptr;
+    std::string s = translate(text, nullptr);
+    *result = last_;
+    return s;
+  }
+};
+
+struct SentenceCase {
+  const char* japanese;
+  const char* english;
+};
+
+void expectEnglish(AnalysisSentencesTest& t, const SentenceCase* cases, size_t count) {
+  for (size_t i = 0; i < count; ++i) {
+    const TrnResult* r = nullptr;
+    std::string got = t.english(cases[i].japanese, &r);
+    EXPECT_EQ(got, cases[i].english) << cases[i].japanese << "\n"
+                                     << dump(r ? r->analysis : nullptr)
+                                     << dumpTree(r ? r->englishTree : nullptr);
+  }
+}
+
+}  // namespace
+
+// A noun before になる is the complement of "become"; the clause keeps its verb
+// through desire, negation and tense.
+TEST_F(AnalysisSentencesTest, NounBecome) {
+  const SentenceCase cases[] = {
+      {"彼は医者になりたい。", "he wants to become a doctor ."},
+      {"私は先生になる。", "I become a teacher ."},
+      {"彼女は医者になる。", "she becomes a doctor ."},
+      {"彼は学生にならなかった。", "he did not become a student ."},
+      {"私は先生になりたくない。", "I do not want to become a teacher ."},
+  };
+  expectEnglish(*this, cases, sizeof cases / sizeof *cases);
+}
+
+// Predicates whose が marks the object: with a は-topic or no experiencer at
+// all the が phrase is the object, not the subject.
+TEST_F(AnalysisSentencesTest, GaMarksTheObject) {
+  const SentenceCase cases[] = {
+      {"私は英語が分かる。", "I understand English ."},
+      {"英語が分かりますか。", "do you understand English ?"},
+      {"日本語が分かる。", "I understand Japanese ."},
+      {"彼は音楽が好きだ。", "he likes music ."},
+      {"猫が好きです。", "I like a cat ."},
+      {"コーヒーが好きですか。", "do you like coffee ?"},
+      {"彼女は猫が嫌いです。", "she dislikes a cat ."},
+      {"水が欲しい。", "I want water ."},
+      {"私は車が欲しい。", "I want a car ."},
+      {"私はお金が必要です。", "I need money ."},
+      {"彼は時間が必要だ。", "he needs time ."},
+      // Without an experiencer 必要 keeps its "be required".
+      {"お金が必要です。", "money is required ."},
+      {"彼女は英語が上手です。", "she is good at English ."},
+  };
+  expectEnglish(*this, cases, sizeof cases / sizeof *cases);
+}
+
+// A weather verb keeps its が subject.
+TEST_F(AnalysisSentencesTest, WeatherVerbKeepsItsSubject) {
+  const SentenceCase cases[] = {
+      {"雨が降る。", "rain falls ."},
+      {"雪が降った。", "snow fell ."},
+      {"明日は雨が降るだろう。", "rain will fall tomorrow ."},
+  };
+  expectEnglish(*this, cases, sizeof cases / sizeof *cases);
+}
+
+// から after a time point is "from"; "since" only with a continuing state.
+TEST_F(AnalysisSentencesTest, FromATimePoint) {
+  const SentenceCase cases[] = {
+      {"会議は十時から始まる。", "the meeting begins from 10:00 ."},
+      {"明日から学校に行く。", "I go to a school from tomorrow ."},
+      {"東京から来た。", "I came from Tokyo ."},
+      {"会議は昨日から始まった。", "the meeting began from yesterday ."},
+  };
+  expectEnglish(*this, cases, sizeof cases / sizeof *cases);
+}
+
+// With ている the time point is where the state began. (The form of the verb
+// group is generation's; only the preposition is looked at here.)
+TEST_F(AnalysisSentencesTest, SinceWithAContinuingState) {
+  const char* const cases[] = {
+      "昨日から雨が降っている。",
+      "私は昨日から東京に住んでいる。",
+      "彼は昨日から本を読んでいる。",
+  };
+  for (const char* japanese : cases) {
+    const TrnResult* r = nullptr;
+    std::string got = english(japanese, &r);
+    EXPECT_NE(got.find("since yesterday"), std::string::npos) << japanese << ": " << got;
+  }
+}
