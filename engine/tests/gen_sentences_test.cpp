@@ -223,12 +223,12 @@ TEST_F(SentencesTest, ComparisonWithYori) {
   expectEnglish(*this, cases, sizeof cases / sizeof *cases);
 }
 
-// できる whose only filler is a thing or an action is "possible"; a person
+// できる whose only filler is an action is what someone can do; a person
 // (or someone in another slot) stays the one who is able.
 TEST_F(SentencesTest, PotentialWithoutAgent) {
   const SentenceCase cases[] = {
-      {"仕事ができない。", "work is not possible ."},
-      {"仕事ができた。", "work was possible ."},
+      {"仕事ができない。", "I cannot do work ."},
+      {"仕事ができた。", "I was able to do work ."},
       {"彼ができる。", "he is able ."},
   };
   expectEnglish(*this, cases, sizeof cases / sizeof *cases);

@@ -29,7 +29,9 @@ class AnalysisSentencesTest : public GenFixture {
         u8"欲しい ほしい 形容詞/形容詞型 +ほしい : @が:名詞 = $1 be/英動詞 wanted/英形容詞\n"
         u8"上手な じょうずな 形容詞/形容動詞型 +じょうずな : @が:名詞 = $1 be/英動詞 skillful/英形容詞\n"
         u8"降る ふる 動詞/ラ行五段 +ふる : @が:名詞 = $1 fall/英動詞 ; $1 "
-        u8"come/英動詞 down/英副詞小辞\n";
+        u8"come/英動詞 down/英副詞小辞\n"
+        u8"できる - 動詞/一段 +出来る : @が:名詞 = $1 be/英動詞 possible/英形容詞\n"
+        u8"料理 りょうり 名詞 : feat=ACT = cooking/英名詞\n";
     compileSource(reinterpret_cast<const char*>(kImported), root() + "/sys/jesys");
   }
   void SetUp() override {
@@ -70,6 +72,8 @@ TEST_F(AnalysisSentencesTest, NounBecome) {
       {"彼女は医者になる。", "she becomes a doctor ."},
       {"彼は学生にならなかった。", "he did not become a student ."},
       {"私は先生になりたくない。", "I do not want to become a teacher ."},
+      // The change has come about and holds: the state is said with "be".
+      {"彼は医者になっている。", "he is a doctor ."},
   };
   expectEnglish(*this, cases, sizeof cases / sizeof *cases);
 }
@@ -92,6 +96,9 @@ TEST_F(AnalysisSentencesTest, GaMarksTheObject) {
       // Without an experiencer 必要 keeps its "be required".
       {"お金が必要です。", "money is required ."},
       {"彼女は英語が上手です。", "she is good at English ."},
+      // できる with an action as its object says "can do" it.
+      {"削除ができません。", "I cannot do deletion ."},
+      {"彼は料理ができる。", "he can do cooking ."},
   };
   expectEnglish(*this, cases, sizeof cases / sizeof *cases);
 }
