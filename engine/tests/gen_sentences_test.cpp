@@ -26,19 +26,12 @@ class SentencesTest : public GenFixture {
   const TrnResult* lastResult() const { return last_; }
 };
 
-struct SentenceCase {
-  const char* japanese;
-  const char* english;
-};
-
 void expectEnglish(SentencesTest& t, const SentenceCase* cases, size_t count) {
-  for (size_t i = 0; i < count; ++i) {
-    std::string got = t.english(cases[i].japanese);
-    const TrnResult* r = t.lastResult();
-    EXPECT_EQ(got, cases[i].english) << cases[i].japanese << "\n"
-                                     << dump(r ? r->analysis : nullptr)
-                                     << dumpTree(r ? r->englishTree : nullptr);
-  }
+  expectSentences(cases, count, [&](const char* text, const TrnResult** r) {
+    std::string got = t.english(text);
+    *r = t.lastResult();
+    return got;
+  });
 }
 
 }  // namespace

@@ -134,6 +134,25 @@ inline std::string dumpTree(const GenNode* n, int depth) {
   return s;
 }
 
+// A Japanese sentence and the English expected of it.
+struct SentenceCase {
+  const char* japanese;
+  const char* english;
+};
+
+// Compares the English that translate(text, &result) gives for each case; a
+// mismatch shows the analysis and the English tree of its result.
+template <class Translate>
+void expectSentences(const SentenceCase* cases, size_t count, Translate translate) {
+  for (size_t i = 0; i < count; ++i) {
+    const TrnResult* r = nullptr;
+    std::string got = translate(cases[i].japanese, &r);
+    EXPECT_EQ(got, cases[i].english) << cases[i].japanese << "\n"
+                                     << dump(r ? r->analysis : nullptr)
+                                     << dumpTree(r ? r->englishTree : nullptr);
+  }
+}
+
 
 class GenFixture : public ::testing::Test {
  protected:

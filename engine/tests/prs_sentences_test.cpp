@@ -46,19 +46,8 @@ class AnalysisSentencesTest : public GenFixture {
   }
 };
 
-struct SentenceCase {
-  const char* japanese;
-  const char* english;
-};
-
 void expectEnglish(AnalysisSentencesTest& t, const SentenceCase* cases, size_t count) {
-  for (size_t i = 0; i < count; ++i) {
-    const TrnResult* r = nullptr;
-    std::string got = t.english(cases[i].japanese, &r);
-    EXPECT_EQ(got, cases[i].english) << cases[i].japanese << "\n"
-                                     << dump(r ? r->analysis : nullptr)
-                                     << dumpTree(r ? r->englishTree : nullptr);
-  }
+  expectSentences(cases, count, [&](const char* text, const TrnResult** r) { return t.english(text, r); });
 }
 
 }  // namespace
