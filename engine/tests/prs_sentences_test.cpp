@@ -85,6 +85,9 @@ TEST_F(AnalysisSentencesTest, GaMarksTheObject) {
       // Without an experiencer 必要 keeps its "be required".
       {"お金が必要です。", "money is required ."},
       {"彼女は英語が上手です。", "she is good at English ."},
+      {"彼女は英語が得意だ。", "she is good at English ."},
+      {"私は料理が苦手です。", "I am weak at cooking ."},
+      {"日本語が分かりますか。", "do you understand Japanese ?"},
       // できる with an action as its object says "can do" it.
       {"削除ができません。", "I cannot do deletion ."},
       {"彼は料理ができる。", "he can do cooking ."},
