@@ -31,7 +31,12 @@ class AnalysisSentencesTest : public GenFixture {
         u8"降る ふる 動詞/ラ行五段 +ふる : @が:名詞 = $1 fall/英動詞 ; $1 "
         u8"come/英動詞 down/英副詞小辞\n"
         u8"できる - 動詞/一段 +出来る : @が:名詞 = $1 be/英動詞 possible/英形容詞\n"
-        u8"料理 りょうり 名詞 : feat=ACT = cooking/英名詞\n";
+        u8"料理 りょうり 名詞 : feat=ACT = cooking/英名詞\n"
+        u8"病気 びょうき 名詞 : feat=ABS = illness/英名詞\n"
+        u8"病気の びょうきの 形容詞/形容動詞の型 : @が:名詞 = $1 be/英動詞 ill/英形容詞\n"
+        u8"病気になる びょうきになる 動詞/ラ行五段 : @が:名詞 = $1 fall/英動詞 ill/英無品詞\n"
+        u8"無効な むこうな 形容詞/形容動詞型 : @が:名詞 = $1 be/英動詞 invalid/英形容詞\n"
+        u8"無効の むこうの 形容詞/形容動詞の型 : @が:名詞 = $1 be/英動詞 invalid/英形容詞\n";
     compileSource(reinterpret_cast<const char*>(kImported), root() + "/sys/jesys");
   }
   void SetUp() override {
@@ -61,6 +66,9 @@ TEST_F(AnalysisSentencesTest, NounBecome) {
       {"彼女は医者になる。", "she becomes a doctor ."},
       {"彼は学生にならなかった。", "he did not become a student ."},
       {"私は先生になりたくない。", "I do not want to become a teacher ."},
+      // A dictionary word that holds the whole phrase comes first.
+      {"彼は病気になる。", "he falls ill ."},
+      {"設定が無効になる。", "a setting becomes invalid ."},
       // The change has come about and holds: the state is said with "be".
       {"彼は医者になっている。", "he is a doctor ."},
   };
