@@ -138,3 +138,20 @@ TEST_F(AnalysisSentencesTest, SinceWithAContinuingState) {
     EXPECT_NE(got.find("since yesterday"), std::string::npos) << japanese << ": " << got;
   }
 }
+
+// A bare quantity counts a noun: it does not become the person of a
+// person's slot (1つ needing money).
+TEST_F(AnalysisSentencesTest, BareQuantityIsNoExperiencer) {
+  const struct {
+    const char* japanese;
+    const char* quantity;
+  } cases[] = {
+      {"お金が1つ必要です。", "one "},
+      {"本が3冊必要です。", "3 "},
+  };
+  for (const auto& c : cases) {
+    const TrnResult* r = nullptr;
+    std::string got = english(c.japanese, &r);
+    EXPECT_NE(got.rfind(c.quantity, 0), 0u) << c.japanese << ": " << got;
+  }
+}
