@@ -51,14 +51,14 @@ TEST_F(ClauseTest, SimpleSentences) {
                         return top({fine, n("。")});
                       }),
             "a mountain is beautiful .");
-  // The equivalent "it fall" takes its subject from the dictionary.
-  EXPECT_EQ(translate("雨が降る。",
+  // The equivalent "it darken" takes its subject from the dictionary.
+  EXPECT_EQ(translate("日が暮れる。",
                       [&](Nodes& n) {
-                        PrsNode* fall = n("降る");
-                        fill(fall, 0, n("雨が"));
-                        return top({fall, n("。")});
+                        PrsNode* dark = n("暮れる");
+                        fill(dark, 0, n("日が"));
+                        return top({dark, n("。")});
                       }),
-            "it falls .");
+            "it darkens .");
 }
 
 TEST_F(ClauseTest, TransitiveClauseWithSubjectAndObject) {
@@ -312,9 +312,9 @@ TEST_F(ClauseTest, SubordinateClauseWithItsConnective) {
     const char* place;
     const char* expected;
   } cases[] = {
-      {"雨が降ったから、家に帰る。", "降ったから、", 0x523, "帰る", "家に", "because it fell , I return to a house ."},
-      {"雨が降っても、学校に行く。", "降っても、", 0x524, "行く", "学校に", "even if it falls , I go to a school ."},
-      {"雨が降ったら、家に帰る。", "降ったら、", 0x503, "帰る", "家に", "if it fell , I return to a house ."},
+      {"雨が降ったから、家に帰る。", "降ったから、", 0x523, "帰る", "家に", "because rain fell , I return to a house ."},
+      {"雨が降っても、学校に行く。", "降っても、", 0x524, "行く", "学校に", "even if rain falls , I go to a school ."},
+      {"雨が降ったら、家に帰る。", "降ったら、", 0x503, "帰る", "家に", "if rain fell , I return to a house ."},
   };
   for (const Case& c : cases) {
     std::string got = translate(c.text, [&](Nodes& n) {

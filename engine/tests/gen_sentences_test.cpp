@@ -26,19 +26,12 @@ class SentencesTest : public GenFixture {
   const TrnResult* lastResult() const { return last_; }
 };
 
-struct SentenceCase {
-  const char* japanese;
-  const char* english;
-};
-
 void expectEnglish(SentencesTest& t, const SentenceCase* cases, size_t count) {
-  for (size_t i = 0; i < count; ++i) {
-    std::string got = t.english(cases[i].japanese);
-    const TrnResult* r = t.lastResult();
-    EXPECT_EQ(got, cases[i].english) << cases[i].japanese << "\n"
-                                     << dump(r ? r->analysis : nullptr)
-                                     << dumpTree(r ? r->englishTree : nullptr);
-  }
+  expectSentences(cases, count, [&](const char* text, const TrnResult** r) {
+    std::string got = t.english(text);
+    *r = t.lastResult();
+    return got;
+  });
 }
 
 }  // namespace
@@ -84,8 +77,8 @@ TEST_F(SentencesTest, TenseNegationAndModality) {
 
 TEST_F(SentencesTest, SubordinateAndCoordinateClauses) {
   const SentenceCase cases[] = {
-      {"雨が降ったから、家に帰る。", "because it fell , I return to a house ."},
-      {"雨が降っても、学校に行く。", "even if it falls , I go to a school ."},
+      {"雨が降ったから、家に帰る。", "because rain fell , I return to a house ."},
+      {"雨が降っても、学校に行く。", "even if rain falls , I go to a school ."},
       {"本を読めば分かる。", "if I read a book , I understand it ."},
   };
   expectEnglish(*this, cases, sizeof cases / sizeof *cases);
@@ -124,7 +117,7 @@ TEST_F(SentencesTest, QuotedClause) {
 // たら makes a conditional clause, not a coordinated one.
 TEST_F(SentencesTest, ConditionalClause) {
   const SentenceCase cases[] = {
-      {"雨が降ったら、家に帰る。", "if it fell , I return to a house ."},
+      {"雨が降ったら、家に帰る。", "if rain fell , I return to a house ."},
   };
   expectEnglish(*this, cases, sizeof cases / sizeof *cases);
 }
@@ -223,12 +216,12 @@ TEST_F(SentencesTest, ComparisonWithYori) {
   expectEnglish(*this, cases, sizeof cases / sizeof *cases);
 }
 
-// できる whose only filler is a thing or an action is "possible"; a person
+// できる whose only filler is an action is what someone can do; a person
 // (or someone in another slot) stays the one who is able.
 TEST_F(SentencesTest, PotentialWithoutAgent) {
   const SentenceCase cases[] = {
-      {"仕事ができない。", "work is not possible ."},
-      {"仕事ができた。", "work was possible ."},
+      {"仕事ができない。", "I cannot do work ."},
+      {"仕事ができた。", "I was able to do work ."},
       {"彼ができる。", "he is able ."},
   };
   expectEnglish(*this, cases, sizeof cases / sizeof *cases);
@@ -322,7 +315,7 @@ TEST_F(SentencesTest, ExistenceInAPlace) {
 // copula で.
 TEST_F(SentencesTest, CauseClauseAfterAPastForm) {
   const SentenceCase cases[] = {
-      {"雨が降ったので、家に帰った。", "because it fell , I returned to a house ."},
+      {"雨が降ったので、家に帰った。", "because rain fell , I returned to a house ."},
   };
   expectEnglish(*this, cases, sizeof cases / sizeof *cases);
 }

@@ -134,6 +134,25 @@ inline std::string dumpTree(const GenNode* n, int depth) {
   return s;
 }
 
+// A Japanese sentence and the English expected of it.
+struct SentenceCase {
+  const char* japanese;
+  const char* english;
+};
+
+// Compares the English that translate(text, &result) gives for each case; a
+// mismatch shows the analysis and the English tree of its result.
+template <class Translate>
+void expectSentences(const SentenceCase* cases, size_t count, Translate translate) {
+  for (size_t i = 0; i < count; ++i) {
+    const TrnResult* r = nullptr;
+    std::string got = translate(cases[i].japanese, &r);
+    EXPECT_EQ(got, cases[i].english) << cases[i].japanese << "\n"
+                                     << dump(r ? r->analysis : nullptr)
+                                     << dumpTree(r ? r->englishTree : nullptr);
+  }
+}
+
 
 class GenFixture : public ::testing::Test {
  protected:
@@ -164,6 +183,9 @@ class GenFixture : public ::testing::Test {
     // text is UTF-8, hence u8).
     static const char8_t kTestWords[] =
         u8"足りる たりる 動詞/一段 +たりる : @が:名詞 = $1 be/E_V sufficient/E_A\n"
+        // An equivalent that brings its own subject: the が phrase is not said.
+        u8"日 ひ 名詞 : feat=TIM = day/E_N/C\n"
+        u8"暮れる くれる 動詞/一段 : @が:名詞:TIM = it/E_NOPOS darken/E_V\n"
         // Adnominals as the EDICT import writes them: English without a part
         // of speech.
         u8"この - 連体詞/無活用 : = this/E_NOPOS\n"

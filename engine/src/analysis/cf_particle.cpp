@@ -498,12 +498,28 @@ const EnglishWordInfo* cfCurrentEnglish(const PrsNode* node) {
   return tr.words[h].info;
 }
 
+namespace {
+
+// "since" of a time point (昨日から) speaks of a state that lasts until now:
+// a predicate takes it only when continuing (ている); any other says "from".
+bool sinceRowFits(const CfRow* row, const PrsNode* node, int code) {
+  if ((code != 263 && code != 264) || row->equivalentCount <= 0 || !row->equivalents[0].text ||
+      std::strcmp(row->equivalents[0].text, "since") != 0)
+    return true;
+  const PrsNode* head = node ? node->head : nullptr;
+  if (!head || (head->phrase.cls & 0xF0) != 0x20) return true;
+  return (head->builderFlags & 0x10) != 0;
+}
+
+}  // namespace
+
 const CfRow* cfChooseRow(const CfParticleEntry* entry, const PrsNode* node, int deFlag, int code) {
   if (!entry || entry->rowCount <= 0 || !entry->rows) return nullptr;
   const CfRow* fallback = nullptr;
   for (int r = 0; r < entry->rowCount; ++r) {
     const CfRow* row = &entry->rows[r];
     if (row->deFlag && !(deFlag && code == 260 && node && node->bindingParticle == 513)) continue;
+    if (!sinceRowFits(row, node, code)) continue;
     if (row->categories[0]) {
       for (int c = 0; c < 4 && row->categories[c]; ++c)
         if (cfSenseMatches(node, row->categories[c])) return row;

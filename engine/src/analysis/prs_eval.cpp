@@ -377,6 +377,12 @@ int slotCosts(PrsNode* node, PrsFrame* r) {
             b = s.currentCost;
           else if (s.categoryCount > 0 && s.categories[0] == SEM_HUM)
             b += 1;
+          // The experiencer of a predicate whose が marks the object (英語が
+          // 分かりますか) is left unsaid: it is the question's subject as
+          // much as a filled first slot is.
+          if (s.nextGaSlot && s.categoryCount > 0 && s.categories[0] == SEM_HUM &&
+              (node->secondConjunctiveWord > 1536 || (node->builderFlags & 0x8000)))
+            cost -= 10;
           if (node->phrase.cls == 33 && firstFunctionWord(node) == 1308) b -= 20;
         }
         if (gaOrHa && node->attributeClass == 66) {

@@ -14,6 +14,14 @@ int wordCount(const PhraseNode& p) {
 
 // The class of a word: the particle class below 0x1000, the auxiliary group above.
 int wordClass(int code) { return code >= 0x1000 ? (code & 0xF000) : (code & 0xF00); }
+
+// Whether function word i of the phrase ends in the れ of a potential form
+// (になれる, にはなれません).
+bool potentialForm(const PhraseNode& p, int i) {
+  int end = i + 1 < wordCount(p) ? p.funcPos[i + 1] : p.end;
+  const char* t = hdlSourceText(end - 2, 2);
+  return t && std::memcmp(t, "れ", 2) == 0;
+}
 bool isNoun(const PrsNode* n) { return (n->phrase.cls & 0xF0) == 0x10; }
 bool isPredicateClass(const PrsNode* n) { return (n->phrase.cls & 0xF0) == 0x20; }
 bool isClausePredicate(const PrsNode* n) {
@@ -290,6 +298,15 @@ void prsNodeFeatures(PrsNode* node) {
           node->relationType = 5;
           if (!(A & 0x200000)) B |= 0x40000;
           A |= w == 0xE042 ? 0x80000 : 0x100000;
+        } else if (w == 0x1004 && isNoun(node) && i == 0 && !potentialForm(p, i)) {
+          // Noun + になる states a change: the noun is the complement of a
+          // "be" that the change word turns into "become", as after an
+          // adjective's adverbial form (元気になる). Read as a passive it
+          // left the clause without a verb. (The potential なれる stays as it
+          // is.)
+          w = 0xE027;
+          p.funcCodes[i] = 0xE027;
+          A |= 0x800;
         } else if (cls == 0x1000) {
           A |= 0x4;
         } else if (cls == 0x2000) {

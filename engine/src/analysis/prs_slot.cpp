@@ -256,6 +256,10 @@ int prsSlotCategoryMatch(PrsNode* d, PrsSlot* s, int direction, int human) {
       strict = true;
       direction = 0;
       if (semBestMatch(SEM_NUM, s->categoryCount, s->categories) <= 0) return -1;
+    } else if (prsIsBareNoun(d) && s->categoryCount == 1 && s->categories[0] == SEM_HUM) {
+      // A bare quantity counts a noun (引数が一つ必要): it is not the person
+      // a person's slot asks for.
+      strict = true;
     }
   }
   bool code771 = headReadingCode() == 771;

@@ -360,6 +360,8 @@ PrsNode* prsSplitCausative(PrsNode* n) {
   return m;
 }
 
+constexpr int kBecomePenalty = 100;
+
 PrsNode* prsSplitCopula(PrsNode* n) {
   if ((n->phrase.cls & 0xF0) != 0x10 || !(n->builderFlags & 0x800) || wordCount(n->phrase) == 0) return n;
   PhraseNode& np = n->phrase;
@@ -420,6 +422,9 @@ PrsNode* prsSplitCopula(PrsNode* n) {
     int fBase = (m->phrase.flags & PF_SINGLE_REPLACEABLE) ? 20 : 0;
     int g = !(m->phrase.connForm & 0x2) ? fBase : (m->punctuationCode == 0xC01 ? fBase + 6 : fBase + 20);
     if (nodeFlags & 0x20000) g += 10;
+    // A noun + になる read as "become": a dictionary word that holds the
+    // whole phrase (病気になる "fall ill") comes first.
+    if (wordCount(m->phrase) > 0 && m->phrase.funcCodes[0] == 0xE027) g += kBecomePenalty;
     f.preference = static_cast<short>(g);
   }
   return m;

@@ -621,7 +621,10 @@ GenNode* genPredicate(GenNode* group, GenNode* verb, int verbKind, uint32_t buil
     genApplySlot(V, 45);
   }
   if (has(29)) {
-    if (V->kind == GEN_WORD_BE) {
+    if (V->kind == GEN_WORD_BE && (gSlots[29] & GEN_SLOT_SECOND)) {
+      // The change has come about and holds (無効になっている): "be" says the
+      // state.
+    } else if (V->kind == GEN_WORD_BE) {
       // A "be" predicate changes state: "become" takes its place.
       GenNode* after = V->next;
       GenNode* before = V->prev;
