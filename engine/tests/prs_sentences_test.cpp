@@ -83,9 +83,9 @@ TEST_F(AnalysisSentencesTest, GaMarksTheObject) {
       {"英語が分かりますか。", "do you understand English ?"},
       {"日本語が分かる。", "I understand Japanese ."},
       {"彼は音楽が好きだ。", "he likes music ."},
-      {"猫が好きです。", "I like a cat ."},
+      {"猫が好きです。", "I like cats ."},
       {"コーヒーが好きですか。", "do you like coffee ?"},
-      {"彼女は猫が嫌いです。", "she dislikes a cat ."},
+      {"彼女は猫が嫌いです。", "she dislikes cats ."},
       {"水が欲しい。", "I want water ."},
       {"私は車が欲しい。", "I want a car ."},
       {"私はお金が必要です。", "I need money ."},
@@ -117,7 +117,7 @@ TEST_F(AnalysisSentencesTest, WeatherVerbKeepsItsSubject) {
 TEST_F(AnalysisSentencesTest, FromATimePoint) {
   const SentenceCase cases[] = {
       {"会議は十時から始まる。", "the meeting begins from 10:00 ."},
-      {"明日から学校に行く。", "I go to a school from tomorrow ."},
+      {"明日から学校に行く。", "I will go to a school from tomorrow ."},
       {"東京から来た。", "I came from Tokyo ."},
       {"会議は昨日から始まった。", "the meeting began from yesterday ."},
   };
