@@ -61,10 +61,13 @@ DicPrefixScan gScan;
 // otherwise (き for 着る, で for 出る, て for 手): such a key matches inside
 // almost every stretch of kana (検索できない would read 検索で + 着ない), so
 // it does not make a word; the word is found under its own head.
-bool kanaSpellingOfOne(const unsigned char* text, int keyLength, const WordNode* w) {
+// head: the word's head text, or at least its first three bytes.
+bool kanaSpellingOfOne(const unsigned char* text, int keyLength, const unsigned char* head) {
   if (!jdcKeyIsOneHiragana(text, keyLength)) return false;
-  const auto* h = reinterpret_cast<const unsigned char*>(w->head);
-  return !(h[0] == text[0] && h[1] == text[1] && h[2] == 0);
+  return !(head[0] == text[0] && head[1] == text[1] && head[2] == 0);
+}
+bool kanaSpellingOfOne(const unsigned char* text, int keyLength, const WordNode* w) {
+  return kanaSpellingOfOne(text, keyLength, reinterpret_cast<const unsigned char*>(w->head));
 }
 
 // Gives a record's handle back, and its bytes when they are the last ones
@@ -170,17 +173,17 @@ struct PassOverContext {
 
 // The records lookup would read only to give them back: a kept decoding
 // that fits the arena (read in place by keptFitting) of a one-kana
-// spelling, or a hit the scan's caller says makes no node.
+// spelling, or a hit the scan's caller says makes no node. Only the kept
+// decoding's first line is read, not the word.
 bool passOverKept(const RecKept* kept, int matched, void* ctx) {
   const auto& p = *static_cast<const PassOverContext*>(ctx);
   if (!keptFitsAt(static_cast<int>(kept->blobLength), p.at, p.avail)) return false;
-  const auto* w = static_cast<const WordNode*>(recKeptBlob(kept));
-  if (kanaSpellingOfOne(p.text, matched, w)) return true;
+  if (kanaSpellingOfOne(p.text, matched, kept->headStart)) return true;
   if (!p.scan->passOver) return false;
   MorDicHit hit{};
   hit.keyLength = matched;
-  hit.cls = w->pos;
-  hit.infType = w->type;
+  hit.cls = kept->pos;
+  hit.infType = kept->type;
   hit.slot = gScan.slot;
   return p.scan->passOver(&hit, p.scan->passOverCtx) != 0;
 }
