@@ -616,9 +616,13 @@ void appendWord(char* out, int size, const char* text) {
 // search start; those of earlier dictionaries are told apart by a stamp, so
 // that forgetting costs nothing.
 struct NameMemoRow {
+  // A key of up to kInlineKey bytes is held in the row (zero-padded), so
+  // that a look-up compares it without reading NameMemo::keys; a longer
+  // one's bytes are at this place in NameMemo::keys.
+  static constexpr int kInlineKey = 8;
+  uint64_t key;
   uint32_t hash;
   uint32_t stamp;     // the memo's stamp when the row was written
-  uint32_t key;       // its key bytes in NameMemo::keys
   uint32_t first;     // its items in NameMemo::items
   uint8_t keyLength;
   uint8_t whole;      // the key is the whole text
@@ -627,7 +631,7 @@ struct NameMemoRow {
 };
 struct NameMemo {
   // Room for the texts of a large corpus: a memo that fills is forgotten
-  // whole, and the look-ups made again cost more than the rows (2.5 MB).
+  // whole, and the look-ups made again cost more than the rows (3 MB).
   static constexpr size_t kRows = size_t{1} << 17;
   static constexpr int kMaxKey = 32;  // bytes of text a look-up reads at most
   NameMemoRow table[kRows] = {};      // open addressing
@@ -696,6 +700,12 @@ void nameMemoCheck() {
 uint32_t nameHashSeed(int start) { return 2166136261u ^ static_cast<uint32_t>(start & 0xFF) * 0x9E3779B9u; }
 uint32_t nameHashStep(uint32_t h, unsigned char byte) { return (h ^ byte) * 16777619u; }
 uint32_t nameRowHash(uint32_t h, bool whole) { return whole ? h ^ 0x9E3779B9u : h; }
+// The first n bytes of text as a row holds them inline (n <= kInlineKey).
+uint64_t nameInlineKey(const unsigned char* text, int n) {
+  uint64_t w = 0;
+  std::memcpy(&w, text, static_cast<size_t>(n));
+  return w;
+}
 
 // The row for the first n bytes of text looked up from the search start,
 // nullptr for none.
@@ -706,6 +716,10 @@ const NameMemoRow* nameMemoFind(const unsigned char* text, int n, bool whole, in
     const NameMemoRow& row = memo.table[i];
     if (!memo.live(row)) return nullptr;
     if (row.hash != h || row.keyLength != n || row.whole != whole || row.start != (start & 0xFF)) continue;
+    if (n <= NameMemoRow::kInlineKey) {
+      if (row.key == nameInlineKey(text, n)) return &row;
+      continue;
+    }
     const unsigned char* key = memo.keys.data() + row.key;
     int same = 0;
     while (same < n && key[same] == text[same]) ++same;
@@ -721,13 +735,17 @@ void nameMemoAdd(const unsigned char* text, int n, bool whole, int start) {
   NameMemoRow row{};
   row.hash = nameRowHash(h, whole);
   row.stamp = memo.stamp;
-  row.key = static_cast<uint32_t>(memo.keys.size());
   row.first = static_cast<uint32_t>(memo.items.size());
   row.keyLength = static_cast<uint8_t>(n);
   row.whole = whole ? 1 : 0;
   row.count = static_cast<uint8_t>(gNames.count);
   row.start = static_cast<uint8_t>(start & 0xFF);
-  memo.keys.insert(memo.keys.end(), text, text + n);
+  if (n <= NameMemoRow::kInlineKey) {
+    row.key = nameInlineKey(text, n);
+  } else {
+    row.key = memo.keys.size();
+    memo.keys.insert(memo.keys.end(), text, text + n);
+  }
   memo.items.insert(memo.items.end(), gNames.items, gNames.items + gNames.count);
   const size_t mask = NameMemo::kRows - 1;
   size_t i = row.hash & mask;
