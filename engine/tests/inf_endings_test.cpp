@@ -144,6 +144,31 @@ TEST(InfSecondLevelTest, PotentialFormEndings) {
   EXPECT_TRUE(t2[5].bits & INF_SECOND_LEVEL);
 }
 
+// Each row's lead is the first character of its text as the lattice reads a
+// cell (both bytes of a double-byte one), so that a row is passed over only
+// where its text cannot match; the end row has none.
+TEST(InfTablesTest, EveryRowLeadsWithItsTextsFirstCharacter) {
+  auto firstChar = [](const char* text) -> unsigned {
+    const auto* b = reinterpret_cast<const unsigned char*>(text);
+    if (!b[0]) return 0;
+    const bool lead = (b[0] >= 0x81 && b[0] <= 0x9F) || (b[0] >= 0xE0 && b[0] <= 0xFC);
+    return lead && b[1] ? b[0] << 8 | b[1] : b[0];
+  };
+  int rows = 0;
+  auto check = [&](const InfEnding* t) {
+    for (; t->text; ++t, ++rows) EXPECT_EQ(t->lead, firstChar(t->text)) << t->text;
+    EXPECT_EQ(t->lead, 0);
+  };
+  for (unsigned type = 0; type <= kInfTypeMax; ++type)
+    if (const InfEnding* t = infGetTable(type)) check(t);
+  check(infSecondLevelTable());
+  EXPECT_GT(rows, 150);
+  EXPECT_EQ(infLeadOf("る"), 0x82E9);
+  EXPECT_EQ(infLeadOf("a"), 'a');
+  EXPECT_EQ(infLeadOf(""), 0);
+  EXPECT_EQ(infLeadOf(nullptr), 0);
+}
+
 TEST(InfTablesTest, EveryBuiltInTableIsConsistent) {
   const char* what = nullptr;
   EXPECT_EQ(infCheckTables(&what), INF_OK) << what;

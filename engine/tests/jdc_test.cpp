@@ -522,6 +522,53 @@ TEST_F(JdcTest, ScanNamesTheKeptDecodingOfEachRecord) {
   EXPECT_EQ(scan.kept, nullptr);  // the scan is over
 }
 
+// The fields a kept decoding copies from its word, which a look-up reads
+// instead of the word: part of speech, inflection type and the head text's
+// first bytes, zero after its end, for heads of every length.
+TEST_F(JdcTest, KeptDecodingCarriesItsWordsPosTypeAndHeadStart) {
+  ASSERT_NE(create(JDC_KIND_SYSTEM), nullptr);
+  struct Row {
+    std::string head;
+    int pos, type;
+  };
+  const std::vector<Row> rows = {{"a", 4, 20}, {"き", 5, 21}, {"着", 5, 22}, {"きの", 4, 20},
+                                 {"abc", 6, 20}, {"きのこ", 4, 20}, {"きのこ汁の素", 5, 21}};
+  for (const Row& r : rows) {
+    RecSpec spec;
+    spec.head = r.head;
+    spec.pos = r.pos;
+    spec.type = r.type;
+    spec.items.push_back({VAL_TAG_STRING, 0, "x"});
+    std::vector<unsigned char> rec(512);
+    const int n = recBuild(ctx.get(), spec, rec.data(), static_cast<int>(rec.size()));
+    ASSERT_GT(n, 0);
+    ASSERT_EQ(jdcAppend(ctx.get(), rec.data(), n), 0);
+  }
+  ASSERT_NE(reopen("r"), nullptr);
+  recResetAll();
+  for (int round = 0; round < 2; ++round) {  // made, then found again
+    for (const Row& r : rows) {
+      SCOPED_TRACE(r.head);
+      int counter = 0;
+      RecHandle* h = jdcFindKey(ctx.get(), reinterpret_cast<const unsigned char*>(r.head.data()),
+                                static_cast<int>(r.head.size()), &counter);
+      ASSERT_NE(h, nullptr);
+      const RecKept* kept = recKeptOf(h);
+      const WordNode* word = recKeptWord(h);
+      ASSERT_NE(kept, nullptr);
+      ASSERT_NE(word, nullptr);
+      EXPECT_EQ(kept->pos, word->pos);
+      EXPECT_EQ(kept->type, word->type);
+      EXPECT_EQ(word->head, r.head);
+      unsigned char start[4] = {};
+      std::memcpy(start, r.head.data(), std::min(r.head.size(), sizeof start));
+      EXPECT_EQ(std::memcmp(kept->headStart, start, sizeof start), 0);
+      recSetCursor(h->bytes);
+      recFree(h);
+    }
+  }
+}
+
 TEST_F(JdcTest, ScanWalksEveryRecord) {
   ASSERT_NE(create(), nullptr);
   int a = appendRecord(ctx.get(), "one");

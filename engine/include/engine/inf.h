@@ -44,7 +44,17 @@ enum : uint32_t {
 struct InfEnding {
   const char* text;
   uint32_t bits;
+  // The first character of text as one number (lead << 8 | trail for a
+  // double-byte one), 0 for none: a row is tried only where it can match.
+  uint16_t lead = 0;
 };
+constexpr uint16_t infLeadOf(const char* text) {
+  if (!text || !text[0]) return 0;
+  const auto b0 = static_cast<unsigned char>(text[0]);
+  const auto b1 = static_cast<unsigned char>(text[1]);
+  if (plat::isSjisLead(b0) && b1) return static_cast<uint16_t>(b0 << 8 | b1);
+  return b0;
+}
 
 // A built-in function word.
 struct FuncWordRec {

@@ -96,6 +96,15 @@ const WordNode* recKeptWord(RecHandle* record);
 // after the record) and the pointer places: a reader of the record and its
 // word walks one stretch of memory, and finds both from this address.
 struct RecKept {
+  // What a look-up asks of a word before it takes it, first and together
+  // (one cache line): the decoding's size, the word's part of speech and
+  // inflection type, and the first bytes of its head text (zero after its
+  // end), copied from the node.
+  uint32_t blobLength;
+  short pos;
+  short type;
+  unsigned char headStart[4];
+  uint32_t recordLength;
   const DicContext* context;
   const unsigned char* record;  // a copy of the record's bytes
   // The node and everything it points to, its pointers valid where it is
@@ -104,8 +113,6 @@ struct RecKept {
   // Places in the blob of the pointers into the blob, which a copy moves.
   const uint32_t* pointers;
   int offset;
-  uint32_t recordLength;
-  uint32_t blobLength;
   uint32_t cursor;     // where decoding left the handle's cursor, from the record's start
   int32_t headAt;      // the head text in the record, -1 for none
   uint32_t pointerCount;

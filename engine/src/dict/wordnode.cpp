@@ -559,6 +559,11 @@ const Decoded* decodeAndKeep(RecHandle* h) {
   d.pointerCount = static_cast<uint32_t>(places.size());
   node->record = nullptr;
   node->head = d.headAt >= 0 ? reinterpret_cast<const char*>(d.record + d.headAt) : "";
+  d.pos = node->pos;
+  d.type = node->type;
+  if (d.headAt >= 0)
+    for (uint32_t i = 0; i < sizeof d.headStart && d.headAt + i < d.recordLength && d.record[d.headAt + i]; ++i)
+      d.headStart[i] = d.record[d.headAt + i];
   *kept = d;
   const size_t m = gDecoded.table.size() - 1;
   size_t j = decodedSlot(d.context, d.offset);

@@ -61,10 +61,13 @@ DicPrefixScan gScan;
 // otherwise (き for 着る, で for 出る, て for 手): such a key matches inside
 // almost every stretch of kana (検索できない would read 検索で + 着ない), so
 // it does not make a word; the word is found under its own head.
-bool kanaSpellingOfOne(const unsigned char* text, int keyLength, const WordNode* w) {
+// head: the word's head text, or at least its first three bytes.
+bool kanaSpellingOfOne(const unsigned char* text, int keyLength, const unsigned char* head) {
   if (!jdcKeyIsOneHiragana(text, keyLength)) return false;
-  const auto* h = reinterpret_cast<const unsigned char*>(w->head);
-  return !(h[0] == text[0] && h[1] == text[1] && h[2] == 0);
+  return !(head[0] == text[0] && head[1] == text[1] && head[2] == 0);
+}
+bool kanaSpellingOfOne(const unsigned char* text, int keyLength, const WordNode* w) {
+  return kanaSpellingOfOne(text, keyLength, reinterpret_cast<const unsigned char*>(w->head));
 }
 
 // Gives a record's handle back, and its bytes when they are the last ones
@@ -170,17 +173,17 @@ struct PassOverContext {
 
 // The records lookup would read only to give them back: a kept decoding
 // that fits the arena (read in place by keptFitting) of a one-kana
-// spelling, or a hit the scan's caller says makes no node.
+// spelling, or a hit the scan's caller says makes no node. Only the kept
+// decoding's first line is read, not the word.
 bool passOverKept(const RecKept* kept, int matched, void* ctx) {
   const auto& p = *static_cast<const PassOverContext*>(ctx);
   if (!keptFitsAt(static_cast<int>(kept->blobLength), p.at, p.avail)) return false;
-  const auto* w = static_cast<const WordNode*>(recKeptBlob(kept));
-  if (kanaSpellingOfOne(p.text, matched, w)) return true;
+  if (kanaSpellingOfOne(p.text, matched, kept->headStart)) return true;
   if (!p.scan->passOver) return false;
   MorDicHit hit{};
   hit.keyLength = matched;
-  hit.cls = w->pos;
-  hit.infType = w->type;
+  hit.cls = kept->pos;
+  hit.infType = kept->type;
   hit.slot = gScan.slot;
   return p.scan->passOver(&hit, p.scan->passOverCtx) != 0;
 }
@@ -613,9 +616,13 @@ void appendWord(char* out, int size, const char* text) {
 // search start; those of earlier dictionaries are told apart by a stamp, so
 // that forgetting costs nothing.
 struct NameMemoRow {
+  // A key of up to kInlineKey bytes is held in the row (zero-padded), so
+  // that a look-up compares it without reading NameMemo::keys; a longer
+  // one's bytes are at this place in NameMemo::keys.
+  static constexpr int kInlineKey = 8;
+  uint64_t key;
   uint32_t hash;
   uint32_t stamp;     // the memo's stamp when the row was written
-  uint32_t key;       // its key bytes in NameMemo::keys
   uint32_t first;     // its items in NameMemo::items
   uint8_t keyLength;
   uint8_t whole;      // the key is the whole text
@@ -624,7 +631,7 @@ struct NameMemoRow {
 };
 struct NameMemo {
   // Room for the texts of a large corpus: a memo that fills is forgotten
-  // whole, and the look-ups made again cost more than the rows (2.5 MB).
+  // whole, and the look-ups made again cost more than the rows (3 MB).
   static constexpr size_t kRows = size_t{1} << 17;
   static constexpr int kMaxKey = 32;  // bytes of text a look-up reads at most
   NameMemoRow table[kRows] = {};      // open addressing
@@ -693,6 +700,12 @@ void nameMemoCheck() {
 uint32_t nameHashSeed(int start) { return 2166136261u ^ static_cast<uint32_t>(start & 0xFF) * 0x9E3779B9u; }
 uint32_t nameHashStep(uint32_t h, unsigned char byte) { return (h ^ byte) * 16777619u; }
 uint32_t nameRowHash(uint32_t h, bool whole) { return whole ? h ^ 0x9E3779B9u : h; }
+// The first n bytes of text as a row holds them inline (n <= kInlineKey).
+uint64_t nameInlineKey(const unsigned char* text, int n) {
+  uint64_t w = 0;
+  std::memcpy(&w, text, static_cast<size_t>(n));
+  return w;
+}
 
 // The row for the first n bytes of text looked up from the search start,
 // nullptr for none.
@@ -703,6 +716,10 @@ const NameMemoRow* nameMemoFind(const unsigned char* text, int n, bool whole, in
     const NameMemoRow& row = memo.table[i];
     if (!memo.live(row)) return nullptr;
     if (row.hash != h || row.keyLength != n || row.whole != whole || row.start != (start & 0xFF)) continue;
+    if (n <= NameMemoRow::kInlineKey) {
+      if (row.key == nameInlineKey(text, n)) return &row;
+      continue;
+    }
     const unsigned char* key = memo.keys.data() + row.key;
     int same = 0;
     while (same < n && key[same] == text[same]) ++same;
@@ -718,13 +735,17 @@ void nameMemoAdd(const unsigned char* text, int n, bool whole, int start) {
   NameMemoRow row{};
   row.hash = nameRowHash(h, whole);
   row.stamp = memo.stamp;
-  row.key = static_cast<uint32_t>(memo.keys.size());
   row.first = static_cast<uint32_t>(memo.items.size());
   row.keyLength = static_cast<uint8_t>(n);
   row.whole = whole ? 1 : 0;
   row.count = static_cast<uint8_t>(gNames.count);
   row.start = static_cast<uint8_t>(start & 0xFF);
-  memo.keys.insert(memo.keys.end(), text, text + n);
+  if (n <= NameMemoRow::kInlineKey) {
+    row.key = nameInlineKey(text, n);
+  } else {
+    row.key = memo.keys.size();
+    memo.keys.insert(memo.keys.end(), text, text + n);
+  }
   memo.items.insert(memo.items.end(), gNames.items, gNames.items + gNames.count);
   const size_t mask = NameMemo::kRows - 1;
   size_t i = row.hash & mask;

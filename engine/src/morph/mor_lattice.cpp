@@ -226,7 +226,7 @@ int windowOf(const LatticeCell* cell) {
 inline int charAtCell(const LatticeCell* cell, int window, int at) {
   return at < window && cell[at].inText ? cell[at].ch : -1;
 }
-inline bool mayMatch(const char* text, int next) { return !*text || charAt(text) == next; }
+inline bool mayMatch(const InfEnding* row, int next) { return !row->lead || row->lead == next; }
 
 // Nodes for a stem of `cells` cells followed by the endings of table.
 template <typename Add>
@@ -234,7 +234,7 @@ void inflect(const LatticeCell* cell, int window, int cells, const InfEnding* ta
   const InfEnding* row = table;
   const int next = charAtCell(cell, window, cells);
   for (; row->text; ++row) {
-    if (!mayMatch(row->text, next)) continue;
+    if (!mayMatch(row, next)) continue;
     bool ok;
     int m = matchText(cell + cells, window - cells, row->text, &ok);
     if (!ok) continue;
@@ -244,7 +244,7 @@ void inflect(const LatticeCell* cell, int window, int cells, const InfEnding* ta
       const InfEnding* s = second;
       const int after = charAtCell(cell, window, cells + m);
       for (; s && s->text; ++s) {
-        if (!mayMatch(s->text, after)) continue;
+        if (!mayMatch(s, after)) continue;
         bool ok2;
         int m2 = matchText(cell + cells + m, window - cells - m, s->text, &ok2);
         if (ok2) add(cells + m + m2, s->bits, true);

@@ -28,7 +28,7 @@ std::string toSjis(std::string_view utf8);
 
 // Lead byte of a double-byte Shift-JIS character (0x81-0x9F, 0xE0-0xFC): the
 // test wherever no other range is asked for.
-inline bool isSjisLead(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
+constexpr bool isSjisLead(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
 
 // Other ranges, each kept where a routine is given it on purpose:
 // 0x81-0x9F and every byte from 0xE0 up: the dictionary set's short names, the
