@@ -695,6 +695,8 @@ TEST_F(SentencesTest, BaseVocabularyWords) {
       {"本の見積りを読む。", "I read the estimate of the book ."},
       {"本が不正です。", "a book is invalid ."},
       {"不正な本を読む。", "I read an invalid book ."},
+      {"本が不明です。", "a book is unknown ."},
+      {"不明な本を読む。", "I read an unknown book ."},
       {"本が便利です。", "a book is convenient ."},
       {"本が必要です。", "a book is required ."},
       {"必要な本を読む。", "I read a required book ."},
