@@ -89,6 +89,9 @@ void conjecture(Scan& s, int& o, bool none) {
 
 void progressive(Scan& s, int& o) {
   int k = s.aspect;
+  // Going on since a time point: the perfect (progressive), never the
+  // simple present ("has been raining since yesterday").
+  if (k != 6 && k != 7 && genHasSinceDependent(s.main)) k = 7;
   int t = optGetAspectMode();
   bool code7 = genEquivHasCode(s.main, 7) != 0;
   if (k == 7) {
