@@ -96,7 +96,9 @@ bool statementNeedsSubject(const PrsNode* node, int category) {
   if (asksHearer(node)) {
     if (past) return true;
     if (embeddedQuestion(node)) return false;
-    return feeling || (person && (saysAbility(node) || (node->builderFlags & 0x10)));
+    // Only someone wants: a slot that names no category is the hearer's too.
+    if (saysDesire(node) || (node->builderFlags & 0x10)) return category == 0 || person;
+    return feeling || (person && saysAbility(node));
   }
   if (feeling && !negated(node)) return true;
   if (!person) return false;
