@@ -10,38 +10,13 @@
 
 #include <string>
 
-#include "engine/opt.h"
-#include "engine/prs_search.h"
 #include "gen_test_support.h"
 
 using namespace gentest;
 
 namespace {
 
-class ExperiencerTest : public GenFixture {
- public:
-  void SetUp() override {
-    GenFixture::SetUp();
-    trnSetStages(TrnStages{prsAnalyzeStage, genGenerate});
-    saved_ = optGetSubjectMode();
-  }
-  void TearDown() override {
-    optSetSubjectMode(saved_);
-    GenFixture::TearDown();
-  }
-  void expectEnglish(int mode, std::initializer_list<SentenceCase> cases) {
-    optSetSubjectMode(mode);
-    expectSentences(cases.begin(), cases.size(), [&](const char* text, const TrnResult** r) {
-      last_ = nullptr;
-      std::string s = translate(text, nullptr);
-      *r = last_;
-      return s;
-    });
-  }
-
- private:
-  int saved_ = 1;
-};
+class ExperiencerTest : public SearchGenFixture {};
 
 }  // namespace
 
