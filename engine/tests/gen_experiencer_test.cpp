@@ -76,7 +76,8 @@ TEST_F(ExperiencerTest, QuestionsAboutTheHearersState) {
 }
 
 // A state or action that began at a time point and goes on (から with
-// ている) is in the present perfect, and one begun so long ago lasts "for"
+// ている) is in the present perfect progressive, what has not happened
+// since then in the present perfect, and one begun so long ago lasts "for"
 // that long; without ている から stays "from".
 TEST_F(ExperiencerTest, ContinuingSinceATimePoint) {
   expectEnglish(3, {
@@ -84,6 +85,8 @@ TEST_F(ExperiencerTest, ContinuingSinceATimePoint) {
                        {"彼は昨日から本を読んでいる。", "he has been reading a book since yesterday ."},
                        {"彼は去年から東京に住んでいる。", "he has been living in Tokyo since last year ."},
                        {"彼は3年前から東京に住んでいる。", "he has been living in Tokyo for 3 years ."},
+                       {"彼は昨日から本を読んでいない。", "he has not read a book since yesterday ."},
+                       {"昨日から雨が降っていない。", "rain has not fallen since yesterday ."},
                        {"先週から彼を待っている。", "I have been waiting for him since last week ."},
                        {"昨日から手紙を書いている。", "I have been writing a letter since yesterday ."},
                        {"昨日から雨が降る。", "rain falls from yesterday ."},
