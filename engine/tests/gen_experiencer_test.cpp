@@ -46,10 +46,11 @@ TEST_F(ExperiencerTest, FeelingsAreTheSpeakers) {
 }
 
 // A present question about the hearer's state or ability asks "you" (only
-// someone wants or is in the middle of doing, so a slot without category is
-// the hearer's there); a question offering an action that the program would
-// take stays a prompt. Where a joined clause before it shows no subject
-// either, no "do" leads an empty subject.
+// someone wants, so a slot without category is the hearer's there); a
+// question offering an action that the program would take stays a prompt,
+// and so does an action going on whose subject slot names no person. Where
+// a joined clause before it shows no subject either, no "do" leads an empty
+// subject.
 TEST_F(ExperiencerTest, QuestionsAboutTheHearersState) {
   expectEnglish(3, {
                        {"英語が分かりますか。", "do you understand English ?"},
@@ -63,7 +64,7 @@ TEST_F(ExperiencerTest, QuestionsAboutTheHearersState) {
                        {"東京に住んでいますか。", "do you live in Tokyo ?"},
                        {"英語を勉強していますか。", "do you study English ?"},
                        {"ファイルを削除したいですか?", "do you want to delete a file ?"},
-                       {"ファイルを保存していますか?", "do you save a file ?"},
+                       {"ファイルを保存していますか?", "save a file ?"},
                        {"本を読み、手紙を書きたいですか?", "read a book and want to write a letter ?"},
                        {"本を読み、手紙を書きましたか?", "read a book and wrote a letter ?"},
                        {"ファイルを削除しますか?", "delete a file ?"},

@@ -97,8 +97,8 @@ bool statementNeedsSubject(const PrsNode* node, int category) {
     if (past) return true;
     if (embeddedQuestion(node)) return false;
     // Only someone wants: a slot that names no category is the hearer's too.
-    if (saysDesire(node) || (node->builderFlags & 0x10)) return category == 0 || person;
-    return feeling || (person && saysAbility(node));
+    if (saysDesire(node)) return category == 0 || person;
+    return feeling || (person && (saysAbility(node) || (node->builderFlags & 0x10)));
   }
   if (feeling && !negated(node)) return true;
   if (!person) return false;
