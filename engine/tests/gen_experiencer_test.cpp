@@ -93,4 +93,12 @@ TEST_F(ExperiencerTest, ContinuingSinceATimePoint) {
                        {"昨日から雨が降る。", "rain falls from yesterday ."},
                        {"昨日から東京に住んでいる。", "I have been living in Tokyo since yesterday ."},
                    });
+  // Where subjects are supplied anyway (subject mode 1) the English is the
+  // same.
+  expectEnglish(1, {
+                       {"昨日から雨が降っている。", "rain has been falling since yesterday ."},
+                       {"先週から彼を待っている。", "I have been waiting for him since last week ."},
+                       {"英語が分かりますか。", "do you understand English ?"},
+                       {"猫が好きです。", "I like cats ."},
+                   });
 }
