@@ -15,35 +15,7 @@ using namespace gentest;
 
 namespace {
 
-class SuppliedTest : public GenFixture {
- public:
-  void SetUp() override {
-    GenFixture::SetUp();
-    trnSetStages(TrnStages{prsAnalyzeStage, genGenerate});
-    saved_ = optGetSubjectMode();
-  }
-  void TearDown() override {
-    optSetSubjectMode(saved_);
-    GenFixture::TearDown();
-  }
-
-  struct Case {
-    const char* japanese;
-    const char* english;
-  };
-  void expectEnglish(int mode, std::initializer_list<Case> cases) {
-    optSetSubjectMode(mode);
-    for (const Case& c : cases) {
-      std::string got = translate(c.japanese, nullptr);
-      EXPECT_EQ(got, c.english) << "mode " << mode << ": " << c.japanese << "\n"
-                                << dump(last_ ? last_->analysis : nullptr)
-                                << dumpTree(last_ ? last_->englishTree : nullptr);
-    }
-  }
-
- private:
-  int saved_ = 1;
-};
+class SuppliedTest : public SearchGenFixture {};
 
 }  // namespace
 

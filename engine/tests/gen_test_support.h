@@ -40,6 +40,7 @@
 #include "engine/out_words.h"
 #include "engine/prs.h"
 #include "engine/prs_prep.h"
+#include "engine/prs_search.h"
 #include "engine/trn.h"
 #include "engine/wf.h"
 #include "platform/fs.h"
@@ -400,6 +401,35 @@ class GenFixture : public ::testing::Test {
   TrnStages oldStages_{};
   OutWalker oldWalker_ = nullptr;
   int contraction_ = 0;
+};
+
+// The structure search and generation installed as the driver's stages; the
+// subject mode is put back after each test.
+class SearchGenFixture : public GenFixture {
+ public:
+  void SetUp() override {
+    GenFixture::SetUp();
+    trnSetStages(TrnStages{prsAnalyzeStage, genGenerate});
+    savedMode_ = optGetSubjectMode();
+  }
+  void TearDown() override {
+    optSetSubjectMode(savedMode_);
+    GenFixture::TearDown();
+  }
+  // The English of each case in the given subject mode.
+  void expectEnglish(int mode, std::initializer_list<SentenceCase> cases) {
+    optSetSubjectMode(mode);
+    SCOPED_TRACE("subject mode " + std::to_string(mode));
+    expectSentences(cases.begin(), cases.size(), [&](const char* text, const TrnResult** r) {
+      last_ = nullptr;
+      std::string s = translate(text, nullptr);
+      *r = last_;
+      return s;
+    });
+  }
+
+ private:
+  int savedMode_ = 1;
 };
 
 }  // namespace gentest

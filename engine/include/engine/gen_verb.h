@@ -76,6 +76,9 @@ int genTenseGiven();
 int genAspectClass(const PrsNode* node);
 // Whether the restriction codes of the node's chosen equivalent hold code.
 int genEquivHasCode(const PrsNode* node, int code);
+// Whether a dependent of the node says "since" of a time point (昨日から
+// with ている): the state or action goes on from then until now.
+bool genHasSinceDependent(const PrsNode* node);
 
 // ---- Word placing (each returns the word now leftmost unless said) ----
 GenNode* genPrependLiteral(GenNode* x, const char* text);

@@ -1,6 +1,8 @@
 // Word placing in the verb group and the small node tests of the verb group.
 #include <cstdint>
+#include <cstring>
 
+#include "engine/cf_particle.h"
 #include "engine/gen.h"
 #include "engine/gen_clause.h"
 #include "engine/gen_verb.h"
@@ -30,6 +32,16 @@ int genAspectClass(const PrsNode* node) {
     if (f && f->attributeCode) return f->attributeCode;
   }
   return 0;
+}
+
+bool genHasSinceDependent(const PrsNode* node) {
+  if (!node) return false;
+  for (PrsNode* d = prsFirstDependent(node); d; d = prsNextDependent(d)) {
+    if (d->state < PRS_IN_USE || d->caseParticle != 263) continue;
+    const CfChoice* c = cfChoosePreposition(d, nullptr, 0);
+    if (c && c->text && std::strcmp(c->text, "since") == 0) return true;
+  }
+  return false;
 }
 
 int genEquivHasCode(const PrsNode* node, int code) {

@@ -1320,6 +1320,28 @@ GenNode* genPrepLead(PrsNode* node, GenNode* after) {
   return genInsertAfter(at, np);
 }
 
+namespace {
+
+// A state going on since a time so long ago (3年前から) lasts for that
+// long: "for 3 years", not "since 3 years ago".
+void sinceAgoToFor(GenNode* prep, GenNode* np) {
+  if (!prep->text || std::strcmp(prep->text, "since") != 0 || !np || np->kind != GEN_NOUN_PHRASE) return;
+  GenNode* w = genNpFirstChild(np);
+  if (!w || nextSibling(w) || w->kind != GEN_WORD_NOUN || !w->text) return;
+  static const char kAgo[] = " ago";
+  const size_t n = std::strlen(w->text);
+  if (n <= sizeof kAgo - 1 || n >= 128 || std::strcmp(w->text + n - (sizeof kAgo - 1), kAgo) != 0) return;
+  char buf[128];
+  std::memcpy(buf, w->text, n - (sizeof kAgo - 1));
+  buf[n - (sizeof kAgo - 1)] = 0;
+  const char* saved = genSaveText(buf);
+  if (!saved) return;
+  w->text = saved;
+  prep->text = "for";
+}
+
+}  // namespace
+
 GenNode* genPrepPhrase(PrsNode* node, PrsSlot* slot, GenNode* prepared, int first) {
   GenNode* pp = genNewNode();
   pp->kind = GEN_PREP_PHRASE;
@@ -1342,6 +1364,7 @@ GenNode* genPrepPhrase(PrsNode* node, PrsSlot* slot, GenNode* prepared, int firs
       genAppendChild(np, pp);
     }
     if (prep->number == 2) pp->number = 2;
+    sinceAgoToFor(prep, np);
   } else {
     GenNode* np = prepared ? prepared
                            : genNounPhrase(node, nullptr, GEN_ROLE_PREP_OBJECT, 0, 0, nullptr, 0, 0, nullptr, 0, 1);

@@ -89,11 +89,15 @@ GenNode* subjectAndVerbGroup(GenNode* c, GenNode** subject) {
 }
 
 // Whether a subject group holds no subject the English shows: none at all,
-// or the omitted subject's mark.
+// the omitted subject's mark, or a pronoun emptied because a clause joined
+// before it shows the subject ("read a book and want to write", never "and
+// do want to write").
 bool omittedSubject(GenNode* subject) {
   GenNode* o = first(subject);
   GenNode* w = o;
   while (w && !isWord(w) && w->kind != GEN_EMPTY) w = first(w);
+  if (w && isWord(w) && next(w) == nullptr && w->marker == GENM_SUPPLIED_SUBJECT && (!w->text || !w->text[0]))
+    return true;
   return !o || (w && w->marker == GENM_OMITTED_SUBJECT) || o->marker == GENM_OMITTED_SUBJECT;
 }
 

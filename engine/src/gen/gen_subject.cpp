@@ -25,16 +25,85 @@ const ConnectiveRow* rowOf(const GenNode* connective) {
 // A question (か) put to the hearer.
 bool asksHearer(const PrsNode* node) { return node->relationType == 5 && (node->nodeFlags & 0x40000); }
 
+// Whether the node's own function words hold a code in [lo, hi].
+bool hasFunctionWord(const PrsNode* node, int lo, int hi) {
+  int lead = static_cast<unsigned short>(node->builderData[0]);
+  if (lead >= lo && lead <= hi) return true;
+  int n = node->phrase.funcCount < kPhraseFuncMax ? node->phrase.funcCount : kPhraseFuncMax;
+  for (int i = 0; i < n; ++i)
+    if (node->phrase.funcCodes[i] >= lo && node->phrase.funcCodes[i] <= hi) return true;
+  return false;
+}
+
+// A predicate whose object is a second が phrase after its subject's (好き,
+// 嫌い, 欲しい, 分かる, できる): the subject feels, knows or can.
+bool takesGa(const PrsSlot& slot) {
+  for (int i = 0; i < slot.particleCount && i < kPrsParticleMax; ++i)
+    if (slot.particles[i] == 257) return true;
+  return false;
+}
+bool experiencerFrame(const PrsNode* node) {
+  const PrsFrame* f = genChosenFrame(node);
+  return f && f->slotCount >= 2 && takesGa(f->slots[0]) && takesGa(f->slots[1]);
+}
+
+// Negated by ない, or by the word itself.
+bool negated(const PrsNode* node) { return (node->flags3 & 0x8) || hasFunctionWord(node, 20481, 20482); }
+
+// An embedded question (かどうか) names a choice; it asks nobody.
+bool embeddedQuestion(const PrsNode* node) {
+  return hasFunctionWord(node, 1557, 1557) || hasFunctionWord(node, 57410, 57411);
+}
+
+// Being able: a potential form, ことができる, or an equivalent that says
+// "can" by itself (できる).
+bool saysAbility(const PrsNode* node) {
+  if ((node->builderFlags & 0x200) || hasFunctionWord(node, 57357, 57358) || hasFunctionWord(node, 57351, 57351))
+    return true;
+  const WordTranslation* t = genChosenEquiv(node);
+  for (int i = 0; t && i < t->wordCount; ++i)
+    for (int k = 0; k < t->words[i].generationCount; ++k)
+      if (t->words[i].generation[k] == 47) return true;
+  return false;
+}
+
+// Wanting (たい), unless the analysis set it aside.
+bool saysDesire(const PrsNode* node) {
+  return !(node->builderFlags & 0x80000) && hasFunctionWord(node, 32769, 32770);
+}
+
 // Where subject modes 3 to 6 leave a top-level subject out, a text reads as a
-// command, a message or a heading. Two statements cannot: a question in the
-// past ("Did you read it?": a bare past verb asks nothing), and a person's
-// plan placed in the future by a time word ("I will go tomorrow": no message
-// or command is dated so).
+// command, a message or a heading. Some statements cannot:
+// - a question in the past ("Did you read it?": a bare past verb asks nothing);
+// - a present question about the hearer's state rather than an action the
+//   program offers to take: a prompt asks leave for an action in the plain
+//   present (終了しますか "Quit?", 削除しますか); a question of feeling,
+//   knowing, wanting, being able or of a lasting state (分かりますか,
+//   好きですか, できますか, 持っていますか) asks about "you"; a かどうか
+//   choice asks nobody;
+// - a statement of feeling, knowing or wanting, which is the speaker's own
+//   (好きです "I like", 欲しい, 分かります, 行きたい); a message saying what
+//   the program cannot do, does not know (方法が分かりません) or needs has no
+//   experiencer and stays subjectless;
+// - a person's plan placed in the future by a time word ("I will go
+//   tomorrow"), or a person's state going on since a time point ("I have
+//   lived here since ..."): no message or command is dated so.
 bool statementNeedsSubject(const PrsNode* node, int category) {
   if (node->builderFlags & 0x8000) return false;  // a request keeps the imperative
   const bool past = (node->builderFlags & 0x400) || node->conjunctionMarker == 2;
-  if (asksHearer(node)) return past;
-  return !past && category > 0 && semCompatible(category, SEM_HUM) && genAspectClass(node) == 4;
+  const bool person = category > 0 && semCompatible(category, SEM_HUM);
+  const bool feeling = person && (saysDesire(node) || (experiencerFrame(node) && !saysAbility(node)));
+  if (asksHearer(node)) {
+    if (past) return true;
+    if (embeddedQuestion(node)) return false;
+    // Only someone wants: a slot that names no category is the hearer's too.
+    if (saysDesire(node)) return category == 0 || person;
+    return feeling || (person && (saysAbility(node) || (node->builderFlags & 0x10)));
+  }
+  if (feeling && !negated(node)) return true;
+  if (!person) return false;
+  if (!past && genAspectClass(node) == 4) return true;
+  return (node->builderFlags & 0x10) && genHasSinceDependent(node);
 }
 
 // Whether the predicate tells of an action in progress (つつある, 中): in a

@@ -87,8 +87,20 @@ void conjecture(Scan& s, int& o, bool none) {
   }
 }
 
+// Whether the node's function words hold ない.
+bool negatedAfter(const PrsNode* node) {
+  int n = node->phrase.funcCount < kPhraseFuncMax ? node->phrase.funcCount : kPhraseFuncMax;
+  for (int i = 0; i < n; ++i)
+    if (node->phrase.funcCodes[i] == 20481 || node->phrase.funcCodes[i] == 20482) return true;
+  return false;
+}
+
 void progressive(Scan& s, int& o) {
   int k = s.aspect;
+  // Going on since a time point: the perfect (progressive), never the
+  // simple present ("has been raining since yesterday"); what has not
+  // happened since then takes the perfect ("has not eaten since").
+  if (k != 6 && k != 7 && genHasSinceDependent(s.main)) k = negatedAfter(s.current) ? 6 : 7;
   int t = optGetAspectMode();
   bool code7 = genEquivHasCode(s.main, 7) != 0;
   if (k == 7) {
