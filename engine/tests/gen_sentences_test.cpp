@@ -176,10 +176,10 @@ TEST_F(SentencesTest, Headlines) {
   expectEnglish(*this, cases, sizeof cases / sizeof *cases);
 }
 
-// A one-kanji prefix before a noun (kanji, katakana, Latin letters, with or
-// without a blank) leads that noun with its prefix English; a bound form
-// ("non-") carries the mark that joins it to the word after it. With a
-// particle the kanji is the noun.
+// A one-kanji prefix before a noun (kanji, katakana, Latin letters, a
+// number, with or without a blank) leads that noun with its prefix English;
+// a bound form ("non-") carries the mark that joins it to the word after it.
+// With a particle the kanji is the noun.
 TEST_F(SentencesTest, OneKanjiPrefixLeadsTheNounAfterIt) {
   const SentenceCase cases[] = {
       {"非標準タグ。", "non-@ standard tag ."},
@@ -208,6 +208,8 @@ TEST_F(SentencesTest, OneKanjiPrefixLeadsTheNounAfterIt) {
       {"汎ユーザー。", "pan-@ user ."},
       {"各ユーザー。", "each user ."},
       {"両バージョン。", "both versions ."},
+      {"全3ファイル。", "all 3 files ."},
+      {"非0の値。", "value of non-@ 0 ."},
       {"非を認める。", "it admits a fault ."},
       {"全を保存する。", "it saves complete ."},
   };
