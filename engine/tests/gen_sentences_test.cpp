@@ -169,6 +169,46 @@ TEST_F(SentencesTest, Headlines) {
   expectEnglish(*this, cases, sizeof cases / sizeof *cases);
 }
 
+// A one-kanji prefix before a noun (kanji, katakana, Latin letters, a
+// number, with or without a blank) leads that noun with its prefix English;
+// a bound form ("non-") carries the mark that joins it to the word after it.
+// With a particle the kanji is the noun.
+TEST_F(SentencesTest, OneKanjiPrefixLeadsTheNounAfterIt) {
+  const SentenceCase cases[] = {
+      {"非標準タグ。", "non-@ standard tag ."},
+      {"非標準のタグ。", "tag of non-@ standard ."},
+      {"非 TLS シンボル。", "non-@ TLS symbol ."},
+      {"非TLSシンボル。", "non-@ TLS symbol ."},
+      {"非　TLS シンボル。", "non-@ TLS symbol ."},
+      {"非NULLの値。", "value of non-@ NULL ."},
+      {"非 NULL の値。", "value of non-@ NULL ."},
+      {"非標準。", "non-@ standard ."},
+      {"非ユーザー。", "non-@ user ."},
+      {"全ユーザー。", "all users ."},
+      {"全 ユーザー。", "all users ."},
+      {"全ファイル。", "all files ."},
+      {"全標準タグ。", "all standard tags ."},
+      {"全バージョンを保存する。", "it saves all versions ."},
+      {"新バージョン。", "new version ."},
+      {"新 バージョン。", "new version ."},
+      {"新ファイル。", "new file ."},
+      {"新バージョンを開く。", "it opens a new version ."},
+      {"未対応の形式。", "format of not yet support ."},
+      {"未対応。", "not yet support ."},
+      {"旧バージョン。", "old version ."},
+      {"旧 TLS。", "old TLS ."},
+      {"旧形式のファイル。", "file of old format ."},
+      {"汎ユーザー。", "pan-@ user ."},
+      {"各ユーザー。", "each user ."},
+      {"両バージョン。", "both versions ."},
+      {"全3ファイル。", "all 3 files ."},
+      {"非0の値。", "value of non-@ 0 ."},
+      {"非を認める。", "it admits a fault ."},
+      {"全を保存する。", "it saves complete ."},
+  };
+  expectEnglish(*this, cases, sizeof cases / sizeof *cases);
+}
+
 // Subject mode 3 leaves a missing top-level subject out: commands and
 // headlines, and no unconjugated "be" in front of a complement.
 TEST_F(SentencesTest, SubjectLeftOut) {

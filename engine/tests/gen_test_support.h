@@ -231,6 +231,29 @@ class GenFixture : public ::testing::Test {
         u8"保存する ほぞんする 動詞/サ変１ +ほぞんする : @が:名詞 @を:名詞 = $1 save/E_V $2\n"
         u8"開く ひらく 動詞/カ行五段 +ひらく : @が:名詞 @を:名詞 = $1 open/E_V $2\n"
         u8"エラー - 名詞 : = error/E_N/C\n"
+        // One-kanji words with a noun and a prefix entry, as the EDICT import
+        // writes them, and nouns they are written before.
+        u8"非 ひ 名詞 : = fault/E_N/C ; error/E_N/C\n"
+        u8"非 ひ 接頭語 : = non-/E_NOPOS ; un-/E_NOPOS\n"
+        u8"全 ぜん 接頭語 : = all/E_NOPOS ; whole/E_NOPOS\n"
+        u8"全 ぜん 名詞 : = complete/E_N\n"
+        u8"新 しん 接頭語 : = new/E_NOPOS\n"
+        u8"新 しん 名詞 : = newness/E_N/UC\n"
+        u8"未 ひつじ 名詞 : = Sheep/E_N\n"
+        u8"未 み 接頭語 : = \"not yet\"/E_NOPOS ; un-/E_NOPOS\n"
+        u8"旧 きゅう 接頭語 : = old/E_NOPOS ; former/E_NOPOS\n"
+        u8"旧 きゅう 名詞 : = \"the old\"/E_N\n"
+        u8"汎 はん 名詞 : = pan-/E_N\n"
+        u8"汎 はん 接頭語 : = pan-/E_NOPOS\n"
+        u8"標準 ひょうじゅん 名詞 : = standard/E_N/C\n"
+        u8"タグ - 名詞 : = tag/E_N/C\n"
+        u8"ユーザー - 名詞 : = user/E_N/C\n"
+        u8"バージョン - 名詞 : = version/E_N/C\n"
+        u8"シンボル - 名詞 : = symbol/E_N/C\n"
+        u8"値 あたい 名詞 : = value/E_N/C\n"
+        u8"形式 けいしき 名詞 : = format/E_N/C\n"
+        u8"対応 たいおう 名詞 : = support/E_N/UC\n"
+        u8"認める みとめる 動詞/一段 +みとめる : @が:名詞 @を:名詞 = $1 admit/E_V $2\n"
         u8"検出する けんしゅつする 動詞/サ変１ +けんしゅつする : @が:名詞 @を:名詞 = $1 detect/E_V $2\n";
     compileSource(*base + reinterpret_cast<const char*>(kTestWords), root() + "/sys/viruz2");
     compileSource("", root() + "/sys/jesys");

@@ -132,6 +132,8 @@ void prsFloatQuantifier(PhraseNode* chain, const PrsMarkStep* steps);
 PhraseNode* prsShikaWord(PhraseNode* chain);
 PhraseNode* prsCleanAlternatives(PhraseNode* chain);  // returns the new head
 int prsEnglishAllDigits(const PhraseNode* phrase);
+// 1 when the phrase's content is one kanji, blanks after it aside (非 TLS).
+int prsOneKanji(const PhraseNode* phrase);
 void prsPairQuotes(PhraseNode* chain);
 void prsTomo(PhraseNode* chain);
 void prsPropagateClassFlags(PhraseNode* chain);

@@ -315,15 +315,16 @@ PrsNode* attachToPredicate(PrsNode* node) {
   return nullptr;
 }
 
-// A prefix without function words, written in kanji, whose English is a
-// quantifier (各 "each", 両 "both"). Written in kana it is a homograph of
-// some other word's start (モロ as 両).
-bool quantityPrefix(const PrsNode* node) {
+// A prefix of one kanji without function words (各 "each", 両 "both", 非
+// "non-", 新 "new"). Written in kana it is a homograph of some other word's
+// start (モロ as 両).
+bool kanjiPrefix(const PrsNode* node) {
   constexpr int kClsPrefix = 177;
-  if (node->phrase.cls != kClsPrefix || !noFunctionWords(node) || node->splitFlag) return false;
-  const unsigned char* t = reinterpret_cast<const unsigned char*>(hdlSourceText(node->phrase.start, 2));
-  if (!t || std::strlen(reinterpret_cast<const char*>(t)) != 2) return false;
-  if (t[0] < 0x88 || (t[0] > 0x9F && t[0] < 0xE0)) return false;  // not a Shift-JIS kanji lead byte
+  return node->phrase.cls == kClsPrefix && noFunctionWords(node) && !node->splitFlag && prsOneKanji(&node->phrase);
+}
+
+// A prefix whose English is a quantifier (各 "each", 全 "all").
+bool quantityPrefix(const PrsNode* node) {
   const PrsFrame* r = prsReading(node);
   const EnglishWordInfo* e = r && r->sense ? prsChosenEnglish(r->sense) : nullptr;
   return e && genIsQuantifier(e->text);
@@ -333,9 +334,10 @@ bool quantityPrefix(const PrsNode* node) {
 PrsNode* attachDefault(PrsNode* node) {
   if (prsIsAdverb(node)) return attachAdverbial(node);
   PrsNode* cand = gSearch.candidate;
-  // A quantity prefix standing on its own (各 before ファイル) belongs to
-  // the noun written right after it ("each file"), never to the predicate.
-  if (quantityPrefix(node) && prsLive(cand) && adjacent(node, cand) && prsIsNoun(cand)) return cand;
+  // A prefix standing on its own (各 before ファイル, 非 before 標準) belongs
+  // to the noun written right after it ("each file", "non-standard"), never
+  // to the predicate.
+  if (kanjiPrefix(node) && prsLive(cand) && adjacent(node, cand) && prsIsNoun(cand)) return cand;
   bool sahenStem = node->phrase.cls == 33 && (node->phrase.flags & 2) && (node->phrase.flags & 8) &&
                    node->state != PRS_WRAPPER && prsKind(node) == 0 && noFunctionWords(node);
   if (sahenStem && prsLive(cand) && cand->phrase.cls == 33 && (cand->phrase.flags & 2)) return attachToHead(node);
@@ -1251,6 +1253,18 @@ PrsNode* chooseHead(PrsNode* p, int mode) {
   if (p->backtrackState == 2 && p->alternativeHead) {
     p->relationFlags |= 0x1000000;
     return p->alternativeHead;
+  }
+  // A prefix leads the noun written right after it, even where that noun
+  // modifies a further one (非 標準 タグ: "non-standard tag"); a quantity
+  // prefix counts the noun the others modify (全標準タグ: "all standard
+  // tags").
+  if (kanjiPrefix(p) && adjacent(p, cand) && prsIsNoun(cand)) {
+    if (quantityPrefix(p))
+      for (int guard = 0; guard < 64 && bare(cand) && prsLive(cand->head) && prsIsNoun(cand->head) &&
+                          adjacent(cand, cand->head);
+           ++guard)
+        cand = cand->head;
+    return cand;
   }
   if (!bare(p)) {
     PrsNode* c = prsFindHead(p, cand, 0);

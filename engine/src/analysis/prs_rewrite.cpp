@@ -1119,6 +1119,20 @@ int prsEnglishAllDigits(const PhraseNode* phrase) {
   return 1;
 }
 
+int prsOneKanji(const PhraseNode* p) {
+  const int n = prsContentLength(p);
+  if (n < 2) return 0;
+  const unsigned char* t = reinterpret_cast<const unsigned char*>(hdlSourceText(p->start, n));
+  if (!t || static_cast<int>(std::strlen(reinterpret_cast<const char*>(t))) != n) return 0;
+  if (t[0] < 0x88 || (t[0] > 0x9F && t[0] < 0xE0)) return 0;  // not a kanji lead byte
+  for (int i = 2; i < n;) {
+    if (t[i] == ' ') ++i;
+    else if (t[i] == 0x81 && i + 1 < n && t[i + 1] == 0x40) i += 2;  // full-width blank
+    else return 0;
+  }
+  return 1;
+}
+
 namespace {
 
 constexpr int kClsNumeral = 24;
@@ -1225,6 +1239,30 @@ bool nounOrAdjectiveReading(const PhraseNode* pos) {
   return false;
 }
 
+// A one-kanji prefix reading without particles among the readings of the
+// position (非 before 標準, 全 before ユーザー).
+bool kanjiPrefixAt(const PhraseNode* pos) {
+  int steps = 0;
+  for (const PhraseNode* a = pos; a && steps < kWalkMax; a = a->left, ++steps)
+    if (a->cls == kClsPrefix && wordCount(a) == 0 && prsOneKanji(a)) return true;
+  return false;
+}
+
+// The noun reading of a kanji that is also a prefix, bare before a noun
+// that is not written in hiragana (非標準, 新バージョン, 非 TLS): the kanji
+// leads that noun as its prefix. With a particle (非を認める) it is the noun;
+// after a bare noun it ends a compound (接続数制限, 作成先ディレクトリ).
+bool nounReadingOfPrefix(const PhraseNode* p, const PhraseNode* previous, const PhraseNode* following) {
+  if (!isNounCls(p->cls) || p->cls == kClsNumeral || wordCount(p) > 0 || !prsOneKanji(p) || !following ||
+      !isNounCls(following->cls) || prsContentLength(following) <= 0)
+    return false;
+  if (previous && isNounCls(previous->cls) && wordCount(previous) == 0) return false;
+  const unsigned char* t = reinterpret_cast<const unsigned char*>(hdlSourceText(following->start, 2));
+  if (!t || !t[0]) return false;
+  const bool hiragana = t[0] == 0x82 && t[1] >= 0x9F && t[1] <= 0xF1;
+  return !hiragana;
+}
+
 // A reading that gives way to any other reading of its position; `previous`
 // and `following` are the phrases around it.
 bool misreading(const PhraseNode* p, const PhraseNode* previous, const PhraseNode* following) {
@@ -1274,8 +1312,10 @@ PhraseNode* prsCleanAlternatives(PhraseNode* chain) {
     }
     auto after = [&](const PhraseNode* a) { return a->right && a->right != next ? a->right : next; };
     bool nounOrAdjective = nounOrAdjectiveReading(pos);
+    bool prefixHere = kanjiPrefixAt(pos);
     auto misread = [&](const PhraseNode* a) {
-      return misreading(a, before, after(a)) || (nounOrAdjective && adverbBeforeNo(a, before));
+      return misreading(a, before, after(a)) || (nounOrAdjective && adverbBeforeNo(a, before)) ||
+             (prefixHere && nounReadingOfPrefix(a, before, after(a)));
     };
     // A misread first reading is replaced by the first single-phrase reading
     // that is not misread.

@@ -18,6 +18,8 @@
 
 namespace {
 
+constexpr int kClsPrefix = 177;  // the word class of prefixes
+
 GenNode* nextSibling(GenNode* n) {
   GenNode* x = n ? n->next : nullptr;
   return x && x->kind >= 0 ? x : nullptr;
@@ -913,7 +915,10 @@ void dependent(NpState& s, PrsNode* H, int topLevel) {
                                    : genPhraseWords(H);
     GenNode* at = genInsertAfter(s.E, x);
     if (H->nodeFlags & 0x80) genInsertAfter(at, genWordNode(","));
-    s.v = 3;
+    // A prefix that is no determiner ("new", "non-") leaves the noun its
+    // article: "a new version".
+    const GenNode* first = genNpFirstChild(x);
+    if (genNodeClass(H) != kClsPrefix || !first || genOpensWithDeterminer(first->text)) s.v = 3;
     // A quantity prefix gives the noun its number: 両ファイル "both files".
     if (const GenDeterminer* q = wordGroupQuantifier(x)) determinerNumber(s, q);
     return;

@@ -15,6 +15,8 @@
 
 namespace {
 
+constexpr int kBoundPrefixMax = 64;  // longest prefix English joined to its word, with the mark
+constexpr int kClsPrefix = 177;
 constexpr int kFormsMax = 1100;   // forms-list buffer (at most 1099 bytes copied)
 constexpr int kDepthMax = 256;    // nesting a walk follows; deeper groups are not printed
 
@@ -110,6 +112,18 @@ void emitText(const char* text, GenNode* node) {
   // English, unless a connective word already joins them; the separator
   // itself is no word.
   if (node->kind == GEN_WORD_LITERAL && same(text, "||")) text = g.afterWord ? "" : ",";
+  // The English of a prefix that is a bound form ("non-", "pan-") joins the
+  // word after it: the text assembly keeps a hyphen marked with '@' and puts
+  // no blank after it.
+  char bound[kBoundPrefixMax];
+  const size_t n = strnlen(text, sizeof bound - 1);
+  if (node->source && node->source->phrase.cls == kClsPrefix && n >= 2 && n < sizeof bound - 1 && text[n - 1] == '-' &&
+      text[n - 2] != '-') {
+    std::memcpy(bound, text, n);
+    bound[n] = '@';
+    bound[n + 1] = 0;
+    text = bound;
+  }
   const auto c = static_cast<unsigned char>(text[0]);
   if (c) g.afterWord = node->kind == GEN_WORD_LITERAL && ((c | 0x20) >= 'a' && (c | 0x20) <= 'z');
   outEmitWord(text, node);

@@ -11,6 +11,7 @@
 #include "dicbuild/source.h"
 #include "dicbuild/textconv.h"
 #include "dicbuild/vocab.h"
+#include "engine/gen_determiners.h"
 #include "engine/inf.h"
 
 namespace dicbuild {
@@ -904,6 +905,29 @@ void EdictImporter::addRaw(const Raw& r) {
     skip("numeral of a power of ten past the trillions");
     groups.erase(std::remove_if(groups.begin(), groups.end(), largeNumeral), groups.end());
   }
+  // A one-kanji word with a prefix entry is read as that prefix before a
+  // noun (非標準 "non-standard"). That is its usual use where its line gives
+  // the prefix first (全: all, 新: new), in a bound form of English (非:
+  // non-) or as a determiner (本: this); a prefix sense behind the word's
+  // usual senses (青: blue ... immature, 草: grass ... not genuine) is left
+  // out, so the noun keeps its place there.
+  auto latePrefix = [&](const Group& g) {
+    const bool oneKanji = head0.size() == 2 && static_cast<unsigned char>(head0[0]) >= 0x88 &&
+                          (static_cast<unsigned char>(head0[0]) <= 0x9F || static_cast<unsigned char>(head0[0]) >= 0xE0);
+    if (g.m.pos != std::string("接頭語") || !oneKanji || g.senses.empty() || r.senses.empty()) return false;
+    if (std::find(g.senses.begin(), g.senses.end(), &r.senses[0]) != g.senses.end()) return false;
+    return std::none_of(g.senses.begin(), g.senses.end(), [](const Raw::RawSense* sp) {
+      return std::any_of(sp->glosses.begin(), sp->glosses.end(), [](const std::string& gl) {
+        const std::string c = cleanGloss(gl);
+        return (c.size() >= 3 && c.back() == '-' && isAlphaWord(c.substr(0, c.size() - 1))) ||
+               genFindDeterminer(lower(c).c_str());
+      });
+    });
+  };
+  if (std::any_of(groups.begin(), groups.end(), latePrefix)) {
+    skip("prefix sense behind the word's usual senses");
+    groups.erase(std::remove_if(groups.begin(), groups.end(), latePrefix), groups.end());
+  }
   auto place = [&](Entry e, bool fieldLead, bool fieldFirst) {
     // Merge into an earlier entry of the same head word and type.
     std::string key = e.head + '\t' + e.pos + '\t' + e.infl;
@@ -1127,6 +1151,14 @@ void EdictImporter::addRaw(const Raw& r) {
                                return p != "adj-no" && mapEdictTag(p, head0).pos == vn::Adj;
                              });
       std::vector<std::pair<int, std::string>> ranked;
+      const bool prefixEntry = g.m.pos == std::string("接頭語");
+      auto boundBeforeAdjective = [](const std::string& lc) { return lc == "un-" || lc == "an-" || lc == "a-"; };
+      const bool nonToo = std::any_of(glosses.begin(), glosses.end(),
+                                      [](const std::string& gl) { return lower(cleanGloss(gl)) == "non-"; });
+      auto explainsPrefix = [](const std::string& gl) {
+        return glossRank(gl) == 2 || lower(cleanGloss(gl)).find("prefix") != std::string::npos;
+      };
+      const bool onlyExplained = std::all_of(glosses.begin(), glosses.end(), explainsPrefix);
       for (const std::string& gl : glosses) {
         int rank = glossRank(gl);
         if (suru) {
@@ -1171,6 +1203,15 @@ void EdictImporter::addRaw(const Raw& r) {
         const auto uses = fieldWords_.find(lc);
         const bool fieldWord = uses != fieldWords_.end() && uses->second >= kFieldWordUses;
         ranked.emplace_back(posMiss * 20 + rank * 4 + (fieldWord ? 0 : 2) + (british ? 1 : 0), text);
+        // A prefix keeps EDICT's order of equivalents (全: all, whole ...
+        // total): a field's use of a word says nothing of it before a noun. English writes "non-" before a noun where
+        // "un-" and "an-" go before adjectives (非: un-/non-/an-, 非標準
+        // "non-standard").
+        // What explains a prefix ("negative prefix", "indicates the target
+        // of an activity") is no English to write before a noun, where the
+        // sense has English of its own.
+        if (prefixEntry && explainsPrefix(gl) && !onlyExplained) ranked.pop_back();
+        else if (prefixEntry) ranked.back().first = boundBeforeAdjective(lc) && nonToo ? 1 : 0;
       }
       std::stable_sort(ranked.begin(), ranked.end(),
                        [](const auto& a, const auto& b) { return a.first < b.first; });

@@ -1108,5 +1108,60 @@ TEST(EnglishForms, PrincipalPartsFromExceptionLists) {
   EXPECT_FALSE(f.hasIrregularPlural("church"));
 }
 
+// A one-kanji word with a (pref) sense gets a prefix entry of its own beside
+// the noun where the prefix leads its line or is a bound form: the prefix
+// keeps EDICT's order of equivalents, "non-" before "un-", and leaves out
+// what only explains it.
+TEST(EdictImport, PrefixSensesMakeAPrefixEntry) {
+  Fixture f;
+  Imported im = importText(
+      f, reinterpret_cast<const char*>(
+             u8"非 [ひ] /(n) (1) fault/error/mistake/(n) (2) going poorly/(pref) (3) un-/non-/an-/(P)/\n"
+             u8"全 [ぜん] /(pref) (1) all/whole/entire/complete/total/(n) (2) complete (set)/in total/(P)/\n"
+             u8"合計 [ごうけい] /(n,vs) (1) sum total/(n,vs) (2) (comp) total/(P)/\n"
+             u8"総計 [そうけい] /(n,vs) (comp) total/grand total/\n"
+             u8"集計 [しゅうけい] /(n,vs) (comp) total/aggregate/\n"
+             u8"未 [み] /(pref) not yet/un-/(P)/\n"
+             u8"不 [ふ] /(pref) un-/non-/negative prefix/\n"
+             u8"第 [だい] /(pref) prefix for forming ordinal numbers/(P)/\n"
+             u8"青 [あお] /(n) (1) blue/azure/(n) (2) green/(pref) (3) immature/unripe/young/(P)/\n"
+             u8"草 [くさ] /(n) (1) grass/weed/herb/(pref) (2) not genuine/substandard/(P)/\n"
+             u8"本 [ほん] /(n) (1) book/volume/(pref) (2) this/present/(P)/\n"));
+  struct Case {
+    const char* head;
+    const char* pos;
+    const char* first;  // the first sense's equivalents
+  };
+  const Case cases[] = {
+      {"非", "接頭語", "non-:英無品詞|un-:英無品詞|an-:英無品詞"},
+      {"非", "名詞", "fault:英名詞|error:英名詞|mistake:英名詞"},
+      {"全", "接頭語", "all:英無品詞|whole:英無品詞|entire:英無品詞"},
+      {"未", "接頭語", "not yet:英無品詞|un-:英無品詞"},
+      {"不", "接頭語", "non-:英無品詞|un-:英無品詞"},
+      // An explanation alone stays: the word is still met as a prefix.
+      {"第", "接頭語", "prefix for forming ordinal numbers:英無品詞"},
+      // Behind the noun senses, but a determiner.
+      {"本", "接頭語", "this:英無品詞|present:英無品詞"},
+  };
+  for (const Case& c : cases) {
+    const Entry* e = im.find(c.head, c.pos);
+    ASSERT_NE(e, nullptr) << u8(c.head) << " " << u8(c.pos);
+    EXPECT_EQ(e->infl, "無活用");
+    ASSERT_FALSE(e->senses.empty());
+    std::string got;
+    // Each equivalent's word and English part of speech (countability
+    // aside: the WordNet fixture knows few of these nouns).
+    for (const Translation& t : e->senses[0].translations)
+      for (const EnglishWord& w : t.words) got += (got.empty() ? "" : "|") + u8(w.text) + ":" + u8(w.epos);
+    EXPECT_EQ(got, u8(c.first)) << u8(c.head) << " " << u8(c.pos);
+  }
+  // A prefix sense behind the word's usual senses, in English that stands
+  // alone, makes no prefix entry: 青成分 stays "blue component".
+  for (const char* head : {"青", "草"}) {
+    EXPECT_EQ(im.find(head, "接頭語"), nullptr) << u8(head);
+    EXPECT_NE(im.find(head, "名詞"), nullptr) << u8(head);
+  }
+}
+
 }  // namespace
 }  // namespace dicbuild
