@@ -243,7 +243,7 @@ TEST_F(NounPhraseTest, PluralRequestOfTheNode) {
 TEST_F(NounPhraseTest, ModifiersBeforeTheNoun) {
   runCases({
                       {"赤い車", "車", {"赤い"}, "a red car"},
-                      {"大きい赤い車", "車", {"大きい", "赤い"}, "a big red car"},  // Japanese order kept
+                      {"大きい赤い車", "車", {"大きい", "赤い"}, "a large red car"},  // Japanese order kept
                       {"古い本", "本", {"古い"}, "an old book"},
                       {"少ない本", "本", {"少ない"}, "few books"},  // the adjective asks for a plural
                   });

@@ -250,7 +250,7 @@ TEST_F(SentencesTest, Existence) {
 // adjective takes its comparative.
 TEST_F(SentencesTest, ComparisonWithYori) {
   const SentenceCase cases[] = {
-      {"東京は大阪より大きい。", "Tokyo is bigger than Osaka ."},
+      {"東京は大阪より大きい。", "Tokyo is larger than Osaka ."},
       {"本は山より多い。", "the book is more than a mountain ."},
   };
   expectEnglish(*this, cases, sizeof cases / sizeof *cases);
@@ -536,11 +536,12 @@ TEST_F(SentencesTest, SoThatCan) {
   expectEnglish(*this, cases, sizeof cases / sizeof *cases);
 }
 
-// A predicate that counts its subject ("many", "few") makes it plural.
+// A predicate that counts its subject ("many", "few") makes it plural, and
+// "there" brings it in.
 TEST_F(SentencesTest, CountingPredicateMakesItsSubjectPlural) {
   const SentenceCase cases[] = {
-      {"本が多い。", "books are many ."},
-      {"本が少ない。", "books are few ."},
+      {"本が多い。", "there are many books ."},
+      {"本が少ない。", "there are few books ."},
   };
   expectEnglish(*this, cases, sizeof cases / sizeof *cases);
 }

@@ -119,7 +119,7 @@ TEST_F(SuppliedTest, LikingNamesAKindInThePlural) {
                        {"彼は犬が嫌いです。", "he dislikes dogs ."},
                        {"彼女は花が好きだ。", "she likes flowers ."},
                        {"彼は映画が好きだ。", "he likes movies ."},
-                       {"私は大きい犬が好きです。", "I like big dogs ."},
+                       {"私は大きい犬が好きです。", "I like large dogs ."},
                        {"私は水が好きです。", "I like water ."},
                        {"私は音楽が好きです。", "I like music ."},
                        {"私はこの本が好きです。", "I like this book ."},

@@ -1038,6 +1038,33 @@ bool existenceVerb(const GenNode* be) {
   return be && be->source && be->source->phrase.cls == 33;
 }
 
+// The leaf words of a node, left to right, up to max; returns how many there
+// are (more than max when they do not fit).
+int leafWords(GenNode* n, GenNode** out, int max, int count = 0) {
+  for (GenNode* c = first(n); c; c = next(c)) {
+    if (first(c)) count = leafWords(c, out, max, count);
+    else if (count++ < max) out[count - 1] = c;
+    if (count > max) break;
+  }
+  return count;
+}
+
+// A complement that only says how many of the subject there are: "many",
+// "few", with the "too" of すぎる before it (多すぎる "too many"). Returns the
+// English that goes before the noun, which is "much" and "little" for a noun
+// that is not counted.
+const char* quantityOnly(GenNode* complement, const GenNode* noun) {
+  GenNode* w[3] = {};
+  int n = leafWords(complement, w, 3);
+  bool too = n == 2 && textIs(w[0], "too");
+  if (n != 1 && !too) return nullptr;
+  GenNode* q = w[n - 1];
+  bool mass = noun && noun->kind == GEN_WORD_NOUN && noun->countability == 2;
+  if (textIs(q, "many")) return too ? (mass ? "too much" : "too many") : (mass ? "much" : "many");
+  if (textIs(q, "few")) return too ? (mass ? "too little" : "too few") : (mass ? "little" : "few");
+  return nullptr;
+}
+
 // A statement that something exists: "be" alone (ある, いる) with a noun
 // phrase as its subject and no complement. English brings the thing in after
 // "there" ("there is a problem", not "a problem is"); output makes "be" agree
@@ -1052,12 +1079,25 @@ void existential(GenNode* piece) {
   GenNode* head = first(np);
   GenNode* possessive = head && possessorThe(head) ? head : nullptr;
   if (head && (head->kind == GEN_WORD_A || possessive)) head = next(head);
+  GenNode* vg = next(subject);
+  // How many of a thing there are is said before it, with no article:
+  // 引数が多すぎる "there are too many arguments".
+  GenNode* counted = nullptr;
+  const char* quantity = nullptr;
+  for (GenNode* r = vg ? next(vg) : nullptr; r && !counted; r = next(r))
+    if (r->kind == GEN_COMPLEMENT && first(r)) {
+      GenNode* noun = head && head->kind == GEN_WORD_THE && !possessive ? next(head) : head;
+      if ((quantity = quantityOnly(r, noun))) counted = r;
+    }
+  if (counted && head && head->kind == GEN_WORD_THE && !possessive) {
+    genUnlink(head);
+    head = first(np);
+  }
   // A pronoun keeps its place: 彼がいる is "he is (there)", not "there is he".
   // A quantity group holds a noun word and is brought in like an article:
   // "there are three files".
   if (!head || head->kind == GEN_WORD_PRONOUN || head->kind == GEN_WORD_THE) return;
   if (head->kind == GEN_PRONOUN_GROUP && !(first(head) && first(head)->kind == GEN_WORD_NOUN)) return;
-  GenNode* vg = next(subject);
   if (!vg || vg->kind != GEN_VERB_GROUP || (vg->flags2 & (GENV_REQUEST | GENV_QUESTION | GENV_PASSIVE))) return;
   GenNode* be = first(vg);
   if (!be || be->kind != GEN_WORD_BE || !textIs(be, "be") || be->marker != 0) return;
@@ -1073,7 +1113,7 @@ void existential(GenNode* piece) {
   else if (rest)
     return;
   for (GenNode* r = next(vg); r; r = next(r)) {
-    if (r->kind != GEN_COMPLEMENT || !first(r)) continue;
+    if (r->kind != GEN_COMPLEMENT || !first(r) || r == counted) continue;
     // A place it is in stays after it: "there is no section in the file";
     // a topic (は) is a known thing and keeps its place: "the book is on a
     // desk".
@@ -1099,6 +1139,15 @@ void existential(GenNode* piece) {
   GenNode* there = make(GEN_WORD_LITERAL);
   there->text = "there";
   append(subject, there);
+  if (counted) {
+    GenNode* a = first(np);
+    if (a && a->kind == GEN_WORD_A) genUnlink(a);
+    genUnlink(counted);
+    GenNode* word = make(GEN_WORD_LITERAL);
+    word->text = quantity;
+    genPrependChild(word, np);
+    return;
+  }
   if (enough) {
     GenNode* a = first(np);
     if (a && a->kind == GEN_WORD_A) genUnlink(a);

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <cctype>
 #include <fstream>
+#include <initializer_list>
 #include <map>
 #include <set>
 #include <sstream>
@@ -1428,17 +1429,38 @@ std::vector<Entry> EdictImporter::finish() {
   for (const Entry& e : entries_)
     if (e.pos == vn::Verb && e.infl == "サ変１" && e.head.size() > 4 && e.head.compare(e.head.size() - 4, 4, "する") == 0)
       suruStems.insert(e.head.substr(0, e.head.size() - 4));
-  auto potentialOfSuru = [&](const Entry& e) {
+  // An ichidan verb whose head is one of the stems and one of the tails.
+  auto stemAndTail = [](const Entry& e, const std::set<std::string>& stems, std::initializer_list<const char*> tails) {
     if (e.pos != vn::Verb || e.infl != "一段") return false;
-    for (const std::string tail : {"できる", "出来る"})
+    for (const std::string tail : tails)
       if (e.head.size() > tail.size() && e.head.compare(e.head.size() - tail.size(), tail.size(), tail) == 0 &&
-          suruStems.count(e.head.substr(0, e.head.size() - tail.size())))
+          stems.count(e.head.substr(0, e.head.size() - tail.size())))
         return true;
     return false;
   };
+  auto potentialOfSuru = [&](const Entry& e) { return stemAndTail(e, suruStems, {"できる", "出来る"}); };
   const size_t before = entries_.size();
   entries_.erase(std::remove_if(entries_.begin(), entries_.end(), potentialOfSuru), entries_.end());
   if (entries_.size() != before) rep_.skipped["potential of a suru verb"] += static_cast<long>(before - entries_.size());
+  // An adjective's stem with すぎる (多すぎる, 大き過ぎる) is that adjective
+  // with the auxiliary, which the analysis reads as "too ..." (too many, too
+  // large); the entries' glosses (to be too numerous, to be lacking in
+  // options) read worse.
+  std::set<std::string> adjectiveStems;
+  for (const Entry& e : entries_)
+    if (e.pos == vn::Adj && e.infl == "形容詞型" && e.head.size() > 2 && e.head.compare(e.head.size() - 2, 2, "い") == 0)
+      adjectiveStems.insert(e.head.substr(0, e.head.size() - 2));
+  // A stem that also begins a サ変 or ザ変 verb (長: 長ずる) reads as that
+  // verb's stem before すぎ as well; there the entry keeps the adjective.
+  for (const Entry& e : entries_)
+    if (e.pos == vn::Verb && e.head.size() > 4)
+      for (const char* tail : {"ずる", "じる", "する"})
+        if (e.head.compare(e.head.size() - 4, 4, tail) == 0) adjectiveStems.erase(e.head.substr(0, e.head.size() - 4));
+  auto excessOfAdjective = [&](const Entry& e) { return stemAndTail(e, adjectiveStems, {"すぎる", "過ぎる"}); };
+  const size_t beforeExcess = entries_.size();
+  entries_.erase(std::remove_if(entries_.begin(), entries_.end(), excessOfAdjective), entries_.end());
+  if (entries_.size() != beforeExcess)
+    rep_.skipped["excess of an adjective"] += static_cast<long>(beforeExcess - entries_.size());
   rep_.entriesWritten = static_cast<long>(entries_.size());
   byKey_.clear();
   commonLines_.clear();

@@ -504,6 +504,32 @@ TEST(EdictImport, SuruVerbsTakeAWholeVerbAndItsObjects) {
   }
 }
 
+// An adjective's stem with すぎる is left to the analysis ("too" and the
+// adjective); a stem that also begins a サ変 or ザ変 verb keeps its entry, and
+// a verb's stem with すぎる (食べ過ぎる "overeat") is a word of its own.
+TEST(EdictImport, ExcessOfAnAdjectiveIsLeftToTheAnalysis) {
+  Fixture f;
+  Imported im = importText(f, reinterpret_cast<const char*>(
+                                  u8"多い [おおい] /(adj-i) many/numerous/(P)/\n"
+                                  u8"多すぎる [おおすぎる] /(v1) to be too numerous/to be too much/\n"
+                                  u8"多過ぎる [おおすぎる] /(v1) to be too numerous/to be too much/\n"
+                                  u8"大きい [おおきい] /(adj-i) big/large/(P)/\n"
+                                  u8"大きすぎる [おおきすぎる] /(v1) to be oversized/\n"
+                                  u8"長い [ながい] /(adj-i) long/(P)/\n"
+                                  u8"長ずる [ちょうずる] /(vz,vi) to grow up/\n"
+                                  u8"長すぎる [ながすぎる] /(v1) to be too long/\n"
+                                  u8"食べる [たべる] /(v1,vt) to eat/(P)/\n"
+                                  u8"食べ過ぎる [たべすぎる] /(v1,vt) to overeat/(P)/\n"));
+  for (const char* head : {"多すぎる", "多過ぎる", "大きすぎる"}) {
+    SCOPED_TRACE(head);
+    EXPECT_EQ(im.find(head, "動詞"), nullptr);
+  }
+  EXPECT_EQ(im.report.skipped.at("excess of an adjective"), 3);
+  EXPECT_NE(im.find("長すぎる", "動詞"), nullptr);
+  EXPECT_NE(im.find("食べ過ぎる", "動詞"), nullptr);
+  EXPECT_NE(im.find("多い", "形容詞"), nullptr);
+}
+
 TEST(EdictImport, WordsThatTheAnalysisReadsBetterWithoutTheirEntry) {
   Fixture f;
   Imported im = importText(f, reinterpret_cast<const char*>(
