@@ -42,6 +42,14 @@ TEST_F(QuantityPredicateTest, ModifiedSubjectsKeepTheirModifiers) {
                    });
 }
 
+// A measure is large or small, not many or few, and stays the subject.
+TEST_F(QuantityPredicateTest, AMeasureIsLargeOrSmall) {
+  expectEnglish(3, {
+                       {"最大数が多すぎます。", "a maximum number is too large ."},
+                       {"ファイルの最大数が少ない。", "the maximum number of files is small ."},
+                   });
+}
+
 // Any other adjective's stem with すぎる puts "too" before the adjective.
 TEST_F(QuantityPredicateTest, TooBeforeOtherAdjectives) {
   expectEnglish(3, {

@@ -59,6 +59,18 @@ inline const GenDeterminer* genFindQuantifier(const char* text) {
 
 inline bool genIsQuantifier(const char* text) { return genFindQuantifier(text) != nullptr; }
 
+// Whether `text` names a measure of something ("number", "maximum number",
+// "amount"): many and few of it say that it is large or small.
+inline bool genIsMeasureNoun(const char* text) {
+  if (!text) return false;
+  static constexpr const char* kMeasures[] = {"number", "amount", "count", "quantity", "total", "size", "volume"};
+  const char* last = std::strrchr(text, ' ');
+  last = last ? last + 1 : text;
+  for (const char* m : kMeasures)
+    if (std::strcmp(last, m) == 0) return true;
+  return false;
+}
+
 // Whether `text` is a determiner or opens with one followed by a blank
 // ("every day", "this morning", "many times").
 inline bool genOpensWithDeterminer(const char* text) {

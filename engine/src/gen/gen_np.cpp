@@ -1208,7 +1208,7 @@ GenNode* nounPhrase(PrsNode* node, GenNode* headWord, int role, int articleReque
 
   // 11: number.
   if (head && head->kind == GEN_WORD_NOUN && head->countability != 2 && !(head->flags & kGenNeverPlural) &&
-      countedByPredicate(node))
+      !genIsMeasureNoun(head->text) && countedByPredicate(node))
     makePlural(s);
   if (genPropagatePlural(phrase, s.h) == 2) makePlural(s);
   if (s.relativeWord) {

@@ -6,6 +6,7 @@
 #include "engine/cnj.h"
 #include "engine/gen.h"
 #include "engine/gen_clause.h"
+#include "engine/gen_determiners.h"
 #include "engine/gen_np.h"
 #include "engine/gen_verb.h"
 #include "engine/hdl.h"
@@ -1049,20 +1050,32 @@ int leafWords(GenNode* n, GenNode** out, int max, int count = 0) {
   return count;
 }
 
+// A noun whose dictionary word says it is not counted ("water"); a word
+// that says nothing is counted.
+bool massNoun(const GenNode* noun) {
+  return noun && noun->kind == GEN_WORD_NOUN && noun->englishWord && noun->englishWord->countability == 2;
+}
+
 // A complement that only says how many of the subject there are: "many",
 // "few", with the "too" of すぎる before it (多すぎる "too many"). Returns the
-// English that goes before the noun, which is "much" and "little" for a noun
-// that is not counted.
+// English that goes before the noun: "much" and "little" for a noun its
+// dictionary word calls uncountable. A measure noun's quantity becomes
+// "large" or "small" in place, and nothing is returned.
 const char* quantityOnly(GenNode* complement, const GenNode* noun) {
   GenNode* w[3] = {};
   int n = leafWords(complement, w, 3);
   bool too = n == 2 && textIs(w[0], "too");
   if (n != 1 && !too) return nullptr;
   GenNode* q = w[n - 1];
-  bool mass = noun && noun->kind == GEN_WORD_NOUN && noun->countability == 2;
-  if (textIs(q, "many")) return too ? (mass ? "too much" : "too many") : (mass ? "much" : "many");
-  if (textIs(q, "few")) return too ? (mass ? "too little" : "too few") : (mass ? "little" : "few");
-  return nullptr;
+  bool many = textIs(q, "many");
+  if (!many && !textIs(q, "few")) return nullptr;
+  if (noun && noun->kind == GEN_WORD_NOUN && genIsMeasureNoun(noun->text)) {
+    q->text = many ? "large" : "small";
+    return nullptr;
+  }
+  bool mass = massNoun(noun);
+  if (many) return too ? (mass ? "too much" : "too many") : (mass ? "much" : "many");
+  return too ? (mass ? "too little" : "too few") : (mass ? "little" : "few");
 }
 
 // A statement that something exists: "be" alone (ある, いる) with a noun
@@ -1084,11 +1097,11 @@ void existential(GenNode* piece) {
   // 引数が多すぎる "there are too many arguments".
   GenNode* counted = nullptr;
   const char* quantity = nullptr;
+  GenNode* noun = nullptr;
+  for (GenNode* w = first(np); w; w = next(w))
+    if (w->kind == GEN_WORD_NOUN) noun = w;
   for (GenNode* r = vg ? next(vg) : nullptr; r && !counted; r = next(r))
-    if (r->kind == GEN_COMPLEMENT && first(r)) {
-      GenNode* noun = head && head->kind == GEN_WORD_THE && !possessive ? next(head) : head;
-      if ((quantity = quantityOnly(r, noun))) counted = r;
-    }
+    if (r->kind == GEN_COMPLEMENT && first(r) && (quantity = quantityOnly(r, noun))) counted = r;
   if (counted && head && head->kind == GEN_WORD_THE && !possessive) {
     genUnlink(head);
     head = first(np);
@@ -1117,7 +1130,9 @@ void existential(GenNode* piece) {
     // A place it is in stays after it: "there is no section in the file";
     // a topic (は) is a known thing and keeps its place: "the book is on a
     // desk".
-    if (!enough && placeOnly(r) && existenceVerb(be) && !(np->source && np->source->bindingParticle == 513)) continue;
+    if (!enough && placeOnly(r) && (counted || existenceVerb(be)) &&
+        !(np->source && np->source->bindingParticle == 513))
+      continue;
     // The adjective alone, however deep it sits in the complement.
     GenNode* w = first(r);
     while (w && !next(w) && first(w)) w = first(w);
@@ -1143,6 +1158,8 @@ void existential(GenNode* piece) {
     GenNode* a = first(np);
     if (a && a->kind == GEN_WORD_A) genUnlink(a);
     genUnlink(counted);
+    // Counted things are several: "too many users".
+    if (noun && noun->englishWord && !massNoun(noun)) noun->number = np->number = 2;
     GenNode* word = make(GEN_WORD_LITERAL);
     word->text = quantity;
     genPrependChild(word, np);
