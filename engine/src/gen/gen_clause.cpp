@@ -1163,12 +1163,14 @@ GenNode* genMainClause(PrsNode* node, GenNode* X) {
   // Deferred dependents.
   GenNode* lastBeforeDeferred = last(b.C);
   GenNode* frontCursor = nullptr;  // front adverbials of this clause, in order
+  GenNode* still = nullptr;        // "still" of まだ, which a negation makes "yet"
   for (int i = 0; i < deferredCount; ++i) {
     PrsNode* d = deferred[i];
     int cls = nodeClass(d);
     if (cls == 26 || cls == 48) {
       GenNode* w = genPhraseWords(d);
       if (!w) continue;
+      if (GenNode* sw = firstWord(w); sw && textIs(sw, "still")) still = sw;
       PrsFrame* df = genChosenFrame(d);
       int frameValue = df ? df->positionCode : 0;
       int place = genAdverbPlacement(d);
@@ -1414,6 +1416,8 @@ GenNode* genMainClause(PrsNode* node, GenNode* X) {
     else if (attrRowHas202(R)) requestType = 3;
     b.VG->requestType = static_cast<short>(requestType);
     genClauseRequest(b.VG, node, subjectOmitted ? 1 : 0, requestType, b.verb->kind, passiveTransfer);
+    // What has not happened so far is "not ... yet": "has not come yet".
+    if (still && (b.VG->flags2 & GENV_NEGATED)) still->text = "yet";
     GenNode* before = prev(b.VG);
     if (before && before->marker == GENM_ADVERB_BEFORE_VERB) {
       genUnlink(before);

@@ -9,6 +9,7 @@ namespace genv {
 
 extern uint8_t gSlots[128];
 extern int gTenseGiven;
+extern int gPlainProgressive;  // slot 2 stands for a ている of the verb's own aspect
 
 GenNode* word(short kind, const char* text);
 
