@@ -83,3 +83,11 @@ TEST_F(AspectTest, StatesPassivesAndPromptsKeepTheirForm) {
                        {"ファイルが指定されていません。", "a file isn't specified ."},
                    });
 }
+
+// A relative clause of an action going on shortens to its participle, as
+// the simple present did.
+TEST_F(AspectTest, ProgressiveRelativeClausesShorten) {
+  expectEnglish(3, {
+                       {"ファイルを保存しています、エラーを検出してください。", "please detect an error saving a file ."},
+                   });
+}
