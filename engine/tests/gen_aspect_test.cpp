@@ -44,6 +44,9 @@ TEST_F(AspectTest, ChangesAreTheirResultingState) {
                        {"彼は来ています。", "he has come ."},
                        {"サーバーが接続しています。", "a server is connected ."},
                        {"サーバーが接続していません。", "a server is not connected ."},
+                       // Done to an object, a change is an action.
+                       {"ファイルを開いています。", "opening a file ."},
+                       {"ファイルが開いています。", "a file is opened ."},
                    });
 }
 
@@ -84,10 +87,11 @@ TEST_F(AspectTest, StatesPassivesAndPromptsKeepTheirForm) {
                    });
 }
 
-// A relative clause of an action going on shortens to its participle, as
-// the simple present did.
-TEST_F(AspectTest, ProgressiveRelativeClausesShorten) {
+// A relative clause or a clause of condition of an action going on
+// shortens to its participle, as the simple present did.
+TEST_F(AspectTest, ProgressiveClausesShorten) {
   expectEnglish(3, {
                        {"ファイルを保存しています、エラーを検出してください。", "please detect an error saving a file ."},
+                       {"ファイルを保存している場合に、エラーを検出します。", "when saving a file , detect an error ."},
                    });
 }

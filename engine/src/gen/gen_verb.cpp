@@ -100,6 +100,20 @@ bool negatedAfter(const PrsNode* node) {
 
 enum class EnglishAspect { Action, State, Change, Result };
 
+// Whether the verb's English has the filler of its を slot after it.
+bool hasObject(const PrsNode* node) {
+  const WordTranslation* t = genChosenEquiv(node);
+  const PrsFrame* frame = genChosenFrame(node);
+  if (!t || !frame) return false;
+  for (int i = t->head + 1; i < t->wordCount; ++i) {
+    const WordEnglish& item = t->words[i];
+    if (item.info || item.caseNo < 1 || item.caseNo > frame->slotCount || item.caseNo > kPrsSlotMax) continue;
+    const PrsNode* filler = frame->slots[item.caseNo - 1].filler;
+    if (filler && filler->caseParticle == 258) return true;
+  }
+  return false;
+}
+
 // What kind of event the English verb names.  States hold without going on
 // ("contain", "support"); changes leave a state behind, so their ている is
 // the perfect ("has started"), or the participle where English names the
@@ -129,16 +143,14 @@ EnglishAspect englishAspect(const PrsNode* node) {
   };
   for (const char* w : kStates)
     if (std::strcmp(text, w) == 0) return EnglishAspect::State;
+  // A change names the subject's state only where the verb has no object
+  // ("has started", "is connected"); with one it is done to that object
+  // ("ending the connection", "opening the file").
+  const bool alone = !hasObject(node);
   for (const char* w : kChanges)
-    if (std::strcmp(text, w) == 0) return EnglishAspect::Change;
-  for (const char* w : kResults) {
-    if (std::strcmp(text, w) != 0) continue;
-    // The participle names the subject's state only where nothing follows
-    // the verb ("is connected"); with an object ("connect it") the verb
-    // keeps its simple form.
-    const WordTranslation* t = genChosenEquiv(node);
-    return t && t->head == t->wordCount - 1 ? EnglishAspect::Result : EnglishAspect::State;
-  }
+    if (std::strcmp(text, w) == 0) return alone ? EnglishAspect::Change : EnglishAspect::Action;
+  for (const char* w : kResults)
+    if (std::strcmp(text, w) == 0) return alone ? EnglishAspect::Result : EnglishAspect::Action;
   return EnglishAspect::Action;
 }
 
