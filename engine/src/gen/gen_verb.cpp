@@ -123,7 +123,7 @@ EnglishAspect englishAspect(const PrsNode* node) {
   const char* text = item && item->info ? item->info->text : nullptr;
   if (!text) return EnglishAspect::State;  // nothing known: the simple form
   static const char* const kStates[] = {
-      "accept", "allow", "belong", "comprise", "conflict", "consist", "contain", "contend",
+      "accept", "agree", "allow", "belong", "comprise", "conflict", "consist", "contain", "contend",
       "correspond", "cross", "depend", "deserve", "differ", "diverge", "exceed", "exist", "fit",
       "have", "implement", "include", "involve", "keep", "know", "lack", "live", "match", "mean",
       "miss", "need", "own", "permit", "possess", "prefer", "refer", "reference", "remain",
@@ -200,7 +200,7 @@ void progressive(Scan& s, int& o) {
         } else {
           o = 2;  // "is reading"
           s.plainProgressive = 1;
-          genv::gPlainProgressive = 1;
+          genv::gPlainProgressive = s.subjectOmitted ? 2 : 1;
         }
         return;
     }
@@ -690,7 +690,12 @@ GenNode* genPredicate(GenNode* group, GenNode* verb, int verbKind, uint32_t buil
     F |= GENV_AUX_IN_FRONT | GENV_PASSIVE;
     genApplySlot(V, 44);
   }
-  if (has(2) && isVerb) {
+  if (has(2) && isVerb && genv::gPlainProgressive == 2) {
+    // Without a subject an action going on is named by its -ing form alone,
+    // in a joined clause too: "Reading the file", not "be reading".
+    V->verbForm = GEN_FORM_ING;
+    genApplySlot(V, 2);
+  } else if (has(2) && isVerb) {
     V = genPrependBe(V, GEN_FORM_ING);
     genApplySlot(V, 2);
   }
