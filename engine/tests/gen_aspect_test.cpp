@@ -31,6 +31,8 @@ TEST_F(AspectTest, ActionsGoingOnAreProgressive) {
                        {"彼は寝ています。", "he is sleeping ."},
                        {"パッケージをインストールしています。", "installing a package ."},
                        {"ファイルを保存しています。", "saving a file ."},
+                       // A joined clause without a subject prints no bare "be".
+                       {"本を読んでおり、ファイルを保存しません。", "reading a book , and do not save a file ."},
                        {"サーバーが動作していますか。", "is a server running ?"},
                    });
 }
