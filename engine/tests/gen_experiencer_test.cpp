@@ -62,7 +62,7 @@ TEST_F(ExperiencerTest, QuestionsAboutTheHearersState) {
                        {"本を読みたいですか。", "do you want to read a book ?"},
                        {"英語ができますか。", "can you do English ?"},
                        {"東京に住んでいますか。", "do you live in Tokyo ?"},
-                       {"英語を勉強していますか。", "do you study English ?"},
+                       {"英語を勉強していますか。", "are you studying English ?"},
                        {"ファイルを削除したいですか?", "do you want to delete a file ?"},
                        {"ファイルを保存していますか?", "save a file ?"},
                        {"本を読み、手紙を書きたいですか?", "read a book and want to write a letter ?"},

@@ -254,7 +254,17 @@ class GenFixture : public ::testing::Test {
         u8"形式 けいしき 名詞 : = format/E_N/C\n"
         u8"対応 たいおう 名詞 : = support/E_N/UC\n"
         u8"認める みとめる 動詞/一段 +みとめる : @が:名詞 @を:名詞 = $1 admit/E_V $2\n"
-        u8"検出する けんしゅつする 動詞/サ変１ +けんしゅつする : @が:名詞 @を:名詞 = $1 detect/E_V $2\n";
+        u8"検出する けんしゅつする 動詞/サ変１ +けんしゅつする : @が:名詞 @を:名詞 = $1 detect/E_V $2\n"
+        // Verbs of action, of state and of change, for the aspect of ている.
+        u8"指定する していする 動詞/サ変１ +していする : @が:名詞 @を:名詞 = $1 specify/E_V $2\n"
+        u8"インストールする - 動詞/サ変１ : @が:名詞 @を:名詞 = $1 install/E_V $2\n"
+        u8"含む ふくむ 動詞/マ行五段 +ふくむ : @が:名詞 @を:名詞 = $1 contain/E_V $2\n"
+        u8"サポートする - 動詞/サ変１ : @が:名詞 @を:名詞 = $1 support/E_V $2\n"
+        u8"起動する きどうする 動詞/サ変１ +きどうする : @が:名詞 = $1 start/E_V\n"
+        u8"接続する せつぞくする 動詞/サ変１ +せつぞくする : @が:名詞 = $1 connect/E_V\n"
+        u8"サーバー - 名詞 : = server/E_N/C\n"
+        u8"パッケージ - 名詞 : = package/E_N/C\n"
+        u8"対象 たいしょう 名詞 : = object/E_N/C\n";
     compileSource(*base + reinterpret_cast<const char*>(kTestWords), root() + "/sys/viruz2");
     compileSource("", root() + "/sys/jesys");
     // A word-form dictionary with the irregular words the tests print.

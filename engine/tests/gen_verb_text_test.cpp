@@ -53,7 +53,7 @@ TEST_F(VerbTextTest, AuxiliaryChainsOfRealText) {
       {"食べませんでした", true, "he did not eat it ."},
       {"食べられる", true, "it is eaten by him ."},
       {"食べさせられた", true, "he was made to eat ."},
-      {"食べている", true, "he eats it ."},
+      {"食べている", true, "he is eating it ."},
       {"食べてしまった", true, "he has eaten it ."},
       {"食べなければならない", true, "he must eat it ."},
       {"食べてもいい", true, "he may eat it ."},

@@ -696,6 +696,10 @@ void participleClause(ClauseBuild& b, GenNode* mx, GenNode* mclause) {
   } else if (w1 && w1->kind == GEN_WORD_DO && w2 && textIs(w2, "not") && w3 && w3->kind == GEN_WORD_VERB && !next(w3)) {
     genUnlink(w1);  // "not existing"
     verb = w3;
+  } else if (w1 && w1->kind == GEN_WORD_BE && w1->verbForm != GEN_FORM_PAST && w2 && w2->kind == GEN_WORD_VERB &&
+             w2->verbForm == GEN_FORM_ING && !w3) {
+    genUnlink(w1);  // a progressive: "when reading"
+    verb = w2;
   }
   if (!verb || !verb->text || !verb->text[0]) return;
   verb->verbForm = GEN_FORM_ING;
@@ -724,6 +728,16 @@ void soThatCan(ClauseBuild& b, int requestType) {
 // The direct object of a passive clause that may stand as its subject: a
 // noun phrase of a filled object slot still in the complement. Placeholders
 // (the gap of a relative clause, an omitted filler) stay where they are.
+// Takes the supplied object out of the clause.
+void dropSuppliedObject(ClauseBuild& b) {
+  if (!b.suppliedObject) return;
+  GenNode* before = genUnlink(b.suppliedObject);
+  if (b.cursor == b.suppliedObject) b.cursor = before;
+  if (b.lastComplement == b.suppliedObject) b.lastComplement = before;
+  if (b.firstComplement == b.suppliedObject) b.firstComplement = nullptr;
+  b.suppliedObject = nullptr;
+}
+
 GenNode* promotableObject(const ClauseBuild& b) {
   GenNode* o = b.directObject;
   if (!o || o->kind != GEN_NOUN_PHRASE || !genOwnerOf(o) || !o->source) return nullptr;
@@ -1042,13 +1056,7 @@ GenNode* genMainClause(PrsNode* node, GenNode* X) {
     bool defer = false;
     if (quotedContent(b, d)) {
       // The quote stands where the object would: a supplied object goes.
-      if (b.suppliedObject) {
-        GenNode* before = genUnlink(b.suppliedObject);
-        if (b.cursor == b.suppliedObject) b.cursor = before;
-        if (b.lastComplement == b.suppliedObject) b.lastComplement = before;
-        if (b.firstComplement == b.suppliedObject) b.firstComplement = nullptr;
-        b.suppliedObject = nullptr;
-      }
+      dropSuppliedObject(b);
       d->attached = 1;
       GenNode* m = genSentence(d, 2);
       genInsertAfter(b.lastComplement ? b.lastComplement : b.K->head, m);
@@ -1163,12 +1171,14 @@ GenNode* genMainClause(PrsNode* node, GenNode* X) {
   // Deferred dependents.
   GenNode* lastBeforeDeferred = last(b.C);
   GenNode* frontCursor = nullptr;  // front adverbials of this clause, in order
+  GenNode* still = nullptr;        // "still" of まだ, which a negation makes "yet"
   for (int i = 0; i < deferredCount; ++i) {
     PrsNode* d = deferred[i];
     int cls = nodeClass(d);
     if (cls == 26 || cls == 48) {
       GenNode* w = genPhraseWords(d);
       if (!w) continue;
+      if (GenNode* sw = firstWord(w); sw && textIs(sw, "still")) still = sw;
       PrsFrame* df = genChosenFrame(d);
       int frameValue = df ? df->positionCode : 0;
       int place = genAdverbPlacement(d);
@@ -1414,6 +1424,12 @@ GenNode* genMainClause(PrsNode* node, GenNode* X) {
     else if (attrRowHas202(R)) requestType = 3;
     b.VG->requestType = static_cast<short>(requestType);
     genClauseRequest(b.VG, node, subjectOmitted ? 1 : 0, requestType, b.verb->kind, passiveTransfer);
+    // A state named by the participle has no object: "the quotes are not
+    // closed", not "are not closed it".
+    if (!passiveTransfer && (b.VG->flags2 & GENV_PASSIVE) && b.suppliedObject && genIsLonePronoun(b.suppliedObject))
+      dropSuppliedObject(b);
+    // What has not happened so far is "not ... yet": "has not come yet".
+    if (still && (b.VG->flags2 & GENV_NEGATED)) still->text = "yet";
     GenNode* before = prev(b.VG);
     if (before && before->marker == GENM_ADVERB_BEFORE_VERB) {
       genUnlink(before);

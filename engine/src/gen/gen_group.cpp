@@ -924,6 +924,15 @@ GenNode* genReduceRelative(GenNode* relative, int topLevel, int row, GenNode** t
     if (row != 4) return nullptr;
     v = nextSibling(v);
   }
+  // A progressive shortens to its participle: "a user reading the file".
+  GenNode* progressiveBe = nullptr;
+  if (v && v->kind == GEN_WORD_BE && v->verbForm != 2 && nextSibling(v)) {
+    GenNode* ing = nextSibling(v);
+    if (ing->kind == GEN_WORD_VERB && ing->verbForm == 4 && !nextSibling(ing)) {
+      progressiveBe = v;
+      v = ing;
+    }
+  }
   if (!v || nextSibling(v)) return nullptr;
   GenNode* k = nextSibling(vg);
   if (!k || k->kind != GEN_COMPLEMENT || nextSibling(k)) return nullptr;
@@ -1010,6 +1019,7 @@ GenNode* genReduceRelative(GenNode* relative, int topLevel, int row, GenNode** t
     for (GenNode* c = genNpFirstChild(k); c; c = nextSibling(c))
       if (c->kind == GEN_NOUN_PHRASE) ++phrases;
     if (phrases > 1) return nullptr;
+    if (progressiveBe) genUnlink(progressiveBe);
     k->kind = GEN_ADJECTIVE_GROUP;
     if (genNpFirstChild(k)) k->marker = GENM_POST;
     genUnlink(v);

@@ -17,6 +17,7 @@ namespace genv {
 
 uint8_t gSlots[128];
 int gTenseGiven;
+int gPlainProgressive;
 
 }  // namespace genv
 
@@ -33,6 +34,7 @@ struct Scan {
   PrsNode* main;      // the predicate node
   PrsNode* current;   // node whose codes are being read
   int subjectOmitted;
+  int verbKind;
   int aspect;
   int b = 1;          // current slot
   int e = 1;          // previous distinct slot
@@ -41,6 +43,7 @@ struct Scan {
   int noPoliteRequest = 0;
   int pastSeen = 0;
   int stativePerfect = 0;  // slot 41 stands for a ている
+  int plainProgressive = 0;  // slot 2 stands for a ている of the verb's own aspect
 };
 
 bool has(int slot) { return (gSlots[slot] & GEN_SLOT_PRESENT) != 0; }
@@ -95,6 +98,74 @@ bool negatedAfter(const PrsNode* node) {
   return false;
 }
 
+enum class EnglishAspect { Action, State, Change, Result };
+
+// Whether the verb's English has the filler of its を slot after it.
+bool hasObject(const PrsNode* node) {
+  const WordTranslation* t = genChosenEquiv(node);
+  const PrsFrame* frame = genChosenFrame(node);
+  if (!t || !frame) return false;
+  for (int i = t->head + 1; i < t->wordCount; ++i) {
+    const WordEnglish& item = t->words[i];
+    if (item.info || item.caseNo < 1 || item.caseNo > frame->slotCount || item.caseNo > kPrsSlotMax) continue;
+    const PrsNode* filler = frame->slots[item.caseNo - 1].filler;
+    if (filler && filler->caseParticle == 258) return true;
+  }
+  return false;
+}
+
+// What kind of event the English verb names.  States hold without going on
+// ("contain", "support"); changes leave a state behind, so their ている is
+// the perfect ("has started"), or the participle where English names the
+// state so ("is connected", "is broken"); every other verb is an action.
+EnglishAspect englishAspect(const PrsNode* node) {
+  const WordEnglish* item = static_cast<const WordEnglish*>(node->verbItem);
+  const char* text = item && item->info ? item->info->text : nullptr;
+  if (!text) return EnglishAspect::State;  // nothing known: the simple form
+  static const char* const kStates[] = {
+      "accept", "agree", "allow", "belong", "comprise", "conflict", "consist", "contain", "contend",
+      "correspond", "cross", "depend", "deserve", "differ", "diverge", "exceed", "exist", "fit",
+      "have", "implement", "include", "involve", "keep", "know", "lack", "live", "match", "mean",
+      "miss", "need", "own", "permit", "possess", "prefer", "refer", "reference", "remain",
+      "represent", "require", "resemble", "satisfy", "short", "suit", "support", "understand",
+      "use", "violate",
+      // thinking and wanting, which a message reports rather than narrates
+      "assume", "believe", "expect", "hope", "like", "suppose", "think", "want", "wish",
+  };
+  static const char* const kResults[] = {
+      "break", "close", "connect", "corrupt", "damage", "disconnect", "duplicate", "freeze", "lock",
+      "log", "open", "unlock",
+  };
+  static const char* const kChanges[] = {
+      "appear", "arrive", "become", "boot", "change", "come", "crash", "die", "disable", "disappear",
+      "enable", "end", "exit", "expire", "fail", "finish", "get", "go", "leave", "login", "logout",
+      "quit", "reach", "start", "stop", "terminate",
+  };
+  for (const char* w : kStates)
+    if (std::strcmp(text, w) == 0) return EnglishAspect::State;
+  // A change names the subject's state only where the verb has no object
+  // ("has started", "is connected"); with one it is done to that object
+  // ("ending the connection", "opening the file").
+  const bool alone = !hasObject(node);
+  for (const char* w : kChanges)
+    if (std::strcmp(text, w) == 0) return alone ? EnglishAspect::Change : EnglishAspect::Action;
+  for (const char* w : kResults)
+    if (std::strcmp(text, w) == 0) return alone ? EnglishAspect::Result : EnglishAspect::Action;
+  return EnglishAspect::Action;
+}
+
+// Whether an adverb "still" (まだ) depends on the node.
+bool hasStillDependent(const PrsNode* node) {
+  for (PrsNode* d = prsFirstDependent(node); d; d = prsNextDependent(d)) {
+    if (d->state < PRS_IN_USE) continue;
+    const WordTranslation* t = genChosenEquiv(d);
+    if (!t || t->head < 0 || t->head >= t->wordCount) continue;
+    const EnglishWordInfo* info = t->words[t->head].info;
+    if (info && info->text && std::strcmp(info->text, "still") == 0) return true;
+  }
+  return false;
+}
+
 void progressive(Scan& s, int& o) {
   int k = s.aspect;
   // Going on since a time point: the perfect (progressive), never the
@@ -103,6 +174,37 @@ void progressive(Scan& s, int& o) {
   if (k != 6 && k != 7 && genHasSinceDependent(s.main)) k = negatedAfter(s.current) ? 6 : 7;
   int t = optGetAspectMode();
   bool code7 = genEquivHasCode(s.main, 7) != 0;
+  if (k == 0 && t == 1 && !code7 && s.verbKind == GEN_WORD_VERB) {
+    // The aspect mode leaves it to the verb: what the English verb means
+    // decides whether ている goes on, has come about or simply holds.
+    gSlots[1] |= GEN_SLOT_SECOND;
+    switch (englishAspect(s.main)) {
+      case EnglishAspect::State:
+        return;  // "contains", "does not support"
+      case EnglishAspect::Change:
+        o = 41;  // "has started", "has not come"
+        s.stativePerfect = 1;
+        return;
+      case EnglishAspect::Result:
+        o = 4;
+        return;
+      case EnglishAspect::Action:
+        if (negatedAfter(s.current)) {
+          // What has not been done: "have not specified", "has not read it
+          // yet"; a named subject that does not do it keeps the simple form
+          // ("%s does not use it").
+          if (s.subjectOmitted || hasStillDependent(s.main)) {
+            o = 41;
+            s.stativePerfect = 1;
+          }
+        } else {
+          o = 2;  // "is reading"
+          s.plainProgressive = 1;
+          genv::gPlainProgressive = s.subjectOmitted ? 2 : 1;
+        }
+        return;
+    }
+  }
   if (k == 7) {
     if (!code7) enter(s, 2);  // "have been" V-ing
     o = 41;
@@ -117,6 +219,14 @@ void progressive(Scan& s, int& o) {
   }
 }
 
+// A message without a subject that asks or reports keeps the verb's simple
+// form: the progressive a ている gave is taken back.
+void dropPlainProgressive(Scan& s) {
+  if (s.b != 2 || !s.plainProgressive || !s.subjectOmitted) return;
+  clearSlot(2);
+  s.b = 1;
+}
+
 void scanCode(Scan& s, int code) {
   const uint32_t bf = static_cast<uint32_t>(s.current->builderFlags);
   const uint32_t rf = static_cast<uint32_t>(s.current->relationFlags);
@@ -124,6 +234,7 @@ void scanCode(Scan& s, int code) {
   int o = 1, m = 1;
   switch (code) {
     case 1031: case 1556: case 1557: case 57410: case 57411:
+      dropPlainProgressive(s);  // a prompt: "save the file?"
       if (s.d) gSlots[s.b] |= GEN_SLOT_NEGATED;
       s.d = 0;
       o = 49;
@@ -149,6 +260,7 @@ void scanCode(Scan& s, int code) {
       break;
     case 12289: case 12290:
       s.pastSeen = 1;
+      dropPlainProgressive(s);  // "Expected a comma", not "Were expecting"
       if (s.b >= 41 && s.b <= 46) {
         // A perfect from ている keeps the past ("had eaten"); the perfect of
         // completion stands for it ("has eaten").
@@ -475,11 +587,13 @@ int genTenseGiven() { return genv::gTenseGiven; }
 void genScanAuxiliaries(PrsNode* node, int subjectOmitted, int verbKind, int passiveTransfer, int aspectClass) {
   std::memset(gSlots, 0, sizeof gSlots);
   gSlots[1] = GEN_SLOT_PRESENT;
+  genv::gPlainProgressive = 0;
   if (!node) return;
   Scan s;
   s.main = node;
   s.current = node;
   s.subjectOmitted = subjectOmitted;
+  s.verbKind = verbKind;
   s.aspect = aspectClass;
   int initialNegation = 0;
 
@@ -576,7 +690,12 @@ GenNode* genPredicate(GenNode* group, GenNode* verb, int verbKind, uint32_t buil
     F |= GENV_AUX_IN_FRONT | GENV_PASSIVE;
     genApplySlot(V, 44);
   }
-  if (has(2) && isVerb) {
+  if (has(2) && isVerb && genv::gPlainProgressive == 2) {
+    // Without a subject an action going on is named by its -ing form alone,
+    // in a joined clause too: "Reading the file", not "be reading".
+    V->verbForm = GEN_FORM_ING;
+    genApplySlot(V, 2);
+  } else if (has(2) && isVerb) {
     V = genPrependBe(V, GEN_FORM_ING);
     genApplySlot(V, 2);
   }
@@ -865,6 +984,12 @@ GenNode* genRequest(GenNode* group, PrsNode* node, int subjectOmitted, int reque
   genv::gTenseGiven = 0;
   int aspect = genAspectClass(node);
   genScanAuxiliaries(node, subjectOmitted, verbKind, passiveTransfer, aspect);
+  if (requestType != 0 && genv::gPlainProgressive && has(2)) {
+    // A non-finite verb says the action itself: "whether to receive a job",
+    // not "whether to be receiving".
+    gSlots[1] |= gSlots[2] & (GEN_SLOT_PAST | GEN_SLOT_NEGATED);
+    gSlots[2] = 0;
+  }
   V = genPredicate(group, V, verbKind, bf, node, aspect);
 
   if (requestType == 0 && node && node->conjunctionMarker == 2 && !genv::gTenseGiven) V->verbForm = GEN_FORM_PAST;

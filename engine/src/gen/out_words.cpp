@@ -346,8 +346,18 @@ void emitModal(GenNode* node, int form) {
 }
 
 void emitHave(GenNode* node, int form, int person, int number) {
+  static const char* const kPairs[][2] = {{"have", "haven't"}, {"has", "hasn't"}, {"had", "hadn't"}};
   WordForm& wf = wordClassOf("have", 'G');
-  emitVerbForm(node, wf, form, person, number);
+  if (!isNotWord(nextSibling(node))) {
+    emitVerbForm(node, wf, form, person, number);
+    return;
+  }
+  // "have not" before a participle contracts like "do not".
+  article(node, 0);
+  if (form == 0 && !(node->flags2 & 0x400)) form = 1;
+  char out[kWfOutSize];
+  wfInflect("have", wf.cls.rules, form, number, person, out);
+  emitContractible(node, out, form, kPairs, 3);
 }
 
 // Words whose comparative and superlative are other words: "more many" and
