@@ -314,9 +314,20 @@ VerbForms EnglishForms::verb(const std::string& base) const {
   } else if (past.size() == 1) {
     f.past = f.pastParticiple = past[0];
   } else {
-    // Two or more: the participle is the one ending in -n/-en/-ne, or with
-    // u where the other has a (sang/sung).
+    // Two or more: the participle is the one with u where another has a
+    // (sang/sung, began/begun: both of the latter end in -n), else the one
+    // ending in -n/-en/-ne, else one with u and no a.
+    auto aToU = [](const std::string& a, const std::string& u) {
+      if (a.size() != u.size()) return false;
+      int differ = 0;
+      for (size_t k = 0; k < a.size(); ++k)
+        if (a[k] != u[k] && (a[k] != 'a' || u[k] != 'u' || ++differ > 1)) return false;
+      return differ == 1;
+    };
     int pp = -1;
+    for (size_t i = 0; i < past.size() && pp < 0; ++i)
+      for (size_t j = 0; j < past.size() && pp < 0; ++j)
+        if (aToU(past[j], past[i])) pp = static_cast<int>(i);
     for (size_t i = 0; i < past.size() && pp < 0; ++i)
       if (endsWith(past[i], "n") || endsWith(past[i], "ne")) pp = static_cast<int>(i);
     for (size_t i = 0; i < past.size() && pp < 0; ++i)

@@ -1106,6 +1106,8 @@ TEST(EnglishForms, PrincipalPartsFromExceptionLists) {
   test::MiniWordNet m;
   EnglishForms f;
   f.addVerbExceptions(m.verbExc);
+  // Pairs where both forms end in -n or neither does: the u form is the participle.
+  f.addVerbExceptions("began begin\nbegun begin\nbeginning begin\nspun spin\nspan spin\nrang ring\nrung ring\n");
   f.addNounExceptions(m.nounExc);
   struct Case {
     const char* base;
@@ -1119,6 +1121,8 @@ TEST(EnglishForms, PrincipalPartsFromExceptionLists) {
       {"try", "tried tried trying tries"}, {"bake", "baked baked baking bakes"},
       {"die", "died died dying dies"},    {"agree", "agreed agreed agreeing agrees"},
       {"watch", "watched watched watching watches"},
+      {"begin", "began begun beginning begins"}, {"spin", "span spun spinning spins"},
+      {"ring", "rang rung ringing rings"},
   };
   for (const Case& c : cases) {
     VerbForms v = f.verb(c.base);
