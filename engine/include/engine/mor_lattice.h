@@ -24,6 +24,7 @@ enum : uint16_t {
   LC_ADJ = 34,         // "A"
   LC_ADJNOUN = 35,     // adjectival nouns (part of speech 形容動詞)
   LC_ADVERB = 48,      // "D"
+  LC_PREFIX = 177,     // prefixes (part of speech 接頭語)
   LC_FUNC = 193,       // invariable built-in function word
   LC_FUNC_INFL = 194,  // inflecting built-in function word
   LC_BOS = 241,

@@ -319,8 +319,7 @@ PrsNode* attachToPredicate(PrsNode* node) {
 // "non-", 新 "new"). Written in kana it is a homograph of some other word's
 // start (モロ as 両).
 bool kanjiPrefix(const PrsNode* node) {
-  constexpr int kClsPrefix = 177;
-  return node->phrase.cls == kClsPrefix && noFunctionWords(node) && !node->splitFlag && prsOneKanji(&node->phrase);
+  return node->phrase.cls == LC_PREFIX && noFunctionWords(node) && !node->splitFlag && prsOneKanji(&node->phrase);
 }
 
 // A prefix whose English is a quantifier (各 "each", 全 "all").

@@ -19,7 +19,6 @@ bool gMergeAllowed = true;
 
 constexpr int kAlternativeNodesMax = 64;
 constexpr int kWordChainMax = 64;
-constexpr int kClsPrefix = 177;
 
 // ---- Dictionary words by content ----
 // Each path through the lattice has its own node of a dictionary word
@@ -214,7 +213,7 @@ bool dominatedTakenUp(const PrsNode* n, const PrsFrame& a, const PrsFrame& b) {
   PrsFrame ca = takenUpFrame(a), cb = takenUpFrame(b);
   for (int k = 0; k < kPrsSlotMax; ++k)
     if (ca.slots[k].filler || cb.slots[k].filler) return false;
-  return std::memcmp(&ca, &cb, sizeof ca) == 0 && sameFrameWords(n, a, b, n->phrase.cls == kClsPrefix);
+  return std::memcmp(&ca, &cb, sizeof ca) == 0 && sameFrameWords(n, a, b, n->phrase.cls == LC_PREFIX);
 }
 
 // Every reading of b is that of a, preferring no less.
@@ -237,7 +236,7 @@ bool readingsCovered(const PrsNode* a, const PrsNode* b) {
     PrsFrame ca = comparableFrame(fa), cb = comparableFrame(fb);
     ca.preference = cb.preference = 0;
     ca.baseCost = cb.baseCost = 0;
-    if (std::memcmp(&ca, &cb, sizeof ca) != 0 || !sameFrameWords(a, fa, fb, a->phrase.cls == kClsPrefix)) return false;
+    if (std::memcmp(&ca, &cb, sizeof ca) != 0 || !sameFrameWords(a, fa, fb, a->phrase.cls == LC_PREFIX)) return false;
   }
   return true;
 }
@@ -256,7 +255,7 @@ bool nodeCovered(const PrsNode* a, const PrsNode* b) {
   PrsNode ca = comparable(a), cb = comparable(b);
   // The content word's English is the readings' (compared below); the
   // function words' give the prepositions: those are compared whole.
-  bool english = a->phrase.cls == kClsPrefix;
+  bool english = a->phrase.cls == LC_PREFIX;
   if (std::memcmp(&ca, &cb, sizeof ca) != 0 || !sameWord(a->phrase.word, b->phrase.word, english)) return false;
   int words = a->phrase.funcCount < kPhraseFuncMax ? a->phrase.funcCount : kPhraseFuncMax;
   for (int i = 0; i < words; ++i)

@@ -1136,13 +1136,12 @@ int prsOneKanji(const PhraseNode* p) {
 namespace {
 
 constexpr int kClsNumeral = 24;
-constexpr int kClsPrefix = 177;
 
 // A prefix reading that carries particles, or that has no word after it (本。,
 // 本」): a prefix only ever leads the noun it is written before, so it
 // cannot head a phrase of its own.
 bool strandedPrefix(const PhraseNode* p, const PhraseNode* following) {
-  return p->cls == kClsPrefix && (wordCount(p) > 0 || !following || following->cls == 224);
+  return p->cls == LC_PREFIX && (wordCount(p) > 0 || !following || following->cls == 224);
 }
 
 // True when the content of the phrase is written in hiragana only.
@@ -1244,7 +1243,7 @@ bool nounOrAdjectiveReading(const PhraseNode* pos) {
 bool kanjiPrefixAt(const PhraseNode* pos) {
   int steps = 0;
   for (const PhraseNode* a = pos; a && steps < kWalkMax; a = a->left, ++steps)
-    if (a->cls == kClsPrefix && wordCount(a) == 0 && prsOneKanji(a)) return true;
+    if (a->cls == LC_PREFIX && wordCount(a) == 0 && prsOneKanji(a)) return true;
   return false;
 }
 

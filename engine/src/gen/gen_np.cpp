@@ -18,7 +18,6 @@
 
 namespace {
 
-constexpr int kClsPrefix = 177;  // the word class of prefixes
 
 GenNode* nextSibling(GenNode* n) {
   GenNode* x = n ? n->next : nullptr;
@@ -918,7 +917,7 @@ void dependent(NpState& s, PrsNode* H, int topLevel) {
     // A prefix that is no determiner ("new", "non-") leaves the noun its
     // article: "a new version".
     const GenNode* first = genNpFirstChild(x);
-    if (genNodeClass(H) != kClsPrefix || !first || genOpensWithDeterminer(first->text)) s.v = 3;
+    if (genNodeClass(H) != LC_PREFIX || !first || genOpensWithDeterminer(first->text)) s.v = 3;
     // A quantity prefix gives the noun its number: 両ファイル "both files".
     if (const GenDeterminer* q = wordGroupQuantifier(x)) determinerNumber(s, q);
     return;

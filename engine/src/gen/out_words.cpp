@@ -16,7 +16,6 @@
 namespace {
 
 constexpr int kBoundPrefixMax = 64;  // longest prefix English joined to its word, with the mark
-constexpr int kClsPrefix = 177;
 constexpr int kFormsMax = 1100;   // forms-list buffer (at most 1099 bytes copied)
 constexpr int kDepthMax = 256;    // nesting a walk follows; deeper groups are not printed
 
@@ -117,7 +116,7 @@ void emitText(const char* text, GenNode* node) {
   // no blank after it.
   char bound[kBoundPrefixMax];
   const size_t n = strnlen(text, sizeof bound - 1);
-  if (node->source && node->source->phrase.cls == kClsPrefix && n >= 2 && n < sizeof bound - 1 && text[n - 1] == '-' &&
+  if (node->source && node->source->phrase.cls == LC_PREFIX && n >= 2 && n < sizeof bound - 1 && text[n - 1] == '-' &&
       text[n - 2] != '-') {
     std::memcpy(bound, text, n);
     bound[n] = '@';
