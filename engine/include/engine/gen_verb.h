@@ -79,6 +79,8 @@ int genEquivHasCode(const PrsNode* node, int code);
 // Whether a dependent of the node says "since" of a time point (昨日から
 // with ている): the state or action goes on from then until now.
 bool genHasSinceDependent(const PrsNode* node);
+// Whether the node's phrase holds a function word whose code is in [lo, hi].
+bool genHasFunctionCode(const PrsNode* node, int lo, int hi);
 
 // ---- Word placing (each returns the word now leftmost unless said) ----
 GenNode* genPrependLiteral(GenNode* x, const char* text);

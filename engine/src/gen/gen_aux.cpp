@@ -44,6 +44,13 @@ bool genHasSinceDependent(const PrsNode* node) {
   return false;
 }
 
+bool genHasFunctionCode(const PrsNode* node, int lo, int hi) {
+  int n = node->phrase.funcCount < kPhraseFuncMax ? node->phrase.funcCount : kPhraseFuncMax;
+  for (int i = 0; i < n; ++i)
+    if (node->phrase.funcCodes[i] >= lo && node->phrase.funcCodes[i] <= hi) return true;
+  return false;
+}
+
 int genEquivHasCode(const PrsNode* node, int code) {
   const WordTranslation* t = genChosenEquiv(node);
   if (!t || !t->restrictions) return 0;

@@ -28,11 +28,7 @@ bool asksHearer(const PrsNode* node) { return node->relationType == 5 && (node->
 // Whether the node's own function words hold a code in [lo, hi].
 bool hasFunctionWord(const PrsNode* node, int lo, int hi) {
   int lead = static_cast<unsigned short>(node->builderData[0]);
-  if (lead >= lo && lead <= hi) return true;
-  int n = node->phrase.funcCount < kPhraseFuncMax ? node->phrase.funcCount : kPhraseFuncMax;
-  for (int i = 0; i < n; ++i)
-    if (node->phrase.funcCodes[i] >= lo && node->phrase.funcCodes[i] <= hi) return true;
-  return false;
+  return (lead >= lo && lead <= hi) || genHasFunctionCode(node, lo, hi);
 }
 
 // A predicate whose object is a second が phrase after its subject's (好き,
@@ -109,12 +105,7 @@ bool statementNeedsSubject(const PrsNode* node, int category) {
 // Whether the predicate tells of an action in progress (つつある, 中): in a
 // message that is the program's doing, not the reader's.
 bool inProgress(const PrsNode* node) {
-  auto progressive = [](int code) { return code == 57362 || code == 57364; };
-  if (progressive(static_cast<unsigned short>(node->builderData[0]))) return true;
-  int n = node->phrase.funcCount < kPhraseFuncMax ? node->phrase.funcCount : kPhraseFuncMax;
-  for (int i = 0; i < n; ++i)
-    if (progressive(node->phrase.funcCodes[i])) return true;
-  return false;
+  return hasFunctionWord(node, 57362, 57362) || hasFunctionWord(node, 57364, 57364);
 }
 
 // Whether the subject of the enclosing clause is a thing, which cannot be

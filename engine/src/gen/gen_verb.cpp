@@ -91,12 +91,7 @@ void conjecture(Scan& s, int& o, bool none) {
 }
 
 // Whether the node's function words hold ない.
-bool negatedAfter(const PrsNode* node) {
-  int n = node->phrase.funcCount < kPhraseFuncMax ? node->phrase.funcCount : kPhraseFuncMax;
-  for (int i = 0; i < n; ++i)
-    if (node->phrase.funcCodes[i] == 20481 || node->phrase.funcCodes[i] == 20482) return true;
-  return false;
-}
+bool negatedAfter(const PrsNode* node) { return genHasFunctionCode(node, 20481, 20482); }
 
 enum class EnglishAspect { Action, State, Change, Result };
 
