@@ -6,6 +6,7 @@
 #include "engine/mem.h"
 #include "engine/prs_prep.h"
 #include "engine/sem.h"
+#include "platform/sjis.h"
 
 namespace {
 
@@ -1124,7 +1125,7 @@ int prsOneKanji(const PhraseNode* p) {
   if (n < 2) return 0;
   const unsigned char* t = reinterpret_cast<const unsigned char*>(hdlSourceText(p->start, n));
   if (!t || static_cast<int>(std::strlen(reinterpret_cast<const char*>(t))) != n) return 0;
-  if (t[0] < 0x88 || (t[0] > 0x9F && t[0] < 0xE0)) return 0;  // not a kanji lead byte
+  if (!plat::isSjisKanjiLead(t[0])) return 0;
   for (int i = 2; i < n;) {
     if (t[i] == ' ') ++i;
     else if (t[i] == 0x81 && i + 1 < n && t[i + 1] == 0x40) i += 2;  // full-width blank

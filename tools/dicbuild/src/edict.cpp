@@ -14,6 +14,7 @@
 #include "dicbuild/vocab.h"
 #include "engine/gen_determiners.h"
 #include "engine/inf.h"
+#include "platform/sjis.h"
 
 namespace dicbuild {
 
@@ -913,8 +914,7 @@ void EdictImporter::addRaw(const Raw& r) {
   // usual senses (青: blue ... immature, 草: grass ... not genuine) is left
   // out, so the noun keeps its place there.
   auto latePrefix = [&](const Group& g) {
-    const bool oneKanji = head0.size() == 2 && static_cast<unsigned char>(head0[0]) >= 0x88 &&
-                          (static_cast<unsigned char>(head0[0]) <= 0x9F || static_cast<unsigned char>(head0[0]) >= 0xE0);
+    const bool oneKanji = head0.size() == 2 && plat::isSjisKanjiLead(static_cast<unsigned char>(head0[0]));
     if (g.m.pos != std::string("接頭語") || !oneKanji || g.senses.empty() || r.senses.empty()) return false;
     if (std::find(g.senses.begin(), g.senses.end(), &r.senses[0]) != g.senses.end()) return false;
     return std::none_of(g.senses.begin(), g.senses.end(), [](const Raw::RawSense* sp) {
@@ -1205,12 +1205,12 @@ void EdictImporter::addRaw(const Raw& r) {
         const bool fieldWord = uses != fieldWords_.end() && uses->second >= kFieldWordUses;
         ranked.emplace_back(posMiss * 20 + rank * 4 + (fieldWord ? 0 : 2) + (british ? 1 : 0), text);
         // A prefix keeps EDICT's order of equivalents (全: all, whole ...
-        // total): a field's use of a word says nothing of it before a noun. English writes "non-" before a noun where
-        // "un-" and "an-" go before adjectives (非: un-/non-/an-, 非標準
-        // "non-standard").
-        // What explains a prefix ("negative prefix", "indicates the target
-        // of an activity") is no English to write before a noun, where the
-        // sense has English of its own.
+        // total): a field's use of a word says nothing of it before a noun.
+        // English writes "non-" before a noun where "un-" and "an-" go
+        // before adjectives (非: un-/non-/an-, 非標準 "non-standard"). What
+        // explains a prefix ("negative prefix", "indicates the target of an
+        // activity") is no English to write before a noun, where the sense
+        // has English of its own.
         if (prefixEntry && explainsPrefix(gl) && !onlyExplained) ranked.pop_back();
         else if (prefixEntry) ranked.back().first = boundBeforeAdjective(lc) && nonToo ? 1 : 0;
       }
@@ -1438,10 +1438,13 @@ std::vector<Entry> EdictImporter::finish() {
         return true;
     return false;
   };
-  auto potentialOfSuru = [&](const Entry& e) { return stemAndTail(e, suruStems, {"できる", "出来る"}); };
-  const size_t before = entries_.size();
-  entries_.erase(std::remove_if(entries_.begin(), entries_.end(), potentialOfSuru), entries_.end());
-  if (entries_.size() != before) rep_.skipped["potential of a suru verb"] += static_cast<long>(before - entries_.size());
+  // Drops the entries a rule leaves to the analysis and counts them under its reason.
+  auto dropEntries = [&](auto rule, const char* reason) {
+    const size_t before = entries_.size();
+    entries_.erase(std::remove_if(entries_.begin(), entries_.end(), rule), entries_.end());
+    if (entries_.size() != before) rep_.skipped[reason] += static_cast<long>(before - entries_.size());
+  };
+  dropEntries([&](const Entry& e) { return stemAndTail(e, suruStems, {"できる", "出来る"}); }, "potential of a suru verb");
   // An adjective's stem with すぎる (多すぎる, 大き過ぎる) is that adjective
   // with the auxiliary, which the analysis reads as "too ..." (too many, too
   // large); the entries' glosses (to be too numerous, to be lacking in
@@ -1456,11 +1459,8 @@ std::vector<Entry> EdictImporter::finish() {
     if (e.pos == vn::Verb && e.head.size() > 4)
       for (const char* tail : {"ずる", "じる", "する"})
         if (e.head.compare(e.head.size() - 4, 4, tail) == 0) adjectiveStems.erase(e.head.substr(0, e.head.size() - 4));
-  auto excessOfAdjective = [&](const Entry& e) { return stemAndTail(e, adjectiveStems, {"すぎる", "過ぎる"}); };
-  const size_t beforeExcess = entries_.size();
-  entries_.erase(std::remove_if(entries_.begin(), entries_.end(), excessOfAdjective), entries_.end());
-  if (entries_.size() != beforeExcess)
-    rep_.skipped["excess of an adjective"] += static_cast<long>(beforeExcess - entries_.size());
+  dropEntries([&](const Entry& e) { return stemAndTail(e, adjectiveStems, {"すぎる", "過ぎる"}); },
+              "excess of an adjective");
   rep_.entriesWritten = static_cast<long>(entries_.size());
   byKey_.clear();
   commonLines_.clear();

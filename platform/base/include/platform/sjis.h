@@ -42,5 +42,9 @@ inline bool isSjisKeyLead(unsigned char c) { return (c >= 0x80 && c <= 0x9F) || 
 // such a byte from the next one, so that no line break is taken from a
 // damaged character.
 inline bool isSjisLeadWide(unsigned char c) { return (c >= 0x80 && c <= 0x9F) || c >= 0xE0; }
+// 0x88-0x9F and every byte from 0xE0 up: the lead of a kanji (the kanji
+// rows begin at 0x88; 0x81-0x87 hold symbols, kana and letters), the test of
+// a one-kanji word in the dictionary import and the analysis.
+inline bool isSjisKanjiLead(unsigned char c) { return c >= 0x88 && (c <= 0x9F || c >= 0xE0); }
 
 }  // namespace plat
