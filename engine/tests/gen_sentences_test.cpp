@@ -745,6 +745,151 @@ TEST_F(SentencesTest, BaseVocabularyWords) {
   expectEnglish(*this, cases, sizeof cases / sizeof *cases);
 }
 
+// The same words as the EDICT import writes them into "jesys", in the order
+// of its senses: line before column, power before privilege, renewal before
+// update, boot up before start. The base vocabulary must win over them.
+const char8_t kImportedSoftwareWords[] =
+    u8"列 れつ 名詞 : feat=組織 = line/英名詞/C ; file/英名詞/C ; column/英名詞/C | feat=組織 = "
+    u8"company/英名詞/C ; group/英名詞/C ; ranks/英名詞/C/PL | feat=組織 = "
+    u8"sequence/英名詞/C\n"
+    u8"権限 けんげん 名詞 : feat=抽象事 = power/英名詞/UC ; authority/英名詞/UC ; "
+    u8"jurisdiction/英名詞/UC\n"
+    u8"更新 こうしん 名詞 : feat=動き = renewal/英名詞 ; update/英名詞/C ; innovation/英名詞/C\n"
+    u8"更新する こうしんする 動詞/サ変１ +こうしんする : @が:名詞 @を:名詞 = $1 renew/英動詞 $2 ; $1 "
+    u8"update/英動詞 $2 ; $1 innovate/英動詞 $2\n"
+    u8"変換 へんかん 名詞 : feat=現象 = change/英名詞/C ; conversion/英名詞/C ; "
+    u8"transformation/英名詞/C | feat=現象 = transformation/英名詞/C\n"
+    u8"変換する へんかんする 動詞/サ変１ +へんかんする : @が:名詞 @を:名詞 = $1 change/英動詞 $2 ; $1 "
+    u8"convert/英動詞 $2 ; $1 transform/英動詞 $2 | @が:名詞 @を:名詞 = $1 transform/英動詞 "
+    u8"$2\n"
+    u8"入力する にゅうりょくする 動詞/サ変１ +にゅうりょくする : @が:名詞 @を:名詞 = $1 "
+    u8"input/英動詞/forms=input,input,inputing,inputs $2\n"
+    u8"起動 きどう 名詞 : feat=動き = startup/英名詞/C ; activation/英名詞 ; starting/英名詞\n"
+    u8"起動する きどうする 動詞/サ変１ +きどうする : @が:名詞 @を:名詞 = $1 boot/英動詞 up/英副詞小辞 $2 ; $1 "
+    u8"activate/英動詞 $2 ; $1 start/英動詞 $2\n"
+    u8"制約 せいやく 名詞 : feat=知的生産物 = restriction/英名詞/C ; condition/英名詞/C ; "
+    u8"limitation/英名詞/C\n"
+    u8"要求 ようきゅう 名詞 : feat=知的生産物 = demand/英名詞/C ; requirement/英名詞/C ; "
+    u8"requisition/英名詞\n"
+    u8"要求する ようきゅうする 動詞/サ変１ +ようきゅうする : @が:名詞 @を:名詞 = $1 demand/英動詞 $2 ; $1 "
+    u8"require/英動詞 $2 ; $1 requisition/英動詞 $2\n"
+    u8"競合する きょうごうする 動詞/サ変１ +きょうごうする : @が:名詞 @を:名詞 = $1 contend/英動詞 $2\n"
+    u8"一致する いっちする 動詞/サ変１ +いっちする : @が:名詞 @を?:名詞 = $1 "
+    u8"agree/英動詞/forms=agreed,agreed,agreeing,agrees $2 ; $1 coincide/英動詞 $2 "
+    u8"| @が:名詞 @を?:名詞 = $1 cooperate/英動詞 $2\n"
+    u8"無視する むしする 動詞/サ変１ +むしする : @が:名詞 @を:名詞 = $1 disregard/英動詞 $2 ; $1 "
+    u8"ignore/英動詞 $2\n"
+    u8"特定する とくていする 動詞/サ変１ +とくていする : @が:名詞 @を:名詞 = $1 specify/英動詞 $2 ; $1 "
+    u8"designate/英動詞 $2 ; $1 identify/英動詞 $2\n"
+    u8"移動する いどうする 動詞/サ変１ +いどうする : @が:名詞 @を:名詞 = $1 "
+    u8"transfer/英動詞/forms=transferred,transferred,transferring,transfers $2 ; "
+    u8"$1 remove/英動詞 $2 ; $1 move/英動詞 $2\n"
+    u8"配置する はいちする 動詞/サ変１ +はいちする : @が:名詞 @を:名詞 = $1 configure/英動詞 $2 ; $1 "
+    u8"arrange/英動詞 $2 ; $1 deploy/英動詞 $2\n"
+    u8"文字 もじ 名詞 +もんじ : feat=知的生産物 = letter/英名詞/C ; character/英名詞/C | feat=動き "
+    u8"= writing/英名詞/C\n"
+    u8"形式 けいしき 名詞 : feat=知的生産物 = form/英名詞/C ; formality/英名詞/C | feat=知的生産物 = "
+    u8"method/英名詞/C ; system/英名詞/C ; style/英名詞/UC | feat=知的生産物 = format/英名詞/C "
+    u8"; mode/英名詞/UC ; form/英名詞/C\n"
+    u8"集合 しゅうごう 名詞 : feat=人工物 = assembly/英名詞/C ; gathering/英名詞/C ; \"meeting "
+    u8"up\"/英名詞 | feat=組織 = set/英名詞/C\n"
+    u8"集約 しゅうやく 名詞 : feat=抽象事 = intensiveness/英名詞/UC | feat=動き = "
+    u8"collecting/英名詞/UC ; summarizing/英名詞 ; aggregating/英名詞\n"
+    u8"族 ぞく 名詞 : feat=組織 = band/英名詞/C ; family/英名詞/C ; tribe/英名詞/C | feat=組織 "
+    u8"= tribe/英名詞/C | feat=制限なし = group/英名詞/C\n"
+    u8"句 く 名詞 : feat=知的生産物 = section/英名詞/C ; sentence/英名詞/C ; passage/英名詞/C | "
+    u8"feat=知的生産物 = phrase/英名詞/C | feat=知的生産物 = verse/英名詞/C\n"
+    u8"終端 しゅうたん 名詞 : feat=人工物 = terminal/英名詞/C ; terminus/英名詞/C/forms=termini "
+    u8"; \"end edge\"/英名詞/C\n"
+    u8"数値 すうち 名詞 : = numerics/英名詞 ; \"numerical value\"/英名詞/C | feat=知的生産物 = "
+    u8"reading/英名詞/C\n"
+    u8"ロール - 名詞 : feat=現象 = roll/英名詞/C\n"
+    u8"内部 ないぶ 名詞 : feat=場所 = interior/英名詞/C ; inside/英名詞 ; internal/英名詞\n"
+    u8"内部の ないぶの 形容詞/形容動詞の型 +ないぶの : @が:名詞 = $1 be/英動詞 interior/英形容詞 ; $1 "
+    u8"be/英動詞 inside/英形容詞 ; $1 be/英動詞 internal/英形容詞\n"
+    u8"外部 がいぶ 名詞 : feat=場所 = outside/英名詞 ; exterior/英名詞/C | feat=場所 = "
+    u8"outside/英名詞 ; \"outside world\"/英名詞/C\n"
+    u8"外部の がいぶの 形容詞/形容動詞の型 +がいぶの : @が:名詞 = $1 be/英動詞 outside/英形容詞 ; $1 be/英動詞 "
+    u8"exterior/英形容詞\n"
+    u8"一時 いちじ 名詞 : rinfo=NO_CASE = once/英名詞 ; formerly/英名詞 ; before/英名詞 | "
+    u8"rinfo=NO_CASE = temporarily/英名詞 ; \"for a time\"/英名詞/C ; \"for a "
+    u8"while\"/英名詞/UC | = once/英名詞 ; time/英名詞/C ; \"one time\"/英名詞/C\n"
+    u8"最大 さいだい 名詞 : = biggest/英名詞 ; greatest/英名詞 ; largest/英名詞\n"
+    u8"最大の さいだいの 形容詞/形容動詞の型 +さいだいの : @が:名詞 = $1 be/英動詞 greatest/英形容詞 ; $1 "
+    u8"be/英動詞 maximum/英形容詞\n"
+    u8"下部 かぶ 名詞 : feat=人工物 = substructure/英名詞/C ; \"lower part\"/英名詞/C | "
+    u8"feat=人間 = subordinate/英名詞/C ; \"good and faithful servant\"/英名詞/C\n"
+    u8"同時に どうじに 副詞 : = while/英副詞 ; simultaneously/英副詞 ; \"coincident "
+    u8"with\"/英副詞\n";
+
+class SoftwareTextTest : public SentencesTest {
+ public:
+  static void SetUpTestSuite() {
+    SentencesTest::SetUpTestSuite();
+    compileSource(reinterpret_cast<const char*>(kImportedSoftwareWords), root() + "/sys/jesys");
+  }
+};
+
+// Words of messages and manuals in the sense they have there, the one the
+// base vocabulary gives first: a column, not a line; a privilege, not power;
+// an update, not a renewal; start a program, not boot it up.
+TEST_F(SoftwareTextTest, SoftwareTextSenses) {
+  const SentenceCase cases[] = {
+      {"列が少なすぎます。", "there are too few columns ."},
+      {"本の列を削除する。", "it deletes the column of the book ."},
+      {"権限がありません。", "there is no privilege ."},
+      {"本の権限を削除する。", "it deletes the privilege of the book ."},
+      {"本を更新する。", "it updates a book ."},
+      {"本の更新を削除する。", "it deletes the update of the book ."},
+      {"本を変換する。", "it converts a book ."},
+      {"本の変換を削除する。", "it deletes the conversion of the book ."},
+      {"本を入力する。", "it enters a book ."},
+      {"本を起動する。", "it starts a book ."},
+      {"本の起動を削除する。", "it deletes the startup of the book ."},
+      {"本の制約を削除する。", "it deletes the constraint of the book ."},
+      {"本を要求する。", "it requests a book ."},
+      {"本の要求を削除する。", "it deletes the request of the book ."},
+      {"本が競合する。", "a book conflicts ."},
+      {"本の競合を削除する。", "it deletes the conflict of the book ."},
+      {"本が一致しません。", "a book does not match ."},
+      {"本を無視する。", "it ignores a book ."},
+      {"本を特定する。", "it determines a book ."},
+      {"本を移動する。", "it moves a book ."},
+      {"本を配置する。", "it places a book ."},
+      {"本の文字を削除する。", "it deletes the character of the book ."},
+      {"本の形式を削除する。", "it deletes the format of the book ."},
+      {"本の集合を削除する。", "it deletes the set of the book ."},
+      {"本の集約を削除する。", "it deletes the aggregate of the book ."},
+      {"本の族を削除する。", "it deletes the family of the book ."},
+      {"本の句を削除する。", "it deletes the clause of the book ."},
+      {"本の終端を削除する。", "it deletes the end of the book ."},
+      {"本を終端する。", "it terminates a book ."},
+      {"本の数値を削除する。", "it deletes the number of books ."},
+      {"本のロールを削除する。", "it deletes the role of the book ."},
+      {"内部エラー。", "internal error ."},
+      {"内部のファイル。", "internal file ."},
+      {"本の内部を削除する。", "it deletes the inside of the book ."},
+      {"外部ファイル。", "external file ."},
+      {"外部の本を削除する。", "it deletes an external book ."},
+      {"本の外部を削除する。", "it deletes the outside of the book ."},
+      {"一時ファイル。", "temporary file ."},
+      {"一時の本を削除する。", "it deletes a temporary book ."},
+      {"最大ファイル。", "maximum file ."},
+      {"最大の本を削除する。", "it deletes a maximum book ."},
+      {"本の最大を削除する。", "it deletes the maximum of the book ."},
+      {"正準ファイル。", "canonical file ."},
+      {"本の下部を削除する。", "it deletes the bottom of the book ."},
+      {"本を最前面に移動する。", "it moves a book in the front ."},
+      {"想定外のエラー。", "unexpected error ."},
+      {"本を同時に読む。", "I read a book at the same time ."},
+      {"外部キーを削除する。", "it deletes a foreign key ."},
+      {"外部テーブルを削除する。", "it deletes a foreign table ."},
+      {"外部サーバーを削除する。", "it deletes a foreign server ."},
+      {"外部データラッパを削除する。", "it deletes a foreign-data wrapper ."},
+  };
+  expectEnglish(*this, cases, sizeof cases / sizeof *cases);
+}
+
 // A text of several sentences: each is analysed on its own, so no word of one
 // fills a slot of the next, and each keeps its own end mark.
 TEST_F(SentencesTest, EachSentenceOfATextStandsAlone) {
