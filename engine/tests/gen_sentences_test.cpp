@@ -820,7 +820,16 @@ const char8_t kImportedSoftwareWords[] =
     u8"下部 かぶ 名詞 : feat=人工物 = substructure/英名詞/C ; \"lower part\"/英名詞/C | "
     u8"feat=人間 = subordinate/英名詞/C ; \"good and faithful servant\"/英名詞/C\n"
     u8"同時に どうじに 副詞 : = while/英副詞 ; simultaneously/英副詞 ; \"coincident "
-    u8"with\"/英副詞\n";
+    u8"with\"/英副詞\n"
+    u8"先 さき 名詞 : = previous/英名詞 ; prior/英名詞/C ; former/英名詞/C | feat=知的生産物 = "
+    u8"point/英名詞/C ; end/英名詞/C ; tip/英名詞/C | feat=具体物 = head/英名詞/C ; "
+    u8"front/英名詞\n"
+    u8"先の さきの 形容詞/形容動詞の型 +さきの : @が:名詞 = $1 be/英動詞 previous/英形容詞 ; $1 be/英動詞 "
+    u8"prior/英形容詞 ; $1 be/英動詞 former/英形容詞\n"
+    u8"先 さき 接頭語 : = previous/英無品詞 ; prior/英無品詞 ; former/英無品詞 | = point/英無品詞 ; "
+    u8"tip/英無品詞 ; end/英無品詞 | = head/英無品詞 ; front/英無品詞\n"
+    u8"先に さきに 副詞 : = before/英副詞 ; first/英副詞 ; ahead/英副詞\n"
+    u8"先に さきに 名詞 : = before/英名詞 ; first/英名詞 ; ahead/英名詞\n";
 
 class SoftwareTextTest : public SentencesTest {
  public:
@@ -886,6 +895,28 @@ TEST_F(SoftwareTextTest, SoftwareTextSenses) {
       {"外部テーブルを削除する。", "it deletes a foreign table ."},
       {"外部サーバーを削除する。", "it deletes a foreign server ."},
       {"外部データラッパを削除する。", "it deletes a foreign-data wrapper ."},
+  };
+  expectEnglish(*this, cases, sizeof cases / sizeof *cases);
+}
+
+// A bound noun (先 "destination", 元 "source") bare after a noun or the stem
+// of a サ変 verb heads the compound they make; with a particle before it, or
+// at the start, it is the word of its own.
+TEST_F(SoftwareTextTest, BoundNounsEndACompound) {
+  const SentenceCase cases[] = {
+      {"変換先。", "conversion destination ."},
+      {"変換元。", "conversion source ."},
+      {"移動先を削除する。", "it deletes a move destination ."},
+      {"作成先のファイル。", "file of creation destination ."},
+      {"更新元のファイルを削除する。", "it deletes the file of the update source ."},
+      {"ファイル先を削除する。", "it deletes a file destination ."},
+      {"サーバー元のファイル。", "file of server source ."},
+      {"変換先に本を送る。", "I send a book to a conversion destination ."},
+      {"本の元を削除する。", "it deletes the source of the book ."},
+      {"本の先を削除する。", "it deletes the previous of the book ."},
+      {"先の本を削除する。", "it deletes the previous book ."},
+      {"元の本を削除する。", "it deletes the original book ."},
+      {"先に本を削除する。", "it deletes a book before ."},
   };
   expectEnglish(*this, cases, sizeof cases / sizeof *cases);
 }

@@ -1210,6 +1210,7 @@ bool finalParticleMidSentence(const PhraseNode* p, const PhraseNode* following) 
 }
 
 constexpr int kClsSuffix = 178;
+constexpr int kEnglishNoun = 65;  // EPOS of an English noun
 
 // A suffix reading with no word before it to follow (不明な at the start read
 // as the suffix of 行方不明): a suffix only ever ends the word it follows.
@@ -1263,6 +1264,29 @@ bool nounReadingOfPrefix(const PhraseNode* p, const PhraseNode* previous, const 
   return !hiragana;
 }
 
+// A suffix whose English is a noun (先 "destination", 元 "source"): after a
+// bare noun it ends that noun's compound as its head (送信先 "transmission
+// destination", コピー元ファイル "copy source file").
+bool boundNounSuffix(const PhraseNode* p) {
+  if (p->cls != kClsSuffix) return false;
+  const WordSense* s = firstSense(p);
+  const EnglishWordInfo* e = s ? prsChosenEnglish(s) : nullptr;
+  return e && e->pos == kEnglishNoun;
+}
+
+// Whether the position has a bound-noun suffix reading and the phrase
+// before it is a bare noun that the suffix can end (the stem of a サ変 verb
+// is its verbal noun: 移動先 "move destination").
+bool boundNounSuffixAt(const PhraseNode* pos, const PhraseNode* previous) {
+  if (!previous || wordCount(previous) > 0) return false;
+  const bool sahenStem = previous->cls == LC_VERB && (previous->flags & (PF_SAHEN | PF_GOKAN)) == (PF_SAHEN | PF_GOKAN);
+  if (!sahenStem && (!isNounCls(previous->cls) || previous->cls == kClsNumeral)) return false;
+  int steps = 0;
+  for (const PhraseNode* a = pos; a && steps < kWalkMax; a = a->left, ++steps)
+    if (boundNounSuffix(a)) return true;
+  return false;
+}
+
 // A reading that gives way to any other reading of its position; `previous`
 // and `following` are the phrases around it.
 bool misreading(const PhraseNode* p, const PhraseNode* previous, const PhraseNode* following) {
@@ -1313,9 +1337,10 @@ PhraseNode* prsCleanAlternatives(PhraseNode* chain) {
     auto after = [&](const PhraseNode* a) { return a->right && a->right != next ? a->right : next; };
     bool nounOrAdjective = nounOrAdjectiveReading(pos);
     bool prefixHere = kanjiPrefixAt(pos);
+    bool boundNounHere = boundNounSuffixAt(pos, before);
     auto misread = [&](const PhraseNode* a) {
       return misreading(a, before, after(a)) || (nounOrAdjective && adverbBeforeNo(a, before)) ||
-             (prefixHere && nounReadingOfPrefix(a, before, after(a)));
+             (prefixHere && nounReadingOfPrefix(a, before, after(a))) || (boundNounHere && !boundNounSuffix(a));
     };
     // A misread first reading is replaced by the first single-phrase reading
     // that is not misread.
@@ -1361,6 +1386,12 @@ PhraseNode* prsCleanAlternatives(PhraseNode* chain) {
       if (drop) keptBefore->left = following;
       else keptBefore = a;
       a = following;
+    }
+    // The bound noun is read as the noun that heads the compound.
+    if (boundNounHere) {
+      steps = 0;
+      for (PhraseNode* a = pos; a && steps < kWalkMax; a = a->left, ++steps)
+        if (boundNounSuffix(a)) a->cls = LC_NOUN;
     }
     before = pos;
     pos = next;
