@@ -27,6 +27,9 @@ namespace {
 // The senses of the preferred field that must use an English word before it
 // counts as the field's word.
 constexpr int kFieldWordUses = 3;
+// The field's compounds of a word that must use one of its equivalents
+// before that equivalent leads the others.
+constexpr int kCompoundUses = 3;
 
 const std::set<std::string>& posTags() {
   static const std::set<std::string> s = {
@@ -702,8 +705,60 @@ void EdictImporter::addLine(const std::string& eucLine) {
           words.insert(c.substr(c.rfind(' ') + 1));
         }
         for (const std::string& w : words) ++fieldWords_[w];
+        FieldLine& fl = fieldLines_.emplace_back();
+        fl.heads = r->heads;
+        fl.glosses.assign(words.begin(), words.end());
       }
   (r->common ? rawCommon_ : rawOther_).push_back(std::move(r));
+}
+
+namespace {
+
+// The byte offsets of the UTF-8 characters of a text, and its length.
+std::vector<size_t> charStarts(const std::string& s) {
+  std::vector<size_t> at;
+  for (size_t i = 0; i < s.size(); ++i)
+    if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) at.push_back(i);
+  at.push_back(s.size());
+  return at;
+}
+
+// Whether `phrase` occurs in `text` as whole words.
+bool containsWords(const std::string& text, const std::string& phrase) {
+  auto wordChar = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '-'; };
+  for (size_t at = text.find(phrase); at != std::string::npos; at = text.find(phrase, at + 1)) {
+    const size_t end = at + phrase.size();
+    if ((at == 0 || !wordChar(text[at - 1])) && (end == text.size() || !wordChar(text[end]))) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+int EdictImporter::compoundUses(const std::string& head, const std::string& gloss) {
+  if (fieldParts_.empty()) {
+    for (size_t i = 0; i < fieldLines_.size(); ++i)
+      for (const std::string& h : fieldLines_[i].heads) {
+        const std::vector<size_t> at = charStarts(h);
+        const size_t chars = at.size() - 1;
+        for (size_t b = 0; b < chars; ++b)
+          for (size_t e = b + 2; e <= chars; ++e) {
+            if (e - b == chars) continue;
+            std::vector<int>& lines = fieldParts_[h.substr(at[b], at[e] - at[b])];
+            if (lines.empty() || lines.back() != static_cast<int>(i)) lines.push_back(static_cast<int>(i));
+          }
+      }
+  }
+  const auto found = fieldParts_.find(head);
+  if (found == fieldParts_.end() || gloss.empty()) return 0;
+  int uses = 0;
+  for (int i : found->second)
+    for (const std::string& g : fieldLines_[i].glosses)
+      if (containsWords(g, gloss)) {
+        ++uses;
+        break;
+      }
+  return uses;
 }
 
 bool parseEdictLine(const std::string& line, EdictLine& out) {
@@ -1160,6 +1215,29 @@ void EdictImporter::addRaw(const Raw& r) {
         return glossRank(gl) == 2 || lower(cleanGloss(gl)).find("prefix") != std::string::npos;
       };
       const bool onlyExplained = std::all_of(glosses.begin(), glosses.end(), explainsPrefix);
+      // The equivalent the field's compounds of the word use for it most
+      // (更新: renewal, update; 自動更新 automatic update, 遅延更新 deferred
+      // update ... give update) leads the glosses of its shape, when they use
+      // it often enough and more than any other.
+      auto fieldsOwn = [&](const std::string& lc) {
+        const auto uses = fieldWords_.find(lc);
+        return uses != fieldWords_.end() && uses->second >= kFieldWordUses;
+      };
+      std::string compoundLead;
+      if (!opt_.preferredField.empty()) {
+        int best = 0, second = 0;
+        for (const std::string& gl : glosses) {
+          const int uses = compoundUses(r.heads[0], lower(cleanGloss(gl)));
+          if (uses > best) {
+            second = best;
+            best = uses;
+            compoundLead = lower(cleanGloss(gl));
+          } else if (uses > second && lower(cleanGloss(gl)) != compoundLead) {
+            second = uses;
+          }
+        }
+        if (best < kCompoundUses || best == second) compoundLead.clear();
+      }
       for (const std::string& gl : glosses) {
         int rank = glossRank(gl);
         if (suru) {
@@ -1201,9 +1279,9 @@ void EdictImporter::addRaw(const Raw& r) {
         // Among equivalents alike in shape, one the field uses in other
         // senses of EDICT (認定: certification, authentication) is the
         // field's word; one or two uses are too few to tell.
-        const auto uses = fieldWords_.find(lc);
-        const bool fieldWord = uses != fieldWords_.end() && uses->second >= kFieldWordUses;
-        ranked.emplace_back(posMiss * 20 + rank * 4 + (fieldWord ? 0 : 2) + (british ? 1 : 0), text);
+        const bool fieldWord = fieldsOwn(lc);
+        const bool leads = !compoundLead.empty() && lc == compoundLead && !british;
+        ranked.emplace_back(posMiss * 40 + rank * 8 + (fieldWord ? 0 : 4) + (leads ? 0 : 2) + (british ? 1 : 0), text);
         // A prefix keeps EDICT's order of equivalents (全: all, whole ...
         // total): a field's use of a word says nothing of it before a noun.
         // English writes "non-" before a noun where "un-" and "an-" go
@@ -1214,8 +1292,17 @@ void EdictImporter::addRaw(const Raw& r) {
         if (prefixEntry && explainsPrefix(gl) && !onlyExplained) ranked.pop_back();
         else if (prefixEntry) ranked.back().first = boundBeforeAdjective(lc) && nonToo ? 1 : 0;
       }
+      const std::pair<int, std::string> edictFirst = ranked.empty() ? std::pair<int, std::string>() : ranked.front();
       std::stable_sort(ranked.begin(), ranked.end(),
                        [](const auto& a, const auto& b) { return a.first < b.first; });
+      // Moved to the front by the field's compounds, the equivalent names the
+      // word as the field uses it; the categories stay those of the meaning
+      // EDICT gives first (拡張: extension, a noun.time word, moved before
+      // expansion keeps the category of an action).
+      // (Without the 2 the lead gains, it would not come before EDICT's first.)
+      const bool compoundMoved = !compoundLead.empty() && !ranked.empty() && ranked.front().second != edictFirst.second &&
+                                 lower(cleanGloss(ranked.front().second)) == compoundLead &&
+                                 edictFirst.first - ranked.front().first <= 2;
       glosses.clear();
       for (auto& [rank, gl] : ranked) glosses.push_back(std::move(gl));
       for (const std::string& gl : glosses) {
@@ -1246,6 +1333,10 @@ void EdictImporter::addRaw(const Raw& r) {
                        sense.translations.end()) {
           sense.translations.push_back(one.translations[0]);
         }
+      }
+      if (have && compoundMoved && !suru) {
+        Sense first;
+        if (glossToSense(edictFirst.second, e.pos, vt, vi, wn_, lex_, forms_, first)) sense.attr.feat = first.attr.feat;
       }
       if (have && e.senses.empty())
         fieldLead = s != &r.senses.front() && !opt_.preferredField.empty() &&

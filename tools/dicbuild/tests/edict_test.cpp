@@ -896,6 +896,63 @@ TEST(EdictImport, TheFieldsOwnWordAmongEquivalents) {
   EXPECT_EQ(firstItems(im, "警報", "名詞"), u8("warning:英名詞"));
 }
 
+// The equivalent that the field's compounds of a word use for it (更新:
+// 自動更新 automatic update, 遅延更新 deferred update, 更新履歴 update
+// history) leads the word's equivalents of its shape; too few compounds, compounds that use two equivalents as
+// often, and compounds of a spelling that is a part of no other tell nothing.
+TEST(EdictImport, TheEquivalentTheFieldsCompoundsUse) {
+  Fixture f;
+  Imported im = importText(f, reinterpret_cast<const char*>(
+                                  u8"更新 [こうしん] /(n,vs) renewal/update/innovation/(P)/\n"
+                                  u8"自動更新 [じどうこうしん] /(n) (comp) automatic update/automatic renewal/\n"
+                                  u8"遅延更新 [ちえんこうしん] /(n) (comp) deferred update/\n"
+                                  u8"更新履歴 [こうしんりれき] /(n) (comp) change log/update history/\n"
+                                  u8"最大 [さいだい] /(n,adj-no) biggest/greatest/largest/maximum/(P)/\n"
+                                  u8"最大値 [さいだいち] /(n) (comp) maximum value/\n"
+                                  u8"最大長 [さいだいちょう] /(n) (comp) maximum length/\n"
+                                  u8"最大数 [さいだいすう] /(n) (comp) maximum number/\n"
+                                  u8"警報 [けいほう] /(n) warning/alarm/(P)/\n"
+                                  u8"警報音 [けいほうおん] /(n) (comp) alarm sound/\n"
+                                  u8"警報器 [けいほうき] /(n) (comp) alarm device/\n"
+                                  u8"平均 [へいきん] /(n) average/mean/(P)/\n"
+                                  u8"平均値 [へいきんち] /(n) (comp) mean value/average value/\n"
+                                  u8"平均時間 [へいきんじかん] /(n) (comp) mean time/average time/\n"
+                                  u8"平均長 [へいきんちょう] /(n) (comp) mean length/average length/\n"
+                                  u8"色 [いろ] /(n) colour/color/hue/(P)/\n"
+                                  u8"色調 [しきちょう] /(n) (comp) colour tone/\n"
+                                  u8"色数 [しきすう] /(n) (comp) colour count/\n"
+                                  u8"色空間 [いろくうかん] /(n) (comp) colour space/\n"));
+  EXPECT_EQ(firstItems(im, "更新", "名詞"), u8("update:英名詞"));
+  EXPECT_EQ(firstItems(im, "最大", "名詞"), u8("maximum:英名詞"));
+  // Two compounds are too few; two equivalents used alike tell nothing.
+  EXPECT_EQ(firstItems(im, "警報", "名詞"), u8("warning:英名詞"));
+  EXPECT_EQ(firstItems(im, "平均", "名詞"), u8("average:英名詞"));
+  // A one-character word is part of too many words; the American spelling
+  // stays first.
+  EXPECT_EQ(firstItems(im, "色", "名詞"), u8("color:英名詞"));
+}
+
+// An equivalent the compounds move to the front names the word as the field
+// uses it; the word keeps the categories of the meaning EDICT gives first.
+TEST(EdictImport, AnEquivalentTheCompoundsMoveKeepsTheCategoriesOfTheFirst) {
+  Fixture f;
+  Imported im = importText(f, reinterpret_cast<const char*>(
+                                  u8"予定 [よてい] /(n) call/hour/(P)/\n"
+                                  u8"予定表 [よていひょう] /(n) (comp) hour table/\n"
+                                  u8"予定日 [よていび] /(n) (comp) hour date/\n"
+                                  u8"予定時 [よていじ] /(n) (comp) hour mark/\n"
+                                  u8"呼出 [よびだし] /(n) call/(P)/\n"
+                                  u8"時 [じ] /(n) hour/(P)/\n"));
+  EXPECT_EQ(firstItems(im, "予定", "名詞"), u8("hour:英名詞"));
+  const Entry* moved = im.find("予定", "名詞");
+  const Entry* call = im.find("呼出", "名詞");
+  const Entry* hour = im.find("時", "名詞");
+  ASSERT_TRUE(moved && call && hour);
+  ASSERT_FALSE(call->senses.empty() || hour->senses.empty() || moved->senses.empty());
+  ASSERT_NE(call->senses[0].attr.feat, hour->senses[0].attr.feat);
+  EXPECT_EQ(moved->senses[0].attr.feat, call->senses[0].attr.feat);
+}
+
 TEST(EdictImport, UnreadableFile) {
   Fixture f;
   EdictImporter imp(&f.wn, &f.lex, &f.forms);

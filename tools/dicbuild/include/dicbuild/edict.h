@@ -95,6 +95,18 @@ class EdictImporter {
   // The English of the preferred field: every gloss of its senses anywhere
   // in EDICT and the last word of each, with the number of senses using it.
   std::map<std::string, int> fieldWords_;
+  // The lines with a sense of the preferred field: their spellings and the
+  // glosses of those senses (cleaned, lower case), and, built when first
+  // needed, every part of two characters or more of a spelling (shorter than
+  // it) with the lines that spell it.
+  struct FieldLine {
+    std::vector<std::string> heads, glosses;
+  };
+  std::vector<FieldLine> fieldLines_;
+  std::map<std::string, std::vector<int>> fieldParts_;
+  // How many of the field's compounds of `head` (lines spelling it as a part)
+  // use `gloss` in a gloss, as whole words.
+  int compoundUses(const std::string& head, const std::string& gloss);
 };
 
 // The English items of one gloss for a part of speech (canonical name), with
