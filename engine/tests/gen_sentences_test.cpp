@@ -829,7 +829,10 @@ const char8_t kImportedSoftwareWords[] =
     u8"先 さき 接頭語 : = previous/英無品詞 ; prior/英無品詞 ; former/英無品詞 | = point/英無品詞 ; "
     u8"tip/英無品詞 ; end/英無品詞 | = head/英無品詞 ; front/英無品詞\n"
     u8"先に さきに 副詞 : = before/英副詞 ; first/英副詞 ; ahead/英副詞\n"
-    u8"先に さきに 名詞 : = before/英名詞 ; first/英名詞 ; ahead/英名詞\n";
+    u8"先に さきに 名詞 : = before/英名詞 ; first/英名詞 ; ahead/英名詞\n"
+    u8"副 ふく 名詞 : feat=人間 = assistant/英名詞/C ; associate/英名詞/C ; vice-/英名詞 | "
+    u8"feat=知的生産物 = copy/英名詞/C ; duplicate/英名詞/C | feat=知的生産物 = adverb/英名詞/C\n"
+    u8"副 ふく 接頭語 : = assistant/英無品詞 ; associate/英無品詞 ; vice-/英無品詞\n";
 
 class SoftwareTextTest : public SentencesTest {
  public:
@@ -917,6 +920,18 @@ TEST_F(SoftwareTextTest, BoundNounsEndACompound) {
       {"先の本を削除する。", "it deletes the previous book ."},
       {"元の本を削除する。", "it deletes the original book ."},
       {"先に本を削除する。", "it deletes a book before ."},
+  };
+  expectEnglish(*this, cases, sizeof cases / sizeof *cases);
+}
+
+// 副 before a noun is "sub-" (副ディレクトリ "subdirectory"), not the
+// "assistant" of a person's title.
+TEST_F(SoftwareTextTest, SubBeforeANoun) {
+  const SentenceCase cases[] = {
+      {"副ファイル。", "sub-@ file ."},
+      {"副ファイルを削除する。", "it deletes a sub-@ file ."},
+      {"副 ユーザー。", "sub-@ user ."},
+      {"副パッケージ。", "sub-@ package ."},
   };
   expectEnglish(*this, cases, sizeof cases / sizeof *cases);
 }
