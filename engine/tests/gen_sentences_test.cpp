@@ -832,7 +832,10 @@ const char8_t kImportedSoftwareWords[] =
     u8"先に さきに 名詞 : = before/英名詞 ; first/英名詞 ; ahead/英名詞\n"
     u8"副 ふく 名詞 : feat=人間 = assistant/英名詞/C ; associate/英名詞/C ; vice-/英名詞 | "
     u8"feat=知的生産物 = copy/英名詞/C ; duplicate/英名詞/C | feat=知的生産物 = adverb/英名詞/C\n"
-    u8"副 ふく 接頭語 : = assistant/英無品詞 ; associate/英無品詞 ; vice-/英無品詞\n";
+    u8"副 ふく 接頭語 : = assistant/英無品詞 ; associate/英無品詞 ; vice-/英無品詞\n"
+    u8"用 よう 名詞 : feat=組織 = business/英名詞/C ; task/英名詞/C ; errand/英名詞/C | "
+    u8"feat=動き = use/英名詞/C ; purpose/英名詞/C | = \"used for\"/英名詞 ; \"made "
+    u8"for\"/英名詞 ; \"for the use of\"/英名詞\n";
 
 class SoftwareTextTest : public SentencesTest {
  public:
@@ -898,6 +901,8 @@ TEST_F(SoftwareTextTest, SoftwareTextSenses) {
       {"外部テーブルを削除する。", "it deletes a foreign table ."},
       {"外部サーバーを削除する。", "it deletes a foreign server ."},
       {"外部データラッパを削除する。", "it deletes a foreign-data wrapper ."},
+      {"ファイル用ボタン。", "file use button ."},
+      {"本用のファイル。", "file of book use ."},
   };
   expectEnglish(*this, cases, sizeof cases / sizeof *cases);
 }
