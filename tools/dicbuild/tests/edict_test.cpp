@@ -922,14 +922,14 @@ TEST(EdictImport, TheEquivalentTheFieldsCompoundsUse) {
                                   u8"色調 [しきちょう] /(n) (comp) colour tone/\n"
                                   u8"色数 [しきすう] /(n) (comp) colour count/\n"
                                   u8"色空間 [いろくうかん] /(n) (comp) colour space/\n"));
-  EXPECT_EQ(firstItems(im, "更新", "名詞"), u8("update:英名詞"));
-  EXPECT_EQ(firstItems(im, "最大", "名詞"), u8("maximum:英名詞"));
-  // Two compounds are too few; two equivalents used alike tell nothing.
-  EXPECT_EQ(firstItems(im, "警報", "名詞"), u8("warning:英名詞"));
-  EXPECT_EQ(firstItems(im, "平均", "名詞"), u8("average:英名詞"));
-  // A one-character word is part of too many words; the American spelling
-  // stays first.
-  EXPECT_EQ(firstItems(im, "色", "名詞"), u8("color:英名詞"));
+  // Two compounds are too few (警報); two equivalents used alike tell nothing
+  // (平均); a one-character word is part of too many words, and the American
+  // spelling stays first (色).
+  const std::pair<const char*, const char*> firsts[] = {
+      {"更新", "update:英名詞"}, {"最大", "maximum:英名詞"}, {"警報", "warning:英名詞"},
+      {"平均", "average:英名詞"}, {"色", "color:英名詞"},
+  };
+  for (const auto& [head, want] : firsts) EXPECT_EQ(firstItems(im, head, "名詞"), u8(want)) << u8(head);
 }
 
 // An equivalent the compounds move to the front names the word as the field
