@@ -835,7 +835,11 @@ const char8_t kImportedSoftwareWords[] =
     u8"副 ふく 接頭語 : = assistant/英無品詞 ; associate/英無品詞 ; vice-/英無品詞\n"
     u8"用 よう 名詞 : feat=組織 = business/英名詞/C ; task/英名詞/C ; errand/英名詞/C | "
     u8"feat=動き = use/英名詞/C ; purpose/英名詞/C | = \"used for\"/英名詞 ; \"made "
-    u8"for\"/英名詞 ; \"for the use of\"/英名詞\n";
+    u8"for\"/英名詞 ; \"for the use of\"/英名詞\n"
+    u8"チェックポイント - 名詞 : feat=知的生産物 = \"important point\"/英名詞/C ; \"point to "
+    u8"check\"/英名詞/C ; \"point not to miss\"/英名詞/C | feat=場所 = checkpoint/英名詞\n"
+    u8"ピクセル - 名詞 : feat=人工物 = PEL/英名詞/C ; pixel/英名詞/C ; \"picture "
+    u8"element\"/英名詞/C\n";
 
 class SoftwareTextTest : public SentencesTest {
  public:
@@ -902,6 +906,8 @@ TEST_F(SoftwareTextTest, SoftwareTextSenses) {
       {"外部サーバーを削除する。", "it deletes a foreign server ."},
       {"外部データラッパを削除する。", "it deletes a foreign-data wrapper ."},
       {"ファイル用ボタン。", "file use button ."},
+      {"ピクセルを削除する。", "it deletes a pixel ."},
+      {"チェックポイントを削除する。", "it deletes a checkpoint ."},
       {"本用のファイル。", "file of book use ."},
   };
   expectEnglish(*this, cases, sizeof cases / sizeof *cases);
