@@ -510,7 +510,10 @@ int prsAssignSlots(PrsNode* d, PrsFrame* reading, int x1, int x2) {
   int emptyCost[kPrsSlotMax];
   for (int j = 0; j < nc; ++j) {
     const PrsSlot& s = reading->slots[considered[j]];
-    emptyCost[j] = s.slotCost - 20 + (s.optionalCode ? 6 : 0);
+    // An empty slot costs the same whether the reading may go without it or
+    // not: were an optional slot dearer to leave empty, a topic would fill an
+    // optional object before the subject (ファイルは存在しません, "exist a file").
+    emptyCost[j] = s.slotCost - 20;
   }
   // Every assignment of the candidates to distinct slots.
   // The cheapest assignment whose total cost stays below 999 wins.

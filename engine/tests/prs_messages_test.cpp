@@ -1,0 +1,94 @@
+// Sentences of messages and manuals whose English turns on the analysis: the
+// reading of a negated potential, which slot a topic fills, the case frame of
+// a verbal noun and the particles around it. The driver runs the structure
+// search and generation over dictionaries compiled from data/base.src and the
+// words below, written as the EDICT import writes them.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/prs_search.h"
+#include "gen_test_support.h"
+
+using namespace gentest;
+
+namespace {
+
+class MessageSentencesTest : public GenFixture {
+ public:
+  static void SetUpTestSuite() {
+    GenFixture::SetUpTestSuite();
+    static const char8_t kImported[] =
+        // Potentials that are verbs of their own beside a godan verb.
+        u8"解く とく 動詞/カ行五段 +とく : @が:名詞 @を:名詞 = $1 solve/英動詞 $2\n"
+        u8"解ける とける 動詞/一段 +とける : @が:名詞 = $1 be/英動詞 solved/英形容詞\n"
+        u8"取り除く とりのぞく 動詞/カ行五段 +とりのぞく : @が:名詞 @を:名詞 = $1 remove/英動詞 $2\n"
+        u8"取り除ける とりのける 動詞/一段 +とりのける : @が:名詞 @を:名詞 = $1 remove/英動詞 $2 ; "
+        u8"$1 except/英動詞 $2\n"
+        u8"使う つかう 動詞/ワ行五段 +つかう : @が:名詞 @を:名詞 = $1 use/英動詞 $2\n"
+        u8"使える つかえる 動詞/一段 +つかえる : @が:名詞 = $1 be/英動詞 usable/英形容詞\n"
+        u8"含める ふくめる 動詞/一段 +ふくめる : @が:名詞 @を:名詞 = $1 include/英動詞 $2\n"
+        u8"問題 もんだい 名詞 : feat=抽象事 = problem/英名詞/C\n"
+        u8"箱 はこ 名詞 : feat=人工物 = box/英名詞/C\n"
+        u8"画像 がぞう 名詞 : feat=知的生産物 = image/英名詞/C\n"
+        u8"オプション - 名詞 : = option/英名詞/C\n"
+        // Verbal nouns whose English verb mostly goes without an object: the
+        // import leaves their object slot optional.
+        u8"存在する そんざいする 動詞/サ変１ +そんざいする : @が:名詞 @を?:名詞 = $1 exist/英動詞 $2\n"
+        u8"一致する いっちする 動詞/サ変１ +いっちする : @が:名詞 @を?:名詞 = $1 agree/英動詞 $2\n"
+        u8"失敗する しっぱいする 動詞/サ変１ +しっぱいする : @が:名詞 @を?:名詞 = $1 fail/英動詞 $2\n"
+        u8"消失する しょうしつする 動詞/サ変１ +しょうしつする : @が:名詞 @を?:名詞 = $1 disappear/英動詞 $2\n"
+        u8"テーブル - 名詞 : feat=人工物 = table/英名詞/C\n"
+        u8"ディレクトリ - 名詞 : feat=知的生産物 = directory/英名詞/C\n"
+        u8"型 かた 名詞 : feat=抽象事 = type/英名詞/C\n"
+        u8"データベース - 名詞 : feat=知的生産物 = database/英名詞/C\n";
+    compileSource(reinterpret_cast<const char*>(kImported), root() + "/sys/jesys");
+  }
+  void SetUp() override {
+    GenFixture::SetUp();
+    trnSetStages(TrnStages{prsAnalyzeStage, genGenerate});
+  }
+  std::string english(const char* text, const TrnResult** result) {
+    last_ = nullptr;
+    std::string s = translate(text, nullptr);
+    *result = last_;
+    return s;
+  }
+};
+
+void expectEnglish(MessageSentencesTest& t, const SentenceCase* cases, size_t count) {
+  expectSentences(cases, count, [&](const char* text, const TrnResult** r) { return t.english(text, r); });
+}
+
+}  // namespace
+
+// The polite negative of a potential whose stem is also a verb of its own
+// (開ける beside 開く) says what cannot be done; the plain verb keeps its other
+// forms, and the plain negative stays with it.
+TEST_F(MessageSentencesTest, PoliteNegativePotential) {
+  const SentenceCase cases[] = {
+      {"ファイルを開けません。", "it cannot open a file ."},
+      {"ファイルを開けませんでした。", "it could not open a file ."},
+      {"この問題は解けません。", "this problem cannot be solved ."},
+      {"ファイルを取り除けません。", "it cannot remove a file ."},
+      {"箱を開けてください。", "please open the box ."},
+      {"箱を開けないでください。", "please do not open the box ."},
+      {"画像を含めない。", "it does not include an image ."},
+  };
+  expectEnglish(*this, cases, sizeof cases / sizeof *cases);
+}
+
+// A topic before a verb whose object is optional is its subject: leaving the
+// optional object empty costs no more than leaving the subject empty.
+TEST_F(MessageSentencesTest, TopicOfAVerbWithAnOptionalObject) {
+  const SentenceCase cases[] = {
+      {"ファイルは存在しません。", "the file does not exist ."},
+      {"テーブルは存在しない。", "the table does not exist ."},
+      {"ディレクトリは存在します。", "the directory exists ."},
+      {"型は一致しません。", "the type does not agree ."},
+      {"データベースは消失しました。", "the database disappeared ."},
+      // With a が subject the topic is no subject: it stays the object.
+      {"ファイルは私が含める。", "I include a file ."},
+  };
+  expectEnglish(*this, cases, sizeof cases / sizeof *cases);
+}
