@@ -41,7 +41,9 @@ class MessageSentencesTest : public GenFixture {
         u8"テーブル - 名詞 : feat=人工物 = table/英名詞/C\n"
         u8"ディレクトリ - 名詞 : feat=知的生産物 = directory/英名詞/C\n"
         u8"型 かた 名詞 : feat=抽象事 = type/英名詞/C\n"
-        u8"データベース - 名詞 : feat=知的生産物 = database/英名詞/C\n";
+        u8"データベース - 名詞 : feat=知的生産物 = database/英名詞/C\n"
+        // An adjectival noun beside the adverb まだ.
+        u8"未だな まだな 形容詞/形容動詞型 +まだな : @が:名詞 = $1 be/英動詞 unfinished/英形容詞\n";
     compileSource(reinterpret_cast<const char*>(kImported), root() + "/sys/jesys");
   }
   void SetUp() override {
@@ -89,6 +91,17 @@ TEST_F(MessageSentencesTest, TopicOfAVerbWithAnOptionalObject) {
       {"データベースは消失しました。", "the database disappeared ."},
       // With a が subject the topic is no subject: it stays the object.
       {"ファイルは私が含める。", "I include a file ."},
+  };
+  expectEnglish(*this, cases, sizeof cases / sizeof *cases);
+}
+
+// A compound verb (終わる, 続ける) follows a verb's 連用形 only: まだ before a
+// verb is the adverb, not an adjectival noun's stem taking 終わる.
+TEST_F(MessageSentencesTest, CompoundVerbsFollowVerbsOnly) {
+  const SentenceCase cases[] = {
+      {"まだ終わっていません。", "it has not ended yet ."},
+      {"まだ終わっていない。", "it has not ended yet ."},
+      {"会議はまだ終わっていません。", "the meeting has not ended yet ."},
   };
   expectEnglish(*this, cases, sizeof cases / sizeof *cases);
 }
