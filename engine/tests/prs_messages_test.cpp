@@ -42,6 +42,23 @@ class MessageSentencesTest : public GenFixture {
         u8"ディレクトリ - 名詞 : feat=知的生産物 = directory/英名詞/C\n"
         u8"型 かた 名詞 : feat=抽象事 = type/英名詞/C\n"
         u8"データベース - 名詞 : feat=知的生産物 = database/英名詞/C\n"
+        // Verbal nouns of messages as the import writes them (a required
+        // object); the base vocabulary's frames come first.
+        u8"接続する せつぞくする 動詞/サ変１ +せつぞくする : @が:名詞 @を:名詞 = $1 connect/英動詞 $2\n"
+        u8"応答する おうとうする 動詞/サ変１ +おうとうする : @が:名詞 @を:名詞 = $1 reply/英動詞 $2\n"
+        u8"不足する ふそくする 動詞/サ変１ +ふそくする : @が:名詞 @を:名詞 = $1 short/英動詞 $2\n"
+        u8"ネットワーク - 名詞 : feat=組織 = network/英名詞/C\n"
+        u8"プリンタ - 名詞 : feat=人工物 = printer/英名詞/C\n"
+        u8"メモリ - 名詞 : feat=知的生産物 = memory/英名詞/UC\n"
+        u8"容量 ようりょう 名詞 : feat=抽象事 = capacity/英名詞/UC\n"
+        // Times and predicates of the weather and of plans.
+        u8"晴れる はれる 動詞/一段 +はれる : @が:名詞 = $1 clear/英動詞 up/英副詞小辞\n"
+        u8"休む やすむ 動詞/マ行五段 +やすむ : @が:名詞 = $1 rest/英動詞\n"
+        u8"忙しい いそがしい 形容詞/形容詞型 +いそがしい : @が:名詞 = $1 be/英動詞 busy/英形容詞\n"
+        u8"延期する えんきする 動詞/サ変１ +えんきする : @が:名詞 @を:名詞 = $1 postpone/英動詞 $2\n"
+        u8"月曜日 げつようび 名詞 : feat=日にち type=固有名詞 rinfo=NO_CASE = Monday/英名詞\n"
+        u8"金曜日 きんようび 名詞 : feat=日にち type=固有名詞 rinfo=NO_CASE = Friday/英名詞\n"
+        u8"三月 さんがつ 名詞 : feat=年月 type=固有名詞 = March/英名詞\n"
         // An adjectival noun beside the adverb まだ.
         u8"未だな まだな 形容詞/形容動詞型 +まだな : @が:名詞 = $1 be/英動詞 unfinished/英形容詞\n";
     compileSource(reinterpret_cast<const char*>(kImported), root() + "/sys/jesys");
@@ -102,6 +119,39 @@ TEST_F(MessageSentencesTest, CompoundVerbsFollowVerbsOnly) {
       {"まだ終わっていません。", "it has not ended yet ."},
       {"まだ終わっていない。", "it has not ended yet ."},
       {"会議はまだ終わっていません。", "the meeting has not ended yet ."},
+  };
+  expectEnglish(*this, cases, sizeof cases / sizeof *cases);
+}
+
+// The に of a verb of connecting or answering names where the action goes:
+// "to", in the active and the passive alike (no agent); used without an
+// object such a verb supplies none, and a shortage is a state.
+TEST_F(MessageSentencesTest, DestinationOfAVerbalNoun) {
+  const SentenceCase cases[] = {
+      {"データベースに接続できませんでした。", "it could not connect to a database ."},
+      {"サーバーに接続しました。", "it connected to a server ."},
+      {"ネットワークに接続されていません。", "it is not connected to a network ."},
+      {"プリンタをネットワークに接続してください。", "please connect the printer to a network ."},
+      {"サーバーが応答しません。", "a server does not respond ."},
+      {"サーバーはネットワークに応答しない。", "the server does not respond to a network ."},
+      {"メモリが不足しています。", "memory is insufficient ."},
+      {"容量が不足しています。", "capacity is insufficient ."},
+  };
+  expectEnglish(*this, cases, sizeof cases / sizeof *cases);
+}
+
+// A time word with は is when, not who: it fills no subject slot of a verb
+// (the copula and a potential keep theirs); a named day takes "on", a named
+// month "in".
+TEST_F(MessageSentencesTest, TimeTopicAndNamedDays) {
+  const SentenceCase cases[] = {
+      {"明日は晴れるでしょう。", "it will clear up tomorrow ."},
+      {"明日は休みます。", "it will rest tomorrow ."},
+      {"来週は忙しい。", "I will be busy next week ."},
+      {"昨日は雨でした。", "yesterday was rain ."},
+      {"会議は月曜日に延期されました。", "the meeting was postponed on Monday ."},
+      {"会議は金曜日に延期された。", "the meeting was postponed on Friday ."},
+      {"会議は三月に延期された。", "the meeting was postponed in March ."},
   };
   expectEnglish(*this, cases, sizeof cases / sizeof *cases);
 }

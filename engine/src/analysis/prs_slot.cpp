@@ -119,11 +119,25 @@ bool listedSecondConjunctive(int w) {
   return w == 0x601 || w == 0x603 || (w >= 0x607 && w <= 0x60A) || w == 0x60E || w == 0x611;
 }
 
+// A time word as a topic (明日は, 来週は) says when, not who: it fills no
+// subject slot of a verb unless the slot asks for a time (日が暮れる); the
+// copula's subject stays open to it (昨日は雨でした), and so does the が of a
+// potential, which may name its object (日は指定できません).
+bool timeTopicOfSubject(const PrsNode* d, const PrsSlot& s) {
+  if (s.copulaSubjectMark || (gCtx.head && (gCtx.head->builderFlags & 0x200))) return false;
+  const PrsFrame* dr = prsReading(d);
+  if (!dr || dr->categoryCount <= 0 || !semCompatible(SEM_TIM, dr->categories[0])) return false;
+  for (int i = 0; i < s.categoryCount && i < 6; ++i)
+    if (semRelated(SEM_TIM, s.categories[i])) return false;
+  return true;
+}
+
 // Cost of a topic or bare dependent (case particle 256, no conjunctive word)
 // against one slot particle.
 int topicCost(const PrsNode* d, const PrsSlot& s, int particle) {
   int b = d->bindingParticle, a = d->adverbialParticle;
   if (b && particle == b) return 0;
+  if (b == 513 && particle == 257 && timeTopicOfSubject(d, s)) return 1000;
   bool headCoord = gCtx.head && (gCtx.head->nodeFlags & 0x8000);
   int group = particle & 0xF00;
   bool caseLike = group == 0x100 || group == 0x200 || group == 0x300;
