@@ -7,17 +7,16 @@
 
 #include <string>
 
-#include "engine/prs_search.h"
 #include "gen_test_support.h"
 
 using namespace gentest;
 
 namespace {
 
-class MessageSentencesTest : public GenFixture {
+class MessageSentencesTest : public SearchGenFixture {
  public:
   static void SetUpTestSuite() {
-    GenFixture::SetUpTestSuite();
+    SearchGenFixture::SetUpTestSuite();
     static const char8_t kImported[] =
         // Potentials that are verbs of their own beside a godan verb.
         u8"解く とく 動詞/カ行五段 +とく : @が:名詞 @を:名詞 = $1 solve/英動詞 $2\n"
@@ -63,21 +62,7 @@ class MessageSentencesTest : public GenFixture {
         u8"未だな まだな 形容詞/形容動詞型 +まだな : @が:名詞 = $1 be/英動詞 unfinished/英形容詞\n";
     compileSource(reinterpret_cast<const char*>(kImported), root() + "/sys/jesys");
   }
-  void SetUp() override {
-    GenFixture::SetUp();
-    trnSetStages(TrnStages{prsAnalyzeStage, genGenerate});
-  }
-  std::string english(const char* text, const TrnResult** result) {
-    last_ = nullptr;
-    std::string s = translate(text, nullptr);
-    *result = last_;
-    return s;
-  }
 };
-
-void expectEnglish(MessageSentencesTest& t, const SentenceCase* cases, size_t count) {
-  expectSentences(cases, count, [&](const char* text, const TrnResult** r) { return t.english(text, r); });
-}
 
 }  // namespace
 
@@ -85,7 +70,7 @@ void expectEnglish(MessageSentencesTest& t, const SentenceCase* cases, size_t co
 // (開ける beside 開く) says what cannot be done; the plain verb keeps its other
 // forms, and the plain negative stays with it.
 TEST_F(MessageSentencesTest, PoliteNegativePotential) {
-  const SentenceCase cases[] = {
+  expectEnglish(1, {
       {"ファイルを開けません。", "it cannot open a file ."},
       {"ファイルを開けませんでした。", "it could not open a file ."},
       {"この問題は解けません。", "this problem cannot be solved ."},
@@ -93,14 +78,13 @@ TEST_F(MessageSentencesTest, PoliteNegativePotential) {
       {"箱を開けてください。", "please open the box ."},
       {"箱を開けないでください。", "please do not open the box ."},
       {"画像を含めない。", "it does not include an image ."},
-  };
-  expectEnglish(*this, cases, sizeof cases / sizeof *cases);
+  });
 }
 
 // A topic before a verb whose object is optional is its subject: leaving the
 // optional object empty costs no more than leaving the subject empty.
 TEST_F(MessageSentencesTest, TopicOfAVerbWithAnOptionalObject) {
-  const SentenceCase cases[] = {
+  expectEnglish(1, {
       {"ファイルは存在しません。", "the file does not exist ."},
       {"テーブルは存在しない。", "the table does not exist ."},
       {"ディレクトリは存在します。", "the directory exists ."},
@@ -108,26 +92,24 @@ TEST_F(MessageSentencesTest, TopicOfAVerbWithAnOptionalObject) {
       {"データベースは消失しました。", "the database disappeared ."},
       // With a が subject the topic is no subject: it stays the object.
       {"ファイルは私が含める。", "I include a file ."},
-  };
-  expectEnglish(*this, cases, sizeof cases / sizeof *cases);
+  });
 }
 
 // A compound verb (終わる, 続ける) follows a verb's 連用形 only: まだ before a
 // verb is the adverb, not an adjectival noun's stem taking 終わる.
 TEST_F(MessageSentencesTest, CompoundVerbsFollowVerbsOnly) {
-  const SentenceCase cases[] = {
+  expectEnglish(1, {
       {"まだ終わっていません。", "it has not ended yet ."},
       {"まだ終わっていない。", "it has not ended yet ."},
       {"会議はまだ終わっていません。", "the meeting has not ended yet ."},
-  };
-  expectEnglish(*this, cases, sizeof cases / sizeof *cases);
+  });
 }
 
 // The に of a verb of connecting or answering names where the action goes:
 // "to", in the active and the passive alike (no agent); used without an
 // object such a verb supplies none, and a shortage is a state.
 TEST_F(MessageSentencesTest, DestinationOfAVerbalNoun) {
-  const SentenceCase cases[] = {
+  expectEnglish(1, {
       {"データベースに接続できませんでした。", "it could not connect to a database ."},
       {"サーバーに接続しました。", "it connected to a server ."},
       {"ネットワークに接続されていません。", "it is not connected to a network ."},
@@ -136,15 +118,14 @@ TEST_F(MessageSentencesTest, DestinationOfAVerbalNoun) {
       {"サーバーはネットワークに応答しない。", "the server does not respond to a network ."},
       {"メモリが不足しています。", "memory is insufficient ."},
       {"容量が不足しています。", "capacity is insufficient ."},
-  };
-  expectEnglish(*this, cases, sizeof cases / sizeof *cases);
+  });
 }
 
 // A time word with は is when, not who: it fills no subject slot of a verb
 // (the copula and a potential keep theirs); a named day takes "on", a named
 // month "in".
 TEST_F(MessageSentencesTest, TimeTopicAndNamedDays) {
-  const SentenceCase cases[] = {
+  expectEnglish(1, {
       {"明日は晴れるでしょう。", "it will clear up tomorrow ."},
       {"明日は休みます。", "it will rest tomorrow ."},
       {"来週は忙しい。", "I will be busy next week ."},
@@ -152,6 +133,5 @@ TEST_F(MessageSentencesTest, TimeTopicAndNamedDays) {
       {"会議は月曜日に延期されました。", "the meeting was postponed on Monday ."},
       {"会議は金曜日に延期された。", "the meeting was postponed on Friday ."},
       {"会議は三月に延期された。", "the meeting was postponed in March ."},
-  };
-  expectEnglish(*this, cases, sizeof cases / sizeof *cases);
+  });
 }
