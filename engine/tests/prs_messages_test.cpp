@@ -135,3 +135,13 @@ TEST_F(MessageSentencesTest, TimeTopicAndNamedDays) {
       {"会議は三月に延期された。", "the meeting was postponed in March ."},
   });
 }
+
+// A request speaks to the listener: its topic is the thing asked about, the
+// object rather than the subject.
+TEST_F(MessageSentencesTest, TopicOfARequest) {
+  expectEnglish(1, {
+      {"値は形式にしてください。", "please make the value format ."},
+      {"ファイルは保存してください。", "please save the file ."},
+      {"ディレクトリは含めてください。", "please include the directory ."},
+  });
+}

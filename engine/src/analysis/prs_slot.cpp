@@ -138,7 +138,9 @@ int topicCost(const PrsNode* d, const PrsSlot& s, int particle) {
   int b = d->bindingParticle, a = d->adverbialParticle;
   if (b && particle == b) return 0;
   if (b == 513 && particle == 257 && timeTopicOfSubject(d, s)) return 1000;
-  bool headCoord = gCtx.head && (gCtx.head->nodeFlags & 0x8000);
+  // A request (てください) speaks to the listener: its topic is rather the
+  // thing asked about than the one who acts (値は 0 にしてください).
+  bool headCoord = gCtx.head && ((gCtx.head->nodeFlags & 0x8000) || (gCtx.head->builderFlags & 0x108000));
   int group = particle & 0xF00;
   bool caseLike = group == 0x100 || group == 0x200 || group == 0x300;
   if (!b && !a) {
