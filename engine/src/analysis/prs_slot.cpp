@@ -138,9 +138,10 @@ int topicCost(const PrsNode* d, const PrsSlot& s, int particle) {
   int b = d->bindingParticle, a = d->adverbialParticle;
   if (b && particle == b) return 0;
   if (b == 513 && particle == 257 && timeTopicOfSubject(d, s)) return 1000;
-  // A request (てください) speaks to the listener: its topic is rather the
-  // thing asked about than the one who acts (値は 0 にしてください).
-  bool headCoord = gCtx.head && ((gCtx.head->nodeFlags & 0x8000) || (gCtx.head->builderFlags & 0x108000));
+  // Under node flag 0x8000 (など), and under a request (てください), which
+  // speaks to the listener, a topic is rather the thing spoken of than the
+  // one who acts (値は 0 にしてください): the subject slot costs it more.
+  bool subjectLess = gCtx.head && ((gCtx.head->nodeFlags & 0x8000) || (gCtx.head->builderFlags & 0x108000));
   int group = particle & 0xF00;
   bool caseLike = group == 0x100 || group == 0x200 || group == 0x300;
   if (!b && !a) {
@@ -150,7 +151,7 @@ int topicCost(const PrsNode* d, const PrsSlot& s, int particle) {
   }
   if (b == 513) {
     if (particle == 259) return 30;
-    if (particle == 257) return headCoord ? 12 : 2;
+    if (particle == 257) return subjectLess ? 12 : 2;
     if (particle == 258) {
       // In a verb cut off under a causative (state 0x1xx) a person's "を"
       // slot is the causee; a topic rather names the causer.
@@ -167,7 +168,7 @@ int topicCost(const PrsNode* d, const PrsSlot& s, int particle) {
   if ((b & 0xF00) == 0x200 || (a & 0xF00) == 0x300) {
     if (particle == 259) return 20;
     if (particle == 513) return 8;
-    if (particle == 257) return headCoord ? 16 : 6;
+    if (particle == 257) return subjectLess ? 16 : 6;
     if (caseLike) return 4;
   }
   return 1000;
