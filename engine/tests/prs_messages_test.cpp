@@ -145,3 +145,15 @@ TEST_F(MessageSentencesTest, TopicOfARequest) {
       {"ディレクトリは含めてください。", "please include the directory ."},
   });
 }
+
+// The に of a passive names the agent only when it names something that can
+// act (a person, an animal, an organisation); else it says where.
+TEST_F(MessageSentencesTest, PassiveNiOfAThingIsNoAgent) {
+  expectEnglish(1, {
+      {"値はファイルに保存されました。", "the value was saved in a file ."},
+      {"画像はディレクトリに保存された。", "the image was saved in a directory ."},
+      {"画像はテーブルに含められた。", "the image was included to a table ."},
+      {"本は先生に読まれた。", "the book was read by a teacher ."},
+      {"ファイルは会社に削除された。", "the file was deleted by a company ."},
+  });
+}

@@ -593,6 +593,16 @@ int replace(PrsNode* f, PrsFrame* reading, int from, int x) {
 
 }  // namespace
 
+namespace {
+
+// A category of something that acts: a living being or an organisation.
+bool canAct(int category) {
+  constexpr int kSemAnimal = 65;
+  return category && (semCompatible(kSemAnimal, category) || semCompatible(SEM_ORG, category));
+}
+
+}  // namespace
+
 int prsFillBestSlot(PrsNode* d, PrsFrame* reading, int x, int flag) {
   if (!reading) return 0;
   int last = reading->slotCount < kPrsSlotMax ? reading->slotCount : kPrsSlotMax;
@@ -632,6 +642,13 @@ int prsFillBestSlot(PrsNode* d, PrsFrame* reading, int x, int flag) {
             gCtx.budget > 0)
           continue;
         if (d->nodeFlags & 0x3000) continue;
+        // Nor is a "に" phrase the agent when it names nothing that acts (no
+        // person, animal or organisation): ログに出力される, 既定値に設定された
+        // say where, not by whom. によって still names any agent.
+        if (d->caseParticle == 259 && !canAct(firstCategory)) {
+          if (gSearch.retry == 0) continue;
+          c += 20;
+        }
         // A phrase with a binding particle (には, からは) is the agent only
         // when nothing else fits. A "に" phrase that matches the agent well
         // is the agent (先生に読まれた): it is not passed over.
