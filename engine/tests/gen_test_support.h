@@ -261,7 +261,6 @@ class GenFixture : public ::testing::Test {
         u8"含む ふくむ 動詞/マ行五段 +ふくむ : @が:名詞 @を:名詞 = $1 contain/E_V $2\n"
         u8"サポートする - 動詞/サ変１ : @が:名詞 @を:名詞 = $1 support/E_V $2\n"
         u8"起動する きどうする 動詞/サ変１ +きどうする : @が:名詞 = $1 start/E_V\n"
-        u8"接続する せつぞくする 動詞/サ変１ +せつぞくする : @が:名詞 = $1 connect/E_V\n"
         u8"サーバー - 名詞 : = server/E_N/C\n"
         u8"パッケージ - 名詞 : = package/E_N/C\n"
         u8"対象 たいしょう 名詞 : = object/E_N/C\n";

@@ -151,6 +151,8 @@ std::vector<PairCase> pairCases() {
   const LatticeNode bos = wordNode(LC_BOS, 0, 0);
   return {
       {"連用形+ます", kaki, masu, true, 0x40},
+      {"連用形+終わる", kaki, fw("終わ", 0xE02C), true, 0x40},
+      {"一段+始める", tabe, fw("始め", 0xE02E), true, 0x40},
       {"連用形+た", kai, ta, true, 0x10},
       {"連用形+て", kai, te, true, 0x10},
       {"音便+だ", oyoi, da, true, 0x20},
@@ -237,6 +239,10 @@ TEST(MorConnectsTest, UngrammaticalLinksAreRefused) {
       {"か+ら (から)", fw("か", 0x526), fw("ら", 0x310)},
       {"だけら", fw("だけ", 0x306), fw("ら", 0x310)},
       {"書くら", verb(2, 0x180), fw("ら", 0x310)},
+      // A compound verb follows a verb's 連用形 only (まだ終わっていない is no
+      // adjectival noun まだ + 終わる).
+      {"まだ (stem)+終わる", wordNode(LC_ADJNOUN, 19, 0x800), fw("終わ", 0xE02C)},
+      {"静か (stem)+続ける", wordNode(LC_ADJNOUN, 19, 0x800), fw("続け", 0xE02A)},
   };
   for (const Bad& b : bad) {
     uint32_t bits;

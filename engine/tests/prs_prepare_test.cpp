@@ -370,9 +370,9 @@ TEST_F(PrepareTest, PassesRunInTheirFixedOrder) {
   prsSetPassHook(nullptr);
   const std::vector<std::string> order = {
       "prsContentLengths", "prsMergeUserSenses", "prsMergeNumericReadings", "prsPairQuotes",
-      "prsPropagateClassFlags", "prsFloatQuantifier", "prsTomo", "prsDropAfterSpecial",
-      "prsTimeNounNi", "prsHaWord", "prsCompoundParticleVerb", "prsYouniSuru", "prsSentenceFinal", "prsBakariWord", "prsBekiHa",
-      "prsShikaWord", "prsDropUnknown", "prsDropSpecial7008", "prsCleanAlternatives"};
+      "prsPropagateClassFlags", "prsFloatQuantifier", "prsTomo", "prsDropAfterSpecial", "prsNegatedPotential",
+      "prsTimeNounNi", "prsHaWord", "prsCompoundParticleVerb", "prsYouniSuru", "prsSentenceFinal", "prsBakariWord",
+      "prsBekiHa", "prsShikaWord", "prsDropUnknown", "prsDropSpecial7008", "prsCleanAlternatives"};
   EXPECT_EQ(seen, order);
 }
 

@@ -14,8 +14,9 @@ enum : unsigned {
   K_SERU = 8,         // れる, せる, す: after the 未然形 of 書か, さ
   K_CASE = 9,         // が, を, に, で, から, まで: after nouns
   K_RARERU = 10,      // られる, させる: after the stems 食べ, 来, こ
-  K_RENYO_AUX = 11,   // たい, そう (look), ながら, compound verbs: after 連用形 and stems
+  K_RENYO_AUX = 11,   // たい, そう (look), ながら: after 連用形 and stems
   K_NARU = 12,        // なる after 高く and 静かに
+  K_COMPOUND = 13,    // compound verbs (続ける, 終わる, 始める, かける): after a verb's 連用形 only
   K_ZU = 14,          // ず, ぬ, ん: after 未然形 (書か, せ, ませ)
   K_ZUNI = 15,        // ずに, ざるをえない: after 未然形
   K_NAI = 16,         // ない and its compounds: after 書か, 食べ, し, 高く

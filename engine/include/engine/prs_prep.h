@@ -142,6 +142,10 @@ void prsBakariWord(PhraseNode* chain);
 void prsCompoundParticleVerb(PhraseNode* chain);
 void prsYouniSuru(PhraseNode* chain);
 void prsDropAfterSpecial(PhraseNode* chain);
+// A potential in the polite negative (開けません, 解けません) whose stem is also
+// a verb of its own (開ける, 解ける) is read as the potential: the plain verb's
+// reading of the same form leaves the position.
+void prsNegatedPotential(PhraseNode* chain);
 void prsTimeNounNi(PhraseNode* chain);
 PhraseNode* prsDropSpecial7008(PhraseNode* chain);
 PhraseNode* prsSentenceFinal(PhraseNode* chain, const PrsMarkStep* steps);

@@ -640,6 +640,8 @@ int prsPreparePhrases(PhraseNode* chain, const common::RangeMarks* marks) {
   seen("prsTomo");
   prsDropAfterSpecial(chain);
   seen("prsDropAfterSpecial");
+  prsNegatedPotential(chain);
+  seen("prsNegatedPotential");
   prsTimeNounNi(chain);
   seen("prsTimeNounNi");
   chain = prsHaWord(chain);

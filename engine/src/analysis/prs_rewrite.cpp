@@ -1,4 +1,5 @@
 // Rewriting passes over the phrase chain before any analysis node exists.
+#include <algorithm>
 #include <cstring>
 
 #include "engine/hdl.h"
@@ -924,6 +925,79 @@ PhraseNode* orderNumerals(PhraseNode* chain, const PrsMarkStep* steps) {
 }
 
 }  // namespace
+
+namespace {
+
+// The phrase is a verb in the polite negative, ません right after the stem
+// (開けません, 開けませんでした; not 開けることはできません). The plain ない form
+// stays with the plain verb: there it is as often a setting or a relative
+// clause (画像データを含めない, 問い合わせない, 取り付けない場合).
+bool politeNegatedVerb(const PhraseNode* p) {
+  constexpr int kNegative = 0x5001;
+  constexpr int kPolite = 0xC001;
+  return p->cls == 33 && wordCount(p) >= 2 && p->funcCodes[0] == kPolite && p->funcCodes[1] == kNegative;
+}
+
+// Same stretch and the same function words.
+bool sameEnding(const PhraseNode* a, const PhraseNode* b) {
+  if (a->start != b->start || a->end != b->end || wordCount(a) != wordCount(b)) return false;
+  for (int k = 0; k < wordCount(a); ++k)
+    if (a->funcCodes[k] != b->funcCodes[k]) return false;
+  return true;
+}
+
+}  // namespace
+
+void prsNegatedPotential(PhraseNode* chain) {
+  constexpr int kAltsMax = 64;
+  int walked = 0;
+  for (PhraseNode* pos = chain; pos && walked < kWalkMax; pos = pos->right, ++walked) {
+    PhraseNode* next = pos->right;
+    PhraseNode* alts[kAltsMax];
+    int n = 0;
+    bool negated = false;
+    for (PhraseNode* a = pos; a && n < kAltsMax; a = a->left) {
+      alts[n++] = a;
+      if ((a->flags & PF_CAN) && politeNegatedVerb(a) && singlePhrase(a, next)) negated = true;
+    }
+    if (!negated) continue;
+    auto twin = [&](const PhraseNode* plain) -> PhraseNode* {
+      for (int i = 0; i < n; ++i)
+        if ((alts[i]->flags & PF_CAN) && alts[i]->cls == 33 && singlePhrase(alts[i], next) &&
+            sameEnding(alts[i], plain))
+          return alts[i];
+      return nullptr;
+    };
+    // Each plain verb with a potential twin goes; in the first place of the
+    // position the twin's copy takes its place and the twin goes instead.
+    PhraseNode* drop[kAltsMax];
+    int dropped = 0;
+    for (int i = 0; i < n; ++i) {
+      PhraseNode* a = alts[i];
+      if (a->cls != 33 || (a->flags & PF_CAN) || !singlePhrase(a, next)) continue;
+      PhraseNode* t = twin(a);
+      if (!t) continue;
+      if (a == pos) {
+        PhraseNode* left = pos->left;
+        *pos = *t;
+        pos->left = left;
+        pos->right = next;
+        a = t;
+      }
+      drop[dropped++] = a;
+    }
+    PhraseNode* before = pos;
+    int steps = 0;
+    for (PhraseNode* a = pos->left; a && steps < kWalkMax; ++steps) {
+      if (std::find(drop, drop + dropped, a) != drop + dropped) {
+        a = unlinkAfter(before, a);
+        continue;
+      }
+      before = a;
+      a = a->left;
+    }
+  }
+}
 
 void prsMergeUserSenses(PhraseNode* chain) {
   int walked = 0;

@@ -119,12 +119,29 @@ bool listedSecondConjunctive(int w) {
   return w == 0x601 || w == 0x603 || (w >= 0x607 && w <= 0x60A) || w == 0x60E || w == 0x611;
 }
 
+// A time word as a topic (明日は, 来週は) says when, not who: it fills no
+// subject slot of a verb unless the slot asks for a time (日が暮れる); the
+// copula's subject stays open to it (昨日は雨でした), and so does the が of a
+// potential, which may name its object (日は指定できません).
+bool timeTopicOfSubject(const PrsNode* d, const PrsSlot& s) {
+  if (s.copulaSubjectMark || (gCtx.head && (gCtx.head->builderFlags & 0x200))) return false;
+  const PrsFrame* dr = prsReading(d);
+  if (!dr || dr->categoryCount <= 0 || !semCompatible(SEM_TIM, dr->categories[0])) return false;
+  for (int i = 0; i < s.categoryCount && i < 6; ++i)
+    if (semRelated(SEM_TIM, s.categories[i])) return false;
+  return true;
+}
+
 // Cost of a topic or bare dependent (case particle 256, no conjunctive word)
 // against one slot particle.
 int topicCost(const PrsNode* d, const PrsSlot& s, int particle) {
   int b = d->bindingParticle, a = d->adverbialParticle;
   if (b && particle == b) return 0;
-  bool headCoord = gCtx.head && (gCtx.head->nodeFlags & 0x8000);
+  if (b == 513 && particle == 257 && timeTopicOfSubject(d, s)) return 1000;
+  // Under node flag 0x8000 (など), and under a request (てください), which
+  // speaks to the listener, a topic is rather the thing spoken of than the
+  // one who acts (値は 0 にしてください): the subject slot costs it more.
+  bool subjectLess = gCtx.head && ((gCtx.head->nodeFlags & 0x8000) || (gCtx.head->builderFlags & 0x108000));
   int group = particle & 0xF00;
   bool caseLike = group == 0x100 || group == 0x200 || group == 0x300;
   if (!b && !a) {
@@ -134,7 +151,7 @@ int topicCost(const PrsNode* d, const PrsSlot& s, int particle) {
   }
   if (b == 513) {
     if (particle == 259) return 30;
-    if (particle == 257) return headCoord ? 12 : 2;
+    if (particle == 257) return subjectLess ? 12 : 2;
     if (particle == 258) {
       // In a verb cut off under a causative (state 0x1xx) a person's "を"
       // slot is the causee; a topic rather names the causer.
@@ -151,7 +168,7 @@ int topicCost(const PrsNode* d, const PrsSlot& s, int particle) {
   if ((b & 0xF00) == 0x200 || (a & 0xF00) == 0x300) {
     if (particle == 259) return 20;
     if (particle == 513) return 8;
-    if (particle == 257) return headCoord ? 16 : 6;
+    if (particle == 257) return subjectLess ? 16 : 6;
     if (caseLike) return 4;
   }
   return 1000;
@@ -510,7 +527,10 @@ int prsAssignSlots(PrsNode* d, PrsFrame* reading, int x1, int x2) {
   int emptyCost[kPrsSlotMax];
   for (int j = 0; j < nc; ++j) {
     const PrsSlot& s = reading->slots[considered[j]];
-    emptyCost[j] = s.slotCost - 20 + (s.optionalCode ? 6 : 0);
+    // An empty slot costs the same whether the reading may go without it or
+    // not: were an optional slot dearer to leave empty, a topic would fill an
+    // optional object before the subject (ファイルは存在しません, "exist a file").
+    emptyCost[j] = s.slotCost - 20;
   }
   // Every assignment of the candidates to distinct slots.
   // The cheapest assignment whose total cost stays below 999 wins.
@@ -573,6 +593,16 @@ int replace(PrsNode* f, PrsFrame* reading, int from, int x) {
 
 }  // namespace
 
+namespace {
+
+// A category of something that acts: a living being or an organisation.
+bool canAct(int category) {
+  constexpr int kSemAnimal = 65;
+  return category && (semCompatible(kSemAnimal, category) || semCompatible(SEM_ORG, category));
+}
+
+}  // namespace
+
 int prsFillBestSlot(PrsNode* d, PrsFrame* reading, int x, int flag) {
   if (!reading) return 0;
   int last = reading->slotCount < kPrsSlotMax ? reading->slotCount : kPrsSlotMax;
@@ -612,6 +642,13 @@ int prsFillBestSlot(PrsNode* d, PrsFrame* reading, int x, int flag) {
             gCtx.budget > 0)
           continue;
         if (d->nodeFlags & 0x3000) continue;
+        // Nor is a "に" phrase the agent when it names nothing that acts (no
+        // person, animal or organisation): ログに出力される, 既定値に設定された
+        // say where, not by whom. によって still names any agent.
+        if (d->caseParticle == 259 && !canAct(firstCategory)) {
+          if (gSearch.retry == 0) continue;
+          c += 20;
+        }
         // A phrase with a binding particle (には, からは) is the agent only
         // when nothing else fits. A "に" phrase that matches the agent well
         // is the agent (先生に読まれた): it is not passed over.

@@ -94,8 +94,8 @@ constexpr Matrix build() {
   allow(m, 17, {K_SYM2, K_DE, K_COMMA});
   // 18 連用形 (0x40): ます, たい, そう, ながら, compound verbs, すぎる, はしない, は/も/さえ,
   //    ください, and a following word (連用中止).
-  allow(m, 18, {K_SYM2, K_NOUN, K_PRONOUN, K_CONTENT, K_MASU, K_RENYO_AUX, K_BIND_NEG, K_BIND, K_ADV,
-                K_TE_AUX, K_SUGI, K_COMMA});
+  allow(m, 18, {K_SYM2, K_NOUN, K_PRONOUN, K_CONTENT, K_MASU, K_RENYO_AUX, K_COMPOUND, K_BIND_NEG, K_BIND,
+                K_ADV, K_TE_AUX, K_SUGI, K_COMMA});
   // 19 終止形 (0x80) and uninflected verbs: EOS, と, か, ね, から, けど, まい, そうだ, べき, らしい.
   allow(m, R_SHUSHI, kRowShushi);
   // 20 連体形 (0x100).

@@ -2049,28 +2049,28 @@ const FuncWordRec kFuncWords[] = {
     {"でみ", 194, 1, funcAttr(0, K_DE, 0xE029), 0, 0},
     {"で見", 194, 1, funcAttr(0, K_DE, 0xE029), 0, 0},
     // 0xE02A: つづけ 続け
-    {"つづけ", 194, 1, funcAttr(0, K_RENYO_AUX, 0xE02A), 0, 0},
-    {"続け", 194, 1, funcAttr(0, K_RENYO_AUX, 0xE02A), 0, 0},
+    {"つづけ", 194, 1, funcAttr(0, K_COMPOUND, 0xE02A), 0, 0},
+    {"続け", 194, 1, funcAttr(0, K_COMPOUND, 0xE02A), 0, 0},
     // 0xE02B: おえ き 終え 切
-    {"おえ", 194, 1, funcAttr(0, K_RENYO_AUX, 0xE02B), 0, 0},
-    {"き", 194, 9, funcAttr(0, K_RENYO_AUX, 0xE02B), 0, 0},
-    {"終え", 194, 1, funcAttr(0, K_RENYO_AUX, 0xE02B), 0, 0},
-    {"切", 194, 9, funcAttr(0, K_RENYO_AUX, 0xE02B), 0, 0},
+    {"おえ", 194, 1, funcAttr(0, K_COMPOUND, 0xE02B), 0, 0},
+    {"き", 194, 9, funcAttr(0, K_COMPOUND, 0xE02B), 0, 0},
+    {"終え", 194, 1, funcAttr(0, K_COMPOUND, 0xE02B), 0, 0},
+    {"切", 194, 9, funcAttr(0, K_COMPOUND, 0xE02B), 0, 0},
     // 0xE02C: おわ 終 終わ
-    {"おわ", 194, 9, funcAttr(0, K_RENYO_AUX, 0xE02C), 0, 0},
-    {"終", 194, 9, funcAttr(0, K_RENYO_AUX, 0xE02C), 0, 0},
-    {"終わ", 194, 9, funcAttr(0, K_RENYO_AUX, 0xE02C), 0, 0},
+    {"おわ", 194, 9, funcAttr(0, K_COMPOUND, 0xE02C), 0, 0},
+    {"終", 194, 9, funcAttr(0, K_COMPOUND, 0xE02C), 0, 0},
+    {"終わ", 194, 9, funcAttr(0, K_COMPOUND, 0xE02C), 0, 0},
     // 0xE02D: きれ 切れ
-    {"きれ", 194, 1, funcAttr(0, K_RENYO_AUX, 0xE02D), 0, 0},
-    {"切れ", 194, 1, funcAttr(0, K_RENYO_AUX, 0xE02D), 0, 0},
+    {"きれ", 194, 1, funcAttr(0, K_COMPOUND, 0xE02D), 0, 0},
+    {"切れ", 194, 1, funcAttr(0, K_COMPOUND, 0xE02D), 0, 0},
     // 0xE02E: だ はじめ 始め 出
-    {"だ", 194, 4, funcAttr(0, K_RENYO_AUX, 0xE02E), 0, 0},
-    {"はじめ", 194, 1, funcAttr(0, K_RENYO_AUX, 0xE02E), 0, 0},
-    {"始め", 194, 1, funcAttr(0, K_RENYO_AUX, 0xE02E), 0, 0},
-    {"出", 194, 4, funcAttr(0, K_RENYO_AUX, 0xE02E), 0, 0},
+    {"だ", 194, 4, funcAttr(0, K_COMPOUND, 0xE02E), 0, 0},
+    {"はじめ", 194, 1, funcAttr(0, K_COMPOUND, 0xE02E), 0, 0},
+    {"始め", 194, 1, funcAttr(0, K_COMPOUND, 0xE02E), 0, 0},
+    {"出", 194, 4, funcAttr(0, K_COMPOUND, 0xE02E), 0, 0},
     // 0xE02F: はじま 始ま
-    {"はじま", 194, 9, funcAttr(0, K_RENYO_AUX, 0xE02F), 0, 0},
-    {"始ま", 194, 9, funcAttr(0, K_RENYO_AUX, 0xE02F), 0, 0},
+    {"はじま", 194, 9, funcAttr(0, K_COMPOUND, 0xE02F), 0, 0},
+    {"始ま", 194, 9, funcAttr(0, K_COMPOUND, 0xE02F), 0, 0},
     // 0xE030: がた づら にく 難
     {"がた", 194, 18, funcAttr(0, K_RENYO_AUX, 0xE030), 0, 0},
     {"づら", 194, 18, funcAttr(0, K_RENYO_AUX, 0xE030), 0, 0},
@@ -2115,7 +2115,7 @@ const FuncWordRec kFuncWords[] = {
     {"すぎ", 194, 1, funcAttr(0, K_SUGI, 0xE03A), 0, 0},
     {"過ぎ", 194, 1, funcAttr(0, K_SUGI, 0xE03A), 0, 0},
     // 0xE03B: かけ
-    {"かけ", 194, 1, funcAttr(0, K_RENYO_AUX, 0xE03B), 0, 0},
+    {"かけ", 194, 1, funcAttr(0, K_COMPOUND, 0xE03B), 0, 0},
     // 0xE03C: さえすればいい さえすればよ さえすれば良 だけでいい だけでよ だけで良
     {"さえすればいい", 194, 18, funcAttr(0, K_RENYO_AUX, 0xE03C), 0x180, 0},
     {"さえすればよ", 194, 18, funcAttr(0, K_RENYO_AUX, 0xE03C), 0, 0},

@@ -478,6 +478,22 @@ std::string cleanGloss(const std::string& gloss) {
   return trim(collapsed);
 }
 
+namespace {
+
+// The category of a named day or month, which takes its own preposition:
+// a day "on" (on Monday, on Christmas Day), a month "in" (in January).
+const char* properTimeCategory(const std::string& lemma) {
+  static const char* const kMonths[] = {"january", "february", "march",     "april",   "may",      "june",
+                                        "july",    "august",   "september", "october", "november", "december"};
+  for (const char* m : kMonths)
+    if (lemma == m) return "年月";
+  const std::string day = "day";
+  if (lemma.size() > day.size() && lemma.compare(lemma.size() - day.size(), day.size(), day) == 0) return "日にち";
+  return nullptr;
+}
+
+}  // namespace
+
 bool glossToSense(const std::string& gloss, const std::string& pos, bool transitive, bool intransitive,
                   const WordNet* wn, const LexfileTable* lex, const EnglishForms* forms, Sense& out,
                   bool objectOptional) {
@@ -567,6 +583,8 @@ bool glossToSense(const std::string& gloss, const std::string& pos, bool transit
     if (proper) {
       out.attr.nounType = vn::Proper;
       if (row && row->name == "noun.location") out.attr.feat.push_back("地名");
+      else if (row && row->name == "noun.time" && properTimeCategory(lemma))
+        out.attr.feat.push_back(properTimeCategory(lemma));
       else if (row && !row->feat.empty()) out.attr.feat.push_back(row->feat);
     } else {
       if (row && !row->feat.empty()) out.attr.feat.push_back(row->feat);

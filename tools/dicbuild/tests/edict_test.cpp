@@ -173,6 +173,12 @@ TEST(EdictGloss, EnglishItemShapes) {
   EXPECT_EQ(s.attr.feat, std::vector<std::string>{"人間"});
   ASSERT_TRUE(glossToSense("telephone call", "名詞", false, false, &f.wn, &f.lex, &f.forms, s));
   EXPECT_EQ(s.attr.feat, std::vector<std::string>{"知的生産物"});
+  // A named day is a date (on Monday), a named month a month (in January);
+  // other times keep their file's category.
+  for (const auto& [gloss, feat] : {std::pair{"Monday", "日にち"}, {"January", "年月"}, {"hour", "時間"}}) {
+    ASSERT_TRUE(glossToSense(gloss, "名詞", false, false, &f.wn, &f.lex, &f.forms, s)) << gloss;
+    EXPECT_EQ(s.attr.feat, std::vector<std::string>{feat}) << gloss;
+  }
 }
 
 // Reads the EDICT fixture (UTF-8 in the tree, EUC-JP like the real file).

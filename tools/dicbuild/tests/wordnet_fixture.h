@@ -28,6 +28,7 @@ struct MiniWordNet {
         {"injustice", {7}},   {"danger", {26}},    {"diversity", {7}},   {"constant", {23}},
         {"following", {14}},  {"information", {10, 14}}, {"furniture", {6}}, {"sun", {17}},
         {"datum", {9}},       {"data", {14}},      {"chopstick", {6}},   {"tooth", {8}},
+        {"monday", {28}},     {"january", {28}},
     };
     indexNoun = "  1 This software and database is being provided to you\n";
     for (const auto& [lemma, files] : nouns) {
