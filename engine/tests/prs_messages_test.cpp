@@ -88,7 +88,7 @@ TEST_F(MessageSentencesTest, TopicOfAVerbWithAnOptionalObject) {
       {"ファイルは存在しません。", "the file does not exist ."},
       {"テーブルは存在しない。", "the table does not exist ."},
       {"ディレクトリは存在します。", "the directory exists ."},
-      {"型は一致しません。", "the type does not agree ."},
+      {"型は一致しません。", "the type does not match ."},
       {"データベースは消失しました。", "the database disappeared ."},
       // With a が subject the topic is no subject: it stays the object.
       {"ファイルは私が含める。", "I include a file ."},
