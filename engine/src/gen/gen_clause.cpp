@@ -776,6 +776,52 @@ void genericObjectOfLiking(ClauseBuild& b) {
   np->number = 2;
 }
 
+// The first adjective of the complement group ("incorrect" of "is
+// incorrect"), looked for among its first groups.
+GenNode* complementAdjective(GenNode* group, int depth = 0) {
+  for (GenNode* c = group ? first(group) : nullptr; c && depth < 3; c = next(c)) {
+    if (c->kind == GEN_WORD_ADJECTIVE) return c;
+    if (c->kind >= 65) continue;
+    if (GenNode* a = complementAdjective(c, depth + 1)) return a;
+  }
+  return nullptr;
+}
+
+// A statement about a thing named with が reports on the one in question:
+// its state, a failure, what became of it ("The password is incorrect",
+// "The file was not found", "the screen closes"). A predicate that brings
+// its subject in (existence, appearance, a need, what was made or found)
+// keeps "a": "A new version is available", "An error occurred". A person
+// takes "the" only where the statement describes or negates.
+void definiteReportedSubject(const ClauseBuild& b) {
+  if (gGen.depth != 1 || gGen.headline || !b.subject || !b.verb) return;
+  GenNode* np = first(b.subject);
+  if (!np || np->kind != GEN_NOUN_PHRASE || next(np) || !np->source || np->source->caseParticle != 257) return;
+  static const char* const kBringingIn[] = {"occur", "happen", "appear", "arise", "emerge", "exist", "come",
+                                            "remain", "create", "generate", "make", "produce", "add", "find",
+                                            "detect", "discover", "receive", "get", "require", "need",
+                                            "display", "show", "include", "contain"};
+  static const char* const kBroughtIn[] = {"required", "necessary", "needed", "available", "possible",
+                                           "present", "found", "missing", "included", "contained",
+                                           "displayed", "shown", "created", "generated", "added",
+                                           "detected", "received", "produced"};
+  const bool negated = (b.VG->flags2 & GENV_NEGATED) != 0;
+  const bool isBe = b.verb->kind == GEN_WORD_BE;
+  GenNode* adjective = isBe ? complementAdjective(b.K) : nullptr;
+  // Where or what it is, and how much of it there is, bring it in after
+  // "there": "there is no file", "there is not enough memory".
+  if (isBe && (!adjective || textIs(adjective, "sufficient") || textIs(adjective, "enough"))) return;
+  if (!negated) {
+    for (const char* v : kBringingIn)
+      if (textIs(b.verb, v)) return;
+    for (const char* a : kBroughtIn)
+      if (adjective && textIs(adjective, a)) return;
+  }
+  const bool person = genRelativeCategoryFits(np->source, SEM_HUM) || genRelativeCategoryFits(np->source, SEM_ORG);
+  if (person && !negated && !adjective) return;
+  genMakeDefinite(np);
+}
+
 // A request, or a report of a completed action that shows no subject (a
 // message: "Saved the file."), acts on what reader and program have at
 // hand: its objects are definite. So does the reader acting in a condition
@@ -1458,6 +1504,7 @@ GenNode* genMainClause(PrsNode* node, GenNode* X) {
   }
 
   genericObjectOfLiking(b);
+  definiteReportedSubject(b);
   // too, either and both; the clause's agreement.
   genTooStart(b.C, b.K);
   genEitherNeither(b.C, b.VG->flags2, node);

@@ -1279,6 +1279,10 @@ GenNode* nounPhrase(PrsNode* node, GenNode* headWord, int role, int articleReque
 
 }  // namespace
 
+void genMakeDefinite(GenNode* phrase) {
+  if (phrase) definiteAtHand(phrase, nullptr);
+}
+
 GenNode* genPreposition(PrsNode* node, PrsSlot* slot, int first) {
   GenNode* w = genNpWord(GEN_WORD_PREP, "");
   w->source = node;

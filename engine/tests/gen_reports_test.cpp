@@ -1,0 +1,45 @@
+// Sentences of messages and manuals whose English turns on generation: the
+// article of what a statement reports on. The search and generation
+// installed as the driver's stages, the dictionaries compiled from
+// data/base.src and the test words.
+#include <gtest/gtest.h>
+
+#include "engine/opt.h"
+#include "gen_test_support.h"
+
+using namespace gentest;
+
+namespace {
+
+class ReportsTest : public SearchGenFixture {};
+
+}  // namespace
+
+// A statement about a thing named with が reports on the one in question:
+// its state, a failure, what becomes of it. A predicate that brings its
+// subject in (occurring, existing, being needed) keeps "a", and so does a
+// person who merely acts.
+TEST_F(ReportsTest, WhatAStatementReportsOnIsDefinite) {
+  expectEnglish(3, {
+                       {"パスワードが間違っています。", "the password is incorrect ."},
+                       {"ファイルが見つかりませんでした。", "the file was not found ."},
+                       {"ソースが見つかりません。", "the source is not found ."},
+                       {"ファイルが壊れています。", "the file is broken ."},
+                       {"値が不正です。", "the value is invalid ."},
+                       {"ファイルが存在しません。", "the file does not exist ."},
+                       {"このボタンを押すと、画面が閉じます。", "when you press this button , the screen closes ."},
+                       {"ウィンドウが閉じました。", "the window closed ."},
+                       {"パスワードは間違っています。", "the password is incorrect ."},
+                       {"学生が来なかった。", "the student did not come ."},
+                   });
+  expectEnglish(3, {
+                       {"エラーが発生しました。", "an error occurred ."},
+                       {"ファイルが存在します。", "a file exists ."},
+                       {"新しいバージョンがあります。", "there is a new version ."},
+                       {"ファイルがありません。", "there is no file ."},
+                       {"名前が必要です。", "a name is required ."},
+                       {"ファイルが見つかりました。", "a file was found ."},
+                       {"子供が寝た。", "a child slept ."},
+                       {"ファイルが机の上にある。", "there is a file on a desk ."},
+                   });
+}
