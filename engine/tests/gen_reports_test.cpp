@@ -43,3 +43,18 @@ TEST_F(ReportsTest, WhatAStatementReportsOnIsDefinite) {
                        {"ファイルが机の上にある。", "there is a file on a desk ."},
                    });
 }
+
+// A message that trails off with "..." or an ellipsis keeps it in place of
+// its full stop, whatever stands before it; a single period stays one, and
+// an ellipsis with words after it is not an end.
+TEST_F(ReportsTest, TrailingDotsStay) {
+  expectEnglish(3, {
+                       {"ファイルを保存しています...", "saving a file ..."},
+                       {"ファイルを保存しています…", "saving a file ..."},
+                       {"ファイルを保存しています…。", "saving a file ..."},
+                       {"本を読んでいます．．．", "reading a book ..."},
+                       {"ファイルを削除しています..", "deleting a file ..."},
+                       {"本を読んでください...", "please read the book ..."},
+                       {"ファイルを保存しています。", "saving a file ."},
+                   });
+}

@@ -776,13 +776,15 @@ void genericObjectOfLiking(ClauseBuild& b) {
   np->number = 2;
 }
 
-// The first adjective of the complement group ("incorrect" of "is
-// incorrect"), looked for among its first groups.
+// The adjective that heads the complement group ("incorrect" of "is
+// incorrect", "too large"), itself or in its first group, after degree
+// words; none when the complement is a noun or a place ("is in the file").
 GenNode* complementAdjective(GenNode* group, int depth = 0) {
-  for (GenNode* c = group ? first(group) : nullptr; c && depth < 3; c = next(c)) {
+  for (GenNode* c = group ? first(group) : nullptr; c; c = next(c)) {
+    if (c->kind == GEN_WORD_GROUP || c->kind == GEN_WORD_LITERAL_L) continue;
     if (c->kind == GEN_WORD_ADJECTIVE) return c;
-    if (c->kind >= 65) continue;
-    if (GenNode* a = complementAdjective(c, depth + 1)) return a;
+    if (depth == 0 && (c->kind == GEN_TAIL || c->kind == GEN_ADJECTIVE_GROUP)) return complementAdjective(c, 1);
+    return nullptr;
   }
   return nullptr;
 }
@@ -800,11 +802,11 @@ void definiteReportedSubject(const ClauseBuild& b) {
   static const char* const kBringingIn[] = {"occur", "happen", "appear", "arise", "emerge", "exist", "come",
                                             "remain", "create", "generate", "make", "produce", "add", "find",
                                             "detect", "discover", "receive", "get", "require", "need",
-                                            "display", "show", "include", "contain"};
+                                            "display", "show", "include", "contain", "expect"};
   static const char* const kBroughtIn[] = {"required", "necessary", "needed", "available", "possible",
                                            "present", "found", "missing", "included", "contained",
                                            "displayed", "shown", "created", "generated", "added",
-                                           "detected", "received", "produced"};
+                                           "detected", "received", "produced", "expected"};
   const bool negated = (b.VG->flags2 & GENV_NEGATED) != 0;
   const bool isBe = b.verb->kind == GEN_WORD_BE;
   GenNode* adjective = isBe ? complementAdjective(b.K) : nullptr;
