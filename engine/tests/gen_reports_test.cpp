@@ -58,3 +58,21 @@ TEST_F(ReportsTest, TrailingDotsStay) {
                        {"ファイルを保存しています。", "saving a file ."},
                    });
 }
+
+// A verb that English uses without an object gets no "it" for the を slot
+// the import gave it; a verb of converting goes without one when the clause
+// says into what or from what. A verb that needs its object keeps "it", and
+// a stated object stays.
+TEST_F(ReportsTest, NoObjectForVerbsThatStandAlone) {
+  expectEnglish(3, {
+                       {"サーバーが応答しません。", "the server does not reply ."},
+                       {"応答しません。", "do not reply ."},
+                       {"彼が応答しなかった。", "he did not reply ."},
+                       {"サーバーと通信できません。", "cannot communicate with a server ."},
+                       {"テキストへ変換してください。", "please convert to text ."},
+                       {"ファイルから変換できません。", "cannot convert from a file ."},
+                       {"変換してください。", "please convert it ."},
+                       {"ファイルを変換してください。", "please convert the file ."},
+                       {"保存できません。", "cannot save it ."},
+                   });
+}

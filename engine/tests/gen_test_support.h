@@ -276,7 +276,13 @@ class GenFixture : public ::testing::Test {
         u8"壊れる こわれる 動詞/一段 +こわれる : @が:名詞 = $1 be/E_V broken/E_A\n"
         u8"閉じる とじる 動詞/一段 +とじる : @が:名詞 @を:名詞 = $1 close/E_V $2\n"
         u8"存在する そんざいする 動詞/サ変１ +そんざいする : @が:名詞 @を?:名詞 = $1 exist/E_V $2\n"
-        u8"発生する はっせいする 動詞/サ変１ +はっせいする : @が:名詞 @を?:名詞 = $1 occur/E_V/forms=occurred,occurred,occurring,occurs $2\n";
+        u8"発生する はっせいする 動詞/サ変１ +はっせいする : @が:名詞 @を?:名詞 = $1 occur/E_V/forms=occurred,occurred,occurring,occurs $2\n"
+        // Verbal nouns the import gives a を slot though English uses them
+        // without an object.
+        u8"応答する おうとうする 動詞/サ変１ +おうとうする : @が:名詞 @を:名詞 = $1 reply/E_V $2 ; $1 answer/E_V $2\n"
+        u8"通信する つうしんする 動詞/サ変１ +つうしんする : @が:名詞 @を:名詞 = $1 communicate/E_V $2\n"
+        u8"変換する へんかんする 動詞/サ変１ +へんかんする : @が:名詞 @を:名詞 = $1 convert/E_V $2\n"
+        u8"テキスト - 名詞 : = text/E_N/UC\n";
     compileSource(*base + reinterpret_cast<const char*>(kTestWords), root() + "/sys/viruz2");
     compileSource("", root() + "/sys/jesys");
     // A word-form dictionary with the irregular words the tests print.

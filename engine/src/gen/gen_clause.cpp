@@ -446,6 +446,28 @@ int resultativeNi(ClauseBuild& b, PrsNode* d) {
   return 1;
 }
 
+// A verb that English uses without an object where Japanese names none
+// (応答しません "does not reply", 接続できません "cannot connect"): no "it" is
+// supplied for its empty を slot. A verb of changing a thing's form goes
+// without one too when the clause says from what or into what (から, に,
+// へ): "cannot convert from an associative array".
+bool standsWithoutObject(const ClauseBuild& b) {
+  static const char* const kIntransitive[] = {"reply", "respond", "answer", "connect", "disconnect", "reconnect",
+                                              "wait", "fail", "succeed", "proceed", "agree", "communicate",
+                                              "log in", "log out", "login", "logout", "function", "react"};
+  static const char* const kConverting[] = {"convert", "change", "switch", "transform", "migrate", "upgrade",
+                                            "downgrade", "revert"};
+  for (const char* v : kIntransitive)
+    if (textIs(b.verb, v)) return true;
+  bool converting = false;
+  for (const char* v : kConverting) converting = converting || textIs(b.verb, v);
+  if (!converting) return false;
+  for (PrsNode* d = prsFirstDependent(b.node); d; d = prsNextDependent(d))
+    if (genIsNounClass(d) && !omitted(d) && (d->caseParticle == 259 || d->caseParticle == 261 || d->caseParticle == 263))
+      return true;
+  return false;
+}
+
 // A thing named with が and no を phrase beside it is what the verb tells
 // about (処理が完了した, エラーが発生した): the English verb goes without an
 // object, not "the processing completed it". A person with が keeps the
@@ -604,7 +626,7 @@ void slotReference(ClauseBuild& b, const WordEnglish* item, GenNode* poss) {
   // A copula's missing complement stays empty: "X is it" says nothing.
   const bool copula = b.verb && b.verb->kind == GEN_WORD_BE;
   if (!optional && b.supplyObjects && !prep && !clauseS && !(f & 0x4) && !(f & 0x8) && !copula &&
-      !(objectSlot && thingSubjectWithGa(b, P))) {
+      !(objectSlot && (thingSubjectWithGa(b, P) || standsWithoutObject(b)))) {
     if (objectSlot && thingTopicIsObject(b, P)) {
       b.topicObject = true;
       return;
