@@ -68,6 +68,7 @@ TEST_F(ReportsTest, NoObjectForVerbsThatStandAlone) {
                        {"サーバーが応答しません。", "the server does not reply ."},
                        {"応答しません。", "do not reply ."},
                        {"彼が応答しなかった。", "he did not reply ."},
+                       {"警告しない。", "do not warn ."},
                        {"サーバーと通信できません。", "cannot communicate with a server ."},
                        {"テキストへ変換してください。", "please convert to text ."},
                        {"ファイルから変換できません。", "cannot convert from a file ."},

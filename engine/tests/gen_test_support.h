@@ -282,6 +282,7 @@ class GenFixture : public ::testing::Test {
         u8"応答する おうとうする 動詞/サ変１ +おうとうする : @が:名詞 @を:名詞 = $1 reply/E_V $2 ; $1 answer/E_V $2\n"
         u8"通信する つうしんする 動詞/サ変１ +つうしんする : @が:名詞 @を:名詞 = $1 communicate/E_V $2\n"
         u8"変換する へんかんする 動詞/サ変１ +へんかんする : @が:名詞 @を:名詞 = $1 convert/E_V $2\n"
+        u8"警告する けいこくする 動詞/サ変１ +けいこくする : @が:名詞 @を:名詞 = $1 warn/E_V $2\n"
         u8"テキスト - 名詞 : = text/E_N/UC\n";
     compileSource(*base + reinterpret_cast<const char*>(kTestWords), root() + "/sys/viruz2");
     compileSource("", root() + "/sys/jesys");

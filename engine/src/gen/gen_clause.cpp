@@ -447,16 +447,18 @@ int resultativeNi(ClauseBuild& b, PrsNode* d) {
 }
 
 // A verb that English uses without an object where Japanese names none
-// (応答しません "does not reply", 接続できません "cannot connect"): no "it" is
-// supplied for its empty を slot. A verb of changing a thing's form goes
-// without one too when the clause says from what or into what (から, に,
-// へ): "cannot convert from an associative array".
+// (応答しません "does not reply", 接続できません "cannot connect", 警告する
+// "warn"): no "it" is supplied for its empty を slot. A verb of changing a
+// thing's form or place goes without one too when the clause says from what
+// or into what (から, に, へ): "cannot convert from an associative array".
 bool standsWithoutObject(const ClauseBuild& b) {
-  static const char* const kIntransitive[] = {"reply", "respond", "answer", "connect", "disconnect", "reconnect",
-                                              "wait", "fail", "succeed", "proceed", "agree", "communicate",
-                                              "log in", "log out", "login", "logout", "function", "react"};
+  static const char* const kIntransitive[] = {"reply",    "respond", "answer", "connect", "disconnect",
+                                              "reconnect", "wait",    "fail",   "succeed", "proceed",
+                                              "agree",    "communicate", "log in", "log out", "login",
+                                              "logout",   "function", "react",  "warn",    "inquire",
+                                              "continue"};
   static const char* const kConverting[] = {"convert", "change", "switch", "transform", "migrate", "upgrade",
-                                            "downgrade", "revert"};
+                                            "downgrade", "revert", "link", "move"};
   for (const char* v : kIntransitive)
     if (textIs(b.verb, v)) return true;
   bool converting = false;
