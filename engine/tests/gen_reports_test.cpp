@@ -44,6 +44,19 @@ TEST_F(ReportsTest, WhatAStatementReportsOnIsDefinite) {
                    });
 }
 
+// A condition or a reason reports on its thing as a statement does; a
+// relative clause and a clause of time that brings its subject in keep "a".
+TEST_F(ReportsTest, ConditionsAndReasonsReportOnTheThing) {
+  expectEnglish(3, {
+                       {"ファイルが見つからなければ、本を読む。", "if the file is not found , read a book ."},
+                       {"パスワードが間違っていると、ファイルが削除されます。",
+                        "when the password is incorrect , the file is deleted ."},
+                       {"ファイルが壊れているので、本を読む。", "because the file is broken , read a book ."},
+                       {"エラーが発生すると、ファイルが削除されます。", "when an error occurs , the file is deleted ."},
+                       {"壊れたファイルを削除した。", "deleted the broken file ."},
+                   });
+}
+
 // A message that trails off with "..." or an ellipsis keeps it in place of
 // its full stop, whatever stands before it; a single period stays one, and
 // an ellipsis with words after it is not an end.

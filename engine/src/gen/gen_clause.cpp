@@ -819,8 +819,15 @@ GenNode* complementAdjective(GenNode* group, int depth = 0) {
 // its subject in (existence, appearance, a need, what was made or found)
 // keeps "a": "A new version is available", "An error occurred". A person
 // takes "the" only where the statement describes or negates.
-void definiteReportedSubject(const ClauseBuild& b) {
-  if (gGen.depth != 1 || gGen.headline || !b.subject || !b.verb) return;
+void definiteReportedSubject(const ClauseBuild& b, const ConnectiveRow* R) {
+  if (gGen.headline || !b.subject || !b.verb) return;
+  // A condition or a reason reports on the thing too ("if the file is not
+  // found", "because the value is invalid"); other nested clauses do not.
+  static const char* const kAdverbial[] = {"when", "if", "because", "since", "unless", "although", "while",
+                                           "once", "until", "after", "before"};
+  bool adverbial = gGen.depth == 2 && attrRowHas211(R);
+  for (const char* w : kAdverbial) adverbial = adverbial || (gGen.depth == 2 && textIs(b.X, w));
+  if (gGen.depth != 1 && !adverbial) return;
   GenNode* np = first(b.subject);
   if (!np || np->kind != GEN_NOUN_PHRASE || next(np) || !np->source || np->source->caseParticle != 257) return;
   static const char* const kBringingIn[] = {"occur", "happen", "appear", "arise", "emerge", "exist", "come",
@@ -1530,7 +1537,7 @@ GenNode* genMainClause(PrsNode* node, GenNode* X) {
   }
 
   genericObjectOfLiking(b);
-  definiteReportedSubject(b);
+  definiteReportedSubject(b, R);
   // too, either and both; the clause's agreement.
   genTooStart(b.C, b.K);
   genEitherNeither(b.C, b.VG->flags2, node);
