@@ -31,6 +31,7 @@ TEST_F(ReportsTest, WhatAStatementReportsOnIsDefinite) {
                        {"ウィンドウが閉じました。", "the window closed ."},
                        {"パスワードは間違っています。", "the password is incorrect ."},
                        {"学生が来なかった。", "the student did not come ."},
+                       {"ファイルが本ではありません。", "the file is not a book ."},
                    });
   expectEnglish(3, {
                        {"エラーが発生しました。", "an error occurred ."},

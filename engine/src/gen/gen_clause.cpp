@@ -802,11 +802,12 @@ void genericObjectOfLiking(ClauseBuild& b) {
 
 // The adjective that heads the complement group ("incorrect" of "is
 // incorrect", "too large"), itself or in its first group, after degree
-// words; none when the complement is a noun or a place ("is in the file").
+// words; a phrase word without part of speech ("too long") stands for one.
+// None when the complement is a noun or a place ("is in the file").
 GenNode* complementAdjective(GenNode* group, int depth = 0) {
   for (GenNode* c = group ? first(group) : nullptr; c; c = next(c)) {
     if (c->kind == GEN_WORD_GROUP || c->kind == GEN_WORD_LITERAL_L) continue;
-    if (c->kind == GEN_WORD_ADJECTIVE) return c;
+    if (c->kind == GEN_WORD_ADJECTIVE || (c->kind == GEN_WORD_NONE && c->text && c->text[0])) return c;
     if (depth == 0 && (c->kind == GEN_TAIL || c->kind == GEN_ADJECTIVE_GROUP)) return complementAdjective(c, 1);
     return nullptr;
   }
@@ -841,9 +842,12 @@ void definiteReportedSubject(const ClauseBuild& b, const ConnectiveRow* R) {
   const bool negated = (b.VG->flags2 & GENV_NEGATED) != 0;
   const bool isBe = b.verb->kind == GEN_WORD_BE;
   GenNode* adjective = isBe ? complementAdjective(b.K) : nullptr;
-  // Where or what it is, and how much of it there is, bring it in after
-  // "there": "there is no file", "there is not enough memory".
-  if (isBe && (!adjective || textIs(adjective, "sufficient") || textIs(adjective, "enough"))) return;
+  // Where it is, and how much of it there is, bring it in after "there":
+  // "there is no file", "there is not enough memory". What it is not is
+  // said of the one in question: "the type is not a class".
+  GenNode* complement = isBe ? first(b.K) : nullptr;
+  const bool notWhat = negated && complement && complement->kind == GEN_NOUN_PHRASE && !next(complement);
+  if (isBe && !notWhat && (!adjective || textIs(adjective, "sufficient") || textIs(adjective, "enough"))) return;
   if (!negated) {
     for (const char* v : kBringingIn)
       if (textIs(b.verb, v)) return;
