@@ -466,7 +466,7 @@ TEST_F(ClauseTest, AdverbPlacement) {
     short position;
     const char* expected;
   } cases[] = {
-      {0, "I read a book often ."},
+      {0, "I often read a book ."},  // no position of its own: how often goes before the verb
       {1, "I often read a book ."},
       {2, "I read often a book ."},
       {4, "often I read a book ."},

@@ -91,3 +91,15 @@ TEST_F(ReportsTest, NoObjectForVerbsThatStandAlone) {
                        {"保存できません。", "cannot save it ."},
                    });
 }
+
+// An adverb of how often stands before the verb, or after "be"; other
+// adverbs keep their place at the end.
+TEST_F(ReportsTest, HowOftenGoesBeforeTheVerb) {
+  expectEnglish(1, {
+                       {"私はいつも本を読む。", "I always read a book ."},
+                       {"彼はよく学校に行く。", "he often goes to a school ."},
+                       {"時々エラーが発生します。", "an error sometimes occurs ."},
+                       {"本はいつも机の上にある。", "the book is always on a desk ."},
+                       {"彼はすぐ学校に行く。", "he goes to a school soon ."},
+                   });
+}

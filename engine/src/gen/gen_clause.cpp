@@ -877,6 +877,20 @@ bool objectsAtHand(const ClauseBuild& b, const ConnectiveRow* R) {
   return mode >= 3 && mode <= 6 && attrRowHas211(R) && sw && sw->marker == GENM_SUPPLIED_SUBJECT && textIs(sw, "you");
 }
 
+// An adverb of how often (always, never, often ...) alone in its group: with
+// no position of its own from the dictionary it stands before the verb, as
+// English puts it ("always use the old files"), not at the clause's end.
+bool frequencyAdverb(GenNode* group) {
+  static const char* const kHowOften[] = {"always", "never",      "often",     "usually", "sometimes",
+                                          "seldom", "rarely",     "frequently", "generally", "normally",
+                                          "already"};
+  GenNode* w = firstWord(group);
+  if (!w || w == group || next(w)) return false;
+  for (const char* a : kHowOften)
+    if (textIs(w, a)) return true;
+  return false;
+}
+
 // The verb group's auxiliaries, tense and request form.
 void genClauseRequest(GenNode* vg, PrsNode* node, int subjectOmitted, int requestType, int verbKind,
                       int passiveTransfer) {
@@ -1265,6 +1279,7 @@ GenNode* genMainClause(PrsNode* node, GenNode* X) {
       PrsFrame* df = genChosenFrame(d);
       int frameValue = df ? df->positionCode : 0;
       int place = genAdverbPlacement(d);
+      if (place == 0 && frequencyAdverb(w)) place = 1;
       if (place == 3) place = (haveVerb && genHasClauseObject(b.K)) ? 2 : 0;
       if (place == 2 && !(b.head && frameValue == 2) && !haveVerb) place = 0;
       switch (place) {
