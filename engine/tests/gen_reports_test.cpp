@@ -93,9 +93,13 @@ TEST_F(ReportsTest, NoObjectForVerbsThatStandAlone) {
 }
 
 // An adverb of how often stands before the verb, or after "be"; other
-// adverbs keep their place at the end.
+// adverbs keep their place at the end. What is not so any more (もう…ない)
+// is "not ... any longer".
 TEST_F(ReportsTest, HowOftenGoesBeforeTheVerb) {
   expectEnglish(1, {
+                       {"私はもう本を読まない。", "I do not read a book any longer ."},
+                       {"私はもう本を読むことができない。", "I cannot read a book any longer ."},
+                       {"私はもう本を読んだ。", "I already read a book ."},
                        {"私はいつも本を読む。", "I always read a book ."},
                        {"彼はよく学校に行く。", "he often goes to a school ."},
                        {"時々エラーが発生します。", "an error sometimes occurs ."},

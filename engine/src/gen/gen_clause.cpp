@@ -877,6 +877,15 @@ bool objectsAtHand(const ClauseBuild& b, const ConnectiveRow* R) {
   return mode >= 3 && mode <= 6 && attrRowHas211(R) && sw && sw->marker == GENM_SUPPLIED_SUBJECT && textIs(sw, "you");
 }
 
+// The verb group says "cannot" (できない): a negation, though its verb is not
+// marked negated.
+bool cannotIn(GenNode* vg) {
+  for (GenNode* c = first(vg); c; c = next(c))
+    if (textIs(c, "cannot") || textIs(c, "can't") || ((c->flags2 & kGenWordNegated) && c->kind == GEN_WORD_MODAL))
+      return true;
+  return false;
+}
+
 // An adverb of how often (always, never, often ...) alone in its group: with
 // no position of its own from the dictionary it stands before the verb, as
 // English puts it ("always use the old files"), not at the clause's end.
@@ -1269,6 +1278,7 @@ GenNode* genMainClause(PrsNode* node, GenNode* X) {
   GenNode* lastBeforeDeferred = last(b.C);
   GenNode* frontCursor = nullptr;  // front adverbials of this clause, in order
   GenNode* still = nullptr;        // "still" of まだ, which a negation makes "yet"
+  GenNode* already = nullptr;      // "already" before the verb, which a negation makes "any longer"
   for (int i = 0; i < deferredCount; ++i) {
     PrsNode* d = deferred[i];
     int cls = nodeClass(d);
@@ -1279,7 +1289,10 @@ GenNode* genMainClause(PrsNode* node, GenNode* X) {
       PrsFrame* df = genChosenFrame(d);
       int frameValue = df ? df->positionCode : 0;
       int place = genAdverbPlacement(d);
-      if (place == 0 && frequencyAdverb(w)) place = 1;
+      if (place == 0 && frequencyAdverb(w)) {
+        place = 1;
+        if (textIs(firstWord(w), "already")) already = w;
+      }
       if (place == 3) place = (haveVerb && genHasClauseObject(b.K)) ? 2 : 0;
       if (place == 2 && !(b.head && frameValue == 2) && !haveVerb) place = 0;
       switch (place) {
@@ -1528,6 +1541,13 @@ GenNode* genMainClause(PrsNode* node, GenNode* X) {
       dropSuppliedObject(b);
     // What has not happened so far is "not ... yet": "has not come yet".
     if (still && (b.VG->flags2 & GENV_NEGATED)) still->text = "yet";
+    // What is not so any more (もう…ない) is "not ... any longer", at the end.
+    if (already && ((b.VG->flags2 & GENV_NEGATED) || cannotIn(b.VG))) {
+      firstWord(already)->text = "any longer";
+      genUnlink(already);
+      already->marker = 0;
+      genInsertAfter(b.K, already);
+    }
     GenNode* before = prev(b.VG);
     if (before && before->marker == GENM_ADVERB_BEFORE_VERB) {
       genUnlink(before);
