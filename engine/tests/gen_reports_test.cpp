@@ -40,6 +40,7 @@ TEST_F(ReportsTest, WhatAStatementReportsOnIsDefinite) {
                        {"ファイルがありません。", "there is no file ."},
                        {"名前が必要です。", "a name is required ."},
                        {"ファイルが見つかりました。", "a file was found ."},
+                       {"ファイルが指定されました。", "a file was specified ."},
                        {"子供が寝た。", "a child slept ."},
                        {"ファイルが机の上にある。", "there is a file on a desk ."},
                    });

@@ -834,11 +834,13 @@ void definiteReportedSubject(const ClauseBuild& b, const ConnectiveRow* R) {
   static const char* const kBringingIn[] = {"occur", "happen", "appear", "arise", "emerge", "exist", "come",
                                             "remain", "create", "generate", "make", "produce", "add", "find",
                                             "detect", "discover", "receive", "get", "require", "need",
-                                            "display", "show", "include", "contain", "expect"};
+                                            "display", "show", "include", "contain", "expect",
+                                            "specify", "send", "give"};
   static const char* const kBroughtIn[] = {"required", "necessary", "needed", "available", "possible",
                                            "present", "found", "missing", "included", "contained",
                                            "displayed", "shown", "created", "generated", "added",
-                                           "detected", "received", "produced", "expected"};
+                                           "detected", "received", "produced", "expected", "specified",
+                                           "sent", "given"};
   const bool negated = (b.VG->flags2 & GENV_NEGATED) != 0;
   const bool isBe = b.verb->kind == GEN_WORD_BE;
   GenNode* adjective = isBe ? complementAdjective(b.K) : nullptr;
