@@ -68,7 +68,7 @@ TEST_F(ReportsTest, TrailingDotsStay) {
                        {"ファイルを保存しています…", "saving a file ..."},
                        {"ファイルを保存しています…。", "saving a file ..."},
                        {"本を読んでいます．．．", "reading a book ..."},
-                       {"ファイルを削除しています..", "deleting a file ..."},
+                       {"ファイルを削除しています..", "deleting a file .."},
                        {"本を読んでください...", "please read the book ..."},
                        {"ファイルを保存しています。", "saving a file ."},
                    });

@@ -1209,12 +1209,12 @@ int dotsUpTo(const PrsNode* before, const PrsNode* r, int count) {
 }
 
 // A sentence that trails off with "..." or an ellipsis keeps it: "Checking
-// for updates...".
+// for updates..."; two periods stay two.
 void trailOff(GenNode* root, const PrsNode* endMark, int dots) {
   if (!endMark || dots < 2) return;
   for (GenNode* w = last(root); w; w = prev(w))
     if (w->kind == GEN_WORD_END_PUNCT && w->link1 == reinterpret_cast<const GenNode*>(endMark)) {
-      if (textIs(w, ".")) w->text = "...";
+      if (textIs(w, ".")) w->text = dots == 2 ? ".." : "...";
       return;
     }
 }

@@ -161,7 +161,7 @@ int outAssembleBlock(TrnResult* block, int wholeText, char* buffer, int room) {
         w.outputLength = 0;  // nothing of it is in the text
         continue;
       }
-    } else if (t == 3 && std::strcmp(text, "...") == 0) {
+    } else if ((t == 2 && std::strcmp(text, "..") == 0) || (t == 3 && std::strcmp(text, "...") == 0)) {
       // A sentence that trails off: the dots stand as its end mark does.
       punct = true;
       punctuation(a, '.', before, after);

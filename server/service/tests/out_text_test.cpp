@@ -80,6 +80,7 @@ TEST(OutText, JoinsWords) {
       // Dots that trail off follow the word as a full stop does.
       {{{"checking"}, {"updates"}, {"..."}}, 1, "Checking updates..."},
       {{{"reading"}, {"..."}, {"done"}}, 0, "reading...done"},
+      {{{"wait"}, {".."}}, 0, "wait.."},
   };
   for (Case& c : cases) {
     Block b(c.words);
