@@ -101,6 +101,7 @@ TEST_F(ReportsTest, HowOftenGoesBeforeTheVerb) {
                        {"私はもう本を読まない。", "I do not read a book any longer ."},
                        {"私はもう本を読むことができない。", "I cannot read a book any longer ."},
                        {"私はもう本を読んだ。", "I already read a book ."},
+                       {"彼はもう本を読みませんか。", "does he not already read a book ?"},
                        {"私はいつも本を読む。", "I always read a book ."},
                        {"彼はよく学校に行く。", "he often goes to a school ."},
                        {"時々エラーが発生します。", "an error sometimes occurs ."},

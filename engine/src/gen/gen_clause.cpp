@@ -1543,8 +1543,9 @@ GenNode* genMainClause(PrsNode* node, GenNode* X) {
       dropSuppliedObject(b);
     // What has not happened so far is "not ... yet": "has not come yet".
     if (still && (b.VG->flags2 & GENV_NEGATED)) still->text = "yet";
-    // What is not so any more (もう…ない) is "not ... any longer", at the end.
-    if (already && ((b.VG->flags2 & GENV_NEGATED) || cannotIn(b.VG))) {
+    // What is not so any more (もう…ない) is "not ... any longer", at the end;
+    // a negated question keeps "already" ("isn't it already running?").
+    if (already && !(b.VG->flags2 & GENV_QUESTION) && ((b.VG->flags2 & GENV_NEGATED) || cannotIn(b.VG))) {
       firstWord(already)->text = "any longer";
       genUnlink(already);
       already->marker = 0;
