@@ -46,6 +46,17 @@ TEST_F(ReportsTest, WhatAStatementReportsOnIsDefinite) {
                    });
 }
 
+// The は-topic of a verb that English gives no object, which the import's
+// optional を slot took, is the verb's subject.
+TEST_F(ReportsTest, TopicOfExistIsItsSubject) {
+  expectEnglish(3, {
+                       {"ファイルは存在しません。", "the file does not exist ."},
+                       {"ユーザーはもう存在しません。", "the user does not exist any longer ."},
+                       {"エラーは発生しなかった。", "the error did not occur ."},
+                       {"ファイルが存在しません。", "the file does not exist ."},
+                   });
+}
+
 // A condition or a reason reports on its thing as a statement does; a
 // relative clause and a clause of time that brings its subject in keep "a".
 TEST_F(ReportsTest, ConditionsAndReasonsReportOnTheThing) {

@@ -902,6 +902,30 @@ bool frequencyAdverb(GenNode* group) {
   return false;
 }
 
+// A verb that English never gives an object (exist, occur ...) whose を
+// slot the は-topic took (X は既に存在します), with no subject of its own:
+// the topic is its subject ("X already exists", not "already exist X").
+void topicOfIntransitive(ClauseBuild& b) {
+  static const char* const kNoObject[] = {"exist", "occur", "happen", "appear", "arise", "emerge"};
+  bool intransitive = false;
+  for (const char* v : kNoObject) intransitive = intransitive || textIs(b.verb, v);
+  GenNode* o = b.directObject;
+  GenNode* sf = first(b.subject);
+  if (!intransitive || !o || o->kind != GEN_NOUN_PHRASE || !o->source || o->source->bindingParticle != 513 || !sf ||
+      next(sf) || sf->kind != GEN_EMPTY || sf->marker != GENM_OMITTED_SUBJECT)
+    return;
+  genUnlink(o);
+  if (b.lastComplement == o) b.lastComplement = nullptr;
+  if (b.firstComplement == o) b.firstComplement = nullptr;
+  b.directObject = nullptr;
+  genUnlink(sf);
+  append(b.subject, o);
+  genSetSubjectRole(b.subject);
+  b.subject->person = o->person ? o->person : 3;
+  b.subject->number = o->number;
+  b.subject->countability = o->countability;
+}
+
 // The verb group's auxiliaries, tense and request form.
 void genClauseRequest(GenNode* vg, PrsNode* node, int subjectOmitted, int requestType, int verbKind,
                       int passiveTransfer) {
@@ -1493,6 +1517,7 @@ GenNode* genMainClause(PrsNode* node, GenNode* X) {
       if (w) w->text = "";
       participle = true;
     } else if (b.subject && !isBe) {
+      topicOfIntransitive(b);
       GenNode* sf = first(b.subject);
       if (sf && sf->kind == GEN_EMPTY) {
         if (sf->marker == GENM_OMITTED_SUBJECT) {
