@@ -33,7 +33,7 @@ TEST_F(AspectTest, ActionsGoingOnAreProgressive) {
                        {"ファイルを保存しています。", "saving a file ."},
                        // A joined clause without a subject prints no bare "be".
                        {"本を読んでおり、ファイルを保存しません。", "reading a book , and do not save a file ."},
-                       {"サーバーが動作していますか。", "is a server running ?"},
+                       {"サーバーが動作していますか。", "is the server running ?"},
                    });
 }
 
@@ -41,14 +41,14 @@ TEST_F(AspectTest, ActionsGoingOnAreProgressive) {
 // participle where English names the state so.
 TEST_F(AspectTest, ChangesAreTheirResultingState) {
   expectEnglish(3, {
-                       {"サーバーが起動しています。", "a server has started ."},
-                       {"サーバーが起動していません。", "a server has not started ."},
+                       {"サーバーが起動しています。", "the server has started ."},
+                       {"サーバーが起動していません。", "the server has not started ."},
                        {"彼は来ています。", "he has come ."},
-                       {"サーバーが接続しています。", "a server is connected ."},
-                       {"サーバーが接続していません。", "a server is not connected ."},
+                       {"サーバーが接続しています。", "the server is connected ."},
+                       {"サーバーが接続していません。", "the server is not connected ."},
                        // Done to an object, a change is an action.
                        {"ファイルを開いています。", "opening a file ."},
-                       {"ファイルが開いています。", "a file is opened ."},
+                       {"ファイルが開いています。", "the file is opened ."},
                    });
 }
 
@@ -77,15 +77,15 @@ TEST_F(AspectTest, StatesPassivesAndPromptsKeepTheirForm) {
                        {"ファイルが本を含んでいます。", "a file contains a book ."},
                        {"彼はファイルをサポートしていません。", "he does not support a file ."},
                        {"彼は本を読んでいません。", "he does not read a book ."},
-                       {"ファイルが指定されていません。", "a file is not specified ."},
-                       {"ファイルが保存されています。", "a file is saved ."},
+                       {"ファイルが指定されていません。", "the file is not specified ."},
+                       {"ファイルが保存されています。", "the file is saved ."},
                        {"昨日から雨が降っています。", "rain has been falling since yesterday ."},
                        {"ファイルを保存していますか。", "save a file ?"},
                        {"ファイルを保存していました。", "saved the file ."},
                    });
   optSetContraction(1);
   expectEnglish(3, {
-                       {"ファイルが指定されていません。", "a file isn't specified ."},
+                       {"ファイルが指定されていません。", "the file isn't specified ."},
                    });
 }
 

@@ -50,7 +50,7 @@ TEST_F(ClauseTest, SimpleSentences) {
                         fill(fine, 0, n("山が"));
                         return top({fine, n("。")});
                       }),
-            "a mountain is beautiful .");
+            "the mountain is beautiful .");
   // The equivalent "it darken" takes its subject from the dictionary.
   EXPECT_EQ(translate("日が暮れる。",
                       [&](Nodes& n) {
@@ -196,7 +196,7 @@ TEST_F(ClauseTest, PassiveClause) {
                         fill(read, 1, n("本が"));
                         return top({read, n("。")});
                       }),
-            "a book was read .");
+            "the book was read .");
 }
 
 // A nested clause without a subject repeats the enclosing clause's subject.
@@ -466,7 +466,7 @@ TEST_F(ClauseTest, AdverbPlacement) {
     short position;
     const char* expected;
   } cases[] = {
-      {0, "I read a book often ."},
+      {0, "I often read a book ."},  // no position of its own: how often goes before the verb
       {1, "I often read a book ."},
       {2, "I read often a book ."},
       {4, "often I read a book ."},
@@ -511,7 +511,7 @@ TEST_F(ClauseTest, AdverbPlacement) {
                         if (t && t->wordCount > 0 && t->words[0].info) t->words[0].info->countability = 1;
                         return top({fine, n("。")});
                       }),
-            "a mountain is very beautiful .");
+            "the mountain is very beautiful .");
 }
 
 // A fifth time phrase in one clause is dropped, and the result says so.

@@ -45,7 +45,7 @@ TEST_F(QuantityPredicateTest, ModifiedSubjectsKeepTheirModifiers) {
 // A measure is large or small, not many or few, and stays the subject.
 TEST_F(QuantityPredicateTest, AMeasureIsLargeOrSmall) {
   expectEnglish(3, {
-                       {"最大数が多すぎます。", "a maximum number is too large ."},
+                       {"最大数が多すぎます。", "the maximum number is too large ."},
                        {"ファイルの最大数が少ない。", "the maximum number of files is small ."},
                    });
 }
@@ -53,12 +53,12 @@ TEST_F(QuantityPredicateTest, AMeasureIsLargeOrSmall) {
 // Any other adjective's stem with すぎる puts "too" before the adjective.
 TEST_F(QuantityPredicateTest, TooBeforeOtherAdjectives) {
   expectEnglish(3, {
-                       {"ファイルが大きすぎます。", "a file is too large ."},
-                       {"名前が長すぎます。", "a name is too long ."},
-                       {"文字列が短すぎます。", "a string is too short ."},
-                       {"値が小さすぎます。", "a value is too small ."},
-                       {"値が高すぎます。", "a value is too high ."},
-                       {"バージョンが新しすぎます。", "a version is too new ."},
-                       {"バージョンが古すぎます。", "a version is too old ."},
+                       {"ファイルが大きすぎます。", "the file is too large ."},
+                       {"名前が長すぎます。", "the name is too long ."},
+                       {"文字列が短すぎます。", "the string is too short ."},
+                       {"値が小さすぎます。", "the value is too small ."},
+                       {"値が高すぎます。", "the value is too high ."},
+                       {"バージョンが新しすぎます。", "the version is too new ."},
+                       {"バージョンが古すぎます。", "the version is too old ."},
                    });
 }

@@ -41,7 +41,7 @@ TEST_F(SentencesTest, OrdinarySentences) {
   const SentenceCase cases[] = {
       {"私は本を読む。", "I read a book ."},
       {"彼は手紙を書いた。", "he wrote a letter ."},
-      {"山が美しい。", "a mountain is beautiful ."},
+      {"山が美しい。", "the mountain is beautiful ."},
       {"今日は寒い。", "today is cold ."},
       {"私は図書館で本を読む。", "I read a book at a library ."},
       {"私は彼に本をあげた。", "I gave a book to him ."},
@@ -405,7 +405,7 @@ TEST_F(SentencesTest, DemonstrativeAdnominal) {
 TEST_F(SentencesTest, ThingSubjectWithoutObject) {
   const SentenceCase cases[] = {
       {"仕事が完了した。", "work completed ."},
-      {"問題が完了した。", "a problem completed ."},
+      {"問題が完了した。", "the problem completed ."},
       {"彼が完了した。", "he completed it ."},
       {"仕事を完了した。", "it completed work ."},
   };
@@ -710,10 +710,10 @@ TEST_F(SentencesTest, BaseVocabularyWords) {
       {"本を検討する。", "it considers a book ."},
       {"本を破棄する。", "it discards a book ."},
       {"本を保持する。", "it keeps a book ."},
-      {"本が家を超過した。", "a book exceeded a house ."},
+      {"本が家を超過した。", "the book exceeded a house ."},
       {"本を読み込む。", "it reads a book ."},
       {"本を表示する。", "it shows a book ."},
-      {"コンピュータが動作する。", "a computer runs ."},
+      {"コンピュータが動作する。", "the computer runs ."},
       {"以下の本を読む。", "I read the following books ."},
       {"以下の水を飲む。", "I drink the following water ."},
       {"現在の本を読む。", "I read the current book ."},
@@ -734,11 +734,11 @@ TEST_F(SentencesTest, BaseVocabularyWords) {
       {"本の設定を読む。", "I read the setting of the book ."},
       {"本の見積もりを読む。", "I read the estimate of the book ."},
       {"本の見積りを読む。", "I read the estimate of the book ."},
-      {"本が不正です。", "a book is invalid ."},
+      {"本が不正です。", "the book is invalid ."},
       {"不正な本を読む。", "I read an invalid book ."},
-      {"本が不明です。", "a book is unknown ."},
+      {"本が不明です。", "the book is unknown ."},
       {"不明な本を読む。", "I read an unknown book ."},
-      {"本が便利です。", "a book is convenient ."},
+      {"本が便利です。", "the book is convenient ."},
       {"本が必要です。", "a book is required ."},
       {"必要な本を読む。", "I read a required book ."},
   };

@@ -58,10 +58,10 @@ TEST_F(SuppliedTest, NegatedQuestionKeepsNotAfterTheSubject) {
 TEST_F(SuppliedTest, ConditionsOfMessagesTellWhatTheReaderDoes) {
   expectEnglish(3, {
                        {"設定を変更すると、再起動が必要です。", "when you change the setting , restart is required ."},
-                       {"このボタンを押すと、ファイルが削除されます。", "when you press this button , a file is deleted ."},
+                       {"このボタンを押すと、ファイルが削除されます。", "when you press this button , the file is deleted ."},
                        {"ファイルを作成すると、名前が必要です。", "when you create the file , a name is required ."},
-                       {"本を削除すると、ファイルが削除されます。", "when you delete the book , a file is deleted ."},
-                       {"彼がボタンを押すと、ファイルが削除される。", "when he presses a button , a file is deleted ."},
+                       {"本を削除すると、ファイルが削除されます。", "when you delete the book , the file is deleted ."},
+                       {"彼がボタンを押すと、ファイルが削除される。", "when he presses a button , the file is deleted ."},
                        {"ファイルを保存中に、本が必要です。", "if it is saving a file , a book is required ."},
                    });
   // Subject mode 1 supplies pronouns as before: a slot without category is

@@ -263,7 +263,26 @@ class GenFixture : public ::testing::Test {
         u8"起動する きどうする 動詞/サ変１ +きどうする : @が:名詞 = $1 start/E_V\n"
         u8"サーバー - 名詞 : = server/E_N/C\n"
         u8"パッケージ - 名詞 : = package/E_N/C\n"
-        u8"対象 たいしょう 名詞 : = object/E_N/C\n";
+        u8"対象 たいしょう 名詞 : = object/E_N/C\n"
+        // Words of messages that report on a thing, as the EDICT import writes
+        // them: states and failures, changes, appearance and existence.
+        u8"パスワード - 名詞 : = password/E_N/C\n"
+        u8"ソース - 名詞 : = source/E_N/C\n"
+        u8"画面 がめん 名詞 : = screen/E_N/C\n"
+        u8"ウィンドウ - 名詞 : = window/E_N/C\n"
+        u8"間違う まちがう 動詞/ワ行五段 +まちがう : @が:名詞 = $1 be/E_V incorrect/E_A\n"
+        u8"見つかる みつかる 動詞/ラ行五段 +みつかる : @が:名詞 = $1 be/E_V found/E_A\n"
+        u8"壊れる こわれる 動詞/一段 +こわれる : @が:名詞 = $1 be/E_V broken/E_A\n"
+        u8"閉じる とじる 動詞/一段 +とじる : @が:名詞 @を:名詞 = $1 close/E_V $2\n"
+        u8"存在する そんざいする 動詞/サ変１ +そんざいする : @が:名詞 @を?:名詞 = $1 exist/E_V $2\n"
+        u8"発生する はっせいする 動詞/サ変１ +はっせいする : @が:名詞 @を?:名詞 = $1 occur/E_V/forms=occurred,occurred,occurring,occurs $2\n"
+        // Verbal nouns the import gives a を slot though English uses them
+        // without an object.
+        u8"応答する おうとうする 動詞/サ変１ +おうとうする : @が:名詞 @を:名詞 = $1 reply/E_V $2 ; $1 answer/E_V $2\n"
+        u8"通信する つうしんする 動詞/サ変１ +つうしんする : @が:名詞 @を:名詞 = $1 communicate/E_V $2\n"
+        u8"変換する へんかんする 動詞/サ変１ +へんかんする : @が:名詞 @を:名詞 = $1 convert/E_V $2\n"
+        u8"警告する けいこくする 動詞/サ変１ +けいこくする : @が:名詞 @を:名詞 = $1 warn/E_V $2\n"
+        u8"テキスト - 名詞 : = text/E_N/UC\n";
     compileSource(*base + reinterpret_cast<const char*>(kTestWords), root() + "/sys/viruz2");
     compileSource("", root() + "/sys/jesys");
     // A word-form dictionary with the irregular words the tests print.

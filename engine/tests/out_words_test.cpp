@@ -65,6 +65,7 @@ class WordOutputTest : public ::testing::Test {
         {"have", 'G', 0, {24, 24, 20, 2}},
         {"he", 'C', 0, {9, 10, 9, 21}},
         {"they", 'C', 0, {14, 15, 16, 24}},
+        {"user", 'A', 0, {2, 0, 0, 0}},
         {"who", 'T', 0, {17, 18, 17, 0}},
     })));
     ASSERT_EQ(wfOpenGendic((dir_.path() + "/").c_str()), 0);
@@ -116,6 +117,9 @@ TEST_F(WordOutputTest, IndefiniteArticleTakesItsFormFromTheNextWord) {
       {"book", 2, 0, "books"},         // the plural check drops the article
       {"box", 2, 0, "boxes"},
       {"unicorn", 1, 1, "an unicorn"},  // takesAn wins over the class
+      {"user", 1, 0, "a user"},
+      {"user defined", 1, 0, "a user defined"},  // a phrase goes by its first word
+      {"apple tree", 1, 0, "an apple tree"},
   };
   for (const Case& c : cases) {
     GenNode* n = noun(c.word, c.number);

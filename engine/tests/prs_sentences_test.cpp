@@ -68,7 +68,7 @@ TEST_F(AnalysisSentencesTest, NounBecome) {
       {"私は先生になりたくない。", "I do not want to become a teacher ."},
       // A dictionary word that holds the whole phrase comes first.
       {"彼は病気になる。", "he falls ill ."},
-      {"設定が無効になる。", "a setting becomes invalid ."},
+      {"設定が無効になる。", "the setting becomes invalid ."},
       // The change has come about and holds: the state is said with "be".
       {"彼は医者になっている。", "he is a doctor ."},
   };

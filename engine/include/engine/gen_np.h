@@ -91,6 +91,9 @@ int genArticleClass(int indefinite, int definite);
 int genMergeArticleClass(int a, const GenNode* word, int b);
 int genHeadArticleClass(GenNode* head, const WordTranslation* equiv, int properNoun);
 void genArticle(GenNode* phrase, GenNode* head, int request, int cls);
+// The phrase's "a" becomes "the" where word output would print it (not
+// before a plural, a determiner or an indefinite pronoun, nor in a list).
+void genMakeDefinite(GenNode* phrase);
 int genGroupIsPlural(const GenNode* group);
 struct GenDeterminer;
 // The determiner that an adjective or determiner group opens with ("all",

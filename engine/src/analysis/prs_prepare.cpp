@@ -456,6 +456,16 @@ bool followedByOpening(const PhraseNode* p) {
   return n && (prsSymbolKind(n) == 9 || prsSymbolKind(n) == 13);
 }
 
+// Nothing but end marks (。．？！：；) after p.
+bool onlyEndMarksAfter(const PhraseNode* p) {
+  int walked = 0;
+  for (const PhraseNode* n = p->right; n && walked < kChainWalkMax; n = n->right, ++walked) {
+    int kind = prsSymbolKind(n);
+    if (kind < 1 || kind > 6) return false;
+  }
+  return true;
+}
+
 bool isAsciiLetter(unsigned char b) { return (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z'); }
 
 bool oneLetter(const PhraseNode* p) {
@@ -725,6 +735,11 @@ int prsPreparePhrases(PhraseNode* chain, const common::RangeMarks* marks) {
         bool joins = prsDotJoins(previous, phrase, phrase->right) != 0;
         markPosition(0xC03, joins);
         make = false;
+      } else if ((kind == 28 || kind == 29) && c.bracketDepth == 0 && gPrep.leadingBracket == 0 &&
+                 onlyEndMarksAfter(phrase)) {
+        // An ellipsis that trails off the sentence ends it as 。 does; inside
+        // brackets it stands for more of the same ("[ファイル…]").
+        markPosition(0xC02, false);
       } else {
         makeNoun(phrase);
       }

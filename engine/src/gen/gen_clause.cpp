@@ -446,6 +446,30 @@ int resultativeNi(ClauseBuild& b, PrsNode* d) {
   return 1;
 }
 
+// A verb that English uses without an object where Japanese names none
+// (応答しません "does not reply", 接続できません "cannot connect", 警告する
+// "warn"): no "it" is supplied for its empty を slot. A verb of changing a
+// thing's form or place goes without one too when the clause says from what
+// or into what (から, に, へ): "cannot convert from an associative array".
+bool standsWithoutObject(const ClauseBuild& b) {
+  static const char* const kIntransitive[] = {"reply",    "respond", "answer", "connect", "disconnect",
+                                              "reconnect", "wait",    "fail",   "succeed", "proceed",
+                                              "agree",    "communicate", "log in", "log out", "login",
+                                              "logout",   "function", "react",  "warn",    "inquire",
+                                              "continue"};
+  static const char* const kConverting[] = {"convert", "change", "switch", "transform", "migrate", "upgrade",
+                                            "downgrade", "revert", "link", "move"};
+  for (const char* v : kIntransitive)
+    if (textIs(b.verb, v)) return true;
+  bool converting = false;
+  for (const char* v : kConverting) converting = converting || textIs(b.verb, v);
+  if (!converting) return false;
+  for (PrsNode* d = prsFirstDependent(b.node); d; d = prsNextDependent(d))
+    if (genIsNounClass(d) && !omitted(d) && (d->caseParticle == 259 || d->caseParticle == 261 || d->caseParticle == 263))
+      return true;
+  return false;
+}
+
 // A thing named with が and no を phrase beside it is what the verb tells
 // about (処理が完了した, エラーが発生した): the English verb goes without an
 // object, not "the processing completed it". A person with が keeps the
@@ -604,7 +628,7 @@ void slotReference(ClauseBuild& b, const WordEnglish* item, GenNode* poss) {
   // A copula's missing complement stays empty: "X is it" says nothing.
   const bool copula = b.verb && b.verb->kind == GEN_WORD_BE;
   if (!optional && b.supplyObjects && !prep && !clauseS && !(f & 0x4) && !(f & 0x8) && !copula &&
-      !(objectSlot && thingSubjectWithGa(b, P))) {
+      !(objectSlot && (thingSubjectWithGa(b, P) || standsWithoutObject(b)))) {
     if (objectSlot && thingTopicIsObject(b, P)) {
       b.topicObject = true;
       return;
@@ -776,6 +800,67 @@ void genericObjectOfLiking(ClauseBuild& b) {
   np->number = 2;
 }
 
+// The adjective that heads the complement group ("incorrect" of "is
+// incorrect", "too large"), itself or in its first group, after degree
+// words; a phrase word without part of speech ("too long") stands for one.
+// None when the complement is a noun or a place ("is in the file").
+GenNode* complementAdjective(GenNode* group, int depth = 0) {
+  for (GenNode* c = group ? first(group) : nullptr; c; c = next(c)) {
+    if (c->kind == GEN_WORD_GROUP || c->kind == GEN_WORD_LITERAL_L) continue;
+    if (c->kind == GEN_WORD_ADJECTIVE || (c->kind == GEN_WORD_NONE && c->text && c->text[0])) return c;
+    if (depth == 0 && (c->kind == GEN_TAIL || c->kind == GEN_ADJECTIVE_GROUP)) return complementAdjective(c, 1);
+    return nullptr;
+  }
+  return nullptr;
+}
+
+// A statement about a thing named with が reports on the one in question:
+// its state, a failure, what became of it ("The password is incorrect",
+// "The file was not found", "the screen closes"). A predicate that brings
+// its subject in (existence, appearance, a need, what was made or found)
+// keeps "a": "A new version is available", "An error occurred". A person
+// takes "the" only where the statement describes or negates.
+void definiteReportedSubject(const ClauseBuild& b, const ConnectiveRow* R) {
+  if (gGen.headline || !b.subject || !b.verb) return;
+  // A condition or a reason reports on the thing too ("if the file is not
+  // found", "because the value is invalid"); other nested clauses do not.
+  static const char* const kAdverbial[] = {"when", "if", "because", "since", "unless", "although", "while",
+                                           "once", "until", "after", "before"};
+  bool adverbial = gGen.depth == 2 && attrRowHas211(R);
+  for (const char* w : kAdverbial) adverbial = adverbial || (gGen.depth == 2 && textIs(b.X, w));
+  if (gGen.depth != 1 && !adverbial) return;
+  GenNode* np = first(b.subject);
+  if (!np || np->kind != GEN_NOUN_PHRASE || next(np) || !np->source || np->source->caseParticle != 257) return;
+  static const char* const kBringingIn[] = {"occur", "happen", "appear", "arise", "emerge", "exist", "come",
+                                            "remain", "create", "generate", "make", "produce", "add", "find",
+                                            "detect", "discover", "receive", "get", "require", "need",
+                                            "display", "show", "include", "contain", "expect",
+                                            "specify", "send", "give"};
+  static const char* const kBroughtIn[] = {"required", "necessary", "needed", "available", "possible",
+                                           "present", "found", "missing", "included", "contained",
+                                           "displayed", "shown", "created", "generated", "added",
+                                           "detected", "received", "produced", "expected", "specified",
+                                           "sent", "given"};
+  const bool negated = (b.VG->flags2 & GENV_NEGATED) != 0;
+  const bool isBe = b.verb->kind == GEN_WORD_BE;
+  GenNode* adjective = isBe ? complementAdjective(b.K) : nullptr;
+  // Where it is, and how much of it there is, bring it in after "there":
+  // "there is no file", "there is not enough memory". What it is not is
+  // said of the one in question: "the type is not a class".
+  GenNode* complement = isBe ? first(b.K) : nullptr;
+  const bool notWhat = negated && complement && complement->kind == GEN_NOUN_PHRASE && !next(complement);
+  if (isBe && !notWhat && (!adjective || textIs(adjective, "sufficient") || textIs(adjective, "enough"))) return;
+  if (!negated) {
+    for (const char* v : kBringingIn)
+      if (textIs(b.verb, v)) return;
+    for (const char* a : kBroughtIn)
+      if (adjective && textIs(adjective, a)) return;
+  }
+  const bool person = genRelativeCategoryFits(np->source, SEM_HUM) || genRelativeCategoryFits(np->source, SEM_ORG);
+  if (person && !negated && !adjective) return;
+  genMakeDefinite(np);
+}
+
 // A request, or a report of a completed action that shows no subject (a
 // message: "Saved the file."), acts on what reader and program have at
 // hand: its objects are definite. So does the reader acting in a condition
@@ -792,6 +877,53 @@ bool objectsAtHand(const ClauseBuild& b, const ConnectiveRow* R) {
   const int mode = genSubjectMode();
   GenNode* sw = firstWord(b.subject);
   return mode >= 3 && mode <= 6 && attrRowHas211(R) && sw && sw->marker == GENM_SUPPLIED_SUBJECT && textIs(sw, "you");
+}
+
+// The verb group says "cannot" (できない): a negation, though its verb is not
+// marked negated.
+bool cannotIn(GenNode* vg) {
+  for (GenNode* c = first(vg); c; c = next(c))
+    if (textIs(c, "cannot") || textIs(c, "can't") || ((c->flags2 & kGenWordNegated) && c->kind == GEN_WORD_MODAL))
+      return true;
+  return false;
+}
+
+// An adverb of how often (always, never, often ...) alone in its group: with
+// no position of its own from the dictionary it stands before the verb, as
+// English puts it ("always use the old files"), not at the clause's end.
+bool frequencyAdverb(GenNode* group) {
+  static const char* const kHowOften[] = {"always", "never",      "often",     "usually", "sometimes",
+                                          "seldom", "rarely",     "frequently", "generally", "normally",
+                                          "already"};
+  GenNode* w = firstWord(group);
+  if (!w || w == group || next(w)) return false;
+  for (const char* a : kHowOften)
+    if (textIs(w, a)) return true;
+  return false;
+}
+
+// A verb that English never gives an object (exist, occur ...) whose を
+// slot the は-topic took (X は既に存在します), with no subject of its own:
+// the topic is its subject ("X already exists", not "already exist X").
+void topicOfIntransitive(ClauseBuild& b) {
+  static const char* const kNoObject[] = {"exist", "occur", "happen", "appear", "arise", "emerge"};
+  bool intransitive = false;
+  for (const char* v : kNoObject) intransitive = intransitive || textIs(b.verb, v);
+  GenNode* o = b.directObject;
+  GenNode* sf = first(b.subject);
+  if (!intransitive || !o || o->kind != GEN_NOUN_PHRASE || !o->source || o->source->bindingParticle != 513 || !sf ||
+      next(sf) || sf->kind != GEN_EMPTY || sf->marker != GENM_OMITTED_SUBJECT)
+    return;
+  genUnlink(o);
+  if (b.lastComplement == o) b.lastComplement = nullptr;
+  if (b.firstComplement == o) b.firstComplement = nullptr;
+  b.directObject = nullptr;
+  genUnlink(sf);
+  append(b.subject, o);
+  genSetSubjectRole(b.subject);
+  b.subject->person = o->person ? o->person : 3;
+  b.subject->number = o->number;
+  b.subject->countability = o->countability;
 }
 
 // The verb group's auxiliaries, tense and request form.
@@ -1172,6 +1304,7 @@ GenNode* genMainClause(PrsNode* node, GenNode* X) {
   GenNode* lastBeforeDeferred = last(b.C);
   GenNode* frontCursor = nullptr;  // front adverbials of this clause, in order
   GenNode* still = nullptr;        // "still" of まだ, which a negation makes "yet"
+  GenNode* already = nullptr;      // "already" before the verb, which a negation makes "any longer"
   for (int i = 0; i < deferredCount; ++i) {
     PrsNode* d = deferred[i];
     int cls = nodeClass(d);
@@ -1182,6 +1315,10 @@ GenNode* genMainClause(PrsNode* node, GenNode* X) {
       PrsFrame* df = genChosenFrame(d);
       int frameValue = df ? df->positionCode : 0;
       int place = genAdverbPlacement(d);
+      if (place == 0 && frequencyAdverb(w)) {
+        place = 1;
+        if (textIs(firstWord(w), "already")) already = w;
+      }
       if (place == 3) place = (haveVerb && genHasClauseObject(b.K)) ? 2 : 0;
       if (place == 2 && !(b.head && frameValue == 2) && !haveVerb) place = 0;
       switch (place) {
@@ -1380,6 +1517,7 @@ GenNode* genMainClause(PrsNode* node, GenNode* X) {
       if (w) w->text = "";
       participle = true;
     } else if (b.subject && !isBe) {
+      topicOfIntransitive(b);
       GenNode* sf = first(b.subject);
       if (sf && sf->kind == GEN_EMPTY) {
         if (sf->marker == GENM_OMITTED_SUBJECT) {
@@ -1430,6 +1568,14 @@ GenNode* genMainClause(PrsNode* node, GenNode* X) {
       dropSuppliedObject(b);
     // What has not happened so far is "not ... yet": "has not come yet".
     if (still && (b.VG->flags2 & GENV_NEGATED)) still->text = "yet";
+    // What is not so any more (もう…ない) is "not ... any longer", at the end;
+    // a negated question keeps "already" ("isn't it already running?").
+    if (already && !(b.VG->flags2 & GENV_QUESTION) && ((b.VG->flags2 & GENV_NEGATED) || cannotIn(b.VG))) {
+      firstWord(already)->text = "any longer";
+      genUnlink(already);
+      already->marker = 0;
+      genInsertAfter(b.K, already);
+    }
     GenNode* before = prev(b.VG);
     if (before && before->marker == GENM_ADVERB_BEFORE_VERB) {
       genUnlink(before);
@@ -1458,6 +1604,7 @@ GenNode* genMainClause(PrsNode* node, GenNode* X) {
   }
 
   genericObjectOfLiking(b);
+  definiteReportedSubject(b, R);
   // too, either and both; the clause's agreement.
   genTooStart(b.C, b.K);
   genEitherNeither(b.C, b.VG->flags2, node);

@@ -1279,6 +1279,18 @@ GenNode* nounPhrase(PrsNode* node, GenNode* headWord, int role, int articleReque
 
 }  // namespace
 
+void genMakeDefinite(GenNode* phrase) {
+  if (!phrase) return;
+  // "another" stays: "the other" would pick out a known one.
+  for (GenNode* c = genNpFirstChild(phrase); c; c = nextSibling(c))
+    if (c->kind == GEN_WORD_A) {
+      GenNode* w = wordAfter(nextSibling(c));
+      if (w && w->text && std::strcmp(w->text, "other") == 0) return;
+      break;
+    }
+  definiteAtHand(phrase, nullptr);
+}
+
 GenNode* genPreposition(PrsNode* node, PrsSlot* slot, int first) {
   GenNode* w = genNpWord(GEN_WORD_PREP, "");
   w->source = node;

@@ -1188,6 +1188,37 @@ void existential(GenNode* piece) {
   }
 }
 
+// An ellipsis (… ‥) with nothing but end marks after it ends the sentence.
+bool trailingEllipsis(const PrsNode* r) {
+  int k = symbolKind(r);
+  if (!isSymbol(r) || (k != 28 && k != 29)) return false;
+  for (const PrsNode* after = prsNextDependent(r); after; after = prsNextDependent(after))
+    if (!isEndMark(after)) return false;
+  return true;
+}
+
+// How many periods (. or ．) stand in a row, without blanks, up to r, given
+// the count up to the dependent before it; an ellipsis counts as three, and
+// an end mark right after dots keeps their count ("…。").
+int dotsUpTo(const PrsNode* before, const PrsNode* r, int count) {
+  if (trailingEllipsis(r)) return 3;
+  if (!isEndMark(r)) return 0;
+  const bool adjacent = count > 0 && before && before->phrase.end == r->phrase.start;
+  if (symbolKind(r) != 2) return adjacent ? count : 0;
+  return adjacent ? count + 1 : 1;
+}
+
+// A sentence that trails off with "..." or an ellipsis keeps it: "Checking
+// for updates..."; two periods stay two.
+void trailOff(GenNode* root, const PrsNode* endMark, int dots) {
+  if (!endMark || dots < 2) return;
+  for (GenNode* w = last(root); w; w = prev(w))
+    if (w->kind == GEN_WORD_END_PUNCT && w->link1 == reinterpret_cast<const GenNode*>(endMark)) {
+      if (textIs(w, ".")) w->text = dots == 2 ? ".." : "...";
+      return;
+    }
+}
+
 }  // namespace
 
 GenNode* genGenerate(PrsNode* analysis) {
@@ -1214,8 +1245,11 @@ GenNode* genGenerate(PrsNode* analysis) {
 
   PrsNode* endMark = nullptr;
   int a = 0;
+  int dots = 0;  // periods in a row up to r ("..." trails off)
   bool output = false;
-  for (PrsNode* r = prsFirstDependent(analysis); r; r = prsNextDependent(r)) {
+  PrsNode* before = nullptr;
+  for (PrsNode* r = prsFirstDependent(analysis); r; before = r, r = prsNextDependent(r)) {
+    dots = dotsUpTo(before, r, dots);
     if (r->state == kGeneratedState) continue;
     GenNode* piece = nullptr;
     if (opensBracket(r)) append(root, bracketWord(true, r->markLevel));
@@ -1252,9 +1286,12 @@ GenNode* genGenerate(PrsNode* analysis) {
         // A sentence before the last one ends here with its own mark; the
         // next one starts afresh, with no separator before it.
         genEndPunctuation(root, r, 0);
+        trailOff(root, r, dots);
         endMark = nullptr;
         output = false;
       }
+    } else if (cls == 224 && trailingEllipsis(r)) {
+      endMark = r;
     } else if (cls == 224 && symbolKind(r) == 30) {
       piece = emptyBase();
     } else {
@@ -1281,6 +1318,7 @@ GenNode* genGenerate(PrsNode* analysis) {
     }
   }
   genEndPunctuation(root, endMark, a);
+  trailOff(root, endMark, dots);
   genResolveTemplates(root);
   if (gGen.frontAdverbial) genPrependChild(gGen.frontAdverbial, root);
   genDefiniteObjects(root);

@@ -144,6 +144,23 @@ int spelledAbbreviation(const char* t) {
   return std::strchr("FHLMNRSX", t[0]) ? 1 : 0;
 }
 
+// The article class of a word; a phrase the word-form dictionary does not
+// hold goes by its first word ("a user defined function", not "an user").
+int soundArticleClass(const GenNode* w) {
+  const char* t = w->text ? w->text : "";
+  WordClass c;
+  if (wfGetWordClass(t, letterOf(w), &c, 0)) return c.articleClass;
+  const size_t n = std::strcspn(t, " -");
+  if (t[n] == 0 || n == 0 || n >= 64) return c.articleClass;
+  char first[64];
+  std::memcpy(first, t, n);
+  first[n] = 0;
+  WordClass f;
+  for (int letter : {letterOf(w), static_cast<int>('A'), static_cast<int>('K')})
+    if (wfGetWordClass(first, letter, &f, 0)) return f.articleClass;
+  return c.articleClass;
+}
+
 // The held indefinite article meets the next word.
 void article(GenNode* next, int pluralCheck) {
   if (!g.heldArticle) return;
@@ -167,9 +184,7 @@ void article(GenNode* next, int pluralCheck) {
   if (int spelled = spelledAbbreviation(next->text); spelled >= 0) {
     an = spelled == 1;
   } else if (!an) {
-    WordClass c;
-    wfGetWordClass(next->text ? next->text : "", letterOf(next), &c, 0);
-    an = c.articleClass == 2;
+    an = soundArticleClass(next) == 2;
   }
   GenNode* held = g.heldArticle;
   g.heldArticle = nullptr;

@@ -161,6 +161,10 @@ int outAssembleBlock(TrnResult* block, int wholeText, char* buffer, int room) {
         w.outputLength = 0;  // nothing of it is in the text
         continue;
       }
+    } else if ((t == 2 && std::strcmp(text, "..") == 0) || (t == 3 && std::strcmp(text, "...") == 0)) {
+      // A sentence that trails off: the dots stand as its end mark does.
+      punct = true;
+      punctuation(a, '.', before, after);
     } else if (t == 2 && (c0 == '.' || c0 == '!' || c0 == '?') && text[1] == '"') {
       punct = true;
       punctuation(a, text[0], before, after);

@@ -77,6 +77,10 @@ TEST(OutText, JoinsWords) {
       // A backslash escapes what follows it: \"%s\" and \t stay as written.
       {{{"open"}, {"\\"}, {"\"%s"}, {"\\\""}, {"now"}}, 0, "open \\\"%s\\\" now"},
       {{{"\\"}, {"t"}, {"size"}}, 0, "\\t size"},
+      // Dots that trail off follow the word as a full stop does.
+      {{{"checking"}, {"updates"}, {"..."}}, 1, "Checking updates..."},
+      {{{"reading"}, {"..."}, {"done"}}, 0, "reading...done"},
+      {{{"wait"}, {".."}}, 0, "wait.."},
   };
   for (Case& c : cases) {
     Block b(c.words);
