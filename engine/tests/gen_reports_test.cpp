@@ -91,9 +91,9 @@ TEST_F(ReportsTest, TrailingDotsStay) {
 // a stated object stays.
 TEST_F(ReportsTest, NoObjectForVerbsThatStandAlone) {
   expectEnglish(3, {
-                       {"サーバーが応答しません。", "the server does not reply ."},
-                       {"応答しません。", "do not reply ."},
-                       {"彼が応答しなかった。", "he did not reply ."},
+                       {"サーバーが応答しません。", "the server does not respond ."},
+                       {"応答しません。", "do not respond ."},
+                       {"彼が応答しなかった。", "he did not respond ."},
                        {"警告しない。", "do not warn ."},
                        {"サーバーと通信できません。", "cannot communicate with a server ."},
                        {"テキストへ変換してください。", "please convert to text ."},

@@ -114,7 +114,7 @@ TEST_F(MessageSentencesTest, DestinationOfAVerbalNoun) {
       {"サーバーに接続しました。", "it connected to a server ."},
       {"ネットワークに接続されていません。", "it is not connected to a network ."},
       {"プリンタをネットワークに接続してください。", "please connect the printer to a network ."},
-      {"サーバーが応答しません。", "a server does not respond ."},
+      {"サーバーが応答しません。", "the server does not respond ."},
       {"サーバーはネットワークに応答しない。", "the server does not respond to a network ."},
       {"メモリが不足しています。", "memory is insufficient ."},
       {"容量が不足しています。", "capacity is insufficient ."},
