@@ -7,11 +7,14 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/dic.h"
 #include "engine/mem.h"
 #include "engine/mor.h"
+#include "engine/mor_kana.h"
 #include "engine/rec.h"
 #include "engine/val.h"
 #include "engine/wordnode.h"
@@ -517,12 +520,72 @@ int templateOf(int cls, const NumValue* num) {
   }
 }
 
+// The English a word of the dictionaries gives first: its first sense's
+// head English word.
+std::string firstEnglish(const WordNode* w) {
+  for (int i = 0; i < w->senseCount && w->senses; ++i) {
+    const WordSense& s = w->senses[i];
+    for (int k = 0; k < s.translationCount && s.translations; ++k) {
+      const WordTranslation& t = s.translations[k];
+      if (!t.words || t.head < 0 || t.head >= t.wordCount) continue;
+      const EnglishWordInfo* e = t.words[t.head].info;
+      if (e && e->text && e->text[0]) return e->text;
+    }
+  }
+  return {};
+}
+
+// The English of the first word a dictionary files under exactly this key.
+std::string keyEnglish(std::string_view key) {
+  int counter = 0;
+  const auto* k = reinterpret_cast<const unsigned char*>(key.data());
+  while (RecHandle* r = dicLookup(-1, k, static_cast<int>(key.size()), &counter)) {
+    alignas(8) unsigned char buffer[4096];
+    WordNode* w = nullptr;
+    std::string english;
+    if (recToWordNode(r, buffer, sizeof buffer, &w) && w) english = firstEnglish(w);
+    releaseRecord(r);
+    if (!english.empty()) return english;
+  }
+  return {};
+}
+
+// The English of unknown katakana words, kept while the dictionaries and the
+// search start stay the same: the phrase builder asks for the same word
+// several times, and a text repeats its words.
+struct KanaMemo {
+  std::unordered_map<std::string, std::string> english;
+  unsigned generation = 0;
+  int start = -1;
+};
+KanaMemo& gKanaMemo = *new KanaMemo();
+
+// The English of an unknown word's head: a katakana word's from morKanaEnglish,
+// else the normalised text.
+const char* unknownEnglish(const char* text, int length) {
+  const std::string_view head(text, static_cast<size_t>(length));
+  if (!kanaIsKatakanaWord(head)) return morNormalizeText(text, length);
+  KanaMemo& m = gKanaMemo;
+  if (m.generation != gRecGeneration || m.start != dicGetSearchStart() || m.english.size() > 4096) {
+    m.english.clear();
+    m.generation = gRecGeneration;
+    m.start = dicGetSearchStart();
+  }
+  auto it = m.english.find(std::string(head));
+  if (it == m.english.end()) {
+    MorKanaEnglish e = morKanaEnglish(head, keyEnglish, morKanaIndex());
+    it = m.english.emplace(std::string(head), e.source == MOR_KANA_NONE ? std::string(head) : e.text).first;
+  }
+  return it->second.c_str();
+}
+
 WordNode* madeWord(int cls, const char* text, int length, int trim, int infType, const NumValue* num) {
   if (!text || length < 0) length = 0;
   const int headLength = length >= trim * 2 ? length - trim * 2 : length;
   char* head = arenaText(text ? text : "", headLength);
-  // The English of an unknown word is its normalised text (the stem's).
-  const char* source = num && num->english ? num->english : morNormalizeText(text ? text : "", headLength);
+  // The English of an unknown word is its normalised text (the stem's), or
+  // what its katakana tells.
+  const char* source = num && num->english ? num->english : unknownEnglish(text ? text : "", headLength);
   char* english = arenaText(source, static_cast<int>(std::strlen(source)));
   if (!head || !english) return nullptr;
   const WordNode* tpl = morTemplateWord(templateOf(cls, num));
