@@ -73,8 +73,13 @@ class KanaIndex {
   std::vector<KanaIndexRow> rowsOf(std::string_view key) const;
   // The English of a katakana word when one candidate is clearly best: its
   // reading costs little for the word's length and the next candidate
-  // costs clearly more. False, and nothing in `out`, otherwise.
-  bool match(std::string_view katakana, KanaMatch* out) const;
+  // costs clearly more. False, and nothing in `out`, otherwise. With
+  // `beside` (the word is one piece of a run whose other piece a dictionary
+  // knows) a smaller lead will do.
+  bool match(std::string_view katakana, KanaMatch* out, bool beside = false) const;
+  // Every candidate of a katakana word with its cost, cheapest first
+  // (runnerUp unset); none for a word the matcher does not read.
+  std::vector<KanaMatch> candidates(std::string_view katakana) const;
 
  private:
   std::string data_;

@@ -3,8 +3,10 @@
 #include "engine/kana.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 
 namespace {
 
@@ -216,7 +218,10 @@ std::vector<std::string> kanaKeysOfEnglish(std::string_view w) {
           k.put('T');
         }
         break;
-      case 'd': k.put('T'); break;
+      case 'd':
+        // dg before e, i, y is one sound: widget ウィジェット, edge エッジ
+        if (!(next == 'g' && (at(i + 2) == 'e' || at(i + 2) == 'i' || at(i + 2) == 'y'))) k.put('T');
+        break;
       case 'c':
         if (next == 'h') {
           k.fork('T', 'K');
@@ -279,6 +284,8 @@ std::vector<std::string> kanaKeysOfEnglish(std::string_view w) {
         // word (store ストア, pure ピュア), nor before a consonant or at the end.
         const bool heard = isEnglishVowel(next) && !(next == 'e' && i + 2 == n);
         if (heard || i == 0) k.put('R');
+        // A final -or is often written as it is spelt: cursor カーソル.
+        else if (i + 1 == n && i > 0 && w[i - 1] == 'o') k.fork('R', 0);
         break;
       }
       default: break;
@@ -331,38 +338,80 @@ double englishOnly(std::string_view e, size_t i) {
 double romajiOnly(std::string_view r, size_t i) {
   const char c = r[i];
   const char prev = i > 0 ? r[i - 1] : 0;
-  if (c == ':') return 0.05;
+  if (c == ':') return 0.25;
   if (c == prev) return 0.05;  // ッ
-  if ((c == 'u' || c == 'o' || c == 'i') && prev && !isVowel(prev) && prev != ':' && prev != 'n') return 0.15;
+  if ((c == 'u' || c == 'o' || c == 'i') && prev && !isVowel(prev) && prev != ':' && prev != 'n') return 0.1;
   if (c == 'y') return 0.2;
   if (c == 'h' && (prev == 's' || prev == 'c')) return 0.15;
   if (c == 'w') return 0.3;
   if (c == 's' && prev == 't') return 0.3;
-  if (isVowel(c)) return 0.5;
+  if (isVowel(c)) return 0.7;
   return 0.9;
+}
+
+// Correspondences of several letters: a romaji text for an English one,
+// and what the pair costs. They add to the letter-by-letter edits.
+struct Correspondence {
+  std::string_view romaji;
+  std::string_view english;
+  double cost;
+};
+const Correspondence kCorrespondences[] = {
+    {"s", "th", 0.1},    {"z", "th", 0.15},  {"t", "th", 0.15},  {"d", "th", 0.2},   {"f", "ph", 0},
+    {"sh", "ti", 0.05},  {"sh", "si", 0.1},  {"sh", "ssi", 0.05}, {"sh", "ci", 0.1}, {"j", "si", 0.15},
+    {"ch", "t", 0.2},    {"k", "ch", 0.1},   {"kus", "x", 0.1},  {"ks", "x", 0.1},   {"kw", "qu", 0.05},
+    {"ku", "qu", 0.1},   {"k", "ck", 0},     {"ts", "t", 0.3},   {"e:", "a", 0.1},   {"ei", "a", 0.1},
+    {"ai", "i", 0.05},   {"ai", "y", 0.05},  {"a:", "ar", 0.05}, {"a:", "er", 0.05}, {"a:", "or", 0.05},
+    {"a:", "ur", 0.1},   {"a", "er", 0.1},   {"a", "or", 0.1},   {"a", "ar", 0.1},   {"ji", "ge", 0.05},
+    {"ji", "dge", 0.1},  {"ji", "gi", 0.1},  {"i:", "ee", 0.05}, {"i:", "ea", 0.05}, {"i:", "e", 0.1},
+    {"i:", "y", 0.1},    {"o:", "oa", 0.05}, {"o:", "au", 0.1},  {"o:", "aw", 0.1},  {"o:", "or", 0.05},
+    {"o:", "o", 0.05},   {"u:", "oo", 0.05}, {"u:", "ew", 0.1},  {"yu:", "u", 0.1},  {"yu", "u", 0.1},
+    {"au", "ou", 0.05},  {"au", "ow", 0.05}, {"a", "u", 0.2},    {"ea", "ai", 0.1},  {"e", "ai", 0.15},
+    {"ei", "ay", 0.05},  {"e:", "ay", 0.05}, {"oi", "oy", 0.05}, {"fu", "f", 0.1},   {"u:", "woo", 0.05},
+    {"u", "w", 0.15},    {"ru", "r", 0.1},   {"i:", "ey", 0.05}, {"u:", "u", 0.1},   {"yu:", "iew", 0.05}, {"yu:", "ue", 0.05},
+    {"e:", "ai", 0.05},  {"o:", "ou", 0.1},  {"o:", "oo", 0.1},  {"a:", "ir", 0.05}, {"a:", "ear", 0.05},
+    {"e", "ea", 0.1},    {"j", "dg", 0.05},
+    {"i:", "i", 0.15},
+};
+
+bool endsWith(std::string_view s, size_t end, std::string_view tail) {
+  return tail.size() <= end && s.substr(end - tail.size(), tail.size()) == tail;
 }
 
 }  // namespace
 
 double kanaMatchCost(std::string_view r, std::string_view e) {
   const size_t m = r.size(), n = e.size();
-  std::vector<double> row(n + 1), prev(n + 1);
-  prev[0] = 0;
-  for (size_t j = 1; j <= n; ++j) prev[j] = prev[j - 1] + englishOnly(e, j - 1);
-  for (size_t i = 1; i <= m; ++i) {
-    row[0] = prev[0] + romajiOnly(r, i - 1);
-    for (size_t j = 1; j <= n; ++j) {
-      double best = prev[j - 1] + substitution(r[i - 1], e[j - 1]);
-      best = std::min(best, prev[j] + romajiOnly(r, i - 1));
-      best = std::min(best, row[j - 1] + englishOnly(e, j - 1));
+  std::vector<double> d((m + 1) * (n + 1));
+  auto at = [&](size_t i, size_t j) -> double& { return d[i * (n + 1) + j]; };
+  // The correspondences both texts hold somewhere; most hold none.
+  const Correspondence* usable[std::size(kCorrespondences)];
+  size_t usableCount = 0;
+  for (const Correspondence& c : kCorrespondences)
+    if (r.find(c.romaji) != std::string_view::npos && e.find(c.english) != std::string_view::npos)
+      usable[usableCount++] = &c;
+  for (size_t i = 0; i <= m; ++i) {
+    for (size_t j = 0; j <= n; ++j) {
+      if (i == 0 && j == 0) {
+        at(0, 0) = 0;
+        continue;
+      }
+      double best = 1e9;
+      if (i > 0 && j > 0) best = at(i - 1, j - 1) + substitution(r[i - 1], e[j - 1]);
+      if (i > 0) best = std::min(best, at(i - 1, j) + romajiOnly(r, i - 1));
+      if (j > 0) best = std::min(best, at(i, j - 1) + englishOnly(e, j - 1));
       // A final ー (or a vowel and ー) for -er, -or, -ar, -y: サーバー server.
-      if (r[i - 1] == ':' && j >= 2 && e[j - 1] == 'r' && isEnglishVowel(e[j - 2]))
-        best = std::min(best, prev[j - 2] + 0.05);
-      row[j] = best;
+      if (i > 0 && j >= 2 && r[i - 1] == ':' && e[j - 1] == 'r' && isEnglishVowel(e[j - 2]))
+        best = std::min(best, at(i - 1, j - 2) + 0.05);
+      for (size_t k = 0; k < usableCount; ++k) {
+        const Correspondence& c = *usable[k];
+        if (!endsWith(r, i, c.romaji) || !endsWith(e, j, c.english)) continue;
+        best = std::min(best, at(i - c.romaji.size(), j - c.english.size()) + c.cost);
+      }
+      at(i, j) = best;
     }
-    std::swap(row, prev);
   }
-  return prev[n];
+  return at(m, n);
 }
 
 // ---- The loanword index ----
@@ -434,30 +483,38 @@ std::string lettersOf(std::string_view word) {
 
 }  // namespace
 
-bool KanaIndex::match(std::string_view katakana, KanaMatch* out) const {
+std::vector<KanaMatch> KanaIndex::candidates(std::string_view katakana) const {
+  std::vector<KanaMatch> out;
   const std::string romaji = kanaRomaji(katakana);
   const std::string key = kanaKeyOfRomaji(romaji);
   // Two consonants at least: shorter skeletons fit too many words.
-  if (key.size() < 2 || romaji.size() < 4) return false;
-  double best = 1e9, second = 1e9;
-  std::string_view bestWord;
+  if (key.size() < 2 || romaji.size() < 4) return out;
+  // A word that says its half twice (カンカン, モコモコ) is Japanese.
+  const size_t half = katakana.size() / 2;
+  if (katakana.size() % 4 == 0 && katakana.substr(0, half) == katakana.substr(half)) return out;
   for (const KanaIndexRow& row : rowsOf(key)) {
-    // A common word wins a near tie over a rare one.
-    const double cost = kanaMatchCost(romaji, lettersOf(row.word)) - std::min(row.weight, 100) * 0.001;
-    if (cost < best) {
-      second = best;
-      best = cost;
-      bestWord = row.word;
-    } else if (cost < second) {
-      second = cost;
-    }
+    // A common word wins over a rare one; a compound of two words wins only
+    // by far (a run of two words is read as two).
+    double cost = kanaMatchCost(romaji, lettersOf(row.word)) - 0.05 * std::log2(1.0 + std::min(row.weight, 1000));
+    if (row.word.find(' ') != std::string_view::npos) cost += 0.5;
+    out.push_back({std::string(row.word), cost, 0});
   }
-  if (bestWord.empty()) return false;
-  const double limit = 0.12 * static_cast<double>(romaji.size()) + 0.2;
-  if (best > limit || second - best < 0.3) return false;
+  std::stable_sort(out.begin(), out.end(), [](const KanaMatch& a, const KanaMatch& b) { return a.cost < b.cost; });
+  return out;
+}
+
+bool KanaIndex::match(std::string_view katakana, KanaMatch* out, bool beside) const {
+  const std::vector<KanaMatch> all = candidates(katakana);
+  if (all.empty()) return false;
+  const double best = all[0].cost, second = all.size() > 1 ? all[1].cost : 1e9;
+  // Limits chosen on one half of EDICT's katakana words with a one-word
+  // English gloss so that 95% of the answers are right.
+  // The dearer the best reading, the clearer its lead must be.
+  const double limit = 0.07 * static_cast<double>(katakana.size() / 2) + 0.1;
+  const double lead = beside ? 0.1 : 0.5 + 1.5 * std::max(best, 0.0);
+  if (best > limit || second - best < lead) return false;
   if (out) {
-    out->english = std::string(bestWord);
-    out->cost = best;
+    *out = all[0];
     out->runnerUp = second;
   }
   return true;

@@ -49,8 +49,10 @@ bool isSmallKana(uint16_t c) {
 }
 
 // Syllables: the kana other than ー and the small ones (ステッパ 3).
-int syllables(const std::vector<uint16_t>& w) {
-  return static_cast<int>(std::count_if(w.begin(), w.end(), [](uint16_t c) { return c != kLongVowel && !isSmallKana(c); }));
+int syllables(const std::vector<uint16_t>& w, size_t from = 0, size_t to = SIZE_MAX) {
+  const auto end = w.begin() + static_cast<long>(std::min(to, w.size()));
+  return static_cast<int>(
+      std::count_if(w.begin() + static_cast<long>(from), end, [](uint16_t c) { return c != kLongVowel && !isSmallKana(c); }));
 }
 
 // The spellings one change away from `w`; inner ー is dropped only from words
@@ -136,13 +138,82 @@ std::string variantEnglish(std::string_view word, MorKanaLookup lookup) {
   return {};
 }
 
+// Where a katakana word may be cut: not before ー, a small kana or ン.
+bool canCut(const std::vector<uint16_t>& w, size_t at) {
+  const uint16_t c = w[at];
+  return c != kLongVowel && !isSmallKana(c) && c != 0x8393;
+}
+
+// One piece of a two-word run: its English, whether the index gave it, and
+// its cost.
+struct Piece {
+  std::string english;
+  bool fromIndex = false;
+  double cost = 0;
+};
+
+// A piece a dictionary knows as it is, whose English is one word that reads
+// like the piece: a loanword (ページ page, ハイ high), not a word that only
+// shares the sound (サンボ self-defence in サンボアンガ). Other spellings are
+// not tried: a piece of a name matches too many of them (アンダ under).
+bool dictionaryPiece(const std::string& piece, int syllableCount, MorKanaLookup lookup, Piece* out) {
+  if (!lookup || syllableCount < 2) return false;
+  const std::string e = lookup(piece);
+  if (e.empty() || !std::all_of(e.begin(), e.end(), [](char c) { return c >= 'a' && c <= 'z'; })) return false;
+  const double cost = kanaMatchCost(kanaRomaji(piece), e);
+  if (cost > 0.15 * static_cast<double>(piece.size() / 2) + 0.2) return false;
+  *out = Piece{e, false, cost};
+  return true;
+}
+
+// A piece the index reads: one of four syllables at least (shorter pieces
+// of names fit some word by chance: ブロコ block), or beside a dictionary
+// word of four syllables or more one of two or more, by a smaller lead.
+bool indexPiece(const std::string& piece, int syllableCount, const KanaIndex& index, bool beside, Piece* out) {
+  KanaMatch m;
+  if (syllableCount < 2 || (syllableCount < 4 && !beside) || !index.match(piece, &m, beside) ||
+      m.english.find(' ') != std::string::npos)
+    return false;
+  *out = Piece{m.english, true, m.cost};
+  return true;
+}
+
 }  // namespace
 
 MorKanaEnglish morKanaEnglish(std::string_view word, MorKanaLookup lookup, const KanaIndex& index) {
   MorKanaEnglish out;
   if (!kanaIsKatakanaWord(word)) return out;
   if (std::string e = variantEnglish(word, lookup); !e.empty()) return {e, MOR_KANA_VARIANT};
-  (void)index;
+  KanaMatch m;
+  if (index.match(word, &m)) return {m.english, MOR_KANA_LOANWORD};
+  // Two words in one run: each piece a dictionary word or an index word;
+  // fewer index pieces first, then the cheaper reading.
+  const std::vector<uint16_t> w = charsOf(word);
+  bool found = false;
+  int bestIndexPieces = 3;
+  double bestCost = 0;
+  std::string best;
+  for (size_t cut = 2; cut + 2 <= w.size(); ++cut) {
+    if (!canCut(w, cut)) continue;
+    const int left = syllables(w, 0, cut), right = syllables(w, cut);
+    if (left < 2 || right < 2) continue;
+    const std::string first(word.substr(0, cut * 2)), second(word.substr(cut * 2));
+    Piece a, b;
+    const bool knownA = dictionaryPiece(first, left, lookup, &a), knownB = dictionaryPiece(second, right, lookup, &b);
+    // Beside a long dictionary word (オブジェクト) the index may read a piece
+    // by a smaller lead (ラージ large, not rage).
+    if (!knownA && !indexPiece(first, left, index, knownB && right >= 4, &a)) continue;
+    if (!knownB && !indexPiece(second, right, index, knownA && left >= 4, &b)) continue;
+    const int pieces = a.fromIndex + b.fromIndex;
+    const double cost = a.cost + b.cost;
+    if (!found || pieces < bestIndexPieces || (pieces == bestIndexPieces && cost < bestCost)) {
+      found = true;
+      bestIndexPieces = pieces;
+      bestCost = cost;
+      best = a.english + " " + b.english;
+    }
+  }
+  if (found) return {best, bestIndexPieces ? MOR_KANA_LOANWORD : MOR_KANA_VARIANT};
   return out;
 }
 
