@@ -210,18 +210,18 @@ TEST(KanaEnglish, LoanwordsVariantsTwoWordRunsAndNames) {
       {"ラージオブジェクト", "large object", MOR_KANA_LOANWORD},
       {"ハイサロゲート", "high surrogate", MOR_KANA_LOANWORD},
       {"ハイページ", "high page", MOR_KANA_VARIANT},
-      // names and words the matcher must not read as English keep their text
-      {"シチリア", "", MOR_KANA_NONE},
-      {"ナポリ", "", MOR_KANA_NONE},
-      {"タタール", "", MOR_KANA_NONE},
-      {"スラウェシ", "", MOR_KANA_NONE},
-      {"クリミア", "", MOR_KANA_NONE},
-      {"アラゴン", "", MOR_KANA_NONE},
-      {"カンカン", "", MOR_KANA_NONE},        // a Japanese doubling, not cancan
-      {"ヒュージページ", "", MOR_KANA_NONE},  // huge beside a short word needs a clear lead
-      {"アンダマン", "", MOR_KANA_NONE},      // no under man: pieces take no other spellings
-      {"パディング", "", MOR_KANA_NONE},      // padding or pudding: no guess
-      {"ステッパ", "", MOR_KANA_NONE},        // stepper, steeper or steppe
+      // names, romanized; and words the matcher must not read as English
+      {"シチリア", "Shichiria", MOR_KANA_NAME},
+      {"ナポリ", "Napori", MOR_KANA_NAME},
+      {"タタール", "Tataru", MOR_KANA_NAME},
+      {"スラウェシ", "Suraweshi", MOR_KANA_NAME},
+      {"クリミア", "Kurimia", MOR_KANA_NAME},
+      {"アラゴン", "Aragon", MOR_KANA_NAME},
+      {"カンカン", "Kankan", MOR_KANA_NAME},          // a Japanese doubling, not cancan
+      {"ヒュージページ", "Hyujipeji", MOR_KANA_NAME},  // huge beside a short word needs a clear lead
+      {"アンダマン", "Andaman", MOR_KANA_NAME},       // no under man: pieces take no other spellings
+      {"パディング", "Padingu", MOR_KANA_NAME},       // padding or pudding: no guess
+      {"ステッパ", "Suteppa", MOR_KANA_NAME},         // stepper, steeper or steppe
   };
   for (const Case& c : cases) {
     const MorKanaEnglish e = morKanaEnglish(c.word, testLookup, index);

@@ -554,15 +554,17 @@ std::string keyEnglish(std::string_view key) {
 // search start stay the same: the phrase builder asks for the same word
 // several times, and a text repeats its words.
 struct KanaMemo {
-  std::unordered_map<std::string, std::string> english;
+  std::unordered_map<std::string, MorKanaEnglish> english;
+  std::string verbText;  // the last romanized verb or adjective, with a small letter
   unsigned generation = 0;
   int start = -1;
 };
 KanaMemo& gKanaMemo = *new KanaMemo();
 
 // The English of an unknown word's head: a katakana word's from morKanaEnglish,
-// else the normalised text.
-const char* unknownEnglish(const char* text, int length) {
+// else the normalised text. A romanized verb or adjective (ログインする) is
+// no name: it keeps a small letter.
+const char* unknownEnglish(int cls, const char* text, int length) {
   const std::string_view head(text, static_cast<size_t>(length));
   if (!kanaIsKatakanaWord(head)) return morNormalizeText(text, length);
   KanaMemo& m = gKanaMemo;
@@ -574,9 +576,14 @@ const char* unknownEnglish(const char* text, int length) {
   auto it = m.english.find(std::string(head));
   if (it == m.english.end()) {
     MorKanaEnglish e = morKanaEnglish(head, keyEnglish, morKanaIndex());
-    it = m.english.emplace(std::string(head), e.source == MOR_KANA_NONE ? std::string(head) : e.text).first;
+    if (e.source == MOR_KANA_NONE) e.text = std::string(head);
+    it = m.english.emplace(std::string(head), std::move(e)).first;
   }
-  return it->second.c_str();
+  const MorKanaEnglish& e = it->second;
+  if (e.source != MOR_KANA_NAME || cls == LC_NOUN || e.text.empty()) return e.text.c_str();
+  m.verbText = e.text;
+  m.verbText[0] = static_cast<char>(m.verbText[0] - 'A' + 'a');
+  return m.verbText.c_str();
 }
 
 WordNode* madeWord(int cls, const char* text, int length, int trim, int infType, const NumValue* num) {
@@ -585,7 +592,8 @@ WordNode* madeWord(int cls, const char* text, int length, int trim, int infType,
   char* head = arenaText(text ? text : "", headLength);
   // The English of an unknown word is its normalised text (the stem's), or
   // what its katakana tells.
-  const char* source = num && num->english ? num->english : unknownEnglish(text ? text : "", headLength);
+  const char* source =
+      num && num->english ? num->english : unknownEnglish(num ? LC_NOUN : cls, text ? text : "", headLength);
   char* english = arenaText(source, static_cast<int>(std::strlen(source)));
   if (!head || !english) return nullptr;
   const WordNode* tpl = morTemplateWord(templateOf(cls, num));

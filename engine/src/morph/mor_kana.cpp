@@ -214,7 +214,7 @@ MorKanaEnglish morKanaEnglish(std::string_view word, MorKanaLookup lookup, const
     }
   }
   if (found) return {best, bestIndexPieces ? MOR_KANA_LOANWORD : MOR_KANA_VARIANT};
-  return out;
+  return {kanaDisplayName(word), MOR_KANA_NAME};
 }
 
 // ---- The index of the installation ----
