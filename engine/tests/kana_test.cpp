@@ -145,6 +145,13 @@ TEST(KanaCost, UsualCorrespondencesCostLittle) {
     EXPECT_LT(kanaMatchCost(r, e), 0.5) << e;
   EXPECT_GT(kanaMatchCost("sa:ba:", "saber"), kanaMatchCost("sa:ba:", "server"));
   EXPECT_GT(kanaMatchCost("padingu", "pudding"), kanaMatchCost("padingu", "padding"));
+  // A bound gives up only on readings that cost more than it.
+  for (const auto& [r, e] : std::vector<std::pair<const char*, const char*>>{
+           {"paburike:shon", "publication"}, {"kusu", "x"}, {"hyu:ji", "huge"}, {"shichiria", "sicily"}}) {
+    const double cost = kanaMatchCost(r, e);
+    EXPECT_EQ(kanaMatchCost(r, e, cost + 0.01), cost) << e;
+    EXPECT_GT(kanaMatchCost(r, e, cost - 0.2), cost - 0.2) << e;
+  }
 }
 
 // The fixture index: a few words of software text and words that look like

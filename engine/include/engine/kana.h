@@ -37,8 +37,9 @@ std::vector<std::string> kanaKeysOfEnglish(std::string_view english);
 // The cost of reading the English spelling from the romanization: a
 // weighted edit distance in which the usual correspondences (l for r, v for
 // b, a vowel katakana adds after a consonant, a final ー for -er, a doubled
-// letter) cost little and other changes much. 0 for equal texts.
-double kanaMatchCost(std::string_view romaji, std::string_view english);
+// letter) cost little and other changes much. 0 for equal texts. A reading
+// found to cost more than `bound` gives up early with some cost above it.
+double kanaMatchCost(std::string_view romaji, std::string_view english, double bound = 1e9);
 
 // The loanword index: English words filed under the skeletons they may take
 // in katakana. The file (sys "loanword.idx") is text: a first line

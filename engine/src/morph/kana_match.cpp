@@ -8,11 +8,12 @@
 #include <cstring>
 #include <iterator>
 
+#include "engine/mor_lattice.h"
+
 namespace {
 
 constexpr uint16_t kKatakanaFirst = 0x8340;  // ァ
 constexpr uint16_t kKatakanaLast = 0x8396;   // ヶ
-constexpr uint16_t kLongVowel = 0x815B;      // ー
 constexpr uint16_t kSmallTsu = 0x8362;       // ッ
 
 // Romaji of ァ .. ヶ in code order; "" for the gap at 0x837F and for ッ.
@@ -41,9 +42,9 @@ std::vector<uint16_t> katakanaChars(std::string_view s) {
   bool other = false;
   for (size_t i = 0; i + 1 < s.size(); i += 2) {
     const uint16_t c = static_cast<uint16_t>(static_cast<unsigned char>(s[i]) << 8 | static_cast<unsigned char>(s[i + 1]));
-    if (c == kLongVowel) {
+    if (sjisIsLongVowel(c)) {
       if (out.empty()) return {};  // ー cannot open a word
-    } else if (c < kKatakanaFirst || c > kKatakanaLast || c == 0x837F) {
+    } else if (!sjisIsKatakana(c) || c == 0x837F) {
       return {};
     } else {
       other = true;
@@ -73,7 +74,7 @@ std::string kanaRomaji(std::string_view sjis) {
   bool doubleNext = false;
   for (size_t i = 0; i < chars.size(); ++i) {
     const uint16_t c = chars[i];
-    if (c == kLongVowel) {
+    if (sjisIsLongVowel(c)) {
       if (!out.empty() && out.back() != ':') out += ':';
       continue;
     }
@@ -378,22 +379,34 @@ bool endsWith(std::string_view s, size_t end, std::string_view tail) {
   return tail.size() <= end && s.substr(end - tail.size(), tail.size()) == tail;
 }
 
-}  // namespace
+// A romanization prepared for reading many English words from it: the
+// correspondences whose romaji ends at each of its positions.
+struct Reading {
+  std::string_view romaji;
+  std::vector<std::vector<const Correspondence*>> endingAt;
+};
 
-double kanaMatchCost(std::string_view r, std::string_view e) {
+Reading readingOf(std::string_view r) {
+  Reading reading{r, std::vector<std::vector<const Correspondence*>>(r.size() + 1)};
+  for (size_t i = 1; i <= r.size(); ++i)
+    for (const Correspondence& c : kCorrespondences)
+      if (endsWith(r, i, c.romaji)) reading.endingAt[i].push_back(&c);
+  return reading;
+}
+
+double readingCost(const Reading& reading, std::string_view e, double bound) {
+  const std::string_view r = reading.romaji;
   const size_t m = r.size(), n = e.size();
   std::vector<double> d((m + 1) * (n + 1));
   auto at = [&](size_t i, size_t j) -> double& { return d[i * (n + 1) + j]; };
-  // The correspondences both texts hold somewhere; most hold none.
-  const Correspondence* usable[std::size(kCorrespondences)];
-  size_t usableCount = 0;
-  for (const Correspondence& c : kCorrespondences)
-    if (r.find(c.romaji) != std::string_view::npos && e.find(c.english) != std::string_view::npos)
-      usable[usableCount++] = &c;
+  // The least cost of each of the last three rows: a correspondence skips
+  // at most two rows, so every reading passes through one of any three.
+  double recent[3] = {0, 0, 0};
   for (size_t i = 0; i <= m; ++i) {
+    double rowLeast = 1e9;
     for (size_t j = 0; j <= n; ++j) {
       if (i == 0 && j == 0) {
-        at(0, 0) = 0;
+        at(0, 0) = rowLeast = 0;
         continue;
       }
       double best = 1e9;
@@ -403,15 +416,21 @@ double kanaMatchCost(std::string_view r, std::string_view e) {
       // A final ー (or a vowel and ー) for -er, -or, -ar, -y: サーバー server.
       if (i > 0 && j >= 2 && r[i - 1] == ':' && e[j - 1] == 'r' && isEnglishVowel(e[j - 2]))
         best = std::min(best, at(i - 1, j - 2) + 0.05);
-      for (size_t k = 0; k < usableCount; ++k) {
-        const Correspondence& c = *usable[k];
-        if (!endsWith(r, i, c.romaji) || !endsWith(e, j, c.english)) continue;
-        best = std::min(best, at(i - c.romaji.size(), j - c.english.size()) + c.cost);
-      }
+      for (const Correspondence* c : reading.endingAt[i])
+        if (endsWith(e, j, c->english)) best = std::min(best, at(i - c->romaji.size(), j - c->english.size()) + c->cost);
       at(i, j) = best;
+      rowLeast = std::min(rowLeast, best);
     }
+    recent[i % 3] = rowLeast;
+    if (i >= 2 && recent[0] > bound && recent[1] > bound && recent[2] > bound) return bound + 1;
   }
   return at(m, n);
+}
+
+}  // namespace
+
+double kanaMatchCost(std::string_view r, std::string_view e, double bound) {
+  return readingCost(readingOf(r), e, bound);
 }
 
 // ---- The loanword index ----
@@ -483,38 +502,73 @@ std::string lettersOf(std::string_view word) {
 
 }  // namespace
 
-std::vector<KanaMatch> KanaIndex::candidates(std::string_view katakana) const {
-  std::vector<KanaMatch> out;
-  const std::string romaji = kanaRomaji(katakana);
-  const std::string key = kanaKeyOfRomaji(romaji);
+namespace {
+
+// The skeleton and romanization of a word the matcher reads; empty when it
+// reads none.
+bool readable(std::string_view katakana, std::string* romaji, std::string* key) {
+  *romaji = kanaRomaji(katakana);
+  *key = kanaKeyOfRomaji(*romaji);
   // Two consonants at least: shorter skeletons fit too many words.
-  if (key.size() < 2 || romaji.size() < 4) return out;
+  if (key->size() < 2 || romaji->size() < 4) return false;
   // A word that says its half twice (カンカン, モコモコ) is Japanese.
   const size_t half = katakana.size() / 2;
-  if (katakana.size() % 4 == 0 && katakana.substr(0, half) == katakana.substr(half)) return out;
-  for (const KanaIndexRow& row : rowsOf(key)) {
-    // A common word wins over a rare one; a compound of two words wins only
-    // by far (a run of two words is read as two).
-    double cost = kanaMatchCost(romaji, lettersOf(row.word)) - 0.05 * std::log2(1.0 + std::min(row.weight, 1000));
-    if (row.word.find(' ') != std::string_view::npos) cost += 0.5;
-    out.push_back({std::string(row.word), cost, 0});
-  }
+  return !(katakana.size() % 4 == 0 && katakana.substr(0, half) == katakana.substr(half));
+}
+
+// What a row's word gains or pays beside its reading: a common word wins
+// over a rare one; a compound of two words wins only by far (a run of two
+// words is read as two).
+double rowAdjustment(const KanaIndexRow& row) {
+  double a = -0.05 * std::log2(1.0 + std::min(row.weight, 1000));
+  if (row.word.find(' ') != std::string_view::npos) a += 0.5;
+  return a;
+}
+
+}  // namespace
+
+std::vector<KanaMatch> KanaIndex::candidates(std::string_view katakana) const {
+  std::vector<KanaMatch> out;
+  std::string romaji, key;
+  if (!readable(katakana, &romaji, &key)) return out;
+  const Reading reading = readingOf(romaji);
+  for (const KanaIndexRow& row : rowsOf(key))
+    out.push_back({std::string(row.word), readingCost(reading, lettersOf(row.word), 1e9) + rowAdjustment(row), 0});
   std::stable_sort(out.begin(), out.end(), [](const KanaMatch& a, const KanaMatch& b) { return a.cost < b.cost; });
   return out;
 }
 
 bool KanaIndex::match(std::string_view katakana, KanaMatch* out, bool beside) const {
-  const std::vector<KanaMatch> all = candidates(katakana);
-  if (all.empty()) return false;
-  const double best = all[0].cost, second = all.size() > 1 ? all[1].cost : 1e9;
+  std::string romaji, key;
+  if (!readable(katakana, &romaji, &key)) return false;
   // Limits chosen on one half of EDICT's katakana words with a one-word
   // English gloss so that 95% of the answers are right.
-  // The dearer the best reading, the clearer its lead must be.
   const double limit = 0.07 * static_cast<double>(katakana.size() / 2) + 0.1;
+  const Reading reading = readingOf(romaji);
+  double best = 1e9, second = 1e9;
+  std::string_view bestWord;
+  for (const KanaIndexRow& row : rowsOf(key)) {
+    // Only the two cheapest readings matter, and none dearer than the
+    // limit and the lead an answer at the limit needs.
+    const double adjust = rowAdjustment(row);
+    const double bound = std::min(second, 0.6 + 2.5 * limit) - adjust;
+    const bool blank = row.word.find(' ') != std::string_view::npos;
+    const double cost = readingCost(reading, blank ? std::string_view(lettersOf(row.word)) : row.word, bound) + adjust;
+    if (cost < best) {
+      second = best;
+      best = cost;
+      bestWord = row.word;
+    } else if (cost < second) {
+      second = cost;
+    }
+  }
+  if (bestWord.empty()) return false;
+  // The dearer the best reading, the clearer its lead must be.
   const double lead = beside ? 0.1 : 0.5 + 1.5 * std::max(best, 0.0);
   if (best > limit || second - best < lead) return false;
   if (out) {
-    *out = all[0];
+    out->english = std::string(bestWord);
+    out->cost = best;
     out->runnerUp = second;
   }
   return true;
