@@ -15,6 +15,7 @@ set(ENGINE_MOR_TESTS
 # Arbitrary input: also run under AddressSanitizer.
 set(ENGINE_MOR_FUZZ_TESTS
   ${CMAKE_CURRENT_LIST_DIR}/tests/mor_fuzz_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/tests/kana_fuzz_test.cpp
 )
 # The morphology over system dictionaries compiled from data/morph_fixture.src
 # with the dictionary build's compiler.

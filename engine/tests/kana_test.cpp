@@ -32,7 +32,7 @@ TEST(KanaRomaji, HepburnWithLongVowelMarks) {
 }
 
 TEST(KanaRomaji, OnlyKatakanaWords) {
-  for (const char* text : {"", "ー", "ーア", "ひらがな", "カナ漢字", "ABC", "アイ・ウ", "\x83"})
+  for (const char* text : {"", "ー", "ーア", "ッ", "ッー", "ひらがな", "カナ漢字", "ABC", "アイ・ウ", "\x83"})
     EXPECT_FALSE(kanaIsKatakanaWord(text)) << text;
   EXPECT_TRUE(kanaIsKatakanaWord("アー"));
   EXPECT_EQ(kanaRomaji("カナ漢字"), "");

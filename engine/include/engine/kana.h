@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-// Whether the Shift-JIS text is katakana alone (ァ to ヶ and ー), at least one
-// character, and not ー alone.
+// Whether the Shift-JIS text is katakana alone (ァ to ヶ and ー), not opening
+// with ー, with a kana other than ッ.
 bool kanaIsKatakanaWord(std::string_view sjis);
 
 // The romanization of a katakana word (kanaIsKatakanaWord): lower-case

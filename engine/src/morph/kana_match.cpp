@@ -46,8 +46,8 @@ std::vector<uint16_t> katakanaChars(std::string_view s) {
       if (out.empty()) return {};  // ー cannot open a word
     } else if (!sjisIsKatakana(c) || c == 0x837F) {
       return {};
-    } else {
-      other = true;
+    } else if (c != kSmallTsu) {
+      other = true;  // ッ alone has no sound of its own
     }
     out.push_back(c);
   }
