@@ -565,7 +565,11 @@ KanaMemo& gKanaMemo = *new KanaMemo();
 // else the normalised text. A romanized verb or adjective (ログインする) is
 // no name: it keeps a small letter.
 const char* unknownEnglish(int cls, const char* text, int length) {
-  const std::string_view head(text, static_cast<size_t>(length));
+  // The blanks a phrase keeps around its word (ラージオブジェクト before %u)
+  // are no part of it.
+  std::string_view head(text, static_cast<size_t>(length));
+  while (!head.empty() && static_cast<unsigned char>(head.back()) <= ' ') head.remove_suffix(1);
+  while (!head.empty() && static_cast<unsigned char>(head.front()) <= ' ') head.remove_prefix(1);
   if (!kanaIsKatakanaWord(head)) return morNormalizeText(text, length);
   KanaMemo& m = gKanaMemo;
   if (m.generation != gRecGeneration || m.start != dicGetSearchStart() || m.english.size() > 4096) {

@@ -78,6 +78,7 @@ TEST_F(EngcliKanaTest, UnknownKatakanaWordsInSentences) {
       {u8"システムをハイバネートする。", "hibernate"},         // a verb of the index
       {u8"ラージオブジェクトを削除する。", "large object"},   // two words in one run
       {u8"ハイサロゲートを削除する。", "high surrogate"},
+      {u8"ラージオブジェクト %u を削除する。", "large object %u"},  // blanks around the word
       {u8"シチリアとナポリ", "Shichiria and Napori"},          // names
       {u8"タタールを削除する。", "Tataru"},
       {u8"パディングを削除する。", "Padingu"},                // padding or pudding: no guess
