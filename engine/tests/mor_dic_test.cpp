@@ -588,7 +588,7 @@ TEST_F(MorDicTest, UnknownWordsCopyTheTemplates) {
   EXPECT_STREQ(p->word->head, "パソコン");
   const EnglishWordInfo* e = headEnglish(p->word);
   ASSERT_NE(e, nullptr);
-  EXPECT_STREQ(e->text, "パソコン");
+  EXPECT_STREQ(e->text, "Pasokon");  // no dictionary knows it: romanized
   // The template itself keeps its own English.
   EXPECT_STREQ(headEnglish(morTemplateWord(MOR_TPL_NOUN))->text, "unknown");
   PhraseNode* verb = p->right;
@@ -598,7 +598,7 @@ TEST_F(MorDicTest, UnknownWordsCopyTheTemplates) {
   EXPECT_STREQ(verb->word->head, "ログイン");  // the stem without し
   EXPECT_EQ(verb->word->type, 14);
   ASSERT_NE(headEnglish(verb->word), nullptr);
-  EXPECT_STREQ(headEnglish(verb->word)->text, "ログイン");
+  EXPECT_STREQ(headEnglish(verb->word)->text, "roguin");  // a verb keeps a small letter
   EXPECT_EQ(verb->word->senses[0].caseSlotCount, 2);
 }
 
@@ -664,7 +664,7 @@ TEST_F(MorDicTest, RestartWithOtherDictionariesRefreshesTheTemplates) {
   EXPECT_EQ(s.translations[0].head, 1);
   EXPECT_EQ(s.translations[0].words[0].caseNo, 1);
   EXPECT_EQ(s.translations[0].words[2].caseNo, 2);
-  EXPECT_STREQ(s.translations[0].words[1].info->text, "ログイン");
+  EXPECT_STREQ(s.translations[0].words[1].info->text, "roguin");
   stopEngine();
   startEngine(root_ + "/main");
 }

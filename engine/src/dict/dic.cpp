@@ -17,6 +17,7 @@
 #include "engine/val.h"
 #include "platform/fs.h"
 
+#include "engine/mor_kana.h"
 #include "engine/wf.h"
 #include "platform/sjis.h"
 
@@ -492,6 +493,7 @@ int dicOpenSystem(const char* folder) {
   if (base.back() != '/' && base.back() != '\\') base += '/';
   base += "sys/";
   if (wfOpenGendic(base.c_str()) != 0) return -1;
+  morKanaSetFolder(base.c_str());
   const char* names[2] = {"jesys", "viruz2"};
   for (int i = 0; i < 2; ++i) {
     unsigned char header[kJdcHeaderSize];

@@ -7,11 +7,14 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/dic.h"
 #include "engine/mem.h"
 #include "engine/mor.h"
+#include "engine/mor_kana.h"
 #include "engine/rec.h"
 #include "engine/val.h"
 #include "engine/wordnode.h"
@@ -517,12 +520,84 @@ int templateOf(int cls, const NumValue* num) {
   }
 }
 
+// The English a word of the dictionaries gives first: its first sense's
+// head English word.
+std::string firstEnglish(const WordNode* w) {
+  for (int i = 0; i < w->senseCount && w->senses; ++i) {
+    const WordSense& s = w->senses[i];
+    for (int k = 0; k < s.translationCount && s.translations; ++k) {
+      const WordTranslation& t = s.translations[k];
+      if (!t.words || t.head < 0 || t.head >= t.wordCount) continue;
+      const EnglishWordInfo* e = t.words[t.head].info;
+      if (e && e->text && e->text[0]) return e->text;
+    }
+  }
+  return {};
+}
+
+// The English of the first word a dictionary files under exactly this key.
+std::string keyEnglish(std::string_view key) {
+  int counter = 0;
+  const auto* k = reinterpret_cast<const unsigned char*>(key.data());
+  while (RecHandle* r = dicLookup(-1, k, static_cast<int>(key.size()), &counter)) {
+    alignas(8) unsigned char buffer[4096];
+    WordNode* w = nullptr;
+    std::string english;
+    if (recToWordNode(r, buffer, sizeof buffer, &w) && w) english = firstEnglish(w);
+    releaseRecord(r);
+    if (!english.empty()) return english;
+  }
+  return {};
+}
+
+// The English of unknown katakana words, kept while the dictionaries and the
+// search start stay the same: the phrase builder asks for the same word
+// several times, and a text repeats its words.
+struct KanaMemo {
+  std::unordered_map<std::string, MorKanaEnglish> english;
+  std::string verbText;  // the last romanized verb or adjective, with a small letter
+  unsigned generation = 0;
+  int start = -1;
+};
+KanaMemo& gKanaMemo = *new KanaMemo();
+
+// The English of an unknown word's head: a katakana word's from morKanaEnglish,
+// else the normalised text. A romanized verb or adjective (ログインする) is
+// no name: it keeps a small letter.
+const char* unknownEnglish(int cls, const char* text, int length) {
+  // The blanks a phrase keeps around its word (ラージオブジェクト before %u)
+  // are no part of it.
+  std::string_view head(text, static_cast<size_t>(length));
+  while (!head.empty() && static_cast<unsigned char>(head.back()) <= ' ') head.remove_suffix(1);
+  while (!head.empty() && static_cast<unsigned char>(head.front()) <= ' ') head.remove_prefix(1);
+  if (!kanaIsKatakanaWord(head)) return morNormalizeText(text, length);
+  KanaMemo& m = gKanaMemo;
+  if (m.generation != gRecGeneration || m.start != dicGetSearchStart() || m.english.size() > 4096) {
+    m.english.clear();
+    m.generation = gRecGeneration;
+    m.start = dicGetSearchStart();
+  }
+  auto it = m.english.find(std::string(head));
+  if (it == m.english.end()) {
+    MorKanaEnglish e = morKanaEnglish(head, keyEnglish, morKanaIndex());
+    if (e.source == MOR_KANA_NONE) e.text = std::string(head);
+    it = m.english.emplace(std::string(head), std::move(e)).first;
+  }
+  const MorKanaEnglish& e = it->second;
+  if (e.source != MOR_KANA_NAME || cls == LC_NOUN || e.text.empty()) return e.text.c_str();
+  m.verbText = e.text;
+  m.verbText[0] = static_cast<char>(m.verbText[0] - 'A' + 'a');
+  return m.verbText.c_str();
+}
+
 WordNode* madeWord(int cls, const char* text, int length, int trim, int infType, const NumValue* num) {
   if (!text || length < 0) length = 0;
   const int headLength = length >= trim * 2 ? length - trim * 2 : length;
   char* head = arenaText(text ? text : "", headLength);
-  // The English of an unknown word is its normalised text (the stem's).
-  const char* source = num && num->english ? num->english : morNormalizeText(text ? text : "", headLength);
+  // The English of an unknown word is its normalised text (the stem's), or
+  // what its katakana tells.
+  const char* source =
+      num && num->english ? num->english : unknownEnglish(num ? LC_NOUN : cls, text ? text : "", headLength);
   char* english = arenaText(source, static_cast<int>(std::strlen(source)));
   if (!head || !english) return nullptr;
   const WordNode* tpl = morTemplateWord(templateOf(cls, num));

@@ -6,6 +6,9 @@
 //   dicbuild refdic [--label TEXT] [--suffix S] EDICT WORDNETDIR OUTDIR   waei and eiwa reference dictionaries
 //   dicbuild eseg WORDNETDIR OUTBASE               the key index OUTBASE.skx/.skd
 //   dicbuild corpus EDICT INSTALLDIR ESEGBASE OUTBASE   the system examples OUTBASE.cbx/.cdt
+//   dicbuild loanwords WORDNETDIR OUTDIR           the loanword index OUTDIR/loanword.idx
+//   dicbuild loanword-check [--half 0|1] [--wrong] EDICT INDEXFILE   the matcher on EDICT's katakana words
+//   dicbuild loanword-match INDEXFILE KATAKANA...  the matcher's answer and best candidates for each word
 #include <sys/stat.h>
 #include <time.h>
 
@@ -21,9 +24,11 @@
 #include "dicbuild/edict.h"
 #include "dicbuild/english.h"
 #include "dicbuild/gendic.h"
+#include "dicbuild/loanword.h"
 #include "dicbuild/record.h"
 #include "dicbuild/refbuild.h"
 #include "dicbuild/source.h"
+#include "dicbuild/textconv.h"
 #include "dicbuild/wordnet.h"
 #include "engine/jdc.h"
 
@@ -42,7 +47,10 @@ const char* const kUsage =
     "       dicbuild compile [--user|--readonly] SRC... OUTBASE\n"
     "       dicbuild refdic [--label TEXT] [--suffix S] EDICT WORDNETDIR OUTDIR\n"
     "       dicbuild eseg WORDNETDIR OUTBASE\n"
-    "       dicbuild corpus EDICT INSTALLDIR ESEGBASE OUTBASE\n";
+    "       dicbuild corpus EDICT INSTALLDIR ESEGBASE OUTBASE\n"
+    "       dicbuild loanwords WORDNETDIR OUTDIR\n"
+    "       dicbuild loanword-check [--half 0|1] [--wrong] EDICT INDEXFILE\n"
+    "       dicbuild loanword-match INDEXFILE KATAKANA...\n";
 
 const char* const kLicence =
     "The Japanese-English entries of the dictionary built from this source come\n"
@@ -332,6 +340,88 @@ int corpus(int argc, char** argv) {
   return 0;
 }
 
+int loanwords(int argc, char** argv) {
+  if (argc != 4) {
+    std::fputs(kUsage, stderr);
+    return 2;
+  }
+  timespec t0{};
+  clock_gettime(CLOCK_MONOTONIC, &t0);
+  std::vector<LoanwordLemma> lemmas;
+  std::string err;
+  if (!readLoanwordLemmas(argv[2], lemmas, err)) {
+    std::fprintf(stderr, "dicbuild: %s\n", err.c_str());
+    return 1;
+  }
+  LoanwordReport rep;
+  const std::string text = loanwordIndexText(std::move(lemmas), rep);
+  mkdir(argv[3], 0755);  // an existing folder is fine
+  const std::string path = std::string(argv[3]) + "/" + kKanaIndexFile;
+  if (!writeFileAtomic(path, text, err)) {
+    std::fprintf(stderr, "dicbuild: %s\ndicbuild: %s not built; the previous file is kept\n", err.c_str(), path.c_str());
+    return 1;
+  }
+  std::printf("loanwords: %ld words (%ld of two words) under %ld keys; %.1f MB\nwritten: %s (%.1f s)\n", rep.words,
+              rep.twoWords, rep.rows, static_cast<double>(text.size()) / 1e6, path.c_str(), secondsSince(t0));
+  return 0;
+}
+
+int loanwordCheck(int argc, char** argv) {
+  int half = -1;
+  bool wrong = false;
+  std::vector<std::string> args;
+  for (int i = 2; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--half") == 0 && i + 1 < argc) half = std::atoi(argv[++i]) ? 1 : 0;
+    else if (std::strcmp(argv[i], "--wrong") == 0) wrong = true;
+    else args.push_back(argv[i]);
+  }
+  if (args.size() != 2) {
+    std::fputs(kUsage, stderr);
+    return 2;
+  }
+  std::vector<std::string> lines;
+  std::string err;
+  KanaIndex index;
+  if (!readEdictLines(args[0], lines, err)) {
+    std::fprintf(stderr, "dicbuild: %s\n", err.c_str());
+    return 1;
+  }
+  if (!index.load(args[1])) {
+    std::fprintf(stderr, "dicbuild: %s: no loanword index\n", args[1].c_str());
+    return 1;
+  }
+  const LoanwordCheck c = checkLoanwords(lines, index, half);
+  if (wrong)
+    for (const std::string& w : c.wrong) std::printf("wrong: %s\n", w.c_str());
+  auto percent = [](long a, long b) { return b ? 100.0 * static_cast<double>(a) / static_cast<double>(b) : 0.0; };
+  std::printf("katakana words with a one-word gloss: %ld; answered %ld, right %ld: precision %.1f%%, recall %.1f%%\n",
+              c.entries, c.answered, c.right, percent(c.right, c.answered), percent(c.right, c.entries));
+  return 0;
+}
+
+// The answer and the five cheapest candidates of each katakana word (UTF-8).
+int loanwordMatch(int argc, char** argv) {
+  if (argc < 4) {
+    std::fputs(kUsage, stderr);
+    return 2;
+  }
+  KanaIndex index;
+  if (!index.load(argv[2])) {
+    std::fprintf(stderr, "dicbuild: %s: no loanword index\n", argv[2]);
+    return 1;
+  }
+  for (int i = 3; i < argc; ++i) {
+    std::string word;
+    if (!utf8ToSjis(argv[i], word)) word.clear();
+    KanaMatch m;
+    std::printf("%s: %s", argv[i], index.match(word, &m) ? m.english.c_str() : "-");
+    const std::vector<KanaMatch> all = index.candidates(word);
+    for (size_t k = 0; k < all.size() && k < 5; ++k) std::printf("  %s %.2f", all[k].english.c_str(), all[k].cost);
+    std::printf("\n");
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -347,6 +437,9 @@ int main(int argc, char** argv) {
   if (cmd == "refdic") return refdic(argc, argv);
   if (cmd == "eseg") return eseg(argc, argv);
   if (cmd == "corpus") return corpus(argc, argv);
+  if (cmd == "loanwords") return loanwords(argc, argv);
+  if (cmd == "loanword-check") return loanwordCheck(argc, argv);
+  if (cmd == "loanword-match") return loanwordMatch(argc, argv);
   std::fputs(kUsage, stderr);
   return 2;
 }
