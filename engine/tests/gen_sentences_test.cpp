@@ -209,6 +209,19 @@ TEST_F(SentencesTest, OneKanjiPrefixLeadsTheNounAfterIt) {
   expectEnglish(*this, cases, sizeof cases / sizeof *cases);
 }
 
+// 済み with the adnominal の after a verbal noun: the verb's past participle
+// before the noun. Other readings of 済み keep its noun.
+TEST_F(SentencesTest, CompletedActionBeforeANoun) {
+  const SentenceCase cases[] = {
+      {"インストール済みのパッケージ。", "installed package ."},
+      {"設定済みのファイル。", "set file ."},
+      {"更新済みのファイルを確認する。", "it checks an updated file ."},
+      {"削除済みの値。", "deleted value ."},
+      {"インストール済み。", "installation completion ."},
+  };
+  expectEnglish(*this, cases, sizeof cases / sizeof *cases);
+}
+
 // Subject mode 3 leaves a missing top-level subject out: commands and
 // headlines, and no unconjugated "be" in front of a complement.
 TEST_F(SentencesTest, SubjectLeftOut) {

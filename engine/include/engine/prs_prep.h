@@ -82,6 +82,7 @@ enum : uint32_t {
   PF_BEKI = 0x10000,
   PF_BEKI_HA = 0x20000,
   PF_BRACKET_NOUN = 0x40000,
+  PF_DONE_PARTICIPLE = 0x80000,  // a completion suffix carrying the senses of the verb before it
 };
 
 // The symbol kind of a class-224 phrase (-1 for other phrases). A connecting

@@ -399,17 +399,46 @@ PhraseNode* prsDropSpecial7008(PhraseNode* chain) {
       [](PhraseNode* p) { return prsJspec(p) != 0x7008; });
 }
 
+// 済み and 済 after a verbal noun: the suffix of an action that is done
+// (インストール済み "installed").
+bool completionSuffix(const PhraseNode* p) {
+  if (!isNounCls(p->cls)) return false;
+  int len = (wordCount(p) > 0 ? p->funcPos[0] : p->end) - p->start;
+  const char* t = len > 0 ? hdlSourceText(p->start, len) : nullptr;
+  if (!t) return false;
+  static const char* const kSuffixes[] = {"済み", "済"};
+  for (const char* suffix : kSuffixes)
+    if (static_cast<int>(std::strlen(suffix)) == len && std::strncmp(t, suffix, static_cast<size_t>(len)) == 0) return true;
+  return false;
+}
+
 void prsPropagateClassFlags(PhraseNode* chain) {
   bool bareNounBefore = false;
+  WordNode* verbBefore = nullptr;
   int walked = 0;
   for (PhraseNode* pos = chain; pos && walked < kWalkMax; pos = pos->right, ++walked) {
     bool bareNounHere = false;
+    WordNode* verbHere = nullptr;
     int steps = 0;
+    // A completion suffix with the adnominal の after the bare stem of a サ変
+    // verb takes the verb's senses: generation gives their past participle
+    // before the noun (インストール済みのパッケージ "installed package").
+    if (verbBefore)
+      eachAlternative(pos, [&](PhraseNode* b) {
+        if (!completionSuffix(b) || wordCount(b) != 1 || (b->funcCodes[0] & 0xF00) != 0xB00) return;
+        // A bracketed remark after the の stays with the suffix's own reading.
+        const char* after = hdlSourceText(b->end, 2);
+        if (after && (after[0] == ' ' || after[0] == '(' || std::strncmp(after, "（", 2) == 0)) return;
+        b->word = verbBefore;
+        b->flags |= PF_DONE_PARTICIPLE;
+      });
     for (PhraseNode* a = pos; a && steps < kWalkMax; a = a->left, ++steps) {
-      if (a->cls == 33 && (a->flags & PF_SAHEN) && (a->flags & PF_GOKAN))
+      if (a->cls == 33 && (a->flags & PF_SAHEN) && (a->flags & PF_GOKAN)) {
         eachAlternative(pos, [](PhraseNode* b) {
           if (isNounCls(b->cls)) b->flags |= PF_SAHEN;
         });
+        if (wordCount(a) == 0 && a->word && a->word->senseCount > 0) verbHere = a->word;
+      }
       if (a->cls == 34 && (a->flags & PF_KEIDOU)) {
         eachAlternative(pos, [](PhraseNode* b) {
           if (isNounCls(b->cls)) b->flags |= PF_KEIDOU;
@@ -419,6 +448,7 @@ void prsPropagateClassFlags(PhraseNode* chain) {
       if (isNounCls(a->cls) && wordCount(a) == 0) bareNounHere = true;
     }
     bareNounBefore = bareNounBefore || bareNounHere;
+    verbBefore = verbHere;
   }
 }
 

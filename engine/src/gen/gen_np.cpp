@@ -9,6 +9,7 @@
 #include "engine/gen_clause.h"
 #include "engine/gen_determiners.h"
 #include "engine/gen_np.h"
+#include "engine/gen_verb.h"
 #include "engine/hdl.h"
 #include "engine/mem.h"
 #include "engine/prs_prep.h"
@@ -772,8 +773,32 @@ int placedBefore(const PrsNode* H) {
   return H->functionWordCount == 1 && !H->principalFunctionWord && H->punctuationCode == 3073;
 }
 
+// A completion suffix that carries the senses of the verbal noun before it
+// (インストール済み): the verb's past participle, the verbal noun left out.
+// Null when the suffix has other dependents or its English is no verb.
+GenNode* doneParticiple(PrsNode* H) {
+  if (!(H->phrase.flags & PF_DONE_PARTICIPLE)) return nullptr;
+  const WordEnglish* item = genNpHeadItem(H);
+  if (!item || !item->info || item->info->pos != GEN_WORD_VERB) return nullptr;
+  // Only the verbal noun itself may depend on the suffix, and the suffix ends
+  // in its の (it has absorbed no bracketed remark after it).
+  PrsNode* d = prsFirstDependent(H);
+  if (!d || prsNextDependent(d) || d->functionWordCount != 0 || !genIsNounClass(d) ||
+      d->phrase.end != H->phrase.start ||
+      H->phrase.funcCount != 1 || H->phrase.funcPos[0] + 2 != H->phrase.end)
+    return nullptr;
+  d->attached = 1;
+  GenNode* w = genNpWordFromItem(H, item);
+  w->verbForm = GEN_FORM_PP;
+  return w;
+}
+
 void dependent(NpState& s, PrsNode* H, int topLevel) {
   PrsNode* node = s.node;
+  if (GenNode* w = doneParticiple(H)) {
+    genInsertAfter(s.E, w);
+    return;
+  }
   preferQuantifier(H);
   int c = genNpHeadLetter(H);
   int bare = H->functionWordCount == 0 && H->splitFlag == 0;
@@ -1007,6 +1032,20 @@ GenNode* nounPhrase(PrsNode* node, GenNode* headWord, int role, int articleReque
     }
   }
   if (node->nodeFlags & 0x200) numberRequest = 2;
+  // A completion suffix on its own or as a complement: the participle alone,
+  // with no article ("is installed").
+  if (GenNode* w = doneParticiple(node)) {
+    GenNode* phrase = genNewNode();
+    phrase->kind = GEN_NOUN_PHRASE;
+    phrase->source = node;
+    phrase->caseRole = static_cast<short>(role);
+    phrase->person = 3;
+    phrase->articleClass = 3;
+    w->articleClass = 3;
+    w->caseRole = static_cast<short>(role);
+    genAppendChild(w, phrase);
+    return phrase;
+  }
 
   NpState s{};
   s.node = node;
