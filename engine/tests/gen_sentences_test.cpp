@@ -209,15 +209,27 @@ TEST_F(SentencesTest, OneKanjiPrefixLeadsTheNounAfterIt) {
   expectEnglish(*this, cases, sizeof cases / sizeof *cases);
 }
 
-// 済み with the adnominal の after a verbal noun: the verb's past participle
-// before the noun. Other readings of 済み keep its noun.
-TEST_F(SentencesTest, CompletedActionBeforeANoun) {
+// 済み and 済 after a verbal noun: the verb's past participle, before the
+// noun it modifies and as a predicate; without a verbal noun 済み keeps its
+// noun.
+TEST_F(SentencesTest, CompletedAction) {
   const SentenceCase cases[] = {
       {"インストール済みのパッケージ。", "installed package ."},
+      {"更新済みの値を削除する。", "it deletes an updated value ."},
       {"設定済みのファイル。", "set file ."},
       {"更新済みのファイルを確認する。", "it checks an updated file ."},
       {"削除済みの値。", "deleted value ."},
-      {"インストール済み。", "installation completion ."},
+      {"インストール済み。", "installed ."},
+      {"削除済み。", "deleted ."},
+      {"ファイルは削除済みです。", "the file is deleted ."},
+      {"ファイルは更新済です。", "the file is updated ."},
+      {"値は設定済みです。", "the value is set ."},
+      {"設定済みファイルを削除する。", "it deletes a set file ."},
+      {"更新済みファイル。", "updated file ."},
+      {"削除済みのファイルと設定済みの値。", "deleted files and set values ."},
+      {"インストール済みの (古い) ファイル。", "file of installation completion ( old ) ."},
+      {"済みの値。", "value of completion ."},
+      {"更新済。", "updated ."},
   };
   expectEnglish(*this, cases, sizeof cases / sizeof *cases);
 }

@@ -82,8 +82,13 @@ enum : uint32_t {
   PF_BEKI = 0x10000,
   PF_BEKI_HA = 0x20000,
   PF_BRACKET_NOUN = 0x40000,
-  PF_DONE_PARTICIPLE = 0x80000,  // a completion suffix carrying the senses of the verb before it
+  PF_DONE_PARTICIPLE = 0x80000,  // a completion suffix after a verbal noun (prsDoneVerb)
 };
+
+// The サ変 verb whose bare stem the completion suffix (済み) starting there
+// follows, noted by the preparation for a phrase marked PF_DONE_PARTICIPLE;
+// null when none was noted.
+const WordNode* prsDoneVerb(int start);
 
 // The symbol kind of a class-224 phrase (-1 for other phrases). A connecting
 // form that holds a character code rather than a kind is looked up.

@@ -399,6 +399,8 @@ PhraseNode* prsDropSpecial7008(PhraseNode* chain) {
       [](PhraseNode* p) { return prsJspec(p) != 0x7008; });
 }
 
+namespace {
+
 // 済み and 済 after a verbal noun: the suffix of an action that is done
 // (インストール済み "installed").
 bool completionSuffix(const PhraseNode* p) {
@@ -412,24 +414,42 @@ bool completionSuffix(const PhraseNode* p) {
   return false;
 }
 
+// The verbs of the completion suffixes marked last, by the suffix's start. A
+// suffix is marked and noted in the same pass, so a marked phrase always
+// finds its own verb; older notes are overwritten in turn.
+struct DoneVerb {
+  int start;
+  const WordNode* verb;
+};
+constexpr int kDoneVerbMax = 64;
+DoneVerb gDoneVerbs[kDoneVerbMax];
+int gDoneVerbNext = 0;
+
+void noteDoneVerb(int start, const WordNode* verb) {
+  gDoneVerbs[gDoneVerbNext] = DoneVerb{start, verb};
+  gDoneVerbNext = (gDoneVerbNext + 1) % kDoneVerbMax;
+}
+
+}  // namespace
+
 void prsPropagateClassFlags(PhraseNode* chain) {
   bool bareNounBefore = false;
-  WordNode* verbBefore = nullptr;
+  const WordNode* verbBefore = nullptr;
   int walked = 0;
   for (PhraseNode* pos = chain; pos && walked < kWalkMax; pos = pos->right, ++walked) {
     bool bareNounHere = false;
-    WordNode* verbHere = nullptr;
+    const WordNode* verbHere = nullptr;
     int steps = 0;
-    // A completion suffix with the adnominal の after the bare stem of a サ変
-    // verb takes the verb's senses: generation gives their past participle
-    // before the noun (インストール済みのパッケージ "installed package").
+    // A completion suffix after the bare stem of a サ変 verb notes the verb:
+    // generation gives its past participle (インストール済みのパッケージ
+    // "installed package", インストール済みです "is installed").
     if (verbBefore)
       eachAlternative(pos, [&](PhraseNode* b) {
-        if (!completionSuffix(b) || wordCount(b) != 1 || (b->funcCodes[0] & 0xF00) != 0xB00) return;
-        // A bracketed remark after the の stays with the suffix's own reading.
+        if (!completionSuffix(b)) return;
+        // A bracketed remark after the suffix stays with the suffix's own reading.
         const char* after = hdlSourceText(b->end, 2);
         if (after && (after[0] == ' ' || after[0] == '(' || std::strncmp(after, "（", 2) == 0)) return;
-        b->word = verbBefore;
+        noteDoneVerb(b->start, verbBefore);
         b->flags |= PF_DONE_PARTICIPLE;
       });
     for (PhraseNode* a = pos; a && steps < kWalkMax; a = a->left, ++steps) {
@@ -1427,4 +1447,12 @@ PhraseNode* prsCleanAlternatives(PhraseNode* chain) {
     pos = next;
   }
   return head;
+}
+
+const WordNode* prsDoneVerb(int start) {
+  for (int i = 1; i <= kDoneVerbMax; ++i) {
+    const DoneVerb& d = gDoneVerbs[(gDoneVerbNext - i + kDoneVerbMax) % kDoneVerbMax];
+    if (d.verb && d.start == start) return d.verb;
+  }
+  return nullptr;
 }

@@ -773,19 +773,24 @@ int placedBefore(const PrsNode* H) {
   return H->functionWordCount == 1 && !H->principalFunctionWord && H->punctuationCode == 3073;
 }
 
-// A completion suffix that carries the senses of the verbal noun before it
-// (インストール済み): the verb's past participle, the verbal noun left out.
-// Null when the suffix has other dependents or its English is no verb.
+// A completion suffix after a verbal noun (インストール済み): the past
+// participle of the verb, the verbal noun left out. Null when the suffix has
+// other dependents or the verb's English is no verb.
 GenNode* doneParticiple(PrsNode* H) {
   if (!(H->phrase.flags & PF_DONE_PARTICIPLE)) return nullptr;
-  const WordEnglish* item = genNpHeadItem(H);
+  const WordNode* verb = prsDoneVerb(H->phrase.start);
+  const WordSense* sense = verb && verb->senseCount > 0 ? &verb->senses[0] : nullptr;
+  const WordTranslation* t = sense && sense->translationCount > 0 ? &sense->translations[0] : nullptr;
+  const WordEnglish* item = t && t->words && t->head >= 0 && t->head < t->wordCount ? &t->words[t->head] : nullptr;
   if (!item || !item->info || item->info->pos != GEN_WORD_VERB) return nullptr;
-  // Only the verbal noun itself may depend on the suffix, and the suffix ends
-  // in its の (it has absorbed no bracketed remark after it).
+  // Only the verbal noun itself depends on the suffix; in a compound before a
+  // noun (準備済みトランザクション) it may instead be the noun's dependent
+  // before the suffix.
   PrsNode* d = prsFirstDependent(H);
-  if (!d || prsNextDependent(d) || d->functionWordCount != 0 || !genIsNounClass(d) ||
-      d->phrase.end != H->phrase.start ||
-      H->phrase.funcCount != 1 || H->phrase.funcPos[0] + 2 != H->phrase.end)
+  if (!d) d = genNpPreviousDependent(H);
+  else if (prsNextDependent(d)) return nullptr;
+  if (!d || d->functionWordCount != 0 || !genIsNounClass(d) || !(d->phrase.flags & PF_SAHEN) ||
+      d->phrase.end != H->phrase.start)
     return nullptr;
   d->attached = 1;
   GenNode* w = genNpWordFromItem(H, item);
@@ -795,10 +800,13 @@ GenNode* doneParticiple(PrsNode* H) {
 
 void dependent(NpState& s, PrsNode* H, int topLevel) {
   PrsNode* node = s.node;
-  if (GenNode* w = doneParticiple(H)) {
-    genInsertAfter(s.E, w);
-    return;
-  }
+  // A listed or coordinated suffix is placed as an item of its list, which
+  // gives its participle through the noun phrase of the item.
+  if (!H->parallelParticle && !H->punctuationCode)
+    if (GenNode* w = doneParticiple(H)) {
+      genInsertAfter(s.E, w);
+      return;
+    }
   preferQuantifier(H);
   int c = genNpHeadLetter(H);
   int bare = H->functionWordCount == 0 && H->splitFlag == 0;
