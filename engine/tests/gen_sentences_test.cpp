@@ -234,6 +234,24 @@ TEST_F(SentencesTest, CompletedAction) {
   expectEnglish(*this, cases, sizeof cases / sizeof *cases);
 }
 
+// The prefix 未 before a verbal noun: "un-" and the verb's past participle
+// before a noun, "not" and the participle as a predicate; a verbal noun
+// without a verb keeps the prefix's own English.
+TEST_F(SentencesTest, ActionNotDone) {
+  const SentenceCase cases[] = {
+      {"未更新のファイル。", "un+@ updated file ."},
+      {"ファイルは未更新です。", "the file is not updated ."},
+      {"未更新。", "not updated ."},
+      {"未インストールのパッケージ。", "un+@ installed package ."},
+      {"パッケージは未インストールです。", "the package is not installed ."},
+      {"未設定の値。", "un+@ set value ."},
+      {"値は未設定です。", "the value is not set ."},
+      {"未削除のファイル。", "un+@ deleted file ."},
+      {"未対応の形式。", "format of not yet support ."},
+  };
+  expectEnglish(*this, cases, sizeof cases / sizeof *cases);
+}
+
 // Subject mode 3 leaves a missing top-level subject out: commands and
 // headlines, and no unconjugated "be" in front of a complement.
 TEST_F(SentencesTest, SubjectLeftOut) {

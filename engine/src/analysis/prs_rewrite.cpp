@@ -403,15 +403,28 @@ namespace {
 
 // 済み and 済 after a verbal noun: the suffix of an action that is done
 // (インストール済み "installed").
-bool completionSuffix(const PhraseNode* p) {
-  if (!isNounCls(p->cls)) return false;
+// Whether the phrase's content (the text before its function words) is one
+// of the texts.
+template <size_t N>
+bool contentIsOneOf(const PhraseNode* p, const char* const (&texts)[N]) {
   int len = (wordCount(p) > 0 ? p->funcPos[0] : p->end) - p->start;
   const char* t = len > 0 ? hdlSourceText(p->start, len) : nullptr;
   if (!t) return false;
-  static const char* const kSuffixes[] = {"済み", "済"};
-  for (const char* suffix : kSuffixes)
-    if (static_cast<int>(std::strlen(suffix)) == len && std::strncmp(t, suffix, static_cast<size_t>(len)) == 0) return true;
+  for (const char* text : texts)
+    if (static_cast<int>(std::strlen(text)) == len && std::strncmp(t, text, static_cast<size_t>(len)) == 0) return true;
   return false;
+}
+
+bool completionSuffix(const PhraseNode* p) {
+  static const char* const kSuffixes[] = {"済み", "済"};
+  return isNounCls(p->cls) && contentIsOneOf(p, kSuffixes);
+}
+
+// The prefix 未 before a verbal noun: the action is not done (未実装 "not
+// implemented", 未対応の形式 "unsupported format").
+bool notDonePrefix(const PhraseNode* p) {
+  static const char* const kPrefixes[] = {"未"};
+  return p->cls == LC_PREFIX && wordCount(p) == 0 && contentIsOneOf(p, kPrefixes);
 }
 
 // The verbs of the completion suffixes marked last, by the suffix's start. A
@@ -435,6 +448,7 @@ void noteDoneVerb(int start, const WordNode* verb) {
 void prsPropagateClassFlags(PhraseNode* chain) {
   bool bareNounBefore = false;
   const WordNode* verbBefore = nullptr;
+  bool notDoneBefore = false;
   int walked = 0;
   for (PhraseNode* pos = chain; pos && walked < kWalkMax; pos = pos->right, ++walked) {
     bool bareNounHere = false;
@@ -458,6 +472,14 @@ void prsPropagateClassFlags(PhraseNode* chain) {
           if (isNounCls(b->cls)) b->flags |= PF_SAHEN;
         });
         if (wordCount(a) == 0 && a->word && a->word->senseCount > 0) verbHere = a->word;
+        // After 未 the verbal noun notes its verb, whatever follows it.
+        if (notDoneBefore && a->word && a->word->senseCount > 0) {
+          noteDoneVerb(a->start, a->word);
+          eachAlternative(pos, [](PhraseNode* b) {
+            if (isNounCls(b->cls)) b->flags |= PF_NOT_DONE;
+          });
+          notDoneBefore = false;
+        }
       }
       if (a->cls == 34 && (a->flags & PF_KEIDOU)) {
         eachAlternative(pos, [](PhraseNode* b) {
@@ -469,6 +491,10 @@ void prsPropagateClassFlags(PhraseNode* chain) {
     }
     bareNounBefore = bareNounBefore || bareNounHere;
     verbBefore = verbHere;
+    notDoneBefore = false;
+    steps = 0;
+    for (const PhraseNode* a = pos; a && steps < kWalkMax; a = a->left, ++steps)
+      if (notDonePrefix(a)) notDoneBefore = true;
   }
 }
 

@@ -773,40 +773,50 @@ int placedBefore(const PrsNode* H) {
   return H->functionWordCount == 1 && !H->principalFunctionWord && H->punctuationCode == 3073;
 }
 
-// A completion suffix after a verbal noun (インストール済み): the past
-// participle of the verb, the verbal noun left out. Null when the suffix has
-// other dependents or the verb's English is no verb.
-GenNode* doneParticiple(PrsNode* H) {
-  if (!(H->phrase.flags & PF_DONE_PARTICIPLE)) return nullptr;
+// The past participle of the verb a node stands for: a completion suffix
+// after a verbal noun (インストール済み "installed"), the verbal noun left
+// out, or a verbal noun after the prefix 未 (未実装 "not implemented"), the
+// prefix left out and *negated set. Null when the node has other dependents
+// or the verb's English is no verb.
+GenNode* participle(PrsNode* H, bool* negated) {
+  *negated = (H->phrase.flags & PF_NOT_DONE) != 0;
+  if (!(H->phrase.flags & (PF_DONE_PARTICIPLE | PF_NOT_DONE))) return nullptr;
   const WordNode* verb = prsDoneVerb(H->phrase.start);
   const WordSense* sense = verb && verb->senseCount > 0 ? &verb->senses[0] : nullptr;
   const WordTranslation* t = sense && sense->translationCount > 0 ? &sense->translations[0] : nullptr;
   const WordEnglish* item = t && t->words && t->head >= 0 && t->head < t->wordCount ? &t->words[t->head] : nullptr;
   if (!item || !item->info || item->info->pos != GEN_WORD_VERB) return nullptr;
-  // Only the verbal noun itself depends on the suffix; in a compound before a
-  // noun (準備済みトランザクション) it may instead be the noun's dependent
-  // before the suffix.
+  // Only the word the participle replaces depends on the node; in a compound
+  // before a noun (準備済みトランザクション) the verbal noun may instead be
+  // that noun's dependent before the suffix.
   PrsNode* d = prsFirstDependent(H);
-  if (!d) d = genNpPreviousDependent(H);
-  else if (prsNextDependent(d)) return nullptr;
-  if (!d || d->functionWordCount != 0 || !genIsNounClass(d) || !(d->phrase.flags & PF_SAHEN) ||
-      d->phrase.end != H->phrase.start)
-    return nullptr;
+  if (!d && !*negated) d = genNpPreviousDependent(H);
+  else if (d && prsNextDependent(d)) return nullptr;
+  if (!d || d->functionWordCount != 0 || d->phrase.end != H->phrase.start) return nullptr;
+  if (*negated ? genNodeClass(d) != LC_PREFIX : !genIsNounClass(d) || !(d->phrase.flags & PF_SAHEN)) return nullptr;
   d->attached = 1;
   GenNode* w = genNpWordFromItem(H, item);
   w->verbForm = GEN_FORM_PP;
   return w;
 }
 
+// The participle of a node before the noun it modifies: "installed",
+// "un-" joined to the participle of a negated one ("unsupported"). False when
+// the node stands for no participle.
+bool participleBefore(NpState& s, PrsNode* H) {
+  bool negated = false;
+  GenNode* w = participle(H, &negated);
+  if (!w) return false;
+  genInsertAfter(s.E, w);
+  if (negated) genInsertAfter(s.E, genWordNode("un+@"));
+  return true;
+}
+
 void dependent(NpState& s, PrsNode* H, int topLevel) {
   PrsNode* node = s.node;
-  // A listed or coordinated suffix is placed as an item of its list, which
-  // gives its participle through the noun phrase of the item.
-  if (!H->parallelParticle && !H->punctuationCode)
-    if (GenNode* w = doneParticiple(H)) {
-      genInsertAfter(s.E, w);
-      return;
-    }
+  // A listed or coordinated participle is placed as an item of its list,
+  // which gives it through the noun phrase of the item.
+  if (!H->parallelParticle && !H->punctuationCode && participleBefore(s, H)) return;
   preferQuantifier(H);
   int c = genNpHeadLetter(H);
   int bare = H->functionWordCount == 0 && H->splitFlag == 0;
@@ -1040,9 +1050,10 @@ GenNode* nounPhrase(PrsNode* node, GenNode* headWord, int role, int articleReque
     }
   }
   if (node->nodeFlags & 0x200) numberRequest = 2;
-  // A completion suffix on its own or as a complement: the participle alone,
-  // with no article ("is installed").
-  if (GenNode* w = doneParticiple(node)) {
+  // A participle on its own or as a complement, with no article: "is
+  // installed", "is not implemented".
+  bool negated = false;
+  if (GenNode* w = participle(node, &negated)) {
     GenNode* phrase = genNewNode();
     phrase->kind = GEN_NOUN_PHRASE;
     phrase->source = node;
@@ -1051,6 +1062,7 @@ GenNode* nounPhrase(PrsNode* node, GenNode* headWord, int role, int articleReque
     phrase->articleClass = 3;
     w->articleClass = 3;
     w->caseRole = static_cast<short>(role);
+    if (negated) genAppendChild(genWordNode("not"), phrase);
     genAppendChild(w, phrase);
     return phrase;
   }
