@@ -252,6 +252,21 @@ TEST_F(SentencesTest, ActionNotDone) {
   expectEnglish(*this, cases, sizeof cases / sizeof *cases);
 }
 
+// The bound noun 付き after a noun: "with" and that noun, after the noun it
+// modifies.
+TEST_F(SentencesTest, BoundNounWith) {
+  const SentenceCase cases[] = {
+      {"引数付きのオプション。", "option with argument ."},
+      {"引数付きのオプションを削除する。", "it deletes an option with an argument ."},
+      {"タグ付きの値。", "value with tag ."},
+      {"タグ付きシンボル。", "symbol with tag ."},
+      {"引数付き。", "with argument ."},
+      {"オプションは引数付きです。", "the option is with an argument ."},
+      {"付きの値。", "value of including ."},
+  };
+  expectEnglish(*this, cases, sizeof cases / sizeof *cases);
+}
+
 // Subject mode 3 leaves a missing top-level subject out: commands and
 // headlines, and no unconjugated "be" in front of a complement.
 TEST_F(SentencesTest, SubjectLeftOut) {

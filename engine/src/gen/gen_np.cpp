@@ -773,6 +773,22 @@ int placedBefore(const PrsNode* H) {
   return H->functionWordCount == 1 && !H->principalFunctionWord && H->punctuationCode == 3073;
 }
 
+// The bare word compounded right before a bound word H that H stands in
+// for together with it: H's only dependent, or, in a compound before a noun
+// (準備済みトランザクション), that noun's dependent before H when H has none
+// and the word is no part of a longer compound. Null when there is none.
+PrsNode* compoundPartBefore(PrsNode* H, bool inCompound) {
+  PrsNode* d = prsFirstDependent(H);
+  if (d && prsNextDependent(d)) return nullptr;
+  if (!d && inCompound) {
+    d = genNpPreviousDependent(H);
+    const PrsNode* e = d ? genNpPreviousDependent(d) : nullptr;
+    if (e && e->functionWordCount == 0 && e->phrase.end == d->phrase.start) return nullptr;
+  }
+  if (!d || d->functionWordCount != 0 || d->phrase.end != H->phrase.start) return nullptr;
+  return d;
+}
+
 // The past participle of the verb a node stands for: a completion suffix
 // after a verbal noun (インストール済み "installed"), the verbal noun left
 // out, or a verbal noun after the prefix 未 (未実装 "not implemented"), the
@@ -786,13 +802,10 @@ GenNode* participle(PrsNode* H, bool* negated) {
   const WordTranslation* t = sense && sense->translationCount > 0 ? &sense->translations[0] : nullptr;
   const WordEnglish* item = t && t->words && t->head >= 0 && t->head < t->wordCount ? &t->words[t->head] : nullptr;
   if (!item || !item->info || item->info->pos != GEN_WORD_VERB) return nullptr;
-  // Only the word the participle replaces depends on the node; in a compound
-  // before a noun (準備済みトランザクション) the verbal noun may instead be
-  // that noun's dependent before the suffix.
-  PrsNode* d = prsFirstDependent(H);
-  if (!d && !*negated) d = genNpPreviousDependent(H);
-  else if (d && prsNextDependent(d)) return nullptr;
-  if (!d || d->functionWordCount != 0 || d->phrase.end != H->phrase.start) return nullptr;
+  // The participle replaces the verbal noun before the suffix, or the prefix
+  // before the verbal noun.
+  PrsNode* d = compoundPartBefore(H, !*negated);
+  if (!d) return nullptr;
   if (*negated ? genNodeClass(d) != LC_PREFIX : !genIsNounClass(d) || !(d->phrase.flags & PF_SAHEN)) return nullptr;
   d->attached = 1;
   GenNode* w = genNpWordFromItem(H, item);
@@ -812,11 +825,39 @@ bool participleBefore(NpState& s, PrsNode* H) {
   return true;
 }
 
+// A bound noun that gives the bare noun compounded before it a preposition:
+// 付き "with" (引数付き "with arguments"). The noun phrase of that noun after
+// the preposition, or null when the node is no such noun or has other
+// dependents; inCompound as for compoundPartBefore (型付きテーブル "table
+// with type").
+GenNode* boundPrepositionPhrase(PrsNode* H, short kind, bool inCompound) {
+  static const char* const kWith[] = {"付き", "付"};
+  const char* t = contentSource(H);
+  bool with = false;
+  for (const char* w : kWith) with = with || std::strcmp(t, w) == 0;
+  if (!with || !genIsNounClass(H)) return nullptr;
+  PrsNode* d = compoundPartBefore(H, inCompound);
+  if (!d || !genIsNounClass(d)) return nullptr;
+  d->attached = 1;
+  GenNode* group = genNewNode();
+  group->kind = kind;
+  group->source = H;
+  genAppendChild(genNpWord(GEN_WORD_PREP, "with"), group);
+  genAppendChild(genNounPhrase(d, nullptr, GEN_ROLE_PREP_OBJECT, 0, 0, nullptr, 0, 0, nullptr, 0, 1), group);
+  return group;
+}
+
 void dependent(NpState& s, PrsNode* H, int topLevel) {
   PrsNode* node = s.node;
   // A listed or coordinated participle is placed as an item of its list,
   // which gives it through the noun phrase of the item.
   if (!H->parallelParticle && !H->punctuationCode && participleBefore(s, H)) return;
+  // "with N" follows the noun it modifies.
+  if (!H->parallelParticle && !H->punctuationCode)
+    if (GenNode* pp = boundPrepositionPhrase(H, GEN_PREP_PHRASE, true)) {
+      genInsertAfter(s.p, pp);
+      return;
+    }
   preferQuantifier(H);
   int c = genNpHeadLetter(H);
   int bare = H->functionWordCount == 0 && H->splitFlag == 0;
@@ -1065,6 +1106,14 @@ GenNode* nounPhrase(PrsNode* node, GenNode* headWord, int role, int articleReque
     if (negated) genAppendChild(genWordNode("not"), phrase);
     genAppendChild(w, phrase);
     return phrase;
+  }
+
+  // On its own or as a complement: "with N".
+  if (GenNode* with = boundPrepositionPhrase(node, GEN_NOUN_PHRASE, false)) {
+    with->caseRole = static_cast<short>(role);
+    with->person = 3;
+    with->articleClass = 3;
+    return with;
   }
 
   NpState s{};
