@@ -252,9 +252,10 @@ TEST_F(SentencesTest, ActionNotDone) {
   expectEnglish(*this, cases, sizeof cases / sizeof *cases);
 }
 
-// The bound noun 付き after a noun: "with" and that noun, after the noun it
-// modifies.
-TEST_F(SentencesTest, BoundNounWith) {
+// The bound nouns 付き and 無し after a noun: "with" and "without" and that
+// noun after the noun they modify, "with" and "no" before it on its own;
+// marks before the noun keep their place.
+TEST_F(SentencesTest, BoundNounWithAndWithout) {
   const SentenceCase cases[] = {
       {"引数付きのオプション。", "option with argument ."},
       {"引数付きのオプションを削除する。", "it deletes an option with an argument ."},
@@ -263,6 +264,13 @@ TEST_F(SentencesTest, BoundNounWith) {
       {"引数付き。", "with argument ."},
       {"オプションは引数付きです。", "the option is with an argument ."},
       {"付きの値。", "value of including ."},
+      {"タグ無し。", "no tag ."},
+      {"引数なし。", "no argument ."},
+      {"タグ無しシンボル。", "symbol without tag ."},
+      {"引数なしのオプション。", "option without argument ."},
+      {"[タグ無し]", "[ no tag ]"},
+      {"(引数なし)", "( no argument )"},
+      {"<無し>", "< without >"},
   };
   expectEnglish(*this, cases, sizeof cases / sizeof *cases);
 }

@@ -2,6 +2,7 @@
 // the noun; the English phrase puts articles, determiners, quantities,
 // adjectives and noun modifiers before the head and prepositional phrases and
 // relative clauses after it.
+#include <cctype>
 #include <cstring>
 
 #include "engine/cf_particle.h"
@@ -786,6 +787,10 @@ PrsNode* compoundPartBefore(PrsNode* H, bool inCompound) {
     if (e && e->functionWordCount == 0 && e->phrase.end == d->phrase.start) return nullptr;
   }
   if (!d || d->functionWordCount != 0 || d->phrase.end != H->phrase.start) return nullptr;
+  // A word that opens with a bracket or another mark ([DW_AT_frame_base 無し,
+  // <無し>) is no compound: its marks would be moved.
+  const auto first = static_cast<unsigned char>(contentSource(d)[0]);
+  if (first < 0x80 && std::ispunct(first)) return nullptr;
   return d;
 }
 
@@ -825,25 +830,44 @@ bool participleBefore(NpState& s, PrsNode* H) {
   return true;
 }
 
-// A bound noun that gives the bare noun compounded before it a preposition:
-// 付き "with" (引数付き "with arguments"). The noun phrase of that noun after
-// the preposition, or null when the node is no such noun or has other
-// dependents; inCompound as for compoundPartBefore (型付きテーブル "table
-// with type").
+// The bound nouns that give the bare noun compounded before them a
+// preposition after the noun they modify (引数付きのオプション "option with
+// argument", 署名無しシンボル "symbol without signature"), and the word before
+// that noun on its own ("with argument", [フラグなし] "no flag").
+struct BoundPreposition {
+  const char* text;
+  const char* preposition;
+  const char* alone;
+  int aloneArticle;  // article request of the noun on its own
+};
+constexpr BoundPreposition kBoundPrepositions[] = {
+    {"付き", "with", "with", 0},
+    {"付", "with", "with", 0},
+    {"無し", "without", "no", 3},
+    {"なし", "without", "no", 3},
+};
+
+// The group of such a bound noun: the preposition (or the word of the noun
+// alone) and the noun phrase of the noun before it; null when the node is no
+// such noun or has other dependents. inCompound as for compoundPartBefore.
 GenNode* boundPrepositionPhrase(PrsNode* H, short kind, bool inCompound) {
-  static const char* const kWith[] = {"付き", "付"};
+  if (!genIsNounClass(H)) return nullptr;
   const char* t = contentSource(H);
-  bool with = false;
-  for (const char* w : kWith) with = with || std::strcmp(t, w) == 0;
-  if (!with || !genIsNounClass(H)) return nullptr;
+  const BoundPreposition* bound = nullptr;
+  for (const BoundPreposition& b : kBoundPrepositions)
+    if (std::strcmp(t, b.text) == 0) bound = &b;
+  if (!bound) return nullptr;
   PrsNode* d = compoundPartBefore(H, inCompound);
   if (!d || !genIsNounClass(d)) return nullptr;
   d->attached = 1;
+  const bool alone = kind != GEN_PREP_PHRASE;
   GenNode* group = genNewNode();
   group->kind = kind;
   group->source = H;
-  genAppendChild(genNpWord(GEN_WORD_PREP, "with"), group);
-  genAppendChild(genNounPhrase(d, nullptr, GEN_ROLE_PREP_OBJECT, 0, 0, nullptr, 0, 0, nullptr, 0, 1), group);
+  genAppendChild(genNpWord(GEN_WORD_PREP, alone ? bound->alone : bound->preposition), group);
+  genAppendChild(genNounPhrase(d, nullptr, GEN_ROLE_PREP_OBJECT, alone ? bound->aloneArticle : 0, 0, nullptr, 0, 0,
+                               nullptr, 0, 1),
+                 group);
   return group;
 }
 
@@ -852,7 +876,7 @@ void dependent(NpState& s, PrsNode* H, int topLevel) {
   // A listed or coordinated participle is placed as an item of its list,
   // which gives it through the noun phrase of the item.
   if (!H->parallelParticle && !H->punctuationCode && participleBefore(s, H)) return;
-  // "with N" follows the noun it modifies.
+  // "with N", "without N" follow the noun they modify.
   if (!H->parallelParticle && !H->punctuationCode)
     if (GenNode* pp = boundPrepositionPhrase(H, GEN_PREP_PHRASE, true)) {
       genInsertAfter(s.p, pp);
@@ -1108,7 +1132,7 @@ GenNode* nounPhrase(PrsNode* node, GenNode* headWord, int role, int articleReque
     return phrase;
   }
 
-  // On its own or as a complement: "with N".
+  // On its own or as a complement: "with N", "no N".
   if (GenNode* with = boundPrepositionPhrase(node, GEN_NOUN_PHRASE, false)) {
     with->caseRole = static_cast<short>(role);
     with->person = 3;
