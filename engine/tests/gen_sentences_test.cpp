@@ -209,6 +209,72 @@ TEST_F(SentencesTest, OneKanjiPrefixLeadsTheNounAfterIt) {
   expectEnglish(*this, cases, sizeof cases / sizeof *cases);
 }
 
+// 済み and 済 after a verbal noun: the verb's past participle, before the
+// noun it modifies and as a predicate; without a verbal noun 済み keeps its
+// noun.
+TEST_F(SentencesTest, CompletedAction) {
+  const SentenceCase cases[] = {
+      {"インストール済みのパッケージ。", "installed package ."},
+      {"更新済みの値を削除する。", "it deletes an updated value ."},
+      {"設定済みのファイル。", "set file ."},
+      {"更新済みのファイルを確認する。", "it checks an updated file ."},
+      {"削除済みの値。", "deleted value ."},
+      {"インストール済み。", "installed ."},
+      {"削除済み。", "deleted ."},
+      {"ファイルは削除済みです。", "the file is deleted ."},
+      {"ファイルは更新済です。", "the file is updated ."},
+      {"値は設定済みです。", "the value is set ."},
+      {"設定済みファイルを削除する。", "it deletes a set file ."},
+      {"更新済みファイル。", "updated file ."},
+      {"削除済みのファイルと設定済みの値。", "deleted files and set values ."},
+      {"インストール済みの (古い) ファイル。", "file of installation completion ( old ) ."},
+      {"済みの値。", "value of completion ."},
+      {"更新済。", "updated ."},
+  };
+  expectEnglish(*this, cases, sizeof cases / sizeof *cases);
+}
+
+// The prefix 未 before a verbal noun: "un-" and the verb's past participle
+// before a noun, "not" and the participle as a predicate; a verbal noun
+// without a verb keeps the prefix's own English.
+TEST_F(SentencesTest, ActionNotDone) {
+  const SentenceCase cases[] = {
+      {"未更新のファイル。", "un+@ updated file ."},
+      {"ファイルは未更新です。", "the file is not updated ."},
+      {"未更新。", "not updated ."},
+      {"未インストールのパッケージ。", "un+@ installed package ."},
+      {"パッケージは未インストールです。", "the package is not installed ."},
+      {"未設定の値。", "un+@ set value ."},
+      {"値は未設定です。", "the value is not set ."},
+      {"未削除のファイル。", "un+@ deleted file ."},
+      {"未対応の形式。", "format of not yet support ."},
+  };
+  expectEnglish(*this, cases, sizeof cases / sizeof *cases);
+}
+
+// The bound nouns 付き and 無し after a noun: "with" and "without" and that
+// noun after the noun they modify, "with" and "no" before it on its own;
+// marks before the noun keep their place.
+TEST_F(SentencesTest, BoundNounWithAndWithout) {
+  const SentenceCase cases[] = {
+      {"引数付きのオプション。", "option with argument ."},
+      {"引数付きのオプションを削除する。", "it deletes an option with an argument ."},
+      {"タグ付きの値。", "value with tag ."},
+      {"タグ付きシンボル。", "symbol with tag ."},
+      {"引数付き。", "with argument ."},
+      {"オプションは引数付きです。", "the option is with an argument ."},
+      {"付きの値。", "value of including ."},
+      {"タグ無し。", "no tag ."},
+      {"引数なし。", "no argument ."},
+      {"タグ無しシンボル。", "symbol without tag ."},
+      {"引数なしのオプション。", "option without argument ."},
+      {"[タグ無し]", "[ no tag ]"},
+      {"(引数なし)", "( no argument )"},
+      {"<無し>", "< without >"},
+  };
+  expectEnglish(*this, cases, sizeof cases / sizeof *cases);
+}
+
 // Subject mode 3 leaves a missing top-level subject out: commands and
 // headlines, and no unconjugated "be" in front of a complement.
 TEST_F(SentencesTest, SubjectLeftOut) {

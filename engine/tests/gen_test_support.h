@@ -253,6 +253,11 @@ class GenFixture : public ::testing::Test {
         u8"値 あたい 名詞 : = value/E_N/C\n"
         u8"形式 けいしき 名詞 : = format/E_N/C\n"
         u8"対応 たいおう 名詞 : = support/E_N/UC\n"
+        // The bound nouns 付き and 無し as the EDICT import writes them.
+        u8"付き つき 名詞 +つき : = including/E_N ; \"furnished with\"/E_N\n"
+        u8"無し なし 名詞 +なし : = without/E_N\n"
+        u8"引数 ひきすう 名詞 : = argument/E_N/C\n"
+        u8"オプション - 名詞 : = option/E_N/C\n"
         u8"認める みとめる 動詞/一段 +みとめる : @が:名詞 @を:名詞 = $1 admit/E_V $2\n"
         u8"検出する けんしゅつする 動詞/サ変１ +けんしゅつする : @が:名詞 @を:名詞 = $1 detect/E_V $2\n"
         // Verbs of action, of state and of change, for the aspect of ている.

@@ -82,7 +82,15 @@ enum : uint32_t {
   PF_BEKI = 0x10000,
   PF_BEKI_HA = 0x20000,
   PF_BRACKET_NOUN = 0x40000,
+  PF_DONE_PARTICIPLE = 0x80000,  // a completion suffix after a verbal noun (prsDoneVerb)
+  PF_NOT_DONE = 0x100000,        // a verbal noun after the prefix 未 (prsDoneVerb)
 };
+
+// The サ変 verb of a phrase the preparation marked: for PF_DONE_PARTICIPLE
+// the verb whose bare stem the completion suffix (済み) starting there
+// follows, for PF_NOT_DONE the verb of the verbal noun starting there; null
+// when none was noted.
+const WordNode* prsDoneVerb(int start);
 
 // The symbol kind of a class-224 phrase (-1 for other phrases). A connecting
 // form that holds a character code rather than a kind is looked up.

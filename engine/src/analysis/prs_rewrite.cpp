@@ -400,17 +400,88 @@ PhraseNode* prsDropSpecial7008(PhraseNode* chain) {
       [](PhraseNode* p) { return prsJspec(p) != 0x7008; });
 }
 
+namespace {
+
+// 済み and 済 after a verbal noun: the suffix of an action that is done
+// (インストール済み "installed").
+// Whether the phrase's content (the text before its function words) is one
+// of the texts.
+template <size_t N>
+bool contentIsOneOf(const PhraseNode* p, const char* const (&texts)[N]) {
+  int len = (wordCount(p) > 0 ? p->funcPos[0] : p->end) - p->start;
+  const char* t = len > 0 ? hdlSourceText(p->start, len) : nullptr;
+  if (!t) return false;
+  for (const char* text : texts)
+    if (static_cast<int>(std::strlen(text)) == len && std::strncmp(t, text, static_cast<size_t>(len)) == 0) return true;
+  return false;
+}
+
+bool completionSuffix(const PhraseNode* p) {
+  static const char* const kSuffixes[] = {"済み", "済"};
+  return isNounCls(p->cls) && contentIsOneOf(p, kSuffixes);
+}
+
+// The prefix 未 before a verbal noun: the action is not done (未実装 "not
+// implemented", 未対応の形式 "unsupported format").
+bool notDonePrefix(const PhraseNode* p) {
+  static const char* const kPrefixes[] = {"未"};
+  return p->cls == LC_PREFIX && wordCount(p) == 0 && contentIsOneOf(p, kPrefixes);
+}
+
+// The verbs of the completion suffixes marked last, by the suffix's start. A
+// suffix is marked and noted in the same pass, so a marked phrase always
+// finds its own verb; older notes are overwritten in turn.
+struct DoneVerb {
+  int start;
+  const WordNode* verb;
+};
+constexpr int kDoneVerbMax = 64;
+DoneVerb gDoneVerbs[kDoneVerbMax];
+int gDoneVerbNext = 0;
+
+void noteDoneVerb(int start, const WordNode* verb) {
+  gDoneVerbs[gDoneVerbNext] = DoneVerb{start, verb};
+  gDoneVerbNext = (gDoneVerbNext + 1) % kDoneVerbMax;
+}
+
+}  // namespace
+
 void prsPropagateClassFlags(PhraseNode* chain) {
   bool bareNounBefore = false;
+  const WordNode* verbBefore = nullptr;
+  bool notDoneBefore = false;
   int walked = 0;
   for (PhraseNode* pos = chain; pos && walked < kWalkMax; pos = pos->right, ++walked) {
     bool bareNounHere = false;
+    const WordNode* verbHere = nullptr;
     int steps = 0;
+    // A completion suffix after the bare stem of a サ変 verb notes the verb:
+    // generation gives its past participle (インストール済みのパッケージ
+    // "installed package", インストール済みです "is installed").
+    if (verbBefore)
+      eachAlternative(pos, [&](PhraseNode* b) {
+        if (!completionSuffix(b)) return;
+        // A bracketed remark after the suffix stays with the suffix's own reading.
+        const char* after = hdlSourceText(b->end, 2);
+        if (after && (after[0] == ' ' || after[0] == '(' || std::strncmp(after, "（", 2) == 0)) return;
+        noteDoneVerb(b->start, verbBefore);
+        b->flags |= PF_DONE_PARTICIPLE;
+      });
     for (PhraseNode* a = pos; a && steps < kWalkMax; a = a->left, ++steps) {
-      if (a->cls == 33 && (a->flags & PF_SAHEN) && (a->flags & PF_GOKAN))
+      if (a->cls == 33 && (a->flags & PF_SAHEN) && (a->flags & PF_GOKAN)) {
         eachAlternative(pos, [](PhraseNode* b) {
           if (isNounCls(b->cls)) b->flags |= PF_SAHEN;
         });
+        if (wordCount(a) == 0 && a->word && a->word->senseCount > 0) verbHere = a->word;
+        // After 未 the verbal noun notes its verb, whatever follows it.
+        if (notDoneBefore && a->word && a->word->senseCount > 0) {
+          noteDoneVerb(a->start, a->word);
+          eachAlternative(pos, [](PhraseNode* b) {
+            if (isNounCls(b->cls)) b->flags |= PF_NOT_DONE;
+          });
+          notDoneBefore = false;
+        }
+      }
       if (a->cls == 34 && (a->flags & PF_KEIDOU)) {
         eachAlternative(pos, [](PhraseNode* b) {
           if (isNounCls(b->cls)) b->flags |= PF_KEIDOU;
@@ -420,6 +491,11 @@ void prsPropagateClassFlags(PhraseNode* chain) {
       if (isNounCls(a->cls) && wordCount(a) == 0) bareNounHere = true;
     }
     bareNounBefore = bareNounBefore || bareNounHere;
+    verbBefore = verbHere;
+    notDoneBefore = false;
+    steps = 0;
+    for (const PhraseNode* a = pos; a && steps < kWalkMax; a = a->left, ++steps)
+      if (notDonePrefix(a)) notDoneBefore = true;
   }
 }
 
@@ -1471,4 +1547,12 @@ PhraseNode* prsCleanAlternatives(PhraseNode* chain) {
     pos = next;
   }
   return head;
+}
+
+const WordNode* prsDoneVerb(int start) {
+  for (int i = 1; i <= kDoneVerbMax; ++i) {
+    const DoneVerb& d = gDoneVerbs[(gDoneVerbNext - i + kDoneVerbMax) % kDoneVerbMax];
+    if (d.verb && d.start == start) return d.verb;
+  }
+  return nullptr;
 }

@@ -2,6 +2,7 @@
 // the noun; the English phrase puts articles, determiners, quantities,
 // adjectives and noun modifiers before the head and prepositional phrases and
 // relative clauses after it.
+#include <cctype>
 #include <cstring>
 
 #include "engine/cf_particle.h"
@@ -9,6 +10,7 @@
 #include "engine/gen_clause.h"
 #include "engine/gen_determiners.h"
 #include "engine/gen_np.h"
+#include "engine/gen_verb.h"
 #include "engine/hdl.h"
 #include "engine/mem.h"
 #include "engine/prs_prep.h"
@@ -772,8 +774,114 @@ int placedBefore(const PrsNode* H) {
   return H->functionWordCount == 1 && !H->principalFunctionWord && H->punctuationCode == 3073;
 }
 
+// The bare word compounded right before a bound word H that H stands in
+// for together with it: H's only dependent, or, in a compound before a noun
+// (準備済みトランザクション), that noun's dependent before H when H has none
+// and the word is no part of a longer compound. Null when there is none.
+PrsNode* compoundPartBefore(PrsNode* H, bool inCompound) {
+  PrsNode* d = prsFirstDependent(H);
+  if (d && prsNextDependent(d)) return nullptr;
+  if (!d && inCompound) {
+    d = genNpPreviousDependent(H);
+    const PrsNode* e = d ? genNpPreviousDependent(d) : nullptr;
+    if (e && e->functionWordCount == 0 && e->phrase.end == d->phrase.start) return nullptr;
+  }
+  if (!d || d->functionWordCount != 0 || d->phrase.end != H->phrase.start) return nullptr;
+  // A word that opens with a bracket or another mark ([DW_AT_frame_base 無し,
+  // <無し>) is no compound: its marks would be moved.
+  const auto first = static_cast<unsigned char>(contentSource(d)[0]);
+  if (first < 0x80 && std::ispunct(first)) return nullptr;
+  return d;
+}
+
+// The past participle of the verb a node stands for: a completion suffix
+// after a verbal noun (インストール済み "installed"), the verbal noun left
+// out, or a verbal noun after the prefix 未 (未実装 "not implemented"), the
+// prefix left out and *negated set. Null when the node has other dependents
+// or the verb's English is no verb.
+GenNode* participle(PrsNode* H, bool* negated) {
+  *negated = (H->phrase.flags & PF_NOT_DONE) != 0;
+  if (!(H->phrase.flags & (PF_DONE_PARTICIPLE | PF_NOT_DONE))) return nullptr;
+  const WordNode* verb = prsDoneVerb(H->phrase.start);
+  const WordSense* sense = verb && verb->senseCount > 0 ? &verb->senses[0] : nullptr;
+  const WordTranslation* t = sense && sense->translationCount > 0 ? &sense->translations[0] : nullptr;
+  const WordEnglish* item = t && t->words && t->head >= 0 && t->head < t->wordCount ? &t->words[t->head] : nullptr;
+  if (!item || !item->info || item->info->pos != GEN_WORD_VERB) return nullptr;
+  // The participle replaces the verbal noun before the suffix, or the prefix
+  // before the verbal noun.
+  PrsNode* d = compoundPartBefore(H, !*negated);
+  if (!d) return nullptr;
+  if (*negated ? genNodeClass(d) != LC_PREFIX : !genIsNounClass(d) || !(d->phrase.flags & PF_SAHEN)) return nullptr;
+  d->attached = 1;
+  GenNode* w = genNpWordFromItem(H, item);
+  w->verbForm = GEN_FORM_PP;
+  return w;
+}
+
+// The participle of a node before the noun it modifies: "installed",
+// "un-" joined to the participle of a negated one ("unsupported"). False when
+// the node stands for no participle.
+bool participleBefore(NpState& s, PrsNode* H) {
+  bool negated = false;
+  GenNode* w = participle(H, &negated);
+  if (!w) return false;
+  genInsertAfter(s.E, w);
+  if (negated) genInsertAfter(s.E, genWordNode("un+@"));
+  return true;
+}
+
+// The bound nouns that give the bare noun compounded before them a
+// preposition after the noun they modify (引数付きのオプション "option with
+// argument", 署名無しシンボル "symbol without signature"), and the word before
+// that noun on its own ("with argument", [フラグなし] "no flag").
+struct BoundPreposition {
+  const char* text;
+  const char* preposition;
+  const char* alone;
+  int aloneArticle;  // article request of the noun on its own
+};
+constexpr BoundPreposition kBoundPrepositions[] = {
+    {"付き", "with", "with", 0},
+    {"付", "with", "with", 0},
+    {"無し", "without", "no", 3},
+    {"なし", "without", "no", 3},
+};
+
+// The group of such a bound noun: the preposition (or the word of the noun
+// alone) and the noun phrase of the noun before it; null when the node is no
+// such noun or has other dependents. inCompound as for compoundPartBefore.
+GenNode* boundPrepositionPhrase(PrsNode* H, short kind, bool inCompound) {
+  if (!genIsNounClass(H)) return nullptr;
+  const char* t = contentSource(H);
+  const BoundPreposition* bound = nullptr;
+  for (const BoundPreposition& b : kBoundPrepositions)
+    if (std::strcmp(t, b.text) == 0) bound = &b;
+  if (!bound) return nullptr;
+  PrsNode* d = compoundPartBefore(H, inCompound);
+  if (!d || !genIsNounClass(d)) return nullptr;
+  d->attached = 1;
+  const bool alone = kind != GEN_PREP_PHRASE;
+  GenNode* group = genNewNode();
+  group->kind = kind;
+  group->source = H;
+  genAppendChild(genNpWord(GEN_WORD_PREP, alone ? bound->alone : bound->preposition), group);
+  genAppendChild(genNounPhrase(d, nullptr, GEN_ROLE_PREP_OBJECT, alone ? bound->aloneArticle : 0, 0, nullptr, 0, 0,
+                               nullptr, 0, 1),
+                 group);
+  return group;
+}
+
 void dependent(NpState& s, PrsNode* H, int topLevel) {
   PrsNode* node = s.node;
+  // A listed or coordinated participle is placed as an item of its list,
+  // which gives it through the noun phrase of the item.
+  if (!H->parallelParticle && !H->punctuationCode && participleBefore(s, H)) return;
+  // "with N", "without N" follow the noun they modify.
+  if (!H->parallelParticle && !H->punctuationCode)
+    if (GenNode* pp = boundPrepositionPhrase(H, GEN_PREP_PHRASE, true)) {
+      genInsertAfter(s.p, pp);
+      return;
+    }
   preferQuantifier(H);
   int c = genNpHeadLetter(H);
   int bare = H->functionWordCount == 0 && H->splitFlag == 0;
@@ -1007,6 +1115,30 @@ GenNode* nounPhrase(PrsNode* node, GenNode* headWord, int role, int articleReque
     }
   }
   if (node->nodeFlags & 0x200) numberRequest = 2;
+  // A participle on its own or as a complement, with no article: "is
+  // installed", "is not implemented".
+  bool negated = false;
+  if (GenNode* w = participle(node, &negated)) {
+    GenNode* phrase = genNewNode();
+    phrase->kind = GEN_NOUN_PHRASE;
+    phrase->source = node;
+    phrase->caseRole = static_cast<short>(role);
+    phrase->person = 3;
+    phrase->articleClass = 3;
+    w->articleClass = 3;
+    w->caseRole = static_cast<short>(role);
+    if (negated) genAppendChild(genWordNode("not"), phrase);
+    genAppendChild(w, phrase);
+    return phrase;
+  }
+
+  // On its own or as a complement: "with N", "no N".
+  if (GenNode* with = boundPrepositionPhrase(node, GEN_NOUN_PHRASE, false)) {
+    with->caseRole = static_cast<short>(role);
+    with->person = 3;
+    with->articleClass = 3;
+    return with;
+  }
 
   NpState s{};
   s.node = node;
