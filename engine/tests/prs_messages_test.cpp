@@ -59,7 +59,14 @@ class MessageSentencesTest : public SearchGenFixture {
         u8"金曜日 きんようび 名詞 : feat=日にち type=固有名詞 rinfo=NO_CASE = Friday/英名詞\n"
         u8"三月 さんがつ 名詞 : feat=年月 type=固有名詞 = March/英名詞\n"
         // An adjectival noun beside the adverb まだ.
-        u8"未だな まだな 形容詞/形容動詞型 +まだな : @が:名詞 = $1 be/英動詞 unfinished/英形容詞\n";
+        u8"未だな まだな 形容詞/形容動詞型 +まだな : @が:名詞 = $1 be/英動詞 unfinished/英形容詞\n"
+        // Verbs whose potential forms name their object with が; 開く opens
+        // by itself first, as the import writes it.
+        u8"開く ひらく 動詞/カ行五段 +ひらく : @が:名詞 = $1 open/英動詞 | @が:名詞 @を:名詞 = $1 open/英動詞 $2\n"
+        u8"保存する ほぞんする 動詞/サ変１ +ほぞんする : @が:名詞 @を:名詞 = $1 save/英動詞 $2\n"
+        u8"関数 かんすう 名詞 : feat=知的生産物 = function/英名詞/C\n"
+        u8"漢字 かんじ 名詞 : feat=知的生産物 = kanji/英名詞/UC\n"
+        u8"コマンド - 名詞 : feat=知的生産物 = command/英名詞/C | feat=人間 = commando/英名詞/C\n";
     compileSource(reinterpret_cast<const char*>(kImported), root() + "/sys/jesys");
   }
 };
@@ -155,5 +162,35 @@ TEST_F(MessageSentencesTest, PassiveNiOfAThingIsNoAgent) {
       {"画像はテーブルに含められた。", "the image was included to a table ."},
       {"本は先生に読まれた。", "the book was read by a teacher ."},
       {"ファイルは会社に削除された。", "the file was deleted by a company ."},
+  });
+}
+
+// The が before the potential form of a verb (使える, 書ける, 開ける as the
+// potential of 開く, 保存できる) names what the action is done to when it names nothing
+// that acts; a person with が or は stays the one who can. A thing as the
+// topic of such a form is the object where the verb's subject must act
+// (使う), and stays the subject elsewhere (この問題は解けません above).
+TEST_F(MessageSentencesTest, GaObjectOfAPotential) {
+  expectEnglish(1, {
+      {"この関数が使えません。", "I cannot use this function ."},
+      {"関数が使えます。", "the function is usable ."},
+      {"ファイルが開けません。", "it cannot open a file ."},
+      {"ファイルが開けませんでした。", "it could not open a file ."},
+      {"漢字が書けません。", "I cannot write kanji ."},
+      {"漢字が書けます。", "I can write kanji ."},
+      {"手紙が書けない。", "I cannot write a letter ."},
+      {"英語が読めます。", "I can read English ."},
+      {"本が読めません。", "I cannot read a book ."},
+      {"日本語が話せます。", "I can speak Japanese ."},
+      {"写真が送れません。", "I cannot send a photograph ."},
+      {"ファイルが保存できません。", "it cannot save a file ."},
+      {"ファイルが削除できません。", "it cannot delete a file ."},
+      {"このコマンドは使えません。", "I cannot use this command ."},
+      // Persons and animals can act: they stay the subjects.
+      {"彼が英語を話せる。", "he can speak English ."},
+      {"彼は英語が話せる。", "he can speak English ."},
+      {"私は漢字が書けます。", "I can write kanji ."},
+      {"先生が本を読めます。", "a teacher can read a book ."},
+      {"彼は手紙が書けない。", "he cannot write a letter ."},
   });
 }

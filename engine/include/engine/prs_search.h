@@ -129,6 +129,9 @@ int prsFillSlot(PrsNode* d, PrsNode* head);
 int prsSlotCost(PrsNode* d, PrsSlot* s);
 int prsSlotClass(PrsNode* d, PrsSlot* s, int* strict);
 int prsSlotCategoryMatch(PrsNode* d, PrsSlot* s, int direction, int human);
+// Whether a semantic category names something that acts: a living being or an
+// organisation.
+bool prsCanAct(int category);
 int prsAssignSlots(PrsNode* d, PrsFrame* reading, int x1, int x2);
 int prsFillBestSlot(PrsNode* d, PrsFrame* reading, int x, int flag);
 int prsFillLastSlot(PrsNode* d, PrsNode* head);

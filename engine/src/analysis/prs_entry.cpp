@@ -561,7 +561,10 @@ int prsMakeFrames(PrsNode* node, WordNode* entry) {
     // Case slots.
     int slotCount = s.caseSlotCount < kPrsSlotMax ? s.caseSlotCount : kPrsSlotMax;
     int gaSlot = -1, niSlot = -1, woSlot = -1;
-    bool candidate = niCandidate || objectSubject;
+    // A potential form (書ける, 使える) takes its object with が as できる
+    // does: its を slot takes that が too.
+    bool potential = isVerb(node) && (node->phrase.flags & PF_CAN);
+    bool candidate = niCandidate || objectSubject || potential;
     for (int k = 0; k < slotCount; ++k) {
       PrsSlot& slot = f.slots[k];
       const WordCaseSlot& c = s.caseSlots[k];

@@ -311,6 +311,23 @@ inline void markAttached(PrsNode* f) {
 // more than the stem reading's own charges, so that the active verb wins.
 constexpr int kFinalPassiveObject = 30;
 
+// A thing marked by が before the potential form of a verb (ファイルが開けない)
+// is rather what the action is done to than what can act: a reading that
+// takes it as its only subject (the intransitive 開く) costs this much more
+// than one whose object takes the が.
+constexpr int kThingSubjectOfPotential = 20;
+
+bool thingSubjectOfPotential(const PrsNode* node, const PrsFrame* r, const PrsNode* f) {
+  if (node->phrase.cls != 33 || !(node->phrase.flags & PF_CAN) || (node->phrase.flags & PF_SAHEN)) return false;
+  if (f->caseParticle != 257 || f->bindingParticle) return false;
+  const PrsFrame* fr = prsReading(f);
+  if (!fr || fr->categoryCount <= 0 || prsCanAct(fr->categories[0])) return false;
+  for (int k = 1; k < r->slotCount; ++k)
+    for (int i = 0; i < r->slots[k].particleCount; ++i)
+      if (r->slots[k].particles[i] == 257) return false;
+  return true;
+}
+
 // Costs of the case slots of the node's current reading.
 int slotCosts(PrsNode* node, PrsFrame* r) {
   if (!r || node->attributeClass == 65) return 0;
@@ -347,6 +364,7 @@ int slotCosts(PrsNode* node, PrsFrame* r) {
         if (s.reading773Mark && prsFirstDep(f)) cost -= 200;
         position(s, f);
         if (node->readingCode == 772 && f->secondConjunctiveWord == 1553) cost += 20;
+        if (thingSubjectOfPotential(node, r, f)) cost += kThingSubjectOfPotential;
         if (gaOrHa) {
           // The second conjunctive attribute 402 takes no part here: it sits
           // on the question か and the conditional と, whose clauses would

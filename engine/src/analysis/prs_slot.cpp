@@ -132,6 +132,24 @@ bool timeTopicOfSubject(const PrsNode* d, const PrsSlot& s) {
   return true;
 }
 
+// A topic of the potential form of a verb (解ける, 読める: not a verbal noun
+// with できる) whose subject slot asks for no one who acts: the topic is that
+// subject ("this problem cannot be solved"), not the object the form's "が"
+// also names. Where the subject must act (使う), a topic that is a thing is
+// what is used ("cannot use this command").
+bool potentialTopic(const PrsNode* d) {
+  const PrsNode* h = gCtx.head;
+  if (d->bindingParticle != 513 || !h || h->phrase.cls != 33 || !(h->phrase.flags & PF_CAN) ||
+      (h->phrase.flags & PF_SAHEN))
+    return false;
+  const PrsFrame* r = prsReading(h);
+  if (!r || r->slotCount <= 0) return false;
+  const PrsSlot& subject = r->slots[0];
+  for (int i = 0; i < subject.categoryCount; ++i)
+    if (prsCanAct(subject.categories[i])) return false;
+  return true;
+}
+
 // Cost of a topic or bare dependent (case particle 256, no conjunctive word)
 // against one slot particle.
 int topicCost(const PrsNode* d, const PrsSlot& s, int particle) {
@@ -210,6 +228,11 @@ bool gaFillerMovable(const PrsFrame* r, int i) {
 }  // namespace
 
 void prsSlotSavesClear() { gSaveTop = 0; }
+
+bool prsCanAct(int category) {
+  constexpr int kSemAnimal = 65;
+  return category && (semCompatible(kSemAnimal, category) || semCompatible(SEM_ORG, category));
+}
 
 int prsSlotClass(PrsNode* d, PrsSlot* s, int* strict) {
   if (strict) *strict = 0;
@@ -370,8 +393,10 @@ int prsSlotCost(PrsNode* d, PrsSlot* s) {
       int best = 1000;
       // Such a person topic is read by the slot's first particle: the "が"
       // that a potential verb's "を" slot also takes does not make that
-      // slot the person's.
-      for (int i = 0; i < s->particleCount && !(personTopic && i > 0); ++i) {
+      // slot the person's. Nor does the "が" a potential verb form (解ける,
+      // 読める) lends its "を" slot: its topic stays the subject ("this
+      // problem cannot be solved").
+      for (int i = 0; i < s->particleCount && !((personTopic || potentialTopic(d)) && i > 0); ++i) {
         int t = topicCost(d, *s, s->particles[i]);
         if (t < best) best = t;
       }
@@ -593,16 +618,6 @@ int replace(PrsNode* f, PrsFrame* reading, int from, int x) {
 
 }  // namespace
 
-namespace {
-
-// A category of something that acts: a living being or an organisation.
-bool canAct(int category) {
-  constexpr int kSemAnimal = 65;
-  return category && (semCompatible(kSemAnimal, category) || semCompatible(SEM_ORG, category));
-}
-
-}  // namespace
-
 int prsFillBestSlot(PrsNode* d, PrsFrame* reading, int x, int flag) {
   if (!reading) return 0;
   int last = reading->slotCount < kPrsSlotMax ? reading->slotCount : kPrsSlotMax;
@@ -645,7 +660,7 @@ int prsFillBestSlot(PrsNode* d, PrsFrame* reading, int x, int flag) {
         // Nor is a "に" phrase the agent when it names nothing that acts (no
         // person, animal or organisation): ログに出力される, 既定値に設定された
         // say where, not by whom. によって still names any agent.
-        if (d->caseParticle == 259 && !canAct(firstCategory)) {
+        if (d->caseParticle == 259 && !prsCanAct(firstCategory)) {
           if (gSearch.retry == 0) continue;
           c += 20;
         }
