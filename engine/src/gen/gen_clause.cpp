@@ -459,11 +459,8 @@ bool standsWithoutObject(const ClauseBuild& b) {
                                               "continue"};
   static const char* const kConverting[] = {"convert", "change", "switch", "transform", "migrate", "upgrade",
                                             "downgrade", "revert", "link", "move"};
-  for (const char* v : kIntransitive)
-    if (textIs(b.verb, v)) return true;
-  bool converting = false;
-  for (const char* v : kConverting) converting = converting || textIs(b.verb, v);
-  if (!converting) return false;
+  if (textIsOneOf(b.verb, kIntransitive)) return true;
+  if (!textIsOneOf(b.verb, kConverting)) return false;
   for (PrsNode* d = prsFirstDependent(b.node); d; d = prsNextDependent(d))
     if (genIsNounClass(d) && !omitted(d) && (d->caseParticle == 259 || d->caseParticle == 261 || d->caseParticle == 263))
       return true;
@@ -699,9 +696,7 @@ void participleClause(ClauseBuild& b, GenNode* mx, GenNode* mclause) {
                            (mw && mw->marker == GENM_OMITTED_SUBJECT);
   if (!mainOmitted) return;
   static const char* const kWords[] = {"when", "whenever", "while", "before", "after", "if"};
-  bool known = false;
-  for (const char* w : kWords) known = known || textIs(mx, w);
-  if (!known) return;
+  if (!textIsOneOf(mx, kWords)) return;
   GenNode* subject = first(mclause);
   GenNode* vg = subject ? next(subject) : nullptr;
   if (!subject || subject->kind != GEN_SUBJECT || !vg || vg->kind != GEN_VERB_GROUP) return;
@@ -783,8 +778,7 @@ GenNode* firstWord(GenNode* n) {
 // big dogs", not "I like a cat".
 void genericObjectOfLiking(ClauseBuild& b) {
   static const char* const kVerbs[] = {"like", "dislike", "love", "hate", "prefer"};
-  bool liking = false;
-  for (const char* v : kVerbs) liking = liking || textIs(b.verb, v);
+  const bool liking = textIsOneOf(b.verb, kVerbs);
   // The liked thing may be the verb's を object or its second が phrase.
   GenNode* np = b.directObject ? b.directObject : b.firstComplement;
   if (!liking || !np || np->kind != GEN_NOUN_PHRASE) return;
@@ -826,8 +820,7 @@ void definiteReportedSubject(const ClauseBuild& b, const ConnectiveRow* R) {
   // found", "because the value is invalid"); other nested clauses do not.
   static const char* const kAdverbial[] = {"when", "if", "because", "since", "unless", "although", "while",
                                            "once", "until", "after", "before"};
-  bool adverbial = gGen.depth == 2 && attrRowHas211(R);
-  for (const char* w : kAdverbial) adverbial = adverbial || (gGen.depth == 2 && textIs(b.X, w));
+  const bool adverbial = gGen.depth == 2 && (attrRowHas211(R) || textIsOneOf(b.X, kAdverbial));
   if (gGen.depth != 1 && !adverbial) return;
   GenNode* np = first(b.subject);
   if (!np || np->kind != GEN_NOUN_PHRASE || next(np) || !np->source || np->source->caseParticle != 257) return;
@@ -851,10 +844,7 @@ void definiteReportedSubject(const ClauseBuild& b, const ConnectiveRow* R) {
   const bool notWhat = negated && complement && complement->kind == GEN_NOUN_PHRASE && !next(complement);
   if (isBe && !notWhat && (!adjective || textIs(adjective, "sufficient") || textIs(adjective, "enough"))) return;
   if (!negated) {
-    for (const char* v : kBringingIn)
-      if (textIs(b.verb, v)) return;
-    for (const char* a : kBroughtIn)
-      if (adjective && textIs(adjective, a)) return;
+    if (textIsOneOf(b.verb, kBringingIn) || textIsOneOf(adjective, kBroughtIn)) return;
   }
   const bool person = genRelativeCategoryFits(np->source, SEM_HUM) || genRelativeCategoryFits(np->source, SEM_ORG);
   if (person && !negated && !adjective) return;
@@ -870,8 +860,7 @@ bool objectsAtHand(const ClauseBuild& b, const ConnectiveRow* R) {
   if (!b.subject || !b.verb) return false;
   static const char* const kFinding[] = {"detect", "find", "discover", "encounter", "receive", "get",
                                          "suppose", "expect", "meet", "see"};
-  for (const char* v : kFinding)
-    if (textIs(b.verb, v)) return false;
+  if (textIsOneOf(b.verb, kFinding)) return false;
   const int f = b.node->builderFlags;
   if (gGen.depth == 1) return (b.subject->flags & 0x80) && (f & (0x400 | 0x8000));
   const int mode = genSubjectMode();
@@ -897,9 +886,7 @@ bool frequencyAdverb(GenNode* group) {
                                           "already"};
   GenNode* w = firstWord(group);
   if (!w || w == group || next(w)) return false;
-  for (const char* a : kHowOften)
-    if (textIs(w, a)) return true;
-  return false;
+  return textIsOneOf(w, kHowOften);
 }
 
 // A verb that English never gives an object (exist, occur ...) whose を
@@ -907,8 +894,7 @@ bool frequencyAdverb(GenNode* group) {
 // the topic is its subject ("X already exists", not "already exist X").
 void topicOfIntransitive(ClauseBuild& b) {
   static const char* const kNoObject[] = {"exist", "occur", "happen", "appear", "arise", "emerge"};
-  bool intransitive = false;
-  for (const char* v : kNoObject) intransitive = intransitive || textIs(b.verb, v);
+  const bool intransitive = textIsOneOf(b.verb, kNoObject);
   GenNode* o = b.directObject;
   GenNode* sf = first(b.subject);
   if (!intransitive || !o || o->kind != GEN_NOUN_PHRASE || !o->source || o->source->bindingParticle != 513 || !sf ||

@@ -48,6 +48,13 @@ inline GenNode* append(GenNode* parent, GenNode* child) {
   return child;
 }
 inline bool textIs(const GenNode* n, const char* t) { return n && n->text && std::strcmp(n->text, t) == 0; }
+// Whether the node's text is one of the texts (a word list of a rule).
+template <size_t N>
+inline bool textIsOneOf(const GenNode* n, const char* const (&texts)[N]) {
+  for (const char* t : texts)
+    if (textIs(n, t)) return true;
+  return false;
+}
 inline bool isWord(const GenNode* n) { return n && (n->kind & 0x40); }
 
 // Analysis node helpers.
