@@ -4,9 +4,17 @@
 // with these keys and the engine reads it with them, so both sides share this
 // code.
 #pragma once
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
+
+// The characters of a katakana word (kanaIsKatakanaWord) as 16-bit Shift-JIS
+// codes; none when the text is not one.
+std::vector<uint16_t> kanaChars(std::string_view sjis);
+
+// Small kana (ァィゥェォ ッ ャュョ ヮ), which join the kana before them.
+bool kanaIsSmall(uint16_t c);
 
 // Whether the Shift-JIS text is katakana alone (ァ to ヶ and ー), not opening
 // with ー, with a kana other than ッ.

@@ -35,8 +35,19 @@ bool isSmallY(uint16_t c) { return c == 0x8383 || c == 0x8385 || c == 0x8387; }
 
 bool isVowel(char c) { return c == 'a' || c == 'i' || c == 'u' || c == 'e' || c == 'o'; }
 
-// The characters of a katakana word, or none when it is not one.
-std::vector<uint16_t> katakanaChars(std::string_view s) {
+// The consonant part of a syllable's romaji ("sh" of "shi", "ts" of "tsu");
+// ウ gives w, イ gives y: ウィ wi, イェ ye.
+std::string consonantOf(const std::string& syllable) {
+  if (syllable == "u") return "w";
+  if (syllable == "i") return "y";
+  std::string c = syllable;
+  while (!c.empty() && isVowel(c.back())) c.pop_back();
+  return c;
+}
+
+}  // namespace
+
+std::vector<uint16_t> kanaChars(std::string_view s) {
   std::vector<uint16_t> out;
   if (s.size() < 2 || s.size() % 2) return {};
   bool other = false;
@@ -54,22 +65,12 @@ std::vector<uint16_t> katakanaChars(std::string_view s) {
   return other ? out : std::vector<uint16_t>{};
 }
 
-// The consonant part of a syllable's romaji ("sh" of "shi", "ts" of "tsu");
-// ウ gives w, イ gives y: ウィ wi, イェ ye.
-std::string consonantOf(const std::string& syllable) {
-  if (syllable == "u") return "w";
-  if (syllable == "i") return "y";
-  std::string c = syllable;
-  while (!c.empty() && isVowel(c.back())) c.pop_back();
-  return c;
-}
+bool kanaIsKatakanaWord(std::string_view sjis) { return !kanaChars(sjis).empty(); }
 
-}  // namespace
-
-bool kanaIsKatakanaWord(std::string_view sjis) { return !katakanaChars(sjis).empty(); }
+bool kanaIsSmall(uint16_t c) { return isSmallVowel(c) || isSmallY(c) || c == kSmallTsu || c == 0x838E; }
 
 std::string kanaRomaji(std::string_view sjis) {
-  const std::vector<uint16_t> chars = katakanaChars(sjis);
+  const std::vector<uint16_t> chars = kanaChars(sjis);
   std::string out;
   bool doubleNext = false;
   for (size_t i = 0; i < chars.size(); ++i) {

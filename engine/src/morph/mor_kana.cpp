@@ -8,13 +8,6 @@ namespace {
 
 constexpr uint16_t kLongVowel = 0x815B;  // ー
 
-std::vector<uint16_t> charsOf(std::string_view s) {
-  std::vector<uint16_t> out;
-  for (size_t i = 0; i + 1 < s.size(); i += 2)
-    out.push_back(static_cast<uint16_t>(static_cast<unsigned char>(s[i]) << 8 | static_cast<unsigned char>(s[i + 1])));
-  return out;
-}
-
 std::string textOf(const std::vector<uint16_t>& chars) {
   std::string s;
   for (uint16_t c : chars) {
@@ -42,17 +35,11 @@ bool eColumn(uint16_t c) {
   return std::find(std::begin(kE), std::end(kE), c) != std::end(kE);
 }
 
-// Small kana (ァィゥェォ ッ ャュョ ヮ), which join the kana before them.
-bool isSmallKana(uint16_t c) {
-  return c == 0x8340 || c == 0x8342 || c == 0x8344 || c == 0x8346 || c == 0x8348 || c == 0x8362 || c == 0x8383 ||
-         c == 0x8385 || c == 0x8387 || c == 0x838E;
-}
-
 // Syllables: the kana other than ー and the small ones (ステッパ 3).
 int syllables(const std::vector<uint16_t>& w, size_t from = 0, size_t to = SIZE_MAX) {
   const auto end = w.begin() + static_cast<long>(std::min(to, w.size()));
   return static_cast<int>(
-      std::count_if(w.begin() + static_cast<long>(from), end, [](uint16_t c) { return c != kLongVowel && !isSmallKana(c); }));
+      std::count_if(w.begin() + static_cast<long>(from), end, [](uint16_t c) { return c != kLongVowel && !kanaIsSmall(c); }));
 }
 
 // The spellings one change away from `w`; inner ー is dropped only from words
@@ -104,7 +91,7 @@ void oneChange(const std::vector<uint16_t>& w, std::vector<std::vector<uint16_t>
 }  // namespace
 
 std::vector<std::string> morKanaVariants(std::string_view word) {
-  const std::vector<uint16_t> w = charsOf(word);
+  const std::vector<uint16_t> w = kanaChars(word);
   // Words of one or two syllables (ヴァイ, カラ) match other words by chance;
   // two changes at once only for words of four syllables or more.
   const int n = syllables(w);
@@ -141,7 +128,7 @@ std::string variantEnglish(std::string_view word, MorKanaLookup lookup) {
 // Where a katakana word may be cut: not before ー, a small kana or ン.
 bool canCut(const std::vector<uint16_t>& w, size_t at) {
   const uint16_t c = w[at];
-  return c != kLongVowel && !isSmallKana(c) && c != 0x8393;
+  return c != kLongVowel && !kanaIsSmall(c) && c != 0x8393;
 }
 
 // One piece of a two-word run: its English, whether the index gave it, and
@@ -188,7 +175,7 @@ MorKanaEnglish morKanaEnglish(std::string_view word, MorKanaLookup lookup, const
   if (index.match(word, &m)) return {m.english, MOR_KANA_LOANWORD};
   // Two words in one run: each piece a dictionary word or an index word;
   // fewer index pieces first, then the cheaper reading.
-  const std::vector<uint16_t> w = charsOf(word);
+  const std::vector<uint16_t> w = kanaChars(word);
   bool found = false;
   int bestIndexPieces = 3;
   double bestCost = 0;
