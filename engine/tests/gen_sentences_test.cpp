@@ -905,7 +905,14 @@ const char8_t kImportedSoftwareWords[] =
     u8"チェックポイント - 名詞 : feat=知的生産物 = \"important point\"/英名詞/C ; \"point to "
     u8"check\"/英名詞/C ; \"point not to miss\"/英名詞/C | feat=場所 = checkpoint/英名詞\n"
     u8"ピクセル - 名詞 : feat=人工物 = PEL/英名詞/C ; pixel/英名詞/C ; \"picture "
-    u8"element\"/英名詞/C\n";
+    u8"element\"/英名詞/C\n"
+    u8"専用 せんよう 名詞 : feat=動き = \"exclusive use\"/英名詞/C ; \"private use\"/英名詞/C\n"
+    u8"出力 しゅつりょく 名詞 : feat=動き = output/英名詞/UC\n"
+    u8"プログラム - 名詞 : feat=知的生産物 = program/英名詞/C\n"
+    u8"ヘッダ - 名詞 : feat=知的生産物 = header/英名詞/C\n"
+    u8"空間 くうかん 名詞 : feat=場所 = space/英名詞/C\n"
+    u8"メモリ - 名詞 : feat=人工物 = memory/英名詞/C\n"
+    u8"シンボル - 名詞 : feat=知的生産物 = symbol/英名詞/C\n";
 
 class SoftwareTextTest : public SentencesTest {
  public:
@@ -971,10 +978,8 @@ TEST_F(SoftwareTextTest, SoftwareTextSenses) {
       {"外部テーブルを削除する。", "it deletes a foreign table ."},
       {"外部サーバーを削除する。", "it deletes a foreign server ."},
       {"外部データラッパを削除する。", "it deletes a foreign-data wrapper ."},
-      {"ファイル用ボタン。", "file use button ."},
       {"ピクセルを削除する。", "it deletes a pixel ."},
       {"チェックポイントを削除する。", "it deletes a checkpoint ."},
-      {"本用のファイル。", "file of book use ."},
   };
   expectEnglish(*this, cases, sizeof cases / sizeof *cases);
 }
@@ -997,6 +1002,25 @@ TEST_F(SoftwareTextTest, BoundNounsEndACompound) {
       {"先の本を削除する。", "it deletes the previous book ."},
       {"元の本を削除する。", "it deletes the original book ."},
       {"先に本を削除する。", "it deletes a book before ."},
+  };
+  expectEnglish(*this, cases, sizeof cases / sizeof *cases);
+}
+
+// 用 after a bare noun says what the thing is for ("for N" after the noun it
+// modifies), 専用 what it is only for; the whole compound before it is the
+// N, with no article. With a particle before it, 用 is the noun "use".
+TEST_F(SoftwareTextTest, UseAfterANounSaysWhatFor) {
+  const SentenceCase cases[] = {
+      {"ファイル用ボタン。", "button for file ."},
+      {"本用のファイル。", "file for book ."},
+      {"ファイル用。", "for file ."},
+      {"出力用のファイルを削除する。", "it deletes a file for output ."},
+      {"プログラムヘッダ用の空間を削除する。", "it deletes a space for program header ."},
+      {"シンボル %s 用のメモリ。", "memory for symbol %s ."},
+      {"本専用のファイル。", "file only for book ."},
+      {"本の用を削除する。", "it deletes the use of the book ."},
+      {"読み込み専用ファイル。", "read-only file ."},
+      {"読み取り専用の本を削除する。", "it deletes a read-only book ."},
   };
   expectEnglish(*this, cases, sizeof cases / sizeof *cases);
 }

@@ -834,18 +834,50 @@ bool participleBefore(NpState& s, PrsNode* H) {
 // preposition after the noun they modify (引数付きのオプション "option with
 // argument", 署名無しシンボル "symbol without signature"), and the word before
 // that noun on its own ("with argument", [フラグなし] "no flag").
+// 用 and 専用 say what the thing is for and take the whole compound before
+// them (プログラムヘッダ用の空間 "space for program header", シンボル %s 用の
+// メモリ "memory for symbol %s"), a name with no article.
 struct BoundPreposition {
   const char* text;
   const char* preposition;
   const char* alone;
-  int aloneArticle;  // article request of the noun on its own
+  int aloneArticle;    // article request of the noun on its own
+  bool wholeCompound;  // takes every bare noun written before it, no article
 };
 constexpr BoundPreposition kBoundPrepositions[] = {
-    {"付き", "with", "with", 0},
-    {"付", "with", "with", 0},
-    {"無し", "without", "no", 3},
-    {"なし", "without", "no", 3},
+    {"付き", "with", "with", 0, false},
+    {"付", "with", "with", 0, false},
+    {"無し", "without", "no", 3, false},
+    {"なし", "without", "no", 3, false},
+    {"用", "for", "for", 3, true},
+    {"専用", "only for", "only for", 3, true},
 };
+
+constexpr int kCompoundRunMax = 8;
+
+// The bare nouns written right before H in one compound with it, nearest
+// first (at most kCompoundRunMax): its own dependents, or in a compound the
+// parts before it. 0 when a dependent of its own is no such noun, the run is
+// longer, or no part of it is more than a blank.
+int compoundRunBefore(PrsNode* H, bool inCompound, PrsNode** run) {
+  PrsNode* e = genNpLastDependent(H);
+  const bool own = e != nullptr;
+  if (!own) e = inCompound ? genNpPreviousDependent(H) : nullptr;
+  int n = 0, words = 0;
+  for (PrsNode* after = H; e; after = e, e = genNpPreviousDependent(e)) {
+    const char* t = contentSource(e);
+    // A part that opens with a bracket or a quote is no compound part: its
+    // marks would be moved.
+    const bool part = e->functionWordCount == 0 && !e->attached && e->phrase.end == after->phrase.start &&
+                      genIsNounClass(e) && !(t[0] && std::strchr("([{<\"'`", t[0]));
+    if (!part && own) return 0;
+    if (!part) break;
+    if (n == kCompoundRunMax) return 0;
+    if (t[0] && t[0] != ' ') ++words;
+    run[n++] = e;
+  }
+  return words > 0 ? n : 0;
+}
 
 // The group of such a bound noun: the preposition (or the word of the noun
 // alone) and the noun phrase of the noun before it; null when the node is no
@@ -857,17 +889,33 @@ GenNode* boundPrepositionPhrase(PrsNode* H, short kind, bool inCompound) {
   for (const BoundPreposition& b : kBoundPrepositions)
     if (std::strcmp(t, b.text) == 0) bound = &b;
   if (!bound) return nullptr;
-  PrsNode* d = compoundPartBefore(H, inCompound);
-  if (!d || !genIsNounClass(d)) return nullptr;
-  d->attached = 1;
   const bool alone = kind != GEN_PREP_PHRASE;
+  // 用 with a particle of its own (書き込み用に, %s 用としては) already says
+  // "for": a preposition of the particle would be a second one.
+  if (bound->wholeCompound && alone && H->functionWordCount != 0) return nullptr;
+  PrsNode* run[kCompoundRunMax];
+  int parts = 0;
+  if (bound->wholeCompound) {
+    parts = compoundRunBefore(H, inCompound, run);
+  } else if ((run[0] = compoundPartBefore(H, inCompound)) != nullptr) {
+    parts = 1;
+  }
+  if (parts == 0 || !genIsNounClass(run[0])) return nullptr;
   GenNode* group = genNewNode();
   group->kind = kind;
   group->source = H;
   genAppendChild(genNpWord(GEN_WORD_PREP, alone ? bound->alone : bound->preposition), group);
-  genAppendChild(genNounPhrase(d, nullptr, GEN_ROLE_PREP_OBJECT, alone ? bound->aloneArticle : 0, 0, nullptr, 0, 0,
-                               nullptr, 0, 1),
-                 group);
+  // The farther parts modify the nearest one, as nouns do in a compound.
+  for (int i = parts - 1; i > 0; --i) {
+    run[i]->attached = 1;
+    GenNode* m = genNounPhrase(run[i], nullptr, 0, 128, 0, nullptr, 0, 0, nullptr, 0, 0);
+    m->countability = 0;
+    m->articleClass = 0;
+    genAppendChild(m, group);
+  }
+  run[0]->attached = 1;
+  const int article = alone || bound->wholeCompound ? bound->aloneArticle : 0;
+  genAppendChild(genNounPhrase(run[0], nullptr, GEN_ROLE_PREP_OBJECT, article, 0, nullptr, 0, 0, nullptr, 0, 1), group);
   return group;
 }
 
