@@ -1025,6 +1025,20 @@ TEST_F(SoftwareTextTest, UseAfterANounSaysWhatFor) {
   expectEnglish(*this, cases, sizeof cases / sizeof *cases);
 }
 
+// Compounds of the prefix 未 and the suffix 済み that software text uses as
+// states: "unsupported", "not set", "retrieved".
+TEST_F(SoftwareTextTest, StatesOfSoftware) {
+  const SentenceCase cases[] = {
+      {"未対応のファイル。", "unsupported file ."},
+      {"本は未対応です。", "the book is unsupported ."},
+      {"未設定。", "not set ."},
+      {"未設定の本を削除する。", "it deletes an unset book ."},
+      {"取得済みのファイル。", "retrieved file ."},
+      {"本は取得済みです。", "the book is retrieved ."},
+  };
+  expectEnglish(*this, cases, sizeof cases / sizeof *cases);
+}
+
 // 副 before a noun is "sub-" (副ディレクトリ "subdirectory"), not the
 // "assistant" of a person's title.
 TEST_F(SoftwareTextTest, SubBeforeANoun) {
