@@ -193,8 +193,9 @@ TEST_F(SentencesTest, OneKanjiPrefixLeadsTheNounAfterIt) {
       {"新 バージョン。", "new version ."},
       {"新ファイル。", "new file ."},
       {"新バージョンを開く。", "it opens a new version ."},
-      {"未対応の形式。", "format of not yet support ."},
-      {"未対応。", "not yet support ."},
+      {"未対応の形式。", "unsupported format ."},
+      {"未対応。", "unsupported ."},
+      {"未削除の形式。", "un+@ deleted format ."},
       {"旧バージョン。", "old version ."},
       {"旧 TLS。", "old TLS ."},
       {"旧形式のファイル。", "file of old format ."},
@@ -244,10 +245,10 @@ TEST_F(SentencesTest, ActionNotDone) {
       {"未更新。", "not updated ."},
       {"未インストールのパッケージ。", "un+@ installed package ."},
       {"パッケージは未インストールです。", "the package is not installed ."},
-      {"未設定の値。", "un+@ set value ."},
-      {"値は未設定です。", "the value is not set ."},
+      {"未設定の値。", "unset value ."},
+      {"値は未設定です。", "the value is unset ."},
       {"未削除のファイル。", "un+@ deleted file ."},
-      {"未対応の形式。", "format of not yet support ."},
+      {"未対応の形式。", "unsupported format ."},
   };
   expectEnglish(*this, cases, sizeof cases / sizeof *cases);
 }
@@ -912,7 +913,43 @@ const char8_t kImportedSoftwareWords[] =
     u8"ヘッダ - 名詞 : feat=知的生産物 = header/英名詞/C\n"
     u8"空間 くうかん 名詞 : feat=場所 = space/英名詞/C\n"
     u8"メモリ - 名詞 : feat=人工物 = memory/英名詞/C\n"
-    u8"シンボル - 名詞 : feat=知的生産物 = symbol/英名詞/C\n";
+    u8"シンボル - 名詞 : feat=知的生産物 = symbol/英名詞/C\n"
+    u8"ロード - 名詞 : feat=人工物 = road/英名詞/C | feat=人工物 = load/英名詞/C | feat=人間 = lord/英名詞/C\n"
+    u8"ロードする - 動詞/サ変１ : @が:名詞 @を:名詞 = $1 load/英動詞 $2\n"
+    u8"押下 おうか 名詞 : = depressing/英名詞 ; \"pressing down\"/英名詞/C ; \"forcing down\"/英名詞/C\n"
+    u8"押下する おうかする 動詞/サ変１ +おうかする : @が:名詞 @を:名詞 = $1 press/英動詞 down/英副詞小辞 $2 ; $1 depress/英動詞 $2 ; "
+    u8"$1 force/英動詞 down/英副詞小辞 $2\n"
+    u8"埋め込む うめこむ 動詞/マ行五段 +うめこむ : @が:名詞 = $1 bury/英動詞 ; $1 "
+    u8"embed/英動詞/forms=embedded,embedded,embedding,embeds ; $1 implant/英動詞\n"
+    u8"埋め込み うめこみ 名詞 : = embedding/英名詞 ; implantation/英名詞 | = embedding/英名詞\n"
+    u8"組み込み くみこみ 名詞 : feat=動き = cut-in/英名詞 ; insertion/英名詞/C ; inclusion/英名詞/C\n"
+    u8"合致 がっち 名詞 : feat=知的生産物 = agreement/英名詞/C ; conformance/英名詞/UC ; concurrence/英名詞\n"
+    u8"合致する がっちする 動詞/サ変１ +がっちする : @が:名詞 @を?:名詞 = $1 agree/英動詞/forms=agreed,agreed,agreeing,agrees "
+    u8"$2 ; $1 conform/英動詞 $2 ; $1 concur/英動詞/forms=concurred,concurred,concurring,concurs $2\n"
+    u8"正 せい 名詞 : feat=抽象事 = true/英名詞/UC ; regular/英名詞/C | feat=人工物 = original/英名詞/C | feat=知的生産物 "
+    u8"= positive/英名詞 ; \"greater than zero\"/英名詞\n"
+    u8"正の せいの 形容詞/形容動詞の型 +せいの : @が:名詞 = $1 be/英動詞 true/英形容詞/forms=truer,truest ; $1 be/英動詞 "
+    u8"regular/英形容詞\n"
+    u8"探査 たんさ 名詞 : feat=知的生産物 = investigation/英名詞/C ; probe/英名詞/C ; inquiry/英名詞/C\n"
+    u8"探査する たんさする 動詞/サ変１ +たんさする : @が:名詞 @を:名詞 = $1 investigate/英動詞 $2 ; $1 probe/英動詞 $2\n"
+    u8"衝突する しょうとつする 動詞/サ変１ +しょうとつする : @が:名詞 @を?:名詞 = $1 "
+    u8"crash/英動詞/forms=crashed,crashed,crashing,crashes $2 | @が:名詞 @を?:名詞 = $1 conflict/英動詞 $2 ; "
+    u8"$1 quarrel/英動詞/forms=quarrelled,quarrelled,quarrelling,quarrels $2 ; $1 "
+    u8"clash/英動詞/forms=clashed,clashed,clashing,clashes $2\n"
+    u8"満了 まんりょう 名詞 : feat=時間 = termination/英名詞 ; expiration/英名詞\n"
+    u8"満了する まんりょうする 動詞/サ変１ +まんりょうする : @が:名詞 @を:名詞 = $1 terminate/英動詞 $2\n"
+    u8"追跡 ついせき 名詞 : feat=動き = chase/英名詞/C ; pursuit/英名詞/C ; tracking/英名詞 | feat=動き = "
+    u8"tracing/英名詞/C ; \"following up\"/英名詞\n"
+    u8"追跡する ついせきする 動詞/サ変１ +ついせきする : @が:名詞 @を:名詞 = $1 chase/英動詞 $2 ; $1 track/英動詞 $2 ; $1 "
+    u8"stalk/英動詞 $2 | @が:名詞 @を:名詞 = $1 follow/英動詞 up/英副詞小辞 $2 ; $1 trace/英動詞 $2\n"
+    u8"括る くくる 動詞/ラ行五段 +くくる : @が:名詞 @を:名詞 = $1 tie/英動詞/forms=tied,tied,tying,ties up/英副詞小辞 $2 ; $1 "
+    u8"tie/英動詞/forms=tied,tied,tying,ties together/英副詞小辞 $2 ; $1 "
+    u8"bind/英動詞/forms=bound,bound,binding,binds $2 | @が:名詞 @を:名詞 = $1 "
+    u8"hang/英動詞/forms=hung,hung,hanging,hangs $2 | @が:名詞 @を:名詞 = $1 summarize/英動詞 $2 ; $1 "
+    u8"put/英動詞/forms=put,put,putting,puts together/英副詞小辞 $2 ; $1 consolidate/英動詞 $2\n"
+    u8"周回 しゅうかい 名詞 : = orbiting/英名詞 ; circling/英名詞 ; \"going around\"/英名詞 | feat=抽象事 = "
+    u8"circumference/英名詞/UC ; girth/英名詞/UC ; surroundings/英名詞\n"
+    u8"取得 しゅとく 名詞 : feat=動き = acquisition/英名詞 ; obtaining/英名詞 ; purchase/英名詞/C\n";
 
 class SoftwareTextTest : public SentencesTest {
  public:
@@ -1035,6 +1072,35 @@ TEST_F(SoftwareTextTest, StatesOfSoftware) {
       {"未設定の本を削除する。", "it deletes an unset book ."},
       {"取得済みのファイル。", "retrieved file ."},
       {"本は取得済みです。", "the book is retrieved ."},
+  };
+  expectEnglish(*this, cases, sizeof cases / sizeof *cases);
+}
+
+// The second round of words of software text: the import leads with another
+// sense (road, depressing, bury, cut-in, agree, true, investigation, crash,
+// termination, chase, tie up, orbiting, acquisition).
+TEST_F(SoftwareTextTest, SoftwareTextSensesSecondRound) {
+  const SentenceCase cases[] = {
+      {"本をロードする。", "it loads a book ."},
+      {"本のロードを削除する。", "it deletes the load of the book ."},
+      {"本を押下する。", "it presses a book ."},
+      {"本の押下を削除する。", "it deletes the press of the book ."},
+      {"本を埋め込む。", "it embeds a book ."},
+      {"本の埋め込みを削除する。", "it deletes the embedding of the book ."},
+      {"組み込みのファイル。", "built-in file ."},
+      {"本の組み込みを削除する。", "it deletes the built-in of the book ."},
+      {"本が合致する。", "the book matches ."},
+      {"正の本を削除する。", "it deletes a positive book ."},
+      {"本を探査する。", "it seeks a book ."},
+      {"本の探査を削除する。", "it deletes the seek of the book ."},
+      {"本が衝突する。", "the book collides ."},
+      {"本が満了する。", "the book expires ."},
+      {"本の満了を削除する。", "it deletes the expiry of the book ."},
+      {"本を追跡する。", "it tracks a book ."},
+      {"本の追跡を削除する。", "it deletes the tracking of the book ."},
+      {"本を括る。", "it encloses a book ."},
+      {"本の周回を削除する。", "it deletes the wraparound of the book ."},
+      {"本の取得を削除する。", "it deletes the retrieval of the book ."},
   };
   expectEnglish(*this, cases, sizeof cases / sizeof *cases);
 }
