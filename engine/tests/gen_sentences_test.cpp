@@ -949,7 +949,15 @@ const char8_t kImportedSoftwareWords[] =
     u8"put/英動詞/forms=put,put,putting,puts together/英副詞小辞 $2 ; $1 consolidate/英動詞 $2\n"
     u8"周回 しゅうかい 名詞 : = orbiting/英名詞 ; circling/英名詞 ; \"going around\"/英名詞 | feat=抽象事 = "
     u8"circumference/英名詞/UC ; girth/英名詞/UC ; surroundings/英名詞\n"
-    u8"取得 しゅとく 名詞 : feat=動き = acquisition/英名詞 ; obtaining/英名詞 ; purchase/英名詞/C\n";
+    u8"取得 しゅとく 名詞 : feat=動き = acquisition/英名詞 ; obtaining/英名詞 ; purchase/英名詞/C\n"
+    u8"有効化 ゆうこうか 名詞 : feat=動き = validation/英名詞\n"
+    u8"正規化 せいきか 名詞 : feat=抽象事 = standardization/英名詞 ; normalization/英名詞 ; normalisation/英名詞\n"
+    u8"正規化する せいきかする 動詞/サ変１ +せいきかする : @が:名詞 @を:名詞 = $1 standardize/英動詞 $2 ; $1 normalize/英動詞 $2 ; "
+    u8"$1 normalise/英動詞 $2\n"
+    u8"実体化 じったいか 名詞 : feat=知的生産物 = instantiation/英名詞/C | feat=知的生産物 = substantiation/英名詞 ; "
+    u8"materialization/英名詞 ; materialisation/英名詞\n"
+    u8"実体化する じったいかする 動詞/サ変１ +じったいかする : @が:名詞 @を:名詞 = $1 instantiate/英動詞 $2 | @が:名詞 @を:名詞 = $1 "
+    u8"substantiate/英動詞 $2\n";
 
 class SoftwareTextTest : public SentencesTest {
  public:
@@ -1101,6 +1109,22 @@ TEST_F(SoftwareTextTest, SoftwareTextSensesSecondRound) {
       {"本を括る。", "it encloses a book ."},
       {"本の周回を削除する。", "it deletes the wraparound of the book ."},
       {"本の取得を削除する。", "it deletes the retrieval of the book ."},
+  };
+  expectEnglish(*this, cases, sizeof cases / sizeof *cases);
+}
+
+// Nouns and verbs of 化 in their software sense: enable, normalize,
+// materialize, serialize.
+TEST_F(SoftwareTextTest, NounsOfKaInTheirSoftwareSense) {
+  const SentenceCase cases[] = {
+      {"本を有効化する。", "it enables a book ."},
+      {"本の有効化を削除する。", "it deletes the enabling of the book ."},
+      {"本の無効化を削除する。", "it deletes the disabling of the book ."},
+      {"本を正規化する。", "it normalizes a book ."},
+      {"本の正規化を削除する。", "it deletes the normalization of the book ."},
+      {"実体化ビューを削除する。", "it deletes a materialized view ."},
+      {"本の実体化を削除する。", "it deletes the materialization of the book ."},
+      {"本を直列化する。", "it serializes a book ."},
   };
   expectEnglish(*this, cases, sizeof cases / sizeof *cases);
 }
