@@ -1129,6 +1129,21 @@ TEST_F(SoftwareTextTest, NounsOfKaInTheirSoftwareSense) {
   expectEnglish(*this, cases, sizeof cases / sizeof *cases);
 }
 
+// 不可 after a verbal noun says it cannot be done (削除不可 "cannot delete
+// it", 削除不可の本 "the book which cannot be deleted"), as 可能 says it can;
+// 利用不可にする and 利用可能にする turn a use off and on.
+TEST_F(SoftwareTextTest, CannotAfterAVerbalNoun) {
+  const SentenceCase cases[] = {
+      {"削除不可。", "it cannot delete it ."},
+      {"削除不可の本。", "the book which cannot be deleted ."},
+      {"本は削除不可です。", "it cannot delete a book ."},
+      {"削除可能の本。", "the book which can be deleted ."},
+      {"本を利用不可にする。", "it disables a book ."},
+      {"本を利用可能にする。", "it enables a book ."},
+  };
+  expectEnglish(*this, cases, sizeof cases / sizeof *cases);
+}
+
 // 副 before a noun is "sub-" (副ディレクトリ "subdirectory"), not the
 // "assistant" of a person's title.
 TEST_F(SoftwareTextTest, SubBeforeANoun) {

@@ -1464,9 +1464,32 @@ void questionKa(PhraseNode* p) {
   }
 }
 
+// 不可 after a verbal noun (利用不可, 書き込み不可の) is the potential and its
+// negation in one word: the negation follows it as a word of its own, as ない
+// follows でき in 利用できない.
+void negationOfFuka(PhraseNode* p) {
+  constexpr int kNegation = 0x5001;
+  for (int i = 0; i < wordCount(p); ++i) {
+    const char* t = p->funcCodes[i] == 0xE00D ? hdlSourceText(p->funcPos[i], 4) : nullptr;
+    if (!t || std::strncmp(t, "不可", 4) != 0) continue;
+    if (wordCount(p) >= kPhraseFuncMax || (i + 1 < wordCount(p) && p->funcCodes[i + 1] == kNegation)) return;
+    for (int k = wordCount(p); k > i + 1; --k) {
+      p->funcCodes[k] = p->funcCodes[k - 1];
+      p->funcWords[k] = p->funcWords[k - 1];
+      p->funcPos[k] = p->funcPos[k - 1];
+    }
+    p->funcCodes[i + 1] = kNegation;
+    p->funcWords[i + 1] = nullptr;
+    p->funcPos[i + 1] = p->funcPos[i];
+    ++p->funcCount;
+    return;
+  }
+}
+
 void repairFuncWords(PhraseNode* p) {
   joinKaRa(p);
   questionKa(p);
+  negationOfFuka(p);
 }
 
 }  // namespace

@@ -1934,6 +1934,9 @@ const FuncWordRec kFuncWords[] = {
     {"でき", 194, 1, funcAttr(0, K_SAHEN_AUX, 0xE00D), 0, 0},
     {"出来", 194, 1, funcAttr(0, K_SAHEN_AUX, 0xE00D), 0, 0},
     {"得", 194, 1, funcAttr(0, K_RENYO_AUX, 0xE00D), 0, 0},
+    // 不可 after a verbal noun (利用不可, 書き込み不可の): "cannot"; the analysis
+    // adds the negation that the one word carries.
+    {"不可", 194, 19, funcAttr(0, K_SAHEN_AUX, 0xE00D), 0, 0},
     // 0xE00E: ていけ てはいけ てはゆけ ては行け てゆけ て行け でいけ ではいけ ではゆけ では行け でゆけ で行け 可能
     {"ていけ", 194, 1, funcAttr(0, K_TE, 0xE00E), 0, 0},
     {"てはいけ", 194, 1, funcAttr(0, K_TE, 0xE00E), 0, 0},
