@@ -957,7 +957,69 @@ const char8_t kImportedSoftwareWords[] =
     u8"実体化 じったいか 名詞 : feat=知的生産物 = instantiation/英名詞/C | feat=知的生産物 = substantiation/英名詞 ; "
     u8"materialization/英名詞 ; materialisation/英名詞\n"
     u8"実体化する じったいかする 動詞/サ変１ +じったいかする : @が:名詞 @を:名詞 = $1 instantiate/英動詞 $2 | @が:名詞 @を:名詞 = $1 "
-    u8"substantiate/英動詞 $2\n";
+    u8"substantiate/英動詞 $2\n"
+    u8"テーマ - 名詞 : feat=動き = project/英名詞/C ; theme/英名詞/C ; topic/英名詞/C\n"
+    u8"スタイル - 名詞 : feat=抽象事 = build/英名詞/UC ; figure/英名詞/C ; physique/英名詞/UC | feat=抽象事 = "
+    u8"style/英名詞/UC\n"
+    u8"背景 はいけい 名詞 : feat=場所 = setting/英名詞/C ; background/英名詞/UC ; scenery/英名詞/UC | feat=知的生産物 = "
+    u8"context/英名詞/C ; background/英名詞/UC ; circumstances/英名詞/UC | feat=動き = support/英名詞/C ; "
+    u8"backing/英名詞/UC\n"
+    u8"履歴 りれき 名詞 : feat=抽象事 = background/英名詞/UC ; career/英名詞/C ; \"personal history\"/英名詞/UC | "
+    u8"feat=物質 = history/英名詞/UC ; log/英名詞/UC ; record/英名詞/C | feat=自然現象 = hysteresis/英名詞\n"
+    u8"候補 こうほ 名詞 : feat=知的生産物 = list/英名詞/C ; candidate/英名詞/C ; contender/英名詞/C | feat=動き = "
+    u8"candidacy/英名詞 ; candidature/英名詞 ; nomination/英名詞\n"
+    u8"目標 もくひょう 名詞 : feat=知的生産物 = mark/英名詞/C ; target/英名詞/C ; objective/英名詞/C\n"
+    u8"成功 せいこう 名詞 : feat=動き = hit/英名詞/C ; success/英名詞/C\n"
+    u8"成功する せいこうする 動詞/サ変１ +せいこうする : @が:名詞 @を:名詞 = $1 hit/英動詞/forms=hit,hit,hitting,hits $2\n"
+    u8"相対 あいたい 名詞 +そうたい : feat=知的生産物 = tete-a-tete/英名詞 ; \"involving only the parties "
+    u8"concerned\"/英名詞 | feat=知的生産物 = relativity/英名詞\n"
+    u8"相対の あいたいの 形容詞/形容動詞の型 +あいたいの : @が:名詞 = $1 be/英動詞 tete-a-tete/英形容詞\n"
+    u8"局所 きょくしょ 名詞 : feat=関係 = part/英名詞/C ; section/英名詞/C | feat=関係 = \"affected part\"/英名詞/C ; "
+    u8"\"part of the body\"/英名詞/C | feat=具体物 = genitals/英名詞/C ; \"private parts\"/英名詞/UC\n"
+    u8"大域 たいいき 名詞 : feat=場所 = \"wide area\"/英名詞/C\n"
+    u8"合計 ごうけい 名詞 : feat=組織 = \"sum total\"/英名詞/C ; \"total amount\"/英名詞/C\n"
+    u8"カラー - 名詞 : feat=人工物 = collar/英名詞/C | feat=抽象事 = color/英名詞/UC ; colour/英名詞/UC | feat=具体物 = "
+    u8"\"hair colouring\"/英名詞\n"
+    u8"定数 ていすう 名詞 : feat=知的生産物 = literal/英名詞 | feat=組織 = quorum/英名詞/C ; \"fixed number\"/英名詞/UC | "
+    u8"feat=知的生産物 = constant/英名詞/C ; invariable/英名詞\n"
+    u8"優先度 ゆうせんど 名詞 : feat=抽象事 = \"degree of relative priority\"/英名詞/C\n"
+    u8"確保 かくほ 名詞 : = securing/英名詞 ; obtaining/英名詞 ; ensuring/英名詞 | feat=自然物 = belay/英名詞/C ; "
+    u8"belaying/英名詞\n"
+    u8"確保する かくほする 動詞/サ変１ +かくほする : @が:名詞 @を:名詞 = $1 secure/英動詞 $2 ; $1 obtain/英動詞 $2 ; $1 "
+    u8"ensure/英動詞 $2 | @が:名詞 @を:名詞 = $1 belay/英動詞 $2\n"
+    u8"切り詰め きりつめ 名詞 : feat=人工物 = retrenchment/英名詞/C ; curtailment/英名詞/UC\n"
+    u8"切り詰める きりつめる 動詞/一段 +きりつめる : @が:名詞 @を:名詞 = $1 shorten/英動詞 $2 ; $1 "
+    u8"cut/英動詞/forms=cut,cut,cutting,cuts short/英無品詞 $2 ; $1 "
+    u8"trim/英動詞/forms=trimmed,trimmed,trimming,trims $2 | @が:名詞 @を:名詞 = $1 reduce/英動詞 $2 ; $1 "
+    u8"economize/英動詞 $2 ; $1 economise/英動詞 $2\n"
+    u8"置換 ちかん 名詞 : feat=現象 = substitution/英名詞/C ; replacement/英名詞/C | feat=現象 = permutation/英名詞/C "
+    u8"| feat=現象 = substitution/英名詞/C ; displacement/英名詞/C\n"
+    u8"置換する ちかんする 動詞/サ変１ +ちかんする : @が:名詞 @を:名詞 = $1 substitute/英動詞 $2 ; $1 replace/英動詞 $2 | @が:名詞 "
+    u8"@を:名詞 = $1 permute/英動詞 $2 | @が:名詞 @を:名詞 = $1 substitute/英動詞 $2 ; $1 displace/英動詞 $2\n"
+    u8"失効 しっこう 名詞 : feat=動き = lapse/英名詞/C ; abatement/英名詞/C ; invalidation/英名詞\n"
+    u8"以前 いぜん 名詞 : rinfo=NO_CASE = ago/英名詞 ; since/英名詞 ; before/英名詞\n"
+    u8"扱う あつかう 動詞/ワ行五段 +あつかう : @が:名詞 @を:名詞 = $1 deal/英動詞/forms=dealt,dealt,dealing,deals "
+    u8"with/英前置詞 $2 ; $1 treat/英動詞 $2 ; $1 handle/英動詞 $2 | @が:名詞 @を:名詞 = $1 "
+    u8"deal/英動詞/forms=dealt,dealt,dealing,deals with/英前置詞 $2 ; $1 handle/英動詞 $2 ; $1 manage/英動詞 "
+    u8"$2 | @が:名詞 @を:名詞 = $1 operate/英動詞 $2 ; $1 handle/英動詞 $2 ; $1 "
+    u8"work/英動詞/forms=wrought,wrought,working,works $2\n"
+    u8"代替 だいたい 名詞 : feat=現象 = substitution/英名詞/C ; alternation/英名詞/C\n"
+    u8"分割 ぶんかつ 名詞 : feat=人工物 = partition/英名詞/C ; separation/英名詞/UC ; division/英名詞/C\n"
+    u8"分割する ぶんかつする 動詞/サ変１ +ぶんかつする : @が:名詞 @を:名詞 = $1 partition/英動詞 $2 ; $1 separate/英動詞 $2 ; $1 "
+    u8"divide/英動詞 $2\n"
+    u8"同期 どうき 名詞 : feat=時間 = \"same period\"/英名詞/C ; \"corresponding period\"/英名詞/C | feat=人間 = "
+    u8"contemporary/英名詞/C ; classmate/英名詞/C ; \"same year\"/英名詞/C | feat=関係 = synchronization/英名詞 "
+    u8"; synchronism/英名詞\n"
+    u8"並列 へいれつ 名詞 : feat=組織 = \"arranging in a line\"/英名詞/C ; \"standing in a row\"/英名詞/C | "
+    u8"feat=抽象事 = parallel/英名詞/UC\n"
+    u8"再帰 さいき 名詞 : feat=現象 = recurrence/英名詞/C ; recursion/英名詞/C\n"
+    u8"例 れい 名詞 : feat=動き = custom/英名詞/C ; practice/英名詞/C ; habit/英名詞/C | = said/英名詞 ; "
+    u8"aforementioned/英名詞 | feat=現象 = instance/英名詞/C ; case/英名詞/C ; example/英名詞/C\n"
+    u8"返却 へんきゃく 名詞 : feat=動き = repayment/英名詞 ; \"return of something\"/英名詞\n"
+    u8"パース - 名詞 : feat=知的生産物 = \"perspective drawing\"/英名詞/C ; \"perspective view\"/英名詞/C | "
+    u8"feat=知的生産物 = perspective/英名詞/C | feat=人工物 = purse/英名詞/C ; wallet/英名詞/C ; \"change "
+    u8"purse\"/英名詞/C\n"
+    u8"一意 いちい 名詞 : feat=知的生産物 = \"one meaning\"/英名詞/C ; \"one thought\"/英名詞/C\n";
 
 class SoftwareTextTest : public SentencesTest {
  public:
@@ -1140,6 +1202,47 @@ TEST_F(SoftwareTextTest, CannotAfterAVerbalNoun) {
       {"削除可能の本。", "the book which can be deleted ."},
       {"本を利用不可にする。", "it disables a book ."},
       {"本を利用可能にする。", "it enables a book ."},
+  };
+  expectEnglish(*this, cases, sizeof cases / sizeof *cases);
+}
+
+// The next tranche of frequent words, each in the sense software text uses.
+TEST_F(SoftwareTextTest, SoftwareTextSensesNextTranche) {
+  const SentenceCase cases[] = {
+      {"本のテーマを削除する。", "it deletes the theme of the book ."},
+      {"本のスタイルを削除する。", "it deletes the style of the book ."},
+      {"本の背景を削除する。", "it deletes the background of the book ."},
+      {"本の履歴を削除する。", "it deletes the history of the book ."},
+      {"本の候補を削除する。", "it deletes the candidate of the book ."},
+      {"本の目標を削除する。", "it deletes the target of the book ."},
+      {"本の成功を削除する。", "it deletes the success of the book ."},
+      {"本に成功した。", "it succeeded in a book ."},
+      {"相対の本を削除する。", "it deletes a relative book ."},
+      {"局所の本を削除する。", "it deletes a local book ."},
+      {"大域の本を削除する。", "it deletes a global book ."},
+      {"本の合計を削除する。", "it deletes the total of the book ."},
+      {"本のカラーを削除する。", "it deletes the color of the book ."},
+      {"本の定数を削除する。", "it deletes the constant of the book ."},
+      {"本の優先度を削除する。", "it deletes the priority of the book ."},
+      {"本の確保を削除する。", "it deletes the allocation of the book ."},
+      {"本を確保する。", "it allocates a book ."},
+      {"本の切り詰めを削除する。", "it deletes the truncation of the book ."},
+      {"本を切り詰める。", "it truncates a book ."},
+      {"本の置換を削除する。", "it deletes the replacement of the book ."},
+      {"本を置換する。", "it replaces a book ."},
+      {"本の失効を削除する。", "it deletes the revocation of the book ."},
+      {"以前の本を削除する。", "it deletes the previous book ."},
+      {"本を扱う。", "it handles a book ."},
+      {"本の代替を削除する。", "it deletes the alternative of the book ."},
+      {"本の分割を削除する。", "it deletes the split of the book ."},
+      {"本を分割する。", "it splits a book ."},
+      {"本の同期を削除する。", "it deletes the synchronization of the book ."},
+      {"本の並列を削除する。", "it deletes the parallel of the book ."},
+      {"本の再帰を削除する。", "it deletes the recursion of the book ."},
+      {"本の例を削除する。", "it deletes the example of the book ."},
+      {"本の返却を削除する。", "it deletes the return of the book ."},
+      {"本のパースを削除する。", "it deletes the parsing of the book ."},
+      {"本は一意ではありません。", "the book is not unique ."},
   };
   expectEnglish(*this, cases, sizeof cases / sizeof *cases);
 }
