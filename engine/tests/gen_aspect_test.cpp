@@ -59,14 +59,14 @@ TEST_F(AspectTest, WhatHasNotBeenDoneIsThePerfect) {
                        {"まだ保存していません。", "have not saved it yet ."},
                        {"彼はまだ来ていません。", "he has not come yet ."},
                        {"彼はまだ本を読んでいません。", "he has not read a book yet ."},
-                       {"対象を指定していません。", "have not specified an object ."},
+                       {"対象を指定していません。", "have not specified a target ."},
                        {"ファイルを保存していません。", "have not saved a file ."},
                    });
   optSetContraction(1);
   expectEnglish(3, {
                        {"まだ保存していません。", "haven't saved it yet ."},
                        {"彼はまだ来ていません。", "he hasn't come yet ."},
-                       {"対象を指定していません。", "haven't specified an object ."},
+                       {"対象を指定していません。", "haven't specified a target ."},
                    });
 }
 

@@ -1019,7 +1019,27 @@ const char8_t kImportedSoftwareWords[] =
     u8"パース - 名詞 : feat=知的生産物 = \"perspective drawing\"/英名詞/C ; \"perspective view\"/英名詞/C | "
     u8"feat=知的生産物 = perspective/英名詞/C | feat=人工物 = purse/英名詞/C ; wallet/英名詞/C ; \"change "
     u8"purse\"/英名詞/C\n"
-    u8"一意 いちい 名詞 : feat=知的生産物 = \"one meaning\"/英名詞/C ; \"one thought\"/英名詞/C\n";
+    u8"一意 いちい 名詞 : feat=知的生産物 = \"one meaning\"/英名詞/C ; \"one thought\"/英名詞/C\n"
+    u8"発行 はっこう 名詞 : feat=制限なし = \"raising an event\"/英名詞/C | feat=知的生産物 = publication/英名詞/C ; "
+    u8"issue/英名詞/C | feat=知的生産物 = issue/英名詞/C\n"
+    u8"想定する そうていする 動詞/サ変１ +そうていする : @が:名詞 @を:名詞 = $1 suppose/英動詞 $2\n"
+    u8"強制 きょうせい 名詞 : feat=精神活動 = compulsion/英名詞 ; coercion/英名詞 ; forcing/英名詞\n"
+    u8"対象 たいしょう 名詞 : feat=制限なし = object/英名詞/C ; target/英名詞/C ; subject/英名詞/C\n"
+    u8"指示 しじ 名詞 : feat=知的生産物 = indication/英名詞/C ; denotation/英名詞 ; designation/英名詞 | feat=知的生産物 = "
+    u8"instructions/英名詞/UC ; directions/英名詞/C/PL\n"
+    u8"結合 けつごう 名詞 : feat=抽象事 = binding/英名詞/UC ; combination/英名詞/C ; union/英名詞/C | feat=自然現象 = "
+    u8"bond/英名詞/C\n"
+    u8"部分 ぶぶん 名詞 : feat=関係 = section/英名詞/C ; portion/英名詞/C ; part/英名詞/C\n"
+    u8"見つける みつける 動詞/一段 +みつける : @が:名詞 @を:名詞 = $1 discover/英動詞 $2 ; $1 "
+    u8"find/英動詞/forms=found,found,finding,finds $2 ; $1 come/英動詞/forms=came,come,coming,comes "
+    u8"across/英無品詞 $2 | @が:名詞 @を:名詞 = $1 locate/英動詞 $2 ; $1 "
+    u8"find/英動詞/forms=found,found,finding,finds $2 ; $1 find/英動詞/forms=found,found,finding,finds "
+    u8"fault/英無品詞 $2 | @が:名詞 @を:名詞 = $1 be/英動詞 \"used to seeing\"/英無品詞 $2 ; $1 be/英動詞 \"familiar "
+    u8"with\"/英無品詞 $2\n"
+    u8"検査 けんさ 名詞 : feat=動き = scan/英名詞/C ; inspection/英名詞/C ; examination/英名詞/C\n"
+    u8"検査する けんさする 動詞/サ変１ +けんさする : @が:名詞 @を:名詞 = $1 scan/英動詞/forms=scanned,scanned,scanning,scans "
+    u8"$2 ; $1 inspect/英動詞 $2 ; $1 examine/英動詞 $2\n"
+    u8"リストア - 名詞 : feat=現象 = recovery/英名詞/C ; restore/英名詞 | feat=時間 = restoration/英名詞/C\n";
 
 class SoftwareTextTest : public SentencesTest {
  public:
@@ -1243,6 +1263,17 @@ TEST_F(SoftwareTextTest, SoftwareTextSensesNextTranche) {
       {"本の返却を削除する。", "it deletes the return of the book ."},
       {"本のパースを削除する。", "it deletes the parsing of the book ."},
       {"本は一意ではありません。", "the book is not unique ."},
+      {"本の発行を削除する。", "it deletes the publication of the book ."},
+      {"本を想定する。", "it expects a book ."},
+      {"本の強制を削除する。", "it deletes the force of the book ."},
+      {"本の対象を削除する。", "it deletes the target of the book ."},
+      {"本の指示を削除する。", "it deletes the directive of the book ."},
+      {"本の結合を削除する。", "it deletes the join of the book ."},
+      {"本の部分を削除する。", "it deletes the part of the book ."},
+      {"本を見つける。", "it finds a book ."},
+      {"本の検査を削除する。", "it deletes the check of the book ."},
+      {"本を検査する。", "it checks a book ."},
+      {"本のリストアを削除する。", "it deletes the restore of the book ."},
   };
   expectEnglish(*this, cases, sizeof cases / sizeof *cases);
 }
