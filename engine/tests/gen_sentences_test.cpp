@@ -1039,7 +1039,19 @@ const char8_t kImportedSoftwareWords[] =
     u8"検査 けんさ 名詞 : feat=動き = scan/英名詞/C ; inspection/英名詞/C ; examination/英名詞/C\n"
     u8"検査する けんさする 動詞/サ変１ +けんさする : @が:名詞 @を:名詞 = $1 scan/英動詞/forms=scanned,scanned,scanning,scans "
     u8"$2 ; $1 inspect/英動詞 $2 ; $1 examine/英動詞 $2\n"
-    u8"リストア - 名詞 : feat=現象 = recovery/英名詞/C ; restore/英名詞 | feat=時間 = restoration/英名詞/C\n";
+    u8"リストア - 名詞 : feat=現象 = recovery/英名詞/C ; restore/英名詞 | feat=時間 = restoration/英名詞/C\n"
+    u8"プロバイダ - 名詞 : = ISP/英名詞 ; \"Internet service provider\"/英名詞\n"
+    u8"実際の じっさいの 形容詞/形容動詞の型 +じっさいの : @が:名詞 = $1 be/英動詞 practical/英形容詞\n"
+    u8"待機 たいき 名詞 : = \"standing by\"/英名詞 ; \"awaiting an opportunity\"/英名詞/C ; \"being on "
+    u8"alert\"/英名詞/C\n"
+    u8"停止 ていし 名詞 : feat=抽象事 = stoppage/英名詞/C ; halt/英名詞/C ; standstill/英名詞/C | = ceasing/英名詞 ; "
+    u8"suspension/英名詞/UC ; interruption/英名詞/C | feat=物質 = suspension/英名詞/UC ; prohibition/英名詞 ; "
+    u8"ban/英名詞/C/forms=bani\n"
+    u8"停止する ていしする 動詞/サ変１ +ていしする : @が:名詞 @を:名詞 = $1 halt/英動詞 $2 | @が:名詞 @を:名詞 = $1 cease/英動詞 $2 ; "
+    u8"$1 suspend/英動詞 $2 ; $1 interrupt/英動詞 $2 | @が:名詞 @を:名詞 = $1 suspend/英動詞 $2 ; $1 "
+    u8"prohibit/英動詞 $2 ; $1 ban/英動詞/forms=banned,banned,banning,bans $2\n"
+    u8"提供する ていきょうする 動詞/サ変１ +ていきょうする : @が:名詞 @を:名詞 = $1 offer/英動詞 $2 ; $1 tender/英動詞 $2 ; $1 "
+    u8"provide/英動詞 $2 | @が:名詞 @を:名詞 = $1 sponsor/英動詞 $2\n";
 
 class SoftwareTextTest : public SentencesTest {
  public:
@@ -1274,6 +1286,13 @@ TEST_F(SoftwareTextTest, SoftwareTextSensesNextTranche) {
       {"本の検査を削除する。", "it deletes the check of the book ."},
       {"本を検査する。", "it checks a book ."},
       {"本のリストアを削除する。", "it deletes the restore of the book ."},
+      {"本のプロバイダを削除する。", "it deletes the provider of the book ."},
+      {"実際の本を削除する。", "it deletes an actual book ."},
+      {"本の待機を削除する。", "it deletes the waiting of the book ."},
+      {"本の停止を削除する。", "it deletes the stop of the book ."},
+      {"本を停止する。", "it stops a book ."},
+      {"本が停止した。", "the book stopped ."},
+      {"本を提供する。", "it provides a book ."},
   };
   expectEnglish(*this, cases, sizeof cases / sizeof *cases);
 }
