@@ -1147,7 +1147,8 @@ TEST_F(SoftwareTextTest, BoundNounsEndACompound) {
 
 // 用 after a bare noun says what the thing is for ("for N" after the noun it
 // modifies), 専用 what it is only for; the whole compound before it is the
-// N, with no article. With a particle before it, 用 is the noun "use".
+// N, with no article; with a particle of its own (出力用に) it still says
+// "for". With a particle before it, 用 is the noun "use".
 TEST_F(SoftwareTextTest, UseAfterANounSaysWhatFor) {
   const SentenceCase cases[] = {
       {"ファイル用ボタン。", "button for file ."},
@@ -1158,6 +1159,9 @@ TEST_F(SoftwareTextTest, UseAfterANounSaysWhatFor) {
       {"シンボル %s 用のメモリ。", "memory for symbol %s ."},
       {"本専用のファイル。", "file only for book ."},
       {"本の用を削除する。", "it deletes the use of the book ."},
+      {"本を出力用に開く。", "it opens a book for output ."},
+      {"本用としては不正です。", "it is invalid for book ."},
+      {"外部ファイル用のボタン。", "button for external file ."},
       {"読み込み専用ファイル。", "read-only file ."},
       {"読み取り専用の本を削除する。", "it deletes a read-only book ."},
   };

@@ -867,9 +867,11 @@ int compoundRunBefore(PrsNode* H, bool inCompound, PrsNode** run) {
   for (PrsNode* after = H; e; after = e, e = genNpPreviousDependent(e)) {
     const char* t = contentSource(e);
     // A part that opens with a bracket or a quote is no compound part: its
-    // marks would be moved.
+    // marks would be moved. A bare adjective stem farther out (外部シンボル用)
+    // modifies the nouns after it.
     const bool part = e->functionWordCount == 0 && !e->attached && e->phrase.end == after->phrase.start &&
-                      genIsNounClass(e) && !(t[0] && std::strchr("([{<\"'`", t[0]));
+                      (genIsNounClass(e) || (n > 0 && genNodeClass(e) == 34 && (e->phrase.flags & PF_GOKAN))) &&
+                      !(t[0] && std::strchr("([{<\"'`", t[0]));
     if (!part && own) return 0;
     if (!part) break;
     if (n == kCompoundRunMax) return 0;
@@ -882,12 +884,23 @@ int compoundRunBefore(PrsNode* H, bool inCompound, PrsNode** run) {
 // The group of such a bound noun: the preposition (or the word of the noun
 // alone) and the noun phrase of the noun before it; null when the node is no
 // such noun or has other dependents. inCompound as for compoundPartBefore.
-GenNode* boundPrepositionPhrase(PrsNode* H, short kind, bool inCompound) {
+const BoundPreposition* boundPrepositionOf(const PrsNode* H) {
   if (!genIsNounClass(H)) return nullptr;
   const char* t = contentSource(H);
-  const BoundPreposition* bound = nullptr;
   for (const BoundPreposition& b : kBoundPrepositions)
-    if (std::strcmp(t, b.text) == 0) bound = &b;
+    if (std::strcmp(t, b.text) == 0) return &b;
+  return nullptr;
+}
+
+// 用 with a particle of its own (書き込み用に開く, %s 用としては) says its
+// preposition in the particle's place: "open for writing".
+bool saysItsOwnPreposition(const PrsNode* H) {
+  const BoundPreposition* bound = H->functionWordCount != 0 ? boundPrepositionOf(H) : nullptr;
+  return bound && bound->wholeCompound;
+}
+
+GenNode* boundPrepositionPhrase(PrsNode* H, short kind, bool inCompound) {
+  const BoundPreposition* bound = boundPrepositionOf(H);
   if (!bound) return nullptr;
   const bool alone = kind != GEN_PREP_PHRASE;
   // 用 with a particle of its own (書き込み用に, %s 用としては) already says
@@ -1543,6 +1556,11 @@ GenNode* genPrepPhrase(PrsNode* node, PrsSlot* slot, GenNode* prepared, int firs
   pp->kind = GEN_PREP_PHRASE;
   pp->source = node;
   if (!node) return pp;
+  if (!prepared && saysItsOwnPreposition(node))
+    if (GenNode* own = boundPrepositionPhrase(node, GEN_PREP_PHRASE, false)) {
+      genBrackets(node, own);
+      return own;
+    }
   if (!(node->partText && !genCodeAfterHead(node, node->principalFunctionWord))) {
     if (genPrepLead(node, pp->head) != pp->head) pp->number = 2;
     GenNode* prep = genPreposition(node, slot, first);
