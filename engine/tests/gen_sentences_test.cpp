@@ -1051,7 +1051,9 @@ const char8_t kImportedSoftwareWords[] =
     u8"$1 suspend/英動詞 $2 ; $1 interrupt/英動詞 $2 | @が:名詞 @を:名詞 = $1 suspend/英動詞 $2 ; $1 "
     u8"prohibit/英動詞 $2 ; $1 ban/英動詞/forms=banned,banned,banning,bans $2\n"
     u8"提供する ていきょうする 動詞/サ変１ +ていきょうする : @が:名詞 @を:名詞 = $1 offer/英動詞 $2 ; $1 tender/英動詞 $2 ; $1 "
-    u8"provide/英動詞 $2 | @が:名詞 @を:名詞 = $1 sponsor/英動詞 $2\n";
+    u8"provide/英動詞 $2 | @が:名詞 @を:名詞 = $1 sponsor/英動詞 $2\n"
+    u8"不可 ふか 名詞 : feat=抽象事 = wrong/英名詞/UC ; bad/英名詞/UC ; improper/英名詞 | = \"not "
+    u8"allowed\"/英名詞 ; \"not possible\"/英名詞 | feat=組織 = \"failing grade\"/英名詞/C\n";
 
 class SoftwareTextTest : public SentencesTest {
  public:
@@ -1229,7 +1231,8 @@ TEST_F(SoftwareTextTest, NounsOfKaInTheirSoftwareSense) {
 
 // 不可 after a verbal noun says it cannot be done (削除不可 "cannot delete
 // it", 削除不可の本 "the book which cannot be deleted"), as 可能 says it can;
-// 利用不可にする and 利用可能にする turn a use off and on.
+// 利用不可にする and 利用可能にする turn a use off and on; on its own 不可 is
+// "not allowed", not "wrong".
 TEST_F(SoftwareTextTest, CannotAfterAVerbalNoun) {
   const SentenceCase cases[] = {
       {"削除不可。", "it cannot delete it ."},
@@ -1237,6 +1240,7 @@ TEST_F(SoftwareTextTest, CannotAfterAVerbalNoun) {
       {"本は削除不可です。", "it cannot delete a book ."},
       {"削除可能の本。", "the book which can be deleted ."},
       {"本を利用不可にする。", "it disables a book ."},
+      {"本は不可です。", "the book is not allowed ."},
       {"本を利用可能にする。", "it enables a book ."},
   };
   expectEnglish(*this, cases, sizeof cases / sizeof *cases);
