@@ -1053,7 +1053,14 @@ const char8_t kImportedSoftwareWords[] =
     u8"提供する ていきょうする 動詞/サ変１ +ていきょうする : @が:名詞 @を:名詞 = $1 offer/英動詞 $2 ; $1 tender/英動詞 $2 ; $1 "
     u8"provide/英動詞 $2 | @が:名詞 @を:名詞 = $1 sponsor/英動詞 $2\n"
     u8"不可 ふか 名詞 : feat=抽象事 = wrong/英名詞/UC ; bad/英名詞/UC ; improper/英名詞 | = \"not "
-    u8"allowed\"/英名詞 ; \"not possible\"/英名詞 | feat=組織 = \"failing grade\"/英名詞/C\n";
+    u8"allowed\"/英名詞 ; \"not possible\"/英名詞 | feat=組織 = \"failing grade\"/英名詞/C\n"
+    u8"設定ファイル せっていファイル 名詞 : feat=知的生産物 = \"setup file\"/英名詞/C\n"
+    u8"並び ならび 名詞 : feat=組織 = list/英名詞/C ; line/英名詞/C ; row/英名詞/C\n"
+    u8"並び替える ならびかえる 動詞/一段 +ならびかえる : @が:名詞 = $1 reorganize/英動詞 ; $1 rearrange/英動詞 ; $1 "
+    u8"put/英動詞/forms=put,put,putting,puts \"in order\"/英無品詞\n"
+    u8"並べ替え ならべかえ 名詞 : feat=知的生産物 = sort/英名詞/C ; sorting/英名詞\n"
+    u8"結合する けつごうする 動詞/サ変１ +けつごうする : @が:名詞 @を:名詞 = $1 bind/英動詞/forms=bound,bound,binding,binds $2 "
+    u8"; $1 combine/英動詞 $2 ; $1 catenate/英動詞 $2 | @が:名詞 @を:名詞 = $1 bond/英動詞 $2\n";
 
 class SoftwareTextTest : public SentencesTest {
  public:
@@ -1301,6 +1308,12 @@ TEST_F(SoftwareTextTest, SoftwareTextSensesNextTranche) {
       {"本を停止する。", "it stops a book ."},
       {"本が停止した。", "the book stopped ."},
       {"本を提供する。", "it provides a book ."},
+      {"設定ファイルを削除する。", "it deletes a configuration file ."},
+      {"本の並びを削除する。", "it deletes the sequence of the book ."},
+      {"本の並べ替えを削除する。", "it deletes the sorting of the book ."},
+      {"本を並び替える。", "it sorts a book ."},
+      {"本を結合する。", "it combines a book ."},
+      {"本の低速化を削除する。", "it deletes the slowdown of the book ."},
   };
   expectEnglish(*this, cases, sizeof cases / sizeof *cases);
 }
