@@ -1060,7 +1060,15 @@ const char8_t kImportedSoftwareWords[] =
     u8"put/英動詞/forms=put,put,putting,puts \"in order\"/英無品詞\n"
     u8"並べ替え ならべかえ 名詞 : feat=知的生産物 = sort/英名詞/C ; sorting/英名詞\n"
     u8"結合する けつごうする 動詞/サ変１ +けつごうする : @が:名詞 @を:名詞 = $1 bind/英動詞/forms=bound,bound,binding,binds $2 "
-    u8"; $1 combine/英動詞 $2 ; $1 catenate/英動詞 $2 | @が:名詞 @を:名詞 = $1 bond/英動詞 $2\n";
+    u8"; $1 combine/英動詞 $2 ; $1 catenate/英動詞 $2 | @が:名詞 @を:名詞 = $1 bond/英動詞 $2\n"
+    u8"阻害する そがいする 動詞/サ変１ +そがいする : @が:名詞 @を:名詞 = $1 obstruct/英動詞 $2 ; $1 inhibit/英動詞 $2\n"
+    u8"アクセス権 アクセスけん 名詞 : feat=抽象事 = \"right of access\"/英名詞/UC ; \"access permission\"/英名詞/UC ; "
+    u8"\"access right\"/英名詞/UC\n"
+    u8"ホーム - 名詞 : feat=人工物 = platform/英名詞/C | feat=場所 = home/英名詞/C | feat=人工物 = \"home "
+    u8"base\"/英名詞/C ; \"home plate\"/英名詞/C\n"
+    u8"追記する ついきする 動詞/サ変１ +ついきする : @が:名詞 @を:名詞 = $1 add/英動詞 $2 ; $1 append/英動詞 $2\n"
+    u8"引用 いんよう 名詞 : feat=知的生産物 = quotation/英名詞/C ; reference/英名詞/C ; citation/英名詞/C\n"
+    u8"引用の いんようの 形容詞/形容動詞の型 +いんようの : @が:名詞 = $1 be/英動詞 referent/英形容詞\n";
 
 class SoftwareTextTest : public SentencesTest {
  public:
@@ -1208,7 +1216,7 @@ TEST_F(SoftwareTextTest, SoftwareTextSensesSecondRound) {
       {"正の本を削除する。", "it deletes a positive book ."},
       {"本を探査する。", "it seeks a book ."},
       {"本の探査を削除する。", "it deletes the seek of the book ."},
-      {"本が衝突する。", "the book collides ."},
+      {"本が衝突する。", "the book conflicts ."},
       {"本が満了する。", "the book expires ."},
       {"本の満了を削除する。", "it deletes the expiry of the book ."},
       {"本を追跡する。", "it tracks a book ."},
@@ -1314,6 +1322,13 @@ TEST_F(SoftwareTextTest, SoftwareTextSensesNextTranche) {
       {"本を並び替える。", "it sorts a book ."},
       {"本を結合する。", "it combines a book ."},
       {"本の低速化を削除する。", "it deletes the slowdown of the book ."},
+      {"本を阻害する。", "it inhibits a book ."},
+      {"本のアクセス権を削除する。", "it deletes the permission of the book ."},
+      {"本のホームを削除する。", "it deletes the home of the book ."},
+      {"本を追記する。", "it appends a book ."},
+      {"引用の本を削除する。", "it deletes a quoted book ."},
+      {"本の引用記号を削除する。", "it deletes the quotation mark of the book ."},
+      {"対象ファイルを削除する。", "it deletes a target file ."},
   };
   expectEnglish(*this, cases, sizeof cases / sizeof *cases);
 }
