@@ -1229,7 +1229,8 @@ TEST_F(SoftwareTextTest, SoftwareTextSensesSecondRound) {
 }
 
 // Nouns and verbs of 化 in their software sense: enable, normalize,
-// materialize, serialize.
+// materialize, serialize; a loanword with 化 is the loanword's own verb
+// (クラスタ化する "cluster") and its -ing noun.
 TEST_F(SoftwareTextTest, NounsOfKaInTheirSoftwareSense) {
   const SentenceCase cases[] = {
       {"本を有効化する。", "it enables a book ."},
@@ -1240,6 +1241,10 @@ TEST_F(SoftwareTextTest, NounsOfKaInTheirSoftwareSense) {
       {"実体化ビューを削除する。", "it deletes a materialized view ."},
       {"本の実体化を削除する。", "it deletes the materialization of the book ."},
       {"本を直列化する。", "it serializes a book ."},
+      {"本をクラスタ化する。", "it clusters a book ."},
+      {"本のインデックス化を削除する。", "it deletes the indexing of the book ."},
+      {"本をハッシュ化できません。", "it cannot hash a book ."},
+      {"本のインライン化を削除する。", "it deletes the inlining of the book ."},
   };
   expectEnglish(*this, cases, sizeof cases / sizeof *cases);
 }
@@ -1329,6 +1334,7 @@ TEST_F(SoftwareTextTest, SoftwareTextSensesNextTranche) {
       {"引用の本を削除する。", "it deletes a quoted book ."},
       {"本の引用記号を削除する。", "it deletes the quotation mark of the book ."},
       {"対象ファイルを削除する。", "it deletes a target file ."},
+      {"本を切りつめる。", "it truncates a book ."},
   };
   expectEnglish(*this, cases, sizeof cases / sizeof *cases);
 }
