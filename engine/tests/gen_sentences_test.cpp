@@ -1176,6 +1176,8 @@ TEST_F(SoftwareTextTest, UseAfterANounSaysWhatFor) {
       {"シンボル %s 用のメモリ。", "memory for symbol %s ."},
       {"本専用のファイル。", "file only for book ."},
       {"本の用を削除する。", "it deletes the use of the book ."},
+      {"ファイル `%s' 用のボタン。", "button for file `%s' ."},
+      {"%s ファイル用のボタン。", "button for %s file ."},
       {"本を出力用に開く。", "it opens a book for output ."},
       {"本用としては不正です。", "it is invalid for book ."},
       {"外部ファイル用のボタン。", "button for external file ."},

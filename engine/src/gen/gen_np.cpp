@@ -855,6 +855,29 @@ constexpr BoundPreposition kBoundPrepositions[] = {
 
 constexpr int kCompoundRunMax = 8;
 
+bool endsInHiragana(const char* t) {
+  size_t n = std::strlen(t);
+  while (n > 0 && static_cast<unsigned char>(t[n - 1]) <= ' ') --n;
+  if (n < 2) return false;
+  const auto lead = static_cast<unsigned char>(t[n - 2]), trail = static_cast<unsigned char>(t[n - 1]);
+  return lead == 0x82 && trail >= 0x9F && trail <= 0xF1;
+}
+
+// Whether a part's text opens with a bracket or a quote that it does not
+// close itself ([DW_AT_frame_base before 無し): moving it would split the
+// pair. `%s' and (%s) are whole.
+bool opensAMark(const char* t) {
+  static const char kPairs[][2] = {{'(', ')'}, {'[', ']'}, {'{', '}'}, {'<', '>'},
+                                   {'"', '"'}, {'\'', '\''}, {'`', '\''}};
+  for (const auto& p : kPairs) {
+    if (t[0] != p[0]) continue;
+    size_t n = std::strlen(t);
+    while (n > 1 && static_cast<unsigned char>(t[n - 1]) <= ' ') --n;
+    return n < 2 || t[n - 1] != p[1];
+  }
+  return false;
+}
+
 // The bare nouns written right before H in one compound with it, nearest
 // first (at most kCompoundRunMax): its own dependents, or in a compound the
 // parts before it. 0 when a dependent of its own is no such noun, the run is
@@ -864,18 +887,23 @@ int compoundRunBefore(PrsNode* H, bool inCompound, PrsNode** run) {
   const bool own = e != nullptr;
   if (!own) e = inCompound ? genNpPreviousDependent(H) : nullptr;
   int n = 0, words = 0;
+  bool action = false;
   for (PrsNode* after = H; e; after = e, e = genNpPreviousDependent(e)) {
     const char* t = contentSource(e);
-    // A part that opens with a bracket or a quote is no compound part: its
-    // marks would be moved. A bare adjective stem farther out (外部シンボル用)
-    // modifies the nouns after it.
+    // A bare adjective stem farther out (外部シンボル用) modifies the nouns
+    // after it. A name (`%s', %s) before the noun of a verb (読み取り,
+    // 書き込み: it ends in kana) is what the action is done to, and the words
+    // before the name go with it (ファイル `%s' 読み取り用 is reading that
+    // file): the compound ends at the name.
+    const bool name = t[0] == '%' || t[0] == '`' || t[0] == '\'' || t[0] == '"';
     const bool part = e->functionWordCount == 0 && !e->attached && e->phrase.end == after->phrase.start &&
                       (genIsNounClass(e) || (n > 0 && genNodeClass(e) == 34 && (e->phrase.flags & PF_GOKAN))) &&
-                      !(t[0] && std::strchr("([{<\"'`", t[0]));
+                      !opensAMark(t) && !(name && action);
     if (!part && own) return 0;
     if (!part) break;
     if (n == kCompoundRunMax) return 0;
     if (t[0] && t[0] != ' ') ++words;
+    if (n == 0) action = endsInHiragana(t);
     run[n++] = e;
   }
   return words > 0 ? n : 0;
