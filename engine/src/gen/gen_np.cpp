@@ -13,6 +13,7 @@
 #include "engine/gen_verb.h"
 #include "engine/hdl.h"
 #include "engine/mem.h"
+#include "engine/mor_lattice.h"
 #include "engine/prs_prep.h"
 #include "engine/prs.h"
 #include "engine/sem.h"
@@ -855,12 +856,20 @@ constexpr BoundPreposition kBoundPrepositions[] = {
 
 constexpr int kCompoundRunMax = 8;
 
+// Whether the last character of a text (blanks after it aside) is hiragana.
 bool endsInHiragana(const char* t) {
-  size_t n = std::strlen(t);
-  while (n > 0 && static_cast<unsigned char>(t[n - 1]) <= ' ') --n;
-  if (n < 2) return false;
-  const auto lead = static_cast<unsigned char>(t[n - 2]), trail = static_cast<unsigned char>(t[n - 1]);
-  return lead == 0x82 && trail >= 0x9F && trail <= 0xF1;
+  uint16_t last = 0;
+  for (size_t i = 0; t[i];) {
+    const auto b = static_cast<unsigned char>(t[i]);
+    if (sjisIsLead(b) && t[i + 1]) {
+      last = static_cast<uint16_t>(b << 8 | static_cast<unsigned char>(t[i + 1]));
+      i += 2;
+    } else {
+      if (b > ' ') last = b;
+      ++i;
+    }
+  }
+  return sjisIsHiragana(last);
 }
 
 // Whether a part's text opens with a bracket or a quote that it does not
@@ -909,9 +918,7 @@ int compoundRunBefore(PrsNode* H, bool inCompound, PrsNode** run) {
   return words > 0 ? n : 0;
 }
 
-// The group of such a bound noun: the preposition (or the word of the noun
-// alone) and the noun phrase of the noun before it; null when the node is no
-// such noun or has other dependents. inCompound as for compoundPartBefore.
+// The row of the bound noun a node is, or null.
 const BoundPreposition* boundPrepositionOf(const PrsNode* H) {
   if (!genIsNounClass(H)) return nullptr;
   const char* t = contentSource(H);
@@ -927,12 +934,15 @@ bool saysItsOwnPreposition(const PrsNode* H) {
   return bound && bound->wholeCompound;
 }
 
+// The group of such a bound noun: the preposition (or the word of the noun
+// alone) and the noun phrase of the noun before it; null when the node is no
+// such noun or has other dependents. inCompound as for compoundPartBefore.
 GenNode* boundPrepositionPhrase(PrsNode* H, short kind, bool inCompound) {
   const BoundPreposition* bound = boundPrepositionOf(H);
   if (!bound) return nullptr;
   const bool alone = kind != GEN_PREP_PHRASE;
-  // 用 with a particle of its own (書き込み用に, %s 用としては) already says
-  // "for": a preposition of the particle would be a second one.
+  // As a noun phrase a 用 with a particle of its own would get the particle's
+  // preposition besides its "for"; genPrepPhrase gives it its own instead.
   if (bound->wholeCompound && alone && H->functionWordCount != 0) return nullptr;
   PrsNode* run[kCompoundRunMax];
   int parts = 0;
