@@ -444,6 +444,21 @@ void noteDoneVerb(int start, const WordNode* verb) {
   gDoneVerbNext = (gDoneVerbNext + 1) % kDoneVerbMax;
 }
 
+// The サ変 verbs of the verbal nouns of the sentence in preparation, by the
+// noun's start: a position with a reading of the verb's bare stem (取得に
+// beside the noun 取得に). Cleared with each new phrase chain, so no older
+// sentence's note is found.
+constexpr int kVerbalNounMax = 64;
+DoneVerb gVerbalNouns[kVerbalNounMax];
+int gVerbalNounCount = 0;
+
+void noteVerbalNoun(const PhraseNode* a) {
+  const bool stem = a->cls == 33 && (a->flags & (PF_SAHEN | PF_GOKAN)) == (PF_SAHEN | PF_GOKAN);
+  if (!stem || !a->word || a->word->senseCount <= 0 || gVerbalNounCount >= kVerbalNounMax) return;
+  if (gVerbalNounCount > 0 && gVerbalNouns[gVerbalNounCount - 1].start == a->start) return;
+  gVerbalNouns[gVerbalNounCount++] = DoneVerb{a->start, a->word};
+}
+
 }  // namespace
 
 void prsPropagateClassFlags(PhraseNode* chain) {
@@ -451,6 +466,7 @@ void prsPropagateClassFlags(PhraseNode* chain) {
   const WordNode* verbBefore = nullptr;
   bool notDoneBefore = false;
   int walked = 0;
+  gVerbalNounCount = 0;
   for (PhraseNode* pos = chain; pos && walked < kWalkMax; pos = pos->right, ++walked) {
     bool bareNounHere = false;
     const WordNode* verbHere = nullptr;
@@ -468,6 +484,7 @@ void prsPropagateClassFlags(PhraseNode* chain) {
         b->flags |= PF_DONE_PARTICIPLE;
       });
     for (PhraseNode* a = pos; a && steps < kWalkMax; a = a->left, ++steps) {
+      noteVerbalNoun(a);
       if (a->cls == 33 && (a->flags & PF_SAHEN) && (a->flags & PF_GOKAN)) {
         eachAlternative(pos, [](PhraseNode* b) {
           if (isNounCls(b->cls)) b->flags |= PF_SAHEN;
@@ -1547,6 +1564,12 @@ PhraseNode* prsCleanAlternatives(PhraseNode* chain) {
     pos = next;
   }
   return head;
+}
+
+const WordNode* prsVerbalNounVerb(int start) {
+  for (int i = 0; i < gVerbalNounCount; ++i)
+    if (gVerbalNouns[i].start == start) return gVerbalNouns[i].verb;
+  return nullptr;
 }
 
 const WordNode* prsDoneVerb(int start) {

@@ -794,6 +794,15 @@ PrsNode* compoundPartBefore(PrsNode* H, bool inCompound) {
   return d;
 }
 
+// The first equivalent of a サ変 verb's first sense when its head item is an
+// English verb; null otherwise.
+const WordTranslation* verbEquivalent(const WordNode* verb) {
+  const WordSense* sense = verb && verb->senseCount > 0 ? &verb->senses[0] : nullptr;
+  const WordTranslation* t = sense && sense->translationCount > 0 ? &sense->translations[0] : nullptr;
+  const WordEnglish* item = t && t->words && t->head >= 0 && t->head < t->wordCount ? &t->words[t->head] : nullptr;
+  return item && item->info && item->info->pos == GEN_WORD_VERB ? t : nullptr;
+}
+
 // The past participle of the verb a node stands for: a completion suffix
 // after a verbal noun (インストール済み "installed"), the verbal noun left
 // out, or a verbal noun after the prefix 未 (未実装 "not implemented"), the
@@ -802,11 +811,9 @@ PrsNode* compoundPartBefore(PrsNode* H, bool inCompound) {
 GenNode* participle(PrsNode* H, bool* negated) {
   *negated = (H->phrase.flags & PF_NOT_DONE) != 0;
   if (!(H->phrase.flags & (PF_DONE_PARTICIPLE | PF_NOT_DONE))) return nullptr;
-  const WordNode* verb = prsDoneVerb(H->phrase.start);
-  const WordSense* sense = verb && verb->senseCount > 0 ? &verb->senses[0] : nullptr;
-  const WordTranslation* t = sense && sense->translationCount > 0 ? &sense->translations[0] : nullptr;
-  const WordEnglish* item = t && t->words && t->head >= 0 && t->head < t->wordCount ? &t->words[t->head] : nullptr;
-  if (!item || !item->info || item->info->pos != GEN_WORD_VERB) return nullptr;
+  const WordTranslation* t = verbEquivalent(prsDoneVerb(H->phrase.start));
+  if (!t) return nullptr;
+  const WordEnglish* item = &t->words[t->head];
   // The participle replaces the verbal noun before the suffix, or the prefix
   // before the verbal noun.
   PrsNode* d = compoundPartBefore(H, !*negated);
@@ -1520,4 +1527,83 @@ GenNode* genPrepPhrase(PrsNode* node, PrsSlot* slot, GenNode* prepared, int firs
   }
   genBrackets(node, pp);
   return pp;
+}
+
+GenNode* genVerbalNounPhrase(PrsNode* H, int verbForm) {
+  if (!genIsNounClass(H) || H->partText) return nullptr;
+  const WordNode* verb = prsVerbalNounVerb(H->phrase.start);
+  const WordTranslation* t = verbEquivalent(verb);
+  if (!t) return nullptr;
+  const WordSense& sense = verb->senses[0];
+  int objectSlot = 0;
+  for (int k = 0; k < sense.caseSlotCount && !objectSlot; ++k)
+    for (int i = 0; i < sense.caseSlots[k].particleCount; ++i)
+      if (sense.caseSlots[k].particles[i] == 258) objectSlot = k + 1;
+  // The noun's own phrases: what it acts on (Xの, Xを, a bare noun
+  // compounded before it) is the verb's object, phrases with another case
+  // particle (からの, への) keep their preposition. Any other dependent (an
+  // adjective, a clause) keeps the noun phrase.
+  constexpr int kPhraseMax = 4;
+  PrsNode* object = nullptr;
+  PrsNode* phrases[kPhraseMax];
+  int phraseCount = 0;
+  for (PrsNode* d = prsFirstDependent(H); d; d = prsNextDependent(d)) {
+    if (!genNpValid(d) || d->attached) continue;
+    if (!genIsNounClass(d) || d->parallelParticle || d->bindingParticle) return nullptr;
+    const bool no = d->caseParticle == 265 || (!d->caseParticle && d->principalFunctionWord == 0xB02 &&
+                                               d->functionWordCount == 1);
+    const bool bare = d->functionWordCount == 0 && d->phrase.end == H->phrase.start;
+    if (no || bare || d->caseParticle == 258) {
+      if (object || !objectSlot) return nullptr;
+      object = d;
+    } else if (d->caseParticle && d->caseParticle != 257 && phraseCount < kPhraseMax) {
+      phrases[phraseCount++] = d;
+    } else {
+      return nullptr;
+    }
+  }
+  if (object) {
+    bool named = false;
+    for (int i = t->head; i < t->wordCount; ++i) named = named || (t->words[i].caseNo == objectSlot && !t->words[i].info);
+    if (!named) return nullptr;  // the equivalent names no object
+  }
+  GenNode* group = genNewNode();
+  group->kind = GEN_TAIL;
+  group->source = H;
+  // The verb's own words from its head on, the verb in a verb group of its
+  // own so that it takes verbForm; a slot reference stands for the object
+  // when it is the を slot, and a word tied to another slot goes, as does a
+  // preposition with no object after it ("connecting", not "connecting to").
+  // What the noun acted on is a known thing: "get the property".
+  for (int i = t->head; i < t->wordCount; ++i) {
+    const WordEnglish* item = &t->words[i];
+    if (item->caseNo > 0 && (item->caseNo != objectSlot || !object)) continue;
+    if (item->caseNo > 0 && !item->info) {
+      GenNode* np = genNounPhrase(object, nullptr, GEN_ROLE_OBJECT, 0, 0, nullptr, 0, 0, nullptr, 0, 0);
+      genMakeDefinite(np);
+      genAppendChild(np, group);
+      object->attached = 1;
+      continue;
+    }
+    if (!item->info || (!object && item->info->pos == GEN_WORD_PREP)) continue;
+    GenNode* w = genNpWordFromItem(H, item);
+    if (i == t->head) {
+      GenNode* vg = genNewNode();
+      vg->kind = GEN_VERB_GROUP;
+      vg->source = H;
+      vg->verbForm = w->verbForm = static_cast<short>(verbForm);
+      genAppendChild(w, vg);
+      w = vg;
+    }
+    genAppendChild(w, group);
+  }
+  for (int i = 0; i < phraseCount; ++i) {
+    GenNode* pp = genPrepPhrase(phrases[i], nullptr, nullptr, 0);
+    GenNode* np = genNpLastChild(pp);
+    if (np && np->kind == GEN_NOUN_PHRASE) genMakeDefinite(np);
+    genAppendChild(pp, group);
+    phrases[i]->attached = 1;
+  }
+  H->attached = 1;
+  return group;
 }

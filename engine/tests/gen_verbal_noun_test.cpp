@@ -1,0 +1,68 @@
+// Verbal nouns (する-nouns: 取得, 設定, ロード) under the light constructions of
+// messages, which English says with the noun's verb: …に失敗しました "failed
+// to get …", …に成功しました "succeeded in loading …". The driver runs the
+// structure search and generation over dictionaries compiled from
+// data/base.src and the words below, written as the EDICT import writes them:
+// a noun of nominalised English beside its サ変 verb.
+#include <gtest/gtest.h>
+
+#include "gen_test_support.h"
+
+using namespace gentest;
+
+namespace {
+
+class VerbalNounTest : public SearchGenFixture {
+ public:
+  static void SetUpTestSuite() {
+    SearchGenFixture::SetUpTestSuite();
+    static const char8_t kImported[] =
+        u8"失敗 しっぱい 名詞 : feat=動き = failure/英名詞/C ; mistake/英名詞/C\n"
+        u8"失敗する しっぱいする 動詞/サ変１ +しっぱいする : @が:名詞 @を?:名詞 = $1 fail/英動詞 $2\n"
+        u8"取得 しゅとく 名詞 : feat=動き = acquisition/英名詞 ; obtaining/英名詞\n"
+        u8"削除 さくじょ 名詞 : feat=現象 = deletion/英名詞 ; elimination/英名詞\n"
+        u8"ロード - 名詞 : feat=人工物 = road/英名詞/C | feat=人工物 = load/英名詞/C\n"
+        u8"ロードする - 動詞/サ変１ : @が:名詞 @を:名詞 = $1 load/英動詞 $2\n"
+        u8"転送 てんそう 名詞 : feat=動き = transfer/英名詞/C ; transmission/英名詞\n"
+        u8"転送する てんそうする 動詞/サ変１ +てんそうする : @が:名詞 @を:名詞 = "
+        u8"$1 transfer/英動詞/forms=transferred,transferred,transferring,transfers $2\n"
+        u8"変更 へんこう 名詞 : feat=現象 = change/英名詞/C ; modification/英名詞/C\n"
+        u8"変更する へんこうする 動詞/サ変１ +へんこうする : @が:名詞 @を:名詞 = $1 change/英動詞 $2\n"
+        u8"保存 ほぞん 名詞 : feat=動き = saving/英名詞/C\n"
+        u8"保存する ほぞんする 動詞/サ変１ +ほぞんする : @が:名詞 @を:名詞 = $1 save/英動詞 $2\n"
+        u8"接続 せつぞく 名詞 : feat=関係 = connection/英名詞/C ; link/英名詞/C\n"
+        u8"初期化 しょきか 名詞 : feat=動き = initialization/英名詞/UC\n"
+        u8"初期化する しょきかする 動詞/サ変１ +しょきかする : @が:名詞 @を:名詞 = $1 initialize/英動詞 $2\n"
+        u8"モジュール - 名詞 : feat=人工物 = module/英名詞/C\n"
+        u8"プロパティ - 名詞 : feat=抽象事 = property/英名詞/C\n"
+        u8"ディレクトリ - 名詞 : feat=知的生産物 = directory/英名詞/C\n"
+        u8"サーバー - 名詞 : feat=人工物 = server/英名詞/C\n"
+        u8"画像 がぞう 名詞 : feat=知的生産物 = image/英名詞/C\n"
+        u8"パスワード - 名詞 : feat=知的生産物 = password/英名詞/C\n"
+        u8"ライブラリ - 名詞 : feat=知的生産物 = library/英名詞/C\n"
+        u8"ドライバ - 名詞 : feat=人工物 = driver/英名詞/C\n";
+    compileSource(reinterpret_cast<const char*>(kImported), root() + "/sys/jesys");
+  }
+};
+
+}  // namespace
+
+// Xの VN に失敗しました: the verb of the noun in the to-infinitive, its の
+// phrase the object, a phrase with another particle after it; 成功 takes
+// "in" and the -ing form. A noun that names no action stays a phrase.
+TEST_F(VerbalNounTest, FailedOrSucceededInAVerbalNoun) {
+  expectEnglish(1, {
+      {"モジュールのロードに失敗しました。", "it failed to load the module ."},
+      {"プロパティの取得に失敗しました。", "it failed to get the property ."},
+      {"ディレクトリの削除に失敗しました。", "it failed to delete the directory ."},
+      {"ディレクトリの作成に失敗しました。", "it failed to create the directory ."},
+      {"パスワードの変更に失敗しました。", "it failed to change the password ."},
+      {"ドライバの初期化に失敗しました。", "it failed to initialize the driver ."},
+      {"サーバーからの画像の転送に失敗しました。", "it failed to transfer the image from a server ."},
+      {"サーバーへの接続に失敗しました。", "it failed to connect to the server ."},
+      {"保存に失敗しました。", "it failed to save ."},
+      {"ライブラリのロードに成功しました。", "it succeeded in loading the library ."},
+      {"接続に成功しました。", "it succeeded in connecting ."},
+      {"ファイルを開くのに失敗しました。", "it failed to open a file ."},
+  });
+}
