@@ -66,3 +66,22 @@ TEST_F(VerbalNounTest, FailedOrSucceededInAVerbalNoun) {
       {"ファイルを開くのに失敗しました。", "it failed to open a file ."},
   });
 }
+
+// VN中です after a を phrase: 中 after a verb's stem is an action going on,
+// said with the -ing form ("setting", "is loading"), not the case word "in"
+// that left the bare verb ("set the time stamp").
+TEST_F(VerbalNounTest, VerbalNounGoingOn) {
+  expectEnglish(1, {
+      {"モジュールをロード中です。", "it is loading a module ."},
+      {"プロパティを取得中です。", "it is getting a property ."},
+      {"ディレクトリを削除中です。", "it is deleting a directory ."},
+      {"ディレクトリを作成中です。", "it is creating a directory ."},
+      {"パスワードを変更中です。", "it is changing a password ."},
+      {"ドライバを初期化中です。", "it is initializing a driver ."},
+      {"画像を転送中です。", "it is transferring an image ."},
+      {"画像を保存中です。", "it is saving an image ."},
+      {"サーバーはライブラリをロード中です。", "the server is loading a library ."},
+      {"サーバーは画像を削除中です。", "the server is deleting an image ."},
+      {"モジュールをロード中。", "it is loading a module ."},
+  });
+}

@@ -1338,6 +1338,16 @@ bool sahenStemPurpose(const PhraseNode* p) {
          p->funcCodes[0] == 0x601;
 }
 
+// The bare stem of a サ変 verb before 中 read as the case word "in" (設定中です
+// as "is in set"): after a verb stem 中 is the suffix of an action going on
+// (0xE014, "setting"), which the position reads too.
+bool sahenStemCaseNaka(const PhraseNode* p) {
+  if (p->cls != 33 || (p->flags & (PF_SAHEN | PF_GOKAN)) != (PF_SAHEN | PF_GOKAN) || wordCount(p) == 0) return false;
+  if (p->funcCodes[0] != 0x135 && p->funcCodes[0] != 0x14F) return false;
+  const int end = wordCount(p) > 1 ? p->funcPos[1] : p->end;
+  return end == p->funcPos[0] + 2 && std::strncmp(hdlSourceText(p->funcPos[0], 2), "中", 2) == 0;
+}
+
 // A phrase ending in the 、 of a polite request (0x319, as in のほど、よろしく)
 // with nothing after it to join: that 、 is the plain comma of the reading
 // that ends in 0xC01.
@@ -1457,7 +1467,7 @@ bool boundNounSuffixAt(const PhraseNode* pos, const PhraseNode* previous) {
 // A reading that gives way to any other reading of its position; `previous`
 // and `following` are the phrases around it.
 bool misreading(const PhraseNode* p, const PhraseNode* previous, const PhraseNode* following) {
-  return strandedPrefix(p, following) || strandedSuffix(p, previous) || kanaNumeral(p) || sahenStemPurpose(p) ||
+  return strandedPrefix(p, following) || strandedSuffix(p, previous) || kanaNumeral(p) || sahenStemPurpose(p) || sahenStemCaseNaka(p) ||
          danglingRequestComma(p) || interjectionWithParticles(p) || finalParticleMidSentence(p, following);
 }
 
