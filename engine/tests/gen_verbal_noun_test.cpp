@@ -40,7 +40,11 @@ class VerbalNounTest : public SearchGenFixture {
         u8"画像 がぞう 名詞 : feat=知的生産物 = image/英名詞/C\n"
         u8"パスワード - 名詞 : feat=知的生産物 = password/英名詞/C\n"
         u8"ライブラリ - 名詞 : feat=知的生産物 = library/英名詞/C\n"
-        u8"ドライバ - 名詞 : feat=人工物 = driver/英名詞/C\n";
+        u8"ドライバ - 名詞 : feat=人工物 = driver/英名詞/C\n"
+        u8"発生 はっせい 名詞 : feat=動き = occurrence/英名詞/C\n"
+        u8"発生する はっせいする 動詞/サ変１ +はっせいする : @が:名詞 @を?:名詞 = "
+        u8"$1 occur/英動詞/forms=occurred,occurred,occurring,occurs $2\n"
+        u8"エラー - 名詞 : feat=現象 = error/英名詞/C\n";
     compileSource(reinterpret_cast<const char*>(kImported), root() + "/sys/jesys");
   }
 };
@@ -83,5 +87,24 @@ TEST_F(VerbalNounTest, VerbalNounGoingOn) {
       {"サーバーはライブラリをロード中です。", "the server is loading a library ."},
       {"サーバーは画像を削除中です。", "the server is deleting an image ."},
       {"モジュールをロード中。", "it is loading a module ."},
+  });
+}
+
+// Xの VN中(です) as a label or a predicate: the action going on, its の
+// phrase the object ("loading the module"). The の phrase of a verb of
+// happening is what happens, and stays with the noun.
+TEST_F(VerbalNounTest, VerbalNounGoingOnAsALabel) {
+  expectEnglish(1, {
+      {"モジュールのロード中", "loading the module"},
+      {"プロパティの取得中", "getting the property"},
+      {"ディレクトリの削除中", "deleting the directory"},
+      {"ディレクトリの作成中です", "creating the directory"},
+      {"パスワードの変更中です", "changing the password"},
+      {"ドライバの初期化中", "initializing the driver"},
+      {"サーバーからの画像の転送中", "transferring the image from a server"},
+      {"画像の保存中です", "saving the image"},
+      {"ロード中", "loading"},
+      {"初期化中です", "initializing"},
+      {"エラーの発生中", "occurrence of error"},
   });
 }

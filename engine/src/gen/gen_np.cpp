@@ -794,6 +794,22 @@ PrsNode* compoundPartBefore(PrsNode* H, bool inCompound) {
   return d;
 }
 
+// A noun whose function words are the suffix 中 (read as the case word or
+// the adnominal "in", or as the suffix) and at most a present copula after
+// it: 補完中, 起動中です.
+bool goingOn(const PrsNode* H) {
+  const int n = H->phrase.funcCount < kPhraseFuncMax ? H->phrase.funcCount : kPhraseFuncMax;
+  if (n == 0) return false;
+  const int c = H->phrase.funcCodes[0];
+  if (c != 0xE014 && c != 0x135 && c != 0x14F && c != 0x920) return false;
+  const int end = n > 1 ? H->phrase.funcPos[1] : H->phrase.end;
+  if (end != H->phrase.funcPos[0] + 2 || std::strncmp(hdlSourceText(H->phrase.funcPos[0], 2), "中", 2) != 0)
+    return false;
+  for (int i = 1; i < n; ++i)
+    if (H->phrase.funcCodes[i] != 0x7002 && H->phrase.funcCodes[i] != 0x7001) return false;
+  return true;
+}
+
 // The first equivalent of a サ変 verb's first sense when its head item is an
 // English verb; null otherwise.
 const WordTranslation* verbEquivalent(const WordNode* verb) {
@@ -1070,6 +1086,11 @@ GenNode* genNounPhrase(PrsNode* node, GenNode* headWord, int role, int articleRe
     Level() { ++gNounPhraseDepth; }
     ~Level() { --gNounPhraseDepth; }
   } level;
+  // A verbal noun with 中 that stands alone as a label or a predicate
+  // (ファイル名の補完中..., %s の起動中です) is an action going on: "completing
+  // the file name", "starting %s".
+  if (topLevel && goingOn(node))
+    if (GenNode* g = genVerbalNounPhrase(node, GEN_FORM_ING)) return g;
   return nounPhrase(node, headWord, role, articleRequest, numberRequest, prepPair, topic, codeCount, codes,
                     topLevel, noFocus);
 }
@@ -1535,8 +1556,16 @@ GenNode* genVerbalNounPhrase(PrsNode* H, int verbForm) {
   const WordTranslation* t = verbEquivalent(verb);
   if (!t) return nullptr;
   const WordSense& sense = verb->senses[0];
+  // The を slot, unless the English verb names what happens, never what is
+  // done to a thing: the の phrase of such a noun is what acts (障害の発生 "an
+  // obstacle occurring"), not the object.
+  static const char* const kHappenings[] = {"occur", "happen", "arise", "exist", "appear", "disappear",
+                                            "remain", "expire", "elapse", "die"};
+  const char* english = t->words[t->head].info->text;
+  bool happening = false;
+  for (const char* h : kHappenings) happening = happening || (english && std::strcmp(english, h) == 0);
   int objectSlot = 0;
-  for (int k = 0; k < sense.caseSlotCount && !objectSlot; ++k)
+  for (int k = 0; k < sense.caseSlotCount && !objectSlot && !happening; ++k)
     for (int i = 0; i < sense.caseSlots[k].particleCount; ++i)
       if (sense.caseSlots[k].particles[i] == 258) objectSlot = k + 1;
   // The noun's own phrases: what it acts on (Xの, Xを, a bare noun
