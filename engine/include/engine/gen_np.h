@@ -81,6 +81,13 @@ GenNode* genAdjectiveGroup(PrsNode* node, GenNode** tail);
 // NULL when the clause has another shape. *tail as above.
 GenNode* genReduceRelative(GenNode* relative, int topLevel, int row, GenNode** tail);
 GenNode* genPrepObjectGroup(PrsNode* node, PrsNode** firstFiller);
+// The verb phrase a verbal noun stands for (取得 "get", ロード "load"): the
+// English verb of its サ変 verb in verbForm, the noun's の, を or compounded
+// noun as the verb's object and its other case phrases after it ("get the
+// property from the server"), as a tail group (kind 9). NULL when the noun has
+// no such verb or a dependent that the verb cannot take; then nothing is
+// marked used.
+GenNode* genVerbalNounPhrase(PrsNode* H, int verbForm);
 
 // ---- Focus and totality words ----
 GenNode* genFocusWord(PrsNode* node, int secondCode, GenNode* phrase);

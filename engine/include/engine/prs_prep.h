@@ -91,6 +91,10 @@ enum : uint32_t {
 // follows, for PF_NOT_DONE the verb of the verbal noun starting there; null
 // when none was noted.
 const WordNode* prsDoneVerb(int start);
+// The サ変 verb of the verbal noun starting there in the sentence last
+// prepared (the verb a class-36 reading of that position carries); null when
+// the position has none.
+const WordNode* prsVerbalNounVerb(int start);
 
 // The symbol kind of a class-224 phrase (-1 for other phrases). A connecting
 // form that holds a character code rather than a kind is looked up.

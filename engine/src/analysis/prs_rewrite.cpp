@@ -444,6 +444,21 @@ void noteDoneVerb(int start, const WordNode* verb) {
   gDoneVerbNext = (gDoneVerbNext + 1) % kDoneVerbMax;
 }
 
+// The サ変 verbs of the verbal nouns of the sentence in preparation, by the
+// noun's start: a position with a reading of the verb's bare stem (取得に
+// beside the noun 取得に). Cleared with each new phrase chain, so no older
+// sentence's note is found.
+constexpr int kVerbalNounMax = 64;
+DoneVerb gVerbalNouns[kVerbalNounMax];
+int gVerbalNounCount = 0;
+
+void noteVerbalNoun(const PhraseNode* a) {
+  const bool stem = a->cls == 33 && (a->flags & (PF_SAHEN | PF_GOKAN)) == (PF_SAHEN | PF_GOKAN);
+  if (!stem || !a->word || a->word->senseCount <= 0 || gVerbalNounCount >= kVerbalNounMax) return;
+  if (gVerbalNounCount > 0 && gVerbalNouns[gVerbalNounCount - 1].start == a->start) return;
+  gVerbalNouns[gVerbalNounCount++] = DoneVerb{a->start, a->word};
+}
+
 }  // namespace
 
 void prsPropagateClassFlags(PhraseNode* chain) {
@@ -451,6 +466,7 @@ void prsPropagateClassFlags(PhraseNode* chain) {
   const WordNode* verbBefore = nullptr;
   bool notDoneBefore = false;
   int walked = 0;
+  gVerbalNounCount = 0;
   for (PhraseNode* pos = chain; pos && walked < kWalkMax; pos = pos->right, ++walked) {
     bool bareNounHere = false;
     const WordNode* verbHere = nullptr;
@@ -468,6 +484,7 @@ void prsPropagateClassFlags(PhraseNode* chain) {
         b->flags |= PF_DONE_PARTICIPLE;
       });
     for (PhraseNode* a = pos; a && steps < kWalkMax; a = a->left, ++steps) {
+      noteVerbalNoun(a);
       if (a->cls == 33 && (a->flags & PF_SAHEN) && (a->flags & PF_GOKAN)) {
         eachAlternative(pos, [](PhraseNode* b) {
           if (isNounCls(b->cls)) b->flags |= PF_SAHEN;
@@ -1321,6 +1338,16 @@ bool sahenStemPurpose(const PhraseNode* p) {
          p->funcCodes[0] == 0x601;
 }
 
+// The bare stem of a サ変 verb before 中 read as the case word "in" (設定中です
+// as "is in set"): after a verb stem 中 is the suffix of an action going on
+// (0xE014, "setting"), which the position reads too.
+bool sahenStemCaseNaka(const PhraseNode* p) {
+  if (p->cls != 33 || (p->flags & (PF_SAHEN | PF_GOKAN)) != (PF_SAHEN | PF_GOKAN) || wordCount(p) == 0) return false;
+  if (p->funcCodes[0] != 0x135 && p->funcCodes[0] != 0x14F) return false;
+  const int end = wordCount(p) > 1 ? p->funcPos[1] : p->end;
+  return end == p->funcPos[0] + 2 && std::strncmp(hdlSourceText(p->funcPos[0], 2), "中", 2) == 0;
+}
+
 // A phrase ending in the 、 of a polite request (0x319, as in のほど、よろしく)
 // with nothing after it to join: that 、 is the plain comma of the reading
 // that ends in 0xC01.
@@ -1440,7 +1467,7 @@ bool boundNounSuffixAt(const PhraseNode* pos, const PhraseNode* previous) {
 // A reading that gives way to any other reading of its position; `previous`
 // and `following` are the phrases around it.
 bool misreading(const PhraseNode* p, const PhraseNode* previous, const PhraseNode* following) {
-  return strandedPrefix(p, following) || strandedSuffix(p, previous) || kanaNumeral(p) || sahenStemPurpose(p) ||
+  return strandedPrefix(p, following) || strandedSuffix(p, previous) || kanaNumeral(p) || sahenStemPurpose(p) || sahenStemCaseNaka(p) ||
          danglingRequestComma(p) || interjectionWithParticles(p) || finalParticleMidSentence(p, following);
 }
 
@@ -1570,6 +1597,12 @@ PhraseNode* prsCleanAlternatives(PhraseNode* chain) {
     pos = next;
   }
   return head;
+}
+
+const WordNode* prsVerbalNounVerb(int start) {
+  for (int i = 0; i < gVerbalNounCount; ++i)
+    if (gVerbalNouns[i].start == start) return gVerbalNouns[i].verb;
+  return nullptr;
 }
 
 const WordNode* prsDoneVerb(int start) {

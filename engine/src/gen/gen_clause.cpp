@@ -446,6 +446,20 @@ int resultativeNi(ClauseBuild& b, PrsNode* d) {
   return 1;
 }
 
+// A verbal noun with に under 失敗する or 成功する names what failed or
+// succeeded: English says it with the noun's verb, "failed to get the
+// property", "succeeded in loading the module", not "failed in the
+// acquisition of the property". The group to place, or NULL.
+GenNode* verbalNounComplement(const ClauseBuild& b, PrsNode* d) {
+  if (!b.verb || b.verb->kind != GEN_WORD_VERB) return nullptr;
+  const bool fail = textIs(b.verb, "fail");
+  if (!fail && !textIs(b.verb, "succeed")) return nullptr;
+  if (d->caseParticle != 259 || d->functionWordCount != 1 || d->bindingParticle || d->parallelParticle) return nullptr;
+  GenNode* g = genVerbalNounPhrase(d, fail ? GEN_FORM_BASE : GEN_FORM_ING);
+  if (g) genInsertBefore(first(g), word(GEN_WORD_LITERAL, fail ? "to" : "in"));
+  return g;
+}
+
 // A verb that English uses without an object where Japanese names none
 // (応答しません "does not reply", 接続できません "cannot connect", 警告する
 // "warn"): no "it" is supplied for its empty を slot. A verb of changing a
@@ -1197,7 +1211,7 @@ GenNode* genMainClause(PrsNode* node, GenNode* X) {
       } else if (resultativeNi(b, d)) {
         d->attached = 1;
         continue;
-      } else {
+      } else if (!(l = verbalNounComplement(b, d))) {
         PrsSlot* slot = nullptr;
         for (int k = 0; b.F && k < b.F->slotCount; ++k)
           if (b.F->slots[k].filler == d) slot = &b.F->slots[k];

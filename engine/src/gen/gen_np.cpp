@@ -795,6 +795,31 @@ PrsNode* compoundPartBefore(PrsNode* H, bool inCompound) {
   return d;
 }
 
+// A noun whose function words are the suffix 中 (read as the case word or
+// the adnominal "in", or as the suffix) and at most a present copula after
+// it: 補完中, 起動中です.
+bool goingOn(const PrsNode* H) {
+  const int n = H->phrase.funcCount < kPhraseFuncMax ? H->phrase.funcCount : kPhraseFuncMax;
+  if (n == 0) return false;
+  const int c = H->phrase.funcCodes[0];
+  if (c != 0xE014 && c != 0x135 && c != 0x14F && c != 0x920) return false;
+  const int end = n > 1 ? H->phrase.funcPos[1] : H->phrase.end;
+  if (end != H->phrase.funcPos[0] + 2 || std::strncmp(hdlSourceText(H->phrase.funcPos[0], 2), "中", 2) != 0)
+    return false;
+  for (int i = 1; i < n; ++i)
+    if (H->phrase.funcCodes[i] != 0x7002 && H->phrase.funcCodes[i] != 0x7001) return false;
+  return true;
+}
+
+// The first equivalent of a サ変 verb's first sense when its head item is an
+// English verb; null otherwise.
+const WordTranslation* verbEquivalent(const WordNode* verb) {
+  const WordSense* sense = verb && verb->senseCount > 0 ? &verb->senses[0] : nullptr;
+  const WordTranslation* t = sense && sense->translationCount > 0 ? &sense->translations[0] : nullptr;
+  const WordEnglish* item = t && t->words && t->head >= 0 && t->head < t->wordCount ? &t->words[t->head] : nullptr;
+  return item && item->info && item->info->pos == GEN_WORD_VERB ? t : nullptr;
+}
+
 // The past participle of the verb a node stands for: a completion suffix
 // after a verbal noun (インストール済み "installed"), the verbal noun left
 // out, or a verbal noun after the prefix 未 (未実装 "not implemented"), the
@@ -803,11 +828,9 @@ PrsNode* compoundPartBefore(PrsNode* H, bool inCompound) {
 GenNode* participle(PrsNode* H, bool* negated) {
   *negated = (H->phrase.flags & PF_NOT_DONE) != 0;
   if (!(H->phrase.flags & (PF_DONE_PARTICIPLE | PF_NOT_DONE))) return nullptr;
-  const WordNode* verb = prsDoneVerb(H->phrase.start);
-  const WordSense* sense = verb && verb->senseCount > 0 ? &verb->senses[0] : nullptr;
-  const WordTranslation* t = sense && sense->translationCount > 0 ? &sense->translations[0] : nullptr;
-  const WordEnglish* item = t && t->words && t->head >= 0 && t->head < t->wordCount ? &t->words[t->head] : nullptr;
-  if (!item || !item->info || item->info->pos != GEN_WORD_VERB) return nullptr;
+  const WordTranslation* t = verbEquivalent(prsDoneVerb(H->phrase.start));
+  if (!t) return nullptr;
+  const WordEnglish* item = &t->words[t->head];
   // The participle replaces the verbal noun before the suffix, or the prefix
   // before the verbal noun.
   PrsNode* d = compoundPartBefore(H, !*negated);
@@ -1162,6 +1185,11 @@ GenNode* genNounPhrase(PrsNode* node, GenNode* headWord, int role, int articleRe
     Level() { ++gNounPhraseDepth; }
     ~Level() { --gNounPhraseDepth; }
   } level;
+  // A verbal noun with 中 that stands alone as a label or a predicate
+  // (ファイル名の補完中..., %s の起動中です) is an action going on: "completing
+  // the file name", "starting %s".
+  if (topLevel && goingOn(node))
+    if (GenNode* g = genVerbalNounPhrase(node, GEN_FORM_ING)) return g;
   return nounPhrase(node, headWord, role, articleRequest, numberRequest, prepPair, topic, codeCount, codes,
                     topLevel, noFocus);
 }
@@ -1624,4 +1652,91 @@ GenNode* genPrepPhrase(PrsNode* node, PrsSlot* slot, GenNode* prepared, int firs
   }
   genBrackets(node, pp);
   return pp;
+}
+
+GenNode* genVerbalNounPhrase(PrsNode* H, int verbForm) {
+  if (!genIsNounClass(H) || H->partText) return nullptr;
+  const WordNode* verb = prsVerbalNounVerb(H->phrase.start);
+  const WordTranslation* t = verbEquivalent(verb);
+  if (!t) return nullptr;
+  const WordSense& sense = verb->senses[0];
+  // The を slot, unless the English verb names what happens, never what is
+  // done to a thing: the の phrase of such a noun is what acts (障害の発生 "an
+  // obstacle occurring"), not the object.
+  static const char* const kHappenings[] = {"occur", "happen", "arise", "exist", "appear", "disappear",
+                                            "remain", "expire", "elapse", "die"};
+  const char* english = t->words[t->head].info->text;
+  bool happening = false;
+  for (const char* h : kHappenings) happening = happening || (english && std::strcmp(english, h) == 0);
+  int objectSlot = 0;
+  for (int k = 0; k < sense.caseSlotCount && !objectSlot && !happening; ++k)
+    for (int i = 0; i < sense.caseSlots[k].particleCount; ++i)
+      if (sense.caseSlots[k].particles[i] == 258) objectSlot = k + 1;
+  // The noun's own phrases: what it acts on (Xの, Xを, a bare noun
+  // compounded before it) is the verb's object, phrases with another case
+  // particle (からの, への) keep their preposition. Any other dependent (an
+  // adjective, a clause) keeps the noun phrase.
+  constexpr int kPhraseMax = 4;
+  PrsNode* object = nullptr;
+  PrsNode* phrases[kPhraseMax];
+  int phraseCount = 0;
+  for (PrsNode* d = prsFirstDependent(H); d; d = prsNextDependent(d)) {
+    if (!genNpValid(d) || d->attached) continue;
+    if (!genIsNounClass(d) || d->parallelParticle || d->bindingParticle) return nullptr;
+    const bool no = d->caseParticle == 265 || (!d->caseParticle && d->principalFunctionWord == 0xB02 &&
+                                               d->functionWordCount == 1);
+    const bool bare = d->functionWordCount == 0 && d->phrase.end == H->phrase.start;
+    if (no || bare || d->caseParticle == 258) {
+      if (object || !objectSlot) return nullptr;
+      object = d;
+    } else if (d->caseParticle && d->caseParticle != 257 && phraseCount < kPhraseMax) {
+      phrases[phraseCount++] = d;
+    } else {
+      return nullptr;
+    }
+  }
+  if (object) {
+    bool named = false;
+    for (int i = t->head; i < t->wordCount; ++i) named = named || (t->words[i].caseNo == objectSlot && !t->words[i].info);
+    if (!named) return nullptr;  // the equivalent names no object
+  }
+  GenNode* group = genNewNode();
+  group->kind = GEN_TAIL;
+  group->source = H;
+  // The verb's own words from its head on, the verb in a verb group of its
+  // own so that it takes verbForm; a slot reference stands for the object
+  // when it is the を slot, and a word tied to another slot goes, as does a
+  // preposition with no object after it ("connecting", not "connecting to").
+  // What the noun acted on is a known thing: "get the property".
+  for (int i = t->head; i < t->wordCount; ++i) {
+    const WordEnglish* item = &t->words[i];
+    if (item->caseNo > 0 && (item->caseNo != objectSlot || !object)) continue;
+    if (item->caseNo > 0 && !item->info) {
+      GenNode* np = genNounPhrase(object, nullptr, GEN_ROLE_OBJECT, 0, 0, nullptr, 0, 0, nullptr, 0, 0);
+      genMakeDefinite(np);
+      genAppendChild(np, group);
+      object->attached = 1;
+      continue;
+    }
+    if (!item->info || (!object && item->info->pos == GEN_WORD_PREP)) continue;
+    GenNode* w = genNpWordFromItem(H, item);
+    if (i == t->head) {
+      GenNode* vg = genNewNode();
+      vg->kind = GEN_VERB_GROUP;
+      vg->source = H;
+      vg->verbForm = w->verbForm = static_cast<short>(verbForm);
+      genAppendChild(w, vg);
+      w = vg;
+    }
+    genAppendChild(w, group);
+  }
+  for (int i = 0; i < phraseCount; ++i) {
+    GenNode* pp = genPrepPhrase(phrases[i], nullptr, nullptr, 0);
+    GenNode* np = genNpLastChild(pp);
+    if (np && np->kind == GEN_NOUN_PHRASE) genMakeDefinite(np);
+    genAppendChild(pp, group);
+    phrases[i]->attached = 1;
+  }
+  H->attached = 1;
+  return group;
 }
