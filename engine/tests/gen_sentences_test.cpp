@@ -771,7 +771,7 @@ TEST_F(SentencesTest, SentenceFinalVerbalNoun) {
 TEST_F(SentencesTest, BaseVocabularyWords) {
   const SentenceCase cases[] = {
       {"本の型を読む。", "I read the type of the book ."},
-      {"本の一覧を読む。", "I read the list of the book ."},
+      {"本の一覧を読む。", "I read the list of books ."},
       {"本を確認する。", "it checks a book ."},
       {"本を検討する。", "it considers a book ."},
       {"本を破棄する。", "it discards a book ."},

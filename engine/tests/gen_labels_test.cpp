@@ -1,0 +1,69 @@
+// Labels, settings and messages of software text whose English turns on a
+// head noun or a construction: what a list holds, what is allowed, what a
+// choice asks and what a setting makes happen. The driver runs the structure
+// search and generation over dictionaries compiled from data/base.src and the
+// words below, written as the EDICT import writes them.
+#include <gtest/gtest.h>
+
+#include "gen_test_support.h"
+
+using namespace gentest;
+
+namespace {
+
+class LabelSentencesTest : public SearchGenFixture {
+ public:
+  static void SetUpTestSuite() {
+    SearchGenFixture::SetUpTestSuite();
+    static const char8_t kImported[] =
+        u8"関数 かんすう 名詞 : feat=関係 = function/英名詞/C | feat=関係 = function/英名詞/C\n"
+        u8"パッケージ - 名詞 : feat=組織 = package/英名詞/C\n"
+        u8"ファイル - 名詞 : feat=知的生産物 = file/英名詞/C\n"
+        u8"変更 へんこう 名詞 : feat=現象 = change/英名詞/C ; modification/英名詞/C ; "
+        u8"alteration/英名詞/C\n"
+        u8"バイト - 名詞 : feat=数量 = byte/英名詞/C ; octet/英名詞 | feat=動き = \"part-time "
+        u8"job\"/英名詞/C\n"
+        u8"署名 しょめい 名詞 : feat=知的生産物 = signature/英名詞/C\n"
+        u8"サーバー - 名詞 : feat=人間 = server/英名詞/C | feat=人工物 = dispenser/英名詞/C\n"
+        u8"テーブル - 名詞 : feat=組織 = table/英名詞/C\n"
+        u8"データ - 名詞 : feat=知的生産物 = data/英名詞/UC\n"
+        u8"型 かた 名詞 : feat=抽象事 = type/英名詞/C\n"
+        u8"数 かず 名詞 +すう : feat=抽象事 = number/英名詞/UC ; amount/英名詞/C | feat=制限なし = "
+        u8"quantity/英名詞/C ; amount/英名詞/C\n"
+        u8"リスト - 名詞 : feat=知的生産物 = list/英名詞/C | feat=具体物 = wrist/英名詞/C\n"
+        u8"削除する さくじょする 動詞/サ変１ +さくじょする : @が:名詞 @を:名詞 = $1 delete/英動詞 $2 ; $1 "
+        u8"eliminate/英動詞 $2\n"
+        u8"読み込む よみこむ 動詞/マ行五段 +よみこむ : @が:名詞 @を:名詞 = $1 read/英動詞/forms=read,read,"
+        u8"reading,reads $2\n";
+    compileSource(reinterpret_cast<const char*>(kImported), root() + "/sys/jesys");
+  }
+};
+
+}  // namespace
+
+// 一覧 (and の before リスト or 数) gathers or counts what comes after its
+// "of": a countable noun there is plural and takes no article. A noun
+// compounded before 一覧 or 数 is what is listed or counted; one compounded
+// before リスト, or a compound that modifies another noun, stays a modifier.
+TEST_F(LabelSentencesTest, ListOfNouns) {
+  expectEnglish(3, {
+      {"関数一覧", "list of functions"},
+      {"設定一覧", "list of settings"},
+      {"テーブル一覧", "list of tables"},
+      {"データ型一覧", "list of data types"},
+      {"パッケージの一覧", "list of packages"},
+      {"パッケージの一覧を表示する", "show the list of packages"},
+      {"変更の一覧を削除する。", "delete the list of changes ."},
+      {"署名の一覧にファイルを表示する", "show a file in the list of signatures"},
+      {"変更のリストを削除する", "delete the list of changes"},
+      {"データの一覧", "list of data"},
+      {"インストールされたパッケージの一覧を表示する", "show the list of packages which were installed"},
+      {"サーバーのファイル一覧", "list of files of server"},
+      {"ファイル一覧ファイルを削除する", "delete a file list file"},
+      {"インストール済みのパッケージ一覧", "list of installed packages"},
+      {"インストール済みパッケージ一覧", "list of installed packages"},
+      {"ファイル数", "number of files"},
+      {"バイト数を読み込む", "read the number of bytes"},
+      {"テーブルのファイルリストを削除する", "delete the file list of the table"},
+  });
+}
