@@ -33,6 +33,19 @@ class LabelSentencesTest : public SearchGenFixture {
         u8"リスト - 名詞 : feat=知的生産物 = list/英名詞/C | feat=具体物 = wrist/英名詞/C\n"
         u8"削除する さくじょする 動詞/サ変１ +さくじょする : @が:名詞 @を:名詞 = $1 delete/英動詞 $2 ; $1 "
         u8"eliminate/英動詞 $2\n"
+        u8"許可する きょかする 動詞/サ変１ +きょかする : @が:名詞 @を:名詞 = $1 "
+        u8"permit/英動詞/forms=permitted,permitted,permitting,permits $2 ; $1 authorize/英動詞 $2\n"
+        u8"許す ゆるす 動詞/サ行五段 +ゆるす : @が:名詞 @を:名詞 = $1 "
+        u8"permit/英動詞/forms=permitted,permitted,permitting,permits $2 ; $1 allow/英動詞 $2\n"
+        u8"阻害する そがいする 動詞/サ変１ +そがいする : @が:名詞 @を:名詞 = $1 obstruct/英動詞 $2 ; $1 "
+        u8"inhibit/英動詞 $2\n"
+        u8"実行する じっこうする 動詞/サ変１ +じっこうする : @が:名詞 @を:名詞 = $1 execute/英動詞 $2\n"
+        u8"アプリケーション - 名詞 : feat=動き = application/英名詞/C\n"
+        u8"ユーザ - 名詞 : feat=人間 = user/英名詞/C\n"
+        u8"プログラム - 名詞 : feat=知的生産物 = program/英名詞/C\n"
+        u8"デバイス - 名詞 : feat=人工物 = device/英名詞/C\n"
+        u8"システム - 名詞 : feat=人工物 = system/英名詞/C\n"
+        u8"シャットダウン - 名詞 : feat=動き = shutdown/英名詞/C\n"
         u8"読み込む よみこむ 動詞/マ行五段 +よみこむ : @が:名詞 @を:名詞 = $1 read/英動詞/forms=read,read,"
         u8"reading,reads $2\n";
     compileSource(reinterpret_cast<const char*>(kImported), root() + "/sys/jesys");
@@ -65,5 +78,28 @@ TEST_F(LabelSentencesTest, ListOfNouns) {
       {"ファイル数", "number of files"},
       {"バイト数を読み込む", "read the number of bytes"},
       {"テーブルのファイルリストを削除する", "delete the file list of the table"},
+  });
+}
+
+// Xが…することを許可する, 許す: "allow X to ...", the が noun being who is
+// allowed even where it stands before the whole clause; without one, "allow"
+// and the gerund. Negation and questions stay on "allow".
+TEST_F(LabelSentencesTest, AllowSomeoneToDoSomething) {
+  expectEnglish(3, {
+      {"アプリケーションがシステムのシャットダウンを阻害することを許可",
+       "allow applications to obstruct the shutdown of the system"},
+      {"ユーザがプログラムを実行することを許可", "allow users to execute a program"},
+      {"ユーザがファイルを削除することを許可する", "allow users to delete a file"},
+      {"ユーザがファイルを削除することを許す", "allow users to delete a file"},
+      {"アプリケーションがファイルを読み込むことを許可します。", "allow applications to read a file ."},
+      {"ユーザがファイルを削除することを許可しない", "do not allow users to delete a file"},
+      {"ユーザがファイルを削除することを許可しますか？", "allow users to delete a file ?"},
+      {"ファイルを削除することを許可する", "allow deleting a file"},
+      {"デバイスを接続することを許可", "allow connecting a device"},
+      {"プログラムを実行することを許可しない", "do not allow executing a program"},
+      {"ファイルの削除を許可する", "permit the deletion of the file"},
+  });
+  expectEnglish(1, {
+      {"私はユーザがファイルを削除することを許可する。", "I allow users to delete a file ."},
   });
 }

@@ -192,6 +192,8 @@ struct ClauseBuild {
   bool request17;
   bool itFlag;
   bool topicObject;          // the は-topic is the object: passive
+  PrsNode* permitObject;     // the こと object of "allow X to V"
+  PrsNode* permitParty;      // its X, or null: "allow V-ing"
 };
 
 void appendK(ClauseBuild& b, GenNode* x) {
@@ -499,6 +501,73 @@ bool thingTopicIsObject(const ClauseBuild& b, const PrsSlot* objectSlot) {
   return !genRelativeCategoryFits(R, SEM_HUM) && !genRelativeCategoryFits(R, SEM_ORG);
 }
 
+// AがBすることを許可する "allow A to B": a verb that allows with a clause
+// nominalised by こと as its を object. The party allowed is the clause's own
+// が subject or, where the analysis gave that noun to the allowing verb, the
+// が noun before the clause; then the allowing verb's subject slot is given
+// back in *subjectSlot, to be left empty.
+struct Permission {
+  PrsNode* object;
+  PrsNode* party;
+  PrsSlot* subjectSlot;
+};
+
+Permission permission(const ClauseBuild& b) {
+  Permission p{};
+  const WordEnglish* verb = nullptr;
+  for (int i = 0; i < b.n && !verb; ++i)
+    if (b.items[i].caseNo == 0 && genItemLetter(&b.items[i]) == 'G') verb = &b.items[i];
+  if (!verb || !verb->info || !verb->info->text) return p;
+  if (std::strcmp(verb->info->text, "permit") != 0 && std::strcmp(verb->info->text, "allow") != 0) return p;
+  // Passive (許可されている): what is allowed is the subject.
+  const int lead = static_cast<unsigned short>(b.node->builderData[0]);
+  if ((lead >= 4097 && lead <= 4101) || genHasFunctionCode(b.node, 4097, 4101)) return p;
+  PrsSlot* object = nullptr;
+  PrsSlot* subject = nullptr;
+  for (int k = 0; b.F && k < b.F->slotCount && k < kPrsSlotMax; ++k) {
+    PrsSlot& slot = b.F->slots[k];
+    if (!slot.filler || omitted(slot.filler)) continue;
+    if (!object && hasParticle(&slot, 258) && nominalisedClause(slot.filler)) object = &slot;
+    else if (!subject && hasParticle(&slot, 257)) subject = &slot;
+  }
+  if (!object) return p;
+  PrsNode* noun = object->filler;
+  PrsNode* clause = lastDependent(noun);
+  PrsFrame* f = clause ? genChosenFrame(clause) : nullptr;
+  for (int k = 0; f && k < f->slotCount && k < kPrsSlotMax; ++k) {
+    PrsNode* filler = f->slots[k].filler;
+    if (filler && !omitted(filler) && filler != noun && filler->copiedFrom != noun && filler->head == clause &&
+        hasParticle(&f->slots[k], 257)) {
+      p.party = filler;
+      break;
+    }
+  }
+  p.object = noun;
+  if (p.party || !subject || subject->filler->phrase.end > clause->phrase.start) return p;
+  for (PrsNode* d = prsFirstDependent(clause); d; d = prsNextDependent(d))
+    if (d->phrase.start < subject->filler->phrase.end) return p;
+  p.party = subject->filler;
+  p.subjectSlot = subject;
+  return p;
+}
+
+// "X to V" of a permission: the party as a plural bare noun (what is allowed
+// is allowed to any of them), then the clause as a to-infinitive; without a
+// party the clause's gerund ("allow connecting a device").
+void permittedClause(ClauseBuild& b, PrsNode* clause) {
+  if (!b.permitParty) {
+    GenNode* m = contentClause(clause, b.permitObject, 3);
+    appendK(b, m);
+    noteComplement(b, m);
+    return;
+  }
+  b.permitParty->attached = 1;
+  GenNode* party = genNounPhrase(b.permitParty, nullptr, GEN_ROLE_OBJECT, 3, 2, nullptr, 0, 0, nullptr, 0, 0);
+  appendK(b, party);
+  noteComplement(b, party);
+  appendK(b, contentClause(clause, b.permitObject, 4));
+}
+
 // One pure slot reference of the equivalent.
 void slotReference(ClauseBuild& b, const WordEnglish* item, GenNode* poss) {
   int k = item->caseNo;
@@ -525,6 +594,10 @@ void slotReference(ClauseBuild& b, const WordEnglish* item, GenNode* poss) {
         nominaliser = R;
         R = lastDependent(R);
         if (!R) return;
+        if (nominaliser == b.permitObject) {
+          permittedClause(b, R);
+          return;
+        }
         if (S == 0) S = 1;
       } else if (genIsNounClass(R) && (R->relationFlags & 0x2) &&
                  (R->caseParticle == 260 || R->caseParticle == 263 || R->caseParticle == 267)) {
@@ -997,6 +1070,11 @@ GenNode* genMainClause(PrsNode* node, GenNode* X) {
   // Items of the equivalent.
   if (!node->partText) b.items = completeItems(genChosenEquiv(node), b.F, &b.n);
   int from = 0;
+  const Permission permit = permission(b);
+  b.permitObject = permit.object;
+  b.permitParty = permit.party;
+  PrsNode* const permitSubject = permit.subjectSlot ? permit.subjectSlot->filler : nullptr;
+  if (permit.subjectSlot) permit.subjectSlot->filler = nullptr;
 
   // Subject.
   if (b.n > 0) {
@@ -1059,6 +1137,10 @@ GenNode* genMainClause(PrsNode* node, GenNode* X) {
     ++from;
   }
   if (!b.verb) b.verb = genEmptyBaseWord();
+  if (b.permitObject && textIs(b.verb, "permit")) {
+    b.verb->text = "allow";
+    b.verb->englishWord = nullptr;
+  }
   GenNode* beRest = nullptr;
   if (verbItem && genItemLetter(verbItem) == 'G' && b.verb->text && std::strncmp(b.verb->text, "be ", 3) == 0 &&
       b.verb->text[3]) {
@@ -1600,5 +1682,6 @@ GenNode* genMainClause(PrsNode* node, GenNode* X) {
   }
   gGen.subjectMode = savedMode;
   gGen.nounPhraseNode = savedNounNode;
+  if (permit.subjectSlot) permit.subjectSlot->filler = permitSubject;
   return b.C;
 }
