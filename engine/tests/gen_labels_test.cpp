@@ -46,6 +46,17 @@ class LabelSentencesTest : public SearchGenFixture {
         u8"デバイス - 名詞 : feat=人工物 = device/英名詞/C\n"
         u8"システム - 名詞 : feat=人工物 = system/英名詞/C\n"
         u8"シャットダウン - 名詞 : feat=動き = shutdown/英名詞/C\n"
+        u8"変更する へんこうする 動詞/サ変１ +へんこうする : @が:名詞 @を:名詞 = $1 change/英動詞 $2 ; $1 "
+        u8"modify/英動詞 $2\n"
+        u8"選択する せんたくする 動詞/サ変１ +せんたくする : @が:名詞 @を:名詞 = $1 select/英動詞 $2\n"
+        u8"編集する へんしゅうする 動詞/サ変１ +へんしゅうする : @が:名詞 @を:名詞 = $1 edit/英動詞 $2\n"
+        u8"ロックする - 動詞/サ変１ : @が:名詞 @を:名詞 = $1 lock/英動詞 $2\n"
+        u8"切り離す きりはなす 動詞/サ行五段 +きりはなす : @が:名詞 @を:名詞 = $1 "
+        u8"detach/英動詞/forms=detached,detached,detaching,detaches $2\n"
+        u8"内容 ないよう 名詞 : feat=知的生産物 = content/英名詞/C\n"
+        u8"メッセージ - 名詞 : feat=知的生産物 = message/英名詞/C\n"
+        u8"メニュー - 名詞 : feat=知的生産物 = menu/英名詞/C\n"
+        u8"画面 がめん 名詞 : feat=人工物 = screen/英名詞/C\n"
         u8"読み込む よみこむ 動詞/マ行五段 +よみこむ : @が:名詞 @を:名詞 = $1 read/英動詞/forms=read,read,"
         u8"reading,reads $2\n";
     compileSource(reinterpret_cast<const char*>(kImported), root() + "/sys/jesys");
@@ -103,3 +114,23 @@ TEST_F(LabelSentencesTest, AllowSomeoneToDoSomething) {
       {"私はユーザがファイルを削除することを許可する。", "I allow users to delete a file ."},
   });
 }
+
+// A かどうか choice of what can be done to a thing tells of the thing:
+// "whether a message can be shown", not "whether to be able to show a
+// message"; a choice of what to do, or one with a subject, keeps its words.
+TEST_F(LabelSentencesTest, WhetherSomethingCanBeDone) {
+  expectEnglish(3, {
+      {"メッセージを表示できるかどうか", "whether a message can be shown"},
+      {"ファイルを削除できるかどうか", "whether a file can be deleted"},
+      {"ファイルの内容を変更できるかどうか", "whether the content of the file can be changed"},
+      {"メニューを切り離せるかどうか", "whether a menu can be detached"},
+      {"画面をロックできるかどうか。", "whether a screen can be locked ."},
+      {"ファイルを読み込めるかどうか", "whether a file can be read"},
+      {"ファイルを選択できないかどうか", "whether a file cannot be selected"},
+      {"編集できるかどうか", "whether it can be edited"},
+      {"アプリケーションがファイルを削除できるかどうか", "whether the application can delete a file"},
+      {"ファイルを削除するかどうか", "whether to delete a file"},
+      {"メッセージを表示しないかどうか", "whether not to show a message"},
+  });
+}
+

@@ -572,7 +572,7 @@ TEST_F(SentencesTest, WhetherHeadline) {
   const SentenceCase leftOut[] = {
       {"本を読むかどうか。", "whether to read a book ."},
       {"窓を開けないかどうか", "whether not to open a window"},
-      {"本を読めるかどうか", "whether to be able to read a book"},
+      {"本を読めるかどうか", "whether a book can be read"},
       {"彼が来たら窓を開けるかどうか。", "whether to open a window if he came ."},
   };
   expectEnglish(*this, leftOut, sizeof leftOut / sizeof *leftOut);
