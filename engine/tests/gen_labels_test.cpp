@@ -134,3 +134,23 @@ TEST_F(LabelSentencesTest, WhetherSomethingCanBeDone) {
   });
 }
 
+// 〜できるようにする, 〜できないようにする make something possible or
+// impossible: "allow ... to be shown", "prevent ... from being locked", and
+// with a subject of its own, "allow a user to select a file". Neither the
+// negation nor the sense is lost.
+TEST_F(LabelSentencesTest, MakeSomethingPossibleOrImpossible) {
+  expectEnglish(3, {
+      {"画面をロックできないようにします", "prevent a screen from being locked"},
+      {"メッセージを表示できるようにする", "allow a message to be shown"},
+      {"ファイルを削除できるようにします。", "allow a file to be deleted ."},
+      {"メニューを切り離せるようにする", "allow a menu to be detached"},
+      {"ファイルを変更できないようにする", "prevent a file from being changed"},
+      {"アプリケーションがファイルを選択できるようにする", "allow the application to select a file"},
+      {"アプリケーションがファイルを削除できないようにする", "prevent the application from deleting a file"},
+      {"ファイルを変更することができないようにする", "prevent a file from being changed"},
+      {"メッセージを表示できるようにするかどうか", "whether to allow a message to be shown"},
+      {"画面をロックできないようにするかどうか", "whether to prevent a screen from being locked"},
+      {"ファイルを削除しないようにします", "do not delete a file"},
+      {"ファイルを確認するようにしてください。", "please check the file ."},
+  });
+}

@@ -576,6 +576,9 @@ void prsCompoundParticleVerb(PhraseNode* chain) {
 // English can say word for word. The clause's verb takes over the する
 // phrase's ending (確認するように + してください → 確認してください), so
 // that the request reads "please confirm ...", not "..., and please do".
+// A potential before ように says what is made possible or impossible
+// (ロックできないようにする "prevent ... from being locked"): the phrase is
+// marked, for generation to say so rather than "cannot lock".
 namespace {
 
 // A phrase that is nothing but a form of する before its endings: する,
@@ -616,6 +619,11 @@ void prsYouniSuru(PhraseNode* chain) {
     // n stays the position's phrase (the chain before reaches it): it takes
     // the reading a with r's ending and loses its other readings.
     if (a != n) *n = *a;
+    const char* head = n->word ? n->word->head : nullptr;
+    bool potential = (n->flags & PF_CAN) || (head && (std::strcmp(head, "できる") == 0 || std::strcmp(head, "出来る") == 0));
+    for (int k = 0; k + 1 < wordCount(n); ++k)
+      if (n->funcCodes[k] == 0xE00D || n->funcCodes[k] == 0xE007) potential = true;
+    if (potential) n->flags |= PF_MADE_POSSIBLE;
     n->left = nullptr;
     n->funcCount = static_cast<int16_t>(wordCount(n) - 1);
     for (int k = 0; k < wordCount(r); ++k) {

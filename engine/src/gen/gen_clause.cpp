@@ -12,6 +12,7 @@
 #include "engine/mem.h"
 #include "engine/opt.h"
 #include "engine/prs.h"
+#include "engine/prs_prep.h"
 #include "engine/sem.h"
 #include "engine/wordnode.h"
 #include "gen_clause_internal.h"
@@ -499,6 +500,68 @@ bool thingTopicIsObject(const ClauseBuild& b, const PrsSlot* objectSlot) {
   PrsNode* R = P->filler;
   if (!R || omitted(R) || !genIsNounClass(R) || R->caseParticle == 257 || R->bindingParticle != 513) return false;
   return !genRelativeCategoryFits(R, SEM_HUM) && !genRelativeCategoryFits(R, SEM_ORG);
+}
+
+// A potential made to happen (表示できるようにする, ロックできないようにする)
+// says what is allowed or prevented, not what can be done: "allow the
+// message to be shown", "prevent the screen from being locked", and with the
+// clause's own subject as who is allowed, "allow users to select a file";
+// without an object, "allow logging in". Only a present "can" or "cannot"
+// with a plain verb is recast.
+void madePossible(ClauseBuild& b) {
+  // The mark is on the potential, or on できる with a clause merged into it
+  // (変更することができないようにする).
+  const auto* merged =
+      (b.node->relationFlags & 0x8) ? static_cast<const PrsNode*>(b.node->builderPointer) : nullptr;
+  if (!((b.node->phrase.flags | (merged ? merged->phrase.flags : 0)) & PF_MADE_POSSIBLE)) return;
+  // A question (ようにしますか) asks whether to do it, not what is allowed;
+  // a かどうか choice names it.
+  const bool whether = genHasFunctionCode(b.node, 1557, 1557);
+  if (!b.VG || !b.K || ((b.VG->flags2 & GENV_QUESTION) && !whether) || genHasFunctionCode(b.node, 1031, 1031) ||
+      genHasFunctionCode(b.node, 1556, 1556) || genHasFunctionCode(b.node, 8200, 8200))
+    return;
+  GenNode* modal = first(b.VG);
+  GenNode* verb = next(modal);
+  if (!modal || modal->kind != GEN_WORD_MODAL || !verb || verb->kind != GEN_WORD_VERB || next(verb)) return;
+  const bool can = textIs(modal, "can");
+  if (!can && !textIs(modal, "cannot") && !textIs(modal, "can't")) return;
+  GenNode* party = b.subject ? first(b.subject) : nullptr;
+  GenNode* partyWord = party ? first(party) : nullptr;
+  if (!party || party->kind != GEN_NOUN_PHRASE || !partyWord || partyWord->marker >= GENM_SUPPLIED_SUBJECT)
+    party = nullptr;
+  GenNode* object = first(b.K);
+  if (!object || object->kind != GEN_NOUN_PHRASE || object->caseRole != GEN_ROLE_OBJECT) object = nullptr;
+  modal->kind = modal->letter = GEN_WORD_VERB;
+  modal->text = can ? "allow" : "prevent";
+  modal->englishWord = nullptr;
+  b.VG->flags2 &= ~GENV_AUX_IN_FRONT;
+  modal->flags2 &= ~GENV_AUX_IN_FRONT;
+  // The verb keeps a group of its own, which word output gives its form.
+  genUnlink(verb);
+  GenNode* group = make(GEN_VERB_GROUP);
+  group->source = b.node;
+  append(group, verb);
+  GenNode* at = b.K->head;
+  const char* link = "";
+  if (party) {
+    // Who is allowed leaves the subject: "allow" has the omitted one's.
+    genUnlink(party);
+    genSetObjectRole(party);
+    at = genInsertAfter(at, party);
+    b.subject->person = b.C->person = 0;
+    b.subject->number = b.C->number = 2;
+    link = can ? "to" : "from";
+    verb->verbForm = can ? GEN_FORM_BASE : GEN_FORM_ING;
+  } else if (object) {
+    at = object;
+    link = can ? "to be" : "from being";
+    verb->verbForm = GEN_FORM_PP;
+  } else {
+    verb->verbForm = GEN_FORM_ING;
+  }
+  if (link[0]) at = genInsertAfter(at, word(GEN_WORD_LITERAL, link));
+  group->verbForm = verb->verbForm;
+  genInsertAfter(at, group);
 }
 
 // AがBすることを許可する "allow A to B": a verb that allows with a clause
@@ -1683,5 +1746,6 @@ GenNode* genMainClause(PrsNode* node, GenNode* X) {
   gGen.subjectMode = savedMode;
   gGen.nounPhraseNode = savedNounNode;
   if (permit.subjectSlot) permit.subjectSlot->filler = permitSubject;
+  madePossible(b);
   return b.C;
 }
