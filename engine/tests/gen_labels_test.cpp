@@ -117,7 +117,8 @@ TEST_F(LabelSentencesTest, AllowSomeoneToDoSomething) {
 
 // A かどうか choice of what can be done to a thing tells of the thing:
 // "whether a message can be shown", not "whether to be able to show a
-// message"; a choice of what to do, or one with a subject, keeps its words.
+// message", and one of a state is the thing's: "whether it is invalid"; a
+// choice of what to do, or one with a subject, keeps its words.
 TEST_F(LabelSentencesTest, WhetherSomethingCanBeDone) {
   expectEnglish(3, {
       {"メッセージを表示できるかどうか", "whether a message can be shown"},
@@ -131,6 +132,8 @@ TEST_F(LabelSentencesTest, WhetherSomethingCanBeDone) {
       {"アプリケーションがファイルを削除できるかどうか", "whether the application can delete a file"},
       {"ファイルを削除するかどうか", "whether to delete a file"},
       {"メッセージを表示しないかどうか", "whether not to show a message"},
+      {"不正かどうか", "whether it is invalid"},
+      {"ファイルが不正かどうか", "whether the file is invalid"},
   });
 }
 

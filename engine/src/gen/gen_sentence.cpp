@@ -211,8 +211,18 @@ bool whetherHeadline(GenNode* c) {
   while (lead && !isWord(lead)) lead = next(lead);
   if (omittedSubject(subject) && lead) {
     GenNode* after = next(lead);
-    if ((lead->kind == GEN_WORD_VERB || lead->kind == GEN_WORD_BE) && !(vg->flags2 & GENV_AUX_IN_FRONT) &&
-        !(lead->flags2 & kGenWordNegated)) {
+    if (lead->kind == GEN_WORD_BE && !(vg->flags2 & GENV_AUX_IN_FRONT) && !(lead->flags2 & kGenWordNegated) &&
+        !after && next(vg) && first(next(vg))) {
+      // A state is the thing's, not a choice to make: "whether it is
+      // active", not "whether to be active".
+      GenNode* it = genItPronoun("it");
+      append(subject, it);
+      subject->person = it->person;
+      subject->number = it->number;
+      if (!lead->text || !lead->text[0]) lead->text = "be";
+      lead->marker = 0;
+    } else if ((lead->kind == GEN_WORD_VERB || lead->kind == GEN_WORD_BE) && !(vg->flags2 & GENV_AUX_IN_FRONT) &&
+               !(lead->flags2 & kGenWordNegated)) {
       if (lead->text && !lead->text[0]) lead->text = "be";  // a hidden headline "be"
       lead->marker = 0;
       lead->verbForm = GEN_FORM_BASE;
