@@ -69,6 +69,7 @@ class LabelSentencesTest : public SearchGenFixture {
 // "of": a countable noun there is plural and takes no article. A noun
 // compounded before 一覧 or 数 is what is listed or counted; one compounded
 // before リスト, or a compound that modifies another noun, stays a modifier.
+// 一覧する and 一覧表示する list what they take.
 TEST_F(LabelSentencesTest, ListOfNouns) {
   expectEnglish(3, {
       {"関数一覧", "list of functions"},
@@ -89,6 +90,10 @@ TEST_F(LabelSentencesTest, ListOfNouns) {
       {"ファイル数", "number of files"},
       {"バイト数を読み込む", "read the number of bytes"},
       {"テーブルのファイルリストを削除する", "delete the file list of the table"},
+      {"ファイルを一覧表示する", "list a file"},
+      {"テーブルの内容を一覧表示します。", "list the content of the table ."},
+      {"鍵を一覧する", "list a key"},
+      {"一覧表示", "listing"},
   });
 }
 
