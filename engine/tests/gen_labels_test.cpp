@@ -87,6 +87,7 @@ TEST_F(LabelSentencesTest, ListOfNouns) {
       {"ファイル一覧ファイルを削除する", "delete a file list file"},
       {"インストール済みのパッケージ一覧", "list of installed packages"},
       {"インストール済みパッケージ一覧", "list of installed packages"},
+      {"インストールされたパッケージ一覧を表示する", "show the list of packages that were installed"},
       {"ファイル数", "number of files"},
       {"バイト数を読み込む", "read the number of bytes"},
       {"テーブルのファイルリストを削除する", "delete the file list of the table"},

@@ -1434,16 +1434,19 @@ GenNode* nounPhrase(PrsNode* node, GenNode* headWord, int role, int articleReque
     makePlural(s);
   if (genPropagatePlural(phrase, s.h) == 2) makePlural(s);
   if (s.relativeWord) {
-    s.relativeWord->person = phrase->person;
-    s.relativeWord->number = phrase->number;
+    // After a listed noun the clause tells of what is listed: "the list of
+    // packages that were installed".
+    const GenNode* agreed = s.listed ? s.listed : phrase;
+    s.relativeWord->person = agreed->person;
+    s.relativeWord->number = agreed->number;
     // The head is the clause's subject: its verb agrees with the final number
     // ("the messages that are sent").
     if (s.relativeWord->caseRole == GEN_ROLE_SUBJECT) {
       GenNode* clause = nextSibling(s.relativeWord);
       GenNode* subj = clause ? genNpFirstChild(clause) : nullptr;
       if (subj && subj->kind == GEN_SUBJECT) {
-        subj->person = phrase->person;
-        subj->number = phrase->number;
+        subj->person = agreed->person;
+        subj->number = agreed->number;
       }
     }
   }
