@@ -100,7 +100,8 @@ TEST_F(LabelSentencesTest, ListOfNouns) {
 
 // Xが…することを許可する, 許す: "allow X to ...", the が noun being who is
 // allowed even where it stands before the whole clause; without one, "allow"
-// and the gerund. Negation and questions stay on "allow".
+// and the gerund. Negation and questions stay on "allow". A label permits
+// with "allow" too; the passive keeps "permitted".
 TEST_F(LabelSentencesTest, AllowSomeoneToDoSomething) {
   expectEnglish(3, {
       {"アプリケーションがシステムのシャットダウンを阻害することを許可",
@@ -114,7 +115,9 @@ TEST_F(LabelSentencesTest, AllowSomeoneToDoSomething) {
       {"ファイルを削除することを許可する", "allow deleting a file"},
       {"デバイスを接続することを許可", "allow connecting a device"},
       {"プログラムを実行することを許可しない", "do not allow executing a program"},
-      {"ファイルの削除を許可する", "permit the deletion of the file"},
+      {"ファイルの削除を許可する", "allow the deletion of the file"},
+      {"プログラムを許可しない", "do not allow a program"},
+      {"ファイルの削除は許可されていません", "the deletion of the file is not permitted"},
   });
   expectEnglish(1, {
       {"私はユーザがファイルを削除することを許可する。", "I allow users to delete a file ."},

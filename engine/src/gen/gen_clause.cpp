@@ -575,6 +575,12 @@ struct Permission {
   PrsSlot* subjectSlot;
 };
 
+// A predicate in the passive (れる, られる).
+bool passive(const PrsNode* node) {
+  const int lead = static_cast<unsigned short>(node->builderData[0]);
+  return (lead >= 4097 && lead <= 4101) || genHasFunctionCode(node, 4097, 4101);
+}
+
 Permission permission(const ClauseBuild& b) {
   Permission p{};
   const WordEnglish* verb = nullptr;
@@ -583,8 +589,7 @@ Permission permission(const ClauseBuild& b) {
   if (!verb || !verb->info || !verb->info->text) return p;
   if (std::strcmp(verb->info->text, "permit") != 0 && std::strcmp(verb->info->text, "allow") != 0) return p;
   // Passive (許可されている): what is allowed is the subject.
-  const int lead = static_cast<unsigned short>(b.node->builderData[0]);
-  if ((lead >= 4097 && lead <= 4101) || genHasFunctionCode(b.node, 4097, 4101)) return p;
+  if (passive(b.node)) return p;
   PrsSlot* object = nullptr;
   PrsSlot* subject = nullptr;
   for (int k = 0; b.F && k < b.F->slotCount && k < kPrsSlotMax; ++k) {
@@ -1200,7 +1205,10 @@ GenNode* genMainClause(PrsNode* node, GenNode* X) {
     ++from;
   }
   if (!b.verb) b.verb = genEmptyBaseWord();
-  if (b.permitObject && textIs(b.verb, "permit")) {
+  // A label that permits (インストールを許可する) says "allow", as does a
+  // permission of an action.
+  const bool label = b.subject && (b.subject->flags & 0x80) && !passive(node);
+  if ((b.permitObject || label) && textIs(b.verb, "permit")) {
     b.verb->text = "allow";
     b.verb->englishWord = nullptr;
   }
