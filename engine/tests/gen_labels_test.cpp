@@ -76,6 +76,8 @@ TEST_F(LabelSentencesTest, ListOfNouns) {
       {"設定一覧", "list of settings"},
       {"テーブル一覧", "list of tables"},
       {"データ型一覧", "list of data types"},
+      {"スキーマ一覧", "list of schemas"},
+      {"インデックスの一覧", "list of indexes"},
       {"パッケージの一覧", "list of packages"},
       {"パッケージの一覧を表示する", "show the list of packages"},
       {"変更の一覧を削除する。", "delete the list of changes ."},
