@@ -57,6 +57,8 @@ class LabelSentencesTest : public SearchGenFixture {
         u8"メッセージ - 名詞 : feat=知的生産物 = message/英名詞/C\n"
         u8"メニュー - 名詞 : feat=知的生産物 = menu/英名詞/C\n"
         u8"画面 がめん 名詞 : feat=人工物 = screen/英名詞/C\n"
+        u8"利用する りようする 動詞/サ変１ +りようする : @が:名詞 @を:名詞 = $1 use/英動詞 $2\n"
+        u8"利用可能な りようかのうな 形容詞/形容動詞型 +りようかのうな : @が:名詞 = $1 be/英動詞 available/英形容詞\n"
         u8"読み込む よみこむ 動詞/マ行五段 +よみこむ : @が:名詞 @を:名詞 = $1 read/英動詞/forms=read,read,"
         u8"reading,reads $2\n";
     compileSource(reinterpret_cast<const char*>(kImported), root() + "/sys/jesys");
@@ -148,8 +150,8 @@ TEST_F(LabelSentencesTest, WhetherSomethingCanBeDone) {
   });
 }
 
-// 〜できるようにする, 〜できないようにする make something possible or
-// impossible: "allow ... to be shown", "prevent ... from being locked", and
+// 〜できるようにする, 〜可能にする, 〜できないようにする make something
+// possible or impossible: "allow ... to be shown", "prevent ... from being locked", and
 // with a subject of its own, "allow a user to select a file". Neither the
 // negation nor the sense is lost.
 TEST_F(LabelSentencesTest, MakeSomethingPossibleOrImpossible) {
@@ -164,6 +166,8 @@ TEST_F(LabelSentencesTest, MakeSomethingPossibleOrImpossible) {
       {"ファイルを変更することができないようにする", "prevent a file from being changed"},
       {"メッセージを表示できるようにするかどうか", "whether to allow a message to be shown"},
       {"画面をロックできないようにするかどうか", "whether to prevent a screen from being locked"},
+      {"ファイルを利用可能にする", "allow a file to be used"},
+      {"メッセージを表示可能にするかどうか", "whether to allow a message to be shown"},
       {"ファイルを削除しないようにします", "do not delete a file"},
       {"ファイルを確認するようにしてください。", "please check the file ."},
   });
