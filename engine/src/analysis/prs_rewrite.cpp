@@ -576,9 +576,10 @@ void prsCompoundParticleVerb(PhraseNode* chain) {
 // English can say word for word. The clause's verb takes over the する
 // phrase's ending (確認するように + してください → 確認してください), so
 // that the request reads "please confirm ...", not "..., and please do".
-// A potential before ように says what is made possible or impossible
-// (ロックできないようにする "prevent ... from being locked"): the phrase is
-// marked, for generation to say so rather than "cannot lock".
+// A potential before ように, or 可能に before する, says what is made
+// possible or impossible (ロックできないようにする "prevent ... from being
+// locked", 利用可能にする): the phrase is marked, for generation to say so
+// rather than "cannot lock".
 namespace {
 
 // A phrase that is nothing but a form of する before its endings: する,

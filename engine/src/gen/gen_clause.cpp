@@ -505,7 +505,7 @@ bool thingTopicIsObject(const ClauseBuild& b, const PrsSlot* objectSlot) {
 // A potential made to happen (表示できるようにする, ロックできないようにする)
 // says what is allowed or prevented, not what can be done: "allow the
 // message to be shown", "prevent the screen from being locked", and with the
-// clause's own subject as who is allowed, "allow users to select a file";
+// clause's own subject as who is allowed, "allow the user to select a file";
 // without an object, "allow logging in". Only a present "can" or "cannot"
 // with a plain verb is recast.
 void madePossible(ClauseBuild& b) {
@@ -515,7 +515,7 @@ void madePossible(ClauseBuild& b) {
       (b.node->relationFlags & 0x8) ? static_cast<const PrsNode*>(b.node->builderPointer) : nullptr;
   if (!((b.node->phrase.flags | (merged ? merged->phrase.flags : 0)) & PF_MADE_POSSIBLE)) return;
   // A question (ようにしますか) asks whether to do it, not what is allowed;
-  // a かどうか choice names it.
+  // a かどうか (1557) choice names it. か is 1031 and 1556, ますか 8200.
   const bool whether = genHasFunctionCode(b.node, 1557, 1557);
   if (!b.VG || !b.K || ((b.VG->flags2 & GENV_QUESTION) && !whether) || genHasFunctionCode(b.node, 1031, 1031) ||
       genHasFunctionCode(b.node, 1556, 1556) || genHasFunctionCode(b.node, 8200, 8200))
@@ -568,7 +568,7 @@ void madePossible(ClauseBuild& b) {
 // nominalised by こと as its を object. The party allowed is the clause's own
 // が subject or, where the analysis gave that noun to the allowing verb, the
 // が noun before the clause; then the allowing verb's subject slot is given
-// back in *subjectSlot, to be left empty.
+// back in subjectSlot, to be left empty.
 struct Permission {
   PrsNode* object;
   PrsNode* party;
@@ -601,7 +601,8 @@ Permission permission(const ClauseBuild& b) {
   if (!object) return p;
   PrsNode* noun = object->filler;
   PrsNode* clause = lastDependent(noun);
-  PrsFrame* f = clause ? genChosenFrame(clause) : nullptr;
+  if (!clause) return p;
+  PrsFrame* f = genChosenFrame(clause);
   for (int k = 0; f && k < f->slotCount && k < kPrsSlotMax; ++k) {
     PrsNode* filler = f->slots[k].filler;
     if (filler && !omitted(filler) && filler != noun && filler->copiedFrom != noun && filler->head == clause &&

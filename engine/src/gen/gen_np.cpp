@@ -225,7 +225,7 @@ const GenDeterminer* determinerNoun(const PrsNode* H) {
 
 // A noun that counts or gathers the things after its "of", or a noun phrase
 // word ending in one ("maximum number"): "number", "list".
-bool isNumberNoun(const char* text) {
+bool countingNoun(const char* text) {
   if (!text) return false;
   static const char* const kCounting[] = {"number", "list"};
   std::size_t n = std::strlen(text);
@@ -243,7 +243,7 @@ void countedPlural(GenNode* np) {
   genPropagatePlural(np, 2);
   for (GenNode* c = genNpFirstChild(np); c; c = nextSibling(c)) {
     GenNode* x = c->kind == GEN_RELATIVE ? genNpFirstChild(c) : nullptr;
-    if (!x || x->kind != 84) continue;
+    if (!x || x->kind != GEN_WORD_RELATIVE) continue;
     x->number = 2;
     GenNode* clause = x->caseRole == GEN_ROLE_SUBJECT ? nextSibling(x) : nullptr;
     GenNode* subj = clause ? genNpFirstChild(clause) : nullptr;
@@ -261,7 +261,7 @@ void definiteOfObject(GenNode* pp, const GenNode* head) {
   if (!prep || prep->kind != GEN_WORD_PREP || !prep->text || std::strcmp(prep->text, "of") != 0) return;
   GenNode* np = nextSibling(prep);
   if (!np || np->kind != GEN_NOUN_PHRASE) return;
-  bool counted = head && isNumberNoun(head->text) && np->countability != 2;
+  bool counted = head && countingNoun(head->text) && np->countability != 2;
   for (GenNode* w = genNpFirstChild(np); w && w->kind != GEN_WORD_NOUN; w = nextSibling(w)) {
     if (w->kind != GEN_WORD_A && w->kind != GEN_WORD_THE) continue;
     if (counted) {
@@ -910,7 +910,7 @@ bool compoundNoun(const PrsNode* H) {
 // modifies another noun stays one (一覧ファイル "list file"). False when H is
 // no such noun.
 bool listedNoun(NpState& s, PrsNode* H) {
-  if (s.compounded || !s.head || s.head->kind != GEN_WORD_NOUN || !isNumberNoun(s.head->text)) return false;
+  if (s.compounded || !s.head || s.head->kind != GEN_WORD_NOUN || !countingNoun(s.head->text)) return false;
   const char* src = contentSource(s.node);
   if (std::strcmp(src, "一覧") != 0 && std::strcmp(src, "数") != 0) return false;
   if (!compoundNoun(H)) return false;
