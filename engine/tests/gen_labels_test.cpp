@@ -151,9 +151,10 @@ TEST_F(LabelSentencesTest, WhetherSomethingCanBeDone) {
 }
 
 // 〜できるようにする, 〜可能にする, 〜できないようにする make something
-// possible or impossible: "allow ... to be shown", "prevent ... from being locked", and
-// with a subject of its own, "allow a user to select a file". Neither the
-// negation nor the sense is lost.
+// possible or impossible: "allow ... to be shown", "prevent ... from being
+// locked", and with a subject of its own, "allow the application to select a
+// file". Neither the negation nor the sense is lost; ようにする without a
+// potential keeps the verb's own words.
 TEST_F(LabelSentencesTest, MakeSomethingPossibleOrImpossible) {
   expectEnglish(3, {
       {"画面をロックできないようにします", "prevent a screen from being locked"},
