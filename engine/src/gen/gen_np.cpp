@@ -915,7 +915,8 @@ bool listedNoun(NpState& s, PrsNode* H) {
   if (std::strcmp(src, "一覧") != 0 && std::strcmp(src, "数") != 0) return false;
   if (!compoundNoun(H)) return false;
   const PrsNode* up = s.node->head;
-  if (s.node->functionWordCount == 0 && up && genIsNounClass(up) && up->phrase.start >= s.node->phrase.end) return false;
+  if (s.node->functionWordCount == 0 && up && genIsNounClass(up) && up->phrase.start >= s.node->phrase.end)
+    return false;
   GenNode* np = genNounPhrase(H, nullptr, GEN_ROLE_PREP_OBJECT, 3, 0, nullptr, 0, 0, nullptr, 0, 0);
   if (np->countability != 2) countedPlural(np);
   // The nouns before it in the same compound modify it: "access method".
