@@ -23,6 +23,8 @@ welm_test(engine_genclause_tests LABEL engine genclause
     ${CMAKE_CURRENT_LIST_DIR}/tests/prs_messages_test.cpp
     # Verbal nouns under the light constructions of messages.
     ${CMAKE_CURRENT_LIST_DIR}/tests/gen_verbal_noun_test.cpp
+    # Labels and settings of software text.
+    ${CMAKE_CURRENT_LIST_DIR}/tests/gen_labels_test.cpp
   DEPS engine dicbuild platform_base)
 # Random analyses: also run under AddressSanitizer.
 welm_test(engine_genclause_fuzz_tests LABEL engine genclause fuzz

@@ -573,7 +573,7 @@ TEST_F(SentencesTest, WhetherHeadline) {
   const SentenceCase leftOut[] = {
       {"本を読むかどうか。", "whether to read a book ."},
       {"窓を開けないかどうか", "whether not to open a window"},
-      {"本を読めるかどうか", "whether to be able to read a book"},
+      {"本を読めるかどうか", "whether a book can be read"},
       {"彼が来たら窓を開けるかどうか。", "whether to open a window if he came ."},
   };
   expectEnglish(*this, leftOut, sizeof leftOut / sizeof *leftOut);
@@ -772,7 +772,7 @@ TEST_F(SentencesTest, SentenceFinalVerbalNoun) {
 TEST_F(SentencesTest, BaseVocabularyWords) {
   const SentenceCase cases[] = {
       {"本の型を読む。", "I read the type of the book ."},
-      {"本の一覧を読む。", "I read the list of the book ."},
+      {"本の一覧を読む。", "I read the list of books ."},
       {"本を確認する。", "it checks a book ."},
       {"本を検討する。", "it considers a book ."},
       {"本を破棄する。", "it discards a book ."},

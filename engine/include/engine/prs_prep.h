@@ -84,6 +84,7 @@ enum : uint32_t {
   PF_BRACKET_NOUN = 0x40000,
   PF_DONE_PARTICIPLE = 0x80000,  // a completion suffix after a verbal noun (prsDoneVerb)
   PF_NOT_DONE = 0x100000,        // a verbal noun after the prefix 未 (prsDoneVerb)
+  PF_MADE_POSSIBLE = 0x200000,   // a potential joined with the する after its ように (prsYouniSuru)
 };
 
 // The サ変 verb of a phrase the preparation marked: for PF_DONE_PARTICIPLE

@@ -593,6 +593,10 @@ void prsCompoundParticleVerb(PhraseNode* chain) {
 // English can say word for word. The clause's verb takes over the する
 // phrase's ending (確認するように + してください → 確認してください), so
 // that the request reads "please confirm ...", not "..., and please do".
+// A potential before ように, or 可能に before する, says what is made
+// possible or impossible (ロックできないようにする "prevent ... from being
+// locked", 利用可能にする): the phrase is marked, for generation to say so
+// rather than "cannot lock".
 namespace {
 
 // A phrase that is nothing but a form of する before its endings: する,
@@ -616,16 +620,27 @@ void prsYouniSuru(PhraseNode* chain) {
   int walked = 0;
   for (PhraseNode* n = chain; n && n->right && walked < kWalkMax; ++walked) {
     PhraseNode* r = n->right;
-    // The reading of the clause that ends in ように and leads to r.
+    // The reading of the clause that ends in ように, or in the potential
+    // 可能に (利用可能にする "allow ... to be used"), and leads to r.
     PhraseNode* a = nullptr;
+    bool possible = false;
     int steps = 0;
     for (PhraseNode* x = n; x && !a && steps < kWalkMax; x = x->left, ++steps) {
       int last = wordCount(x) - 1;
-      if (x->right == r && x->cls == 33 && last >= 0 && x->funcCodes[last] == 0xB001 && x->funcPos[last] + 6 == x->end)
+      // The position's other readings that end where it ends lead to r too.
+      if (x->right ? x->right != r : x->end != n->end) continue;
+      if (x->cls != 33 || last < 0 || x->funcPos[last] + 6 != x->end) continue;
+      if (x->funcCodes[last] == 0xB001) {
         a = x;
+      } else if (x->funcCodes[last] == 0xE00E) {
+        const char* t = hdlSourceText(x->funcPos[last], 6);
+        if (t && std::strcmp(t, "可能に") == 0) a = x, possible = true;
+      }
     }
+    // ように gives its place to r's ending; 可能 stays.
+    const int kept = a ? wordCount(a) - (possible ? 0 : 1) : 0;
     bool joins = a && r->cls == 33 && (wordCount(r) == 0 || r->funcCodes[0] != 0x521) &&
-                 wordCount(a) + wordCount(r) - 1 <= kPhraseFuncMax && isBareSuru(r);
+                 kept + wordCount(r) <= kPhraseFuncMax && isBareSuru(r);
     if (!joins) {
       n = r;
       continue;
@@ -633,8 +648,14 @@ void prsYouniSuru(PhraseNode* chain) {
     // n stays the position's phrase (the chain before reaches it): it takes
     // the reading a with r's ending and loses its other readings.
     if (a != n) *n = *a;
+    const char* head = n->word ? n->word->head : nullptr;
+    bool potential = possible || (n->flags & PF_CAN) ||
+                     (head && (std::strcmp(head, "できる") == 0 || std::strcmp(head, "出来る") == 0));
+    for (int k = 0; k + 1 < wordCount(n); ++k)
+      if (n->funcCodes[k] == 0xE00D || n->funcCodes[k] == 0xE007) potential = true;
+    if (potential) n->flags |= PF_MADE_POSSIBLE;
     n->left = nullptr;
-    n->funcCount = static_cast<int16_t>(wordCount(n) - 1);
+    n->funcCount = static_cast<int16_t>(kept);
     for (int k = 0; k < wordCount(r); ++k) {
       n->funcCodes[n->funcCount] = r->funcCodes[k];
       n->funcWords[n->funcCount] = r->funcWords[k];

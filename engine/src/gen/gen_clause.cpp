@@ -12,6 +12,7 @@
 #include "engine/mem.h"
 #include "engine/opt.h"
 #include "engine/prs.h"
+#include "engine/prs_prep.h"
 #include "engine/sem.h"
 #include "engine/wordnode.h"
 #include "gen_clause_internal.h"
@@ -192,6 +193,8 @@ struct ClauseBuild {
   bool request17;
   bool itFlag;
   bool topicObject;          // the は-topic is the object: passive
+  PrsNode* permitObject;     // the こと object of "allow X to V"
+  PrsNode* permitParty;      // its X, or null: "allow V-ing"
 };
 
 void appendK(ClauseBuild& b, GenNode* x) {
@@ -513,6 +516,141 @@ bool thingTopicIsObject(const ClauseBuild& b, const PrsSlot* objectSlot) {
   return !genRelativeCategoryFits(R, SEM_HUM) && !genRelativeCategoryFits(R, SEM_ORG);
 }
 
+// A potential made to happen (表示できるようにする, ロックできないようにする)
+// says what is allowed or prevented, not what can be done: "allow the
+// message to be shown", "prevent the screen from being locked", and with the
+// clause's own subject as who is allowed, "allow the user to select a file";
+// without an object, "allow logging in". Only a present "can" or "cannot"
+// with a plain verb is recast.
+void madePossible(ClauseBuild& b) {
+  // The mark is on the potential, or on できる with a clause merged into it
+  // (変更することができないようにする).
+  const auto* merged =
+      (b.node->relationFlags & 0x8) ? static_cast<const PrsNode*>(b.node->builderPointer) : nullptr;
+  if (!((b.node->phrase.flags | (merged ? merged->phrase.flags : 0)) & PF_MADE_POSSIBLE)) return;
+  // A question (ようにしますか) asks whether to do it, not what is allowed;
+  // a かどうか (1557) choice names it. か is 1031 and 1556, ますか 8200.
+  const bool whether = genHasFunctionCode(b.node, 1557, 1557);
+  if (!b.VG || !b.K || ((b.VG->flags2 & GENV_QUESTION) && !whether) || genHasFunctionCode(b.node, 1031, 1031) ||
+      genHasFunctionCode(b.node, 1556, 1556) || genHasFunctionCode(b.node, 8200, 8200))
+    return;
+  GenNode* modal = first(b.VG);
+  GenNode* verb = next(modal);
+  if (!modal || modal->kind != GEN_WORD_MODAL || !verb || verb->kind != GEN_WORD_VERB || next(verb)) return;
+  const bool can = textIs(modal, "can");
+  if (!can && !textIs(modal, "cannot") && !textIs(modal, "can't")) return;
+  GenNode* party = b.subject ? first(b.subject) : nullptr;
+  GenNode* partyWord = party ? first(party) : nullptr;
+  if (!party || party->kind != GEN_NOUN_PHRASE || !partyWord || partyWord->marker >= GENM_SUPPLIED_SUBJECT)
+    party = nullptr;
+  GenNode* object = first(b.K);
+  if (!object || object->kind != GEN_NOUN_PHRASE || object->caseRole != GEN_ROLE_OBJECT) object = nullptr;
+  modal->kind = modal->letter = GEN_WORD_VERB;
+  modal->text = can ? "allow" : "prevent";
+  modal->englishWord = nullptr;
+  b.VG->flags2 &= ~GENV_AUX_IN_FRONT;
+  modal->flags2 &= ~GENV_AUX_IN_FRONT;
+  // The verb keeps a group of its own, which word output gives its form.
+  genUnlink(verb);
+  GenNode* group = make(GEN_VERB_GROUP);
+  group->source = b.node;
+  append(group, verb);
+  GenNode* at = b.K->head;
+  const char* link = "";
+  if (party) {
+    // Who is allowed leaves the subject: "allow" has the omitted one's.
+    genUnlink(party);
+    genSetObjectRole(party);
+    at = genInsertAfter(at, party);
+    b.subject->person = b.C->person = 0;
+    b.subject->number = b.C->number = 2;
+    link = can ? "to" : "from";
+    verb->verbForm = can ? GEN_FORM_BASE : GEN_FORM_ING;
+  } else if (object) {
+    at = object;
+    link = can ? "to be" : "from being";
+    verb->verbForm = GEN_FORM_PP;
+  } else {
+    verb->verbForm = GEN_FORM_ING;
+  }
+  if (link[0]) at = genInsertAfter(at, word(GEN_WORD_LITERAL, link));
+  group->verbForm = verb->verbForm;
+  genInsertAfter(at, group);
+}
+
+// AがBすることを許可する "allow A to B": a verb that allows with a clause
+// nominalised by こと as its を object. The party allowed is the clause's own
+// が subject or, where the analysis gave that noun to the allowing verb, the
+// が noun before the clause; then the allowing verb's subject slot is given
+// back in subjectSlot, to be left empty.
+struct Permission {
+  PrsNode* object;
+  PrsNode* party;
+  PrsSlot* subjectSlot;
+};
+
+// A predicate in the passive (れる, られる).
+bool passive(const PrsNode* node) {
+  const int lead = static_cast<unsigned short>(node->builderData[0]);
+  return (lead >= 4097 && lead <= 4101) || genHasFunctionCode(node, 4097, 4101);
+}
+
+Permission permission(const ClauseBuild& b) {
+  Permission p{};
+  const WordEnglish* verb = nullptr;
+  for (int i = 0; i < b.n && !verb; ++i)
+    if (b.items[i].caseNo == 0 && genItemLetter(&b.items[i]) == 'G') verb = &b.items[i];
+  if (!verb || !verb->info || !verb->info->text) return p;
+  if (std::strcmp(verb->info->text, "permit") != 0 && std::strcmp(verb->info->text, "allow") != 0) return p;
+  // Passive (許可されている): what is allowed is the subject.
+  if (passive(b.node)) return p;
+  PrsSlot* object = nullptr;
+  PrsSlot* subject = nullptr;
+  for (int k = 0; b.F && k < b.F->slotCount && k < kPrsSlotMax; ++k) {
+    PrsSlot& slot = b.F->slots[k];
+    if (!slot.filler || omitted(slot.filler)) continue;
+    if (!object && hasParticle(&slot, 258) && nominalisedClause(slot.filler)) object = &slot;
+    else if (!subject && hasParticle(&slot, 257)) subject = &slot;
+  }
+  if (!object) return p;
+  PrsNode* noun = object->filler;
+  PrsNode* clause = lastDependent(noun);
+  if (!clause) return p;
+  PrsFrame* f = genChosenFrame(clause);
+  for (int k = 0; f && k < f->slotCount && k < kPrsSlotMax; ++k) {
+    PrsNode* filler = f->slots[k].filler;
+    if (filler && !omitted(filler) && filler != noun && filler->copiedFrom != noun && filler->head == clause &&
+        hasParticle(&f->slots[k], 257)) {
+      p.party = filler;
+      break;
+    }
+  }
+  p.object = noun;
+  if (p.party || !subject || subject->filler->phrase.end > clause->phrase.start) return p;
+  for (PrsNode* d = prsFirstDependent(clause); d; d = prsNextDependent(d))
+    if (d->phrase.start < subject->filler->phrase.end) return p;
+  p.party = subject->filler;
+  p.subjectSlot = subject;
+  return p;
+}
+
+// "X to V" of a permission: the party as a plural bare noun (what is allowed
+// is allowed to any of them), then the clause as a to-infinitive; without a
+// party the clause's gerund ("allow connecting a device").
+void permittedClause(ClauseBuild& b, PrsNode* clause) {
+  if (!b.permitParty) {
+    GenNode* m = contentClause(clause, b.permitObject, 3);
+    appendK(b, m);
+    noteComplement(b, m);
+    return;
+  }
+  b.permitParty->attached = 1;
+  GenNode* party = genNounPhrase(b.permitParty, nullptr, GEN_ROLE_OBJECT, 3, 2, nullptr, 0, 0, nullptr, 0, 0);
+  appendK(b, party);
+  noteComplement(b, party);
+  appendK(b, contentClause(clause, b.permitObject, 4));
+}
+
 // One pure slot reference of the equivalent.
 void slotReference(ClauseBuild& b, const WordEnglish* item, GenNode* poss) {
   int k = item->caseNo;
@@ -539,6 +677,10 @@ void slotReference(ClauseBuild& b, const WordEnglish* item, GenNode* poss) {
         nominaliser = R;
         R = lastDependent(R);
         if (!R) return;
+        if (nominaliser == b.permitObject) {
+          permittedClause(b, R);
+          return;
+        }
         if (S == 0) S = 1;
       } else if (genIsNounClass(R) && (R->relationFlags & 0x2) &&
                  (R->caseParticle == 260 || R->caseParticle == 263 || R->caseParticle == 267)) {
@@ -1011,6 +1153,11 @@ GenNode* genMainClause(PrsNode* node, GenNode* X) {
   // Items of the equivalent.
   if (!node->partText) b.items = completeItems(genChosenEquiv(node), b.F, &b.n);
   int from = 0;
+  const Permission permit = permission(b);
+  b.permitObject = permit.object;
+  b.permitParty = permit.party;
+  PrsNode* const permitSubject = permit.subjectSlot ? permit.subjectSlot->filler : nullptr;
+  if (permit.subjectSlot) permit.subjectSlot->filler = nullptr;
 
   // Subject.
   if (b.n > 0) {
@@ -1073,6 +1220,13 @@ GenNode* genMainClause(PrsNode* node, GenNode* X) {
     ++from;
   }
   if (!b.verb) b.verb = genEmptyBaseWord();
+  // A label that permits (インストールを許可する) says "allow", as does a
+  // permission of an action.
+  const bool label = b.subject && (b.subject->flags & 0x80) && !passive(node);
+  if ((b.permitObject || label) && textIs(b.verb, "permit")) {
+    b.verb->text = "allow";
+    b.verb->englishWord = nullptr;
+  }
   GenNode* beRest = nullptr;
   if (verbItem && genItemLetter(verbItem) == 'G' && b.verb->text && std::strncmp(b.verb->text, "be ", 3) == 0 &&
       b.verb->text[3]) {
@@ -1614,5 +1768,7 @@ GenNode* genMainClause(PrsNode* node, GenNode* X) {
   }
   gGen.subjectMode = savedMode;
   gGen.nounPhraseNode = savedNounNode;
+  if (permit.subjectSlot) permit.subjectSlot->filler = permitSubject;
+  madePossible(b);
   return b.C;
 }

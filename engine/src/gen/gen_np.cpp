@@ -186,6 +186,8 @@ struct NpState {
   int adverbial;       // the adverbial particle of a quantity dependent
   GenNode* relativeWord;
   int possessor;       // a の phrase follows the head: "the name of the file"
+  int compounded;      // a bare noun stands before the head or after its "of"
+  GenNode* listed;     // the noun phrase after "of" of a compound before 一覧, 数
 };
 
 GenNode* marker() {
@@ -222,11 +224,32 @@ const GenDeterminer* determinerNoun(const PrsNode* H) {
   return genFindDeterminer(t->words[0].info->text);
 }
 
-// "number" or a noun phrase word ending in it ("maximum number").
-bool isNumberNoun(const char* text) {
+// A noun that counts or gathers the things after its "of", or a noun phrase
+// word ending in one ("maximum number"): "number", "list".
+bool countingNoun(const char* text) {
   if (!text) return false;
+  static const char* const kCounting[] = {"number", "list"};
   std::size_t n = std::strlen(text);
-  return std::strcmp(text, "number") == 0 || (n > 7 && std::strcmp(text + n - 7, " number") == 0);
+  for (const char* c : kCounting) {
+    std::size_t k = std::strlen(c);
+    if (std::strcmp(text, c) == 0 || (n > k && text[n - k - 1] == ' ' && std::strcmp(text + n - k, c) == 0))
+      return true;
+  }
+  return false;
+}
+
+// A counted or listed noun after "of" is plural; a relative clause whose
+// subject it is agrees: "the list of packages that were installed".
+void countedPlural(GenNode* np) {
+  genPropagatePlural(np, 2);
+  for (GenNode* c = genNpFirstChild(np); c; c = nextSibling(c)) {
+    GenNode* x = c->kind == GEN_RELATIVE ? genNpFirstChild(c) : nullptr;
+    if (!x || x->kind != GEN_WORD_RELATIVE) continue;
+    x->number = 2;
+    GenNode* clause = x->caseRole == GEN_ROLE_SUBJECT ? nextSibling(x) : nullptr;
+    GenNode* subj = clause ? genNpFirstChild(clause) : nullptr;
+    if (subj && subj->kind == GEN_SUBJECT) subj->number = 2;
+  }
 }
 
 // The noun of a の phrase names a known thing: "the name of the file", where
@@ -239,13 +262,13 @@ void definiteOfObject(GenNode* pp, const GenNode* head) {
   if (!prep || prep->kind != GEN_WORD_PREP || !prep->text || std::strcmp(prep->text, "of") != 0) return;
   GenNode* np = nextSibling(prep);
   if (!np || np->kind != GEN_NOUN_PHRASE) return;
-  bool counted = head && isNumberNoun(head->text) && np->countability != 2;
+  bool counted = head && countingNoun(head->text) && np->countability != 2;
   for (GenNode* w = genNpFirstChild(np); w && w->kind != GEN_WORD_NOUN; w = nextSibling(w)) {
     if (w->kind != GEN_WORD_A && w->kind != GEN_WORD_THE) continue;
     if (counted) {
       genUnlink(w);
       np->articleClass = 3;
-      genPropagatePlural(np, 2);
+      countedPlural(np);
       return;
     }
     if (w->kind == GEN_WORD_THE) return;
@@ -993,17 +1016,83 @@ GenNode* boundPrepositionPhrase(PrsNode* H, short kind, bool inCompound) {
   return group;
 }
 
+// A bare noun compounded before the node, with nothing of its own in between.
+bool compoundNoun(const PrsNode* H) {
+  if (H->functionWordCount != 0 || H->splitFlag != 0 || H->punctuationCode || H->parallelParticle) return false;
+  if (!genIsNounClass(H) || (H->relation & 0x8) || H->attributeClass == 24 || H->partText) return false;
+  // An option or another word opening with a mark (-b, --verbose) is none.
+  const auto first = static_cast<unsigned char>(contentSource(H)[0]);
+  return !(first < 0x80 && std::ispunct(first));
+}
+
+// A compound before 一覧 or 数 names what is listed or counted: 関数一覧
+// "list of functions", アクセスメソッド一覧 "list of access methods",
+// ピクセル数 "number of pixels": the compound's last noun is plural and bare
+// after "of", ahead of the head's other post-modifiers. A compound that
+// modifies another noun stays one (一覧ファイル "list file"). False when H is
+// no such noun.
+bool listedNoun(NpState& s, PrsNode* H) {
+  if (s.compounded || !s.head || s.head->kind != GEN_WORD_NOUN || !countingNoun(s.head->text)) return false;
+  const char* src = contentSource(s.node);
+  if (std::strcmp(src, "一覧") != 0 && std::strcmp(src, "数") != 0) return false;
+  if (!compoundNoun(H)) return false;
+  const PrsNode* up = s.node->head;
+  if (s.node->functionWordCount == 0 && up && genIsNounClass(up) && up->phrase.start >= s.node->phrase.end)
+    return false;
+  GenNode* np = genNounPhrase(H, nullptr, GEN_ROLE_PREP_OBJECT, 3, 0, nullptr, 0, 0, nullptr, 0, 0);
+  if (np->countability != 2) countedPlural(np);
+  // The nouns before it in the same compound modify it: "access method".
+  PrsNode* parts[8];
+  int count = 0;
+  for (PrsNode* d = genNpPreviousDependent(H), *after = H; d && count < 8; after = d, d = genNpPreviousDependent(d)) {
+    if (!genNpValid(d) || d->attached || !compoundNoun(d) || d->phrase.end != after->phrase.start) break;
+    parts[count++] = d;
+    // A participle (インストール済み) stands for the verbal noun before it.
+    if (d->phrase.flags & (PF_DONE_PARTICIPLE | PF_NOT_DONE)) break;
+  }
+  GenNode* at = np->head;
+  while (count > 0) {
+    PrsNode* d = parts[--count];
+    d->attached = 1;
+    NpState before{};
+    before.E = at;
+    GenNode* rest = nextSibling(at);
+    if (participleBefore(before, d)) {
+      while (nextSibling(at) != rest) at = nextSibling(at);
+      continue;
+    }
+    at = genInsertAfter(at, genNounPhrase(d, nullptr, 0, 128, 0, nullptr, 0, 0, nullptr, 0, 0));
+  }
+  GenNode* pp = genNewNode();
+  pp->kind = GEN_PREP_PHRASE;
+  pp->source = H;
+  genAppendChild(genNpWord(GEN_WORD_PREP, "of"), pp);
+  genAppendChild(np, pp);
+  s.p = genInsertAfter(s.p, pp);
+  s.compounded = 1;
+  s.possessor = 1;
+  s.listed = np;
+  return true;
+}
+
 void dependent(NpState& s, PrsNode* H, int topLevel) {
   PrsNode* node = s.node;
   // A listed or coordinated participle is placed as an item of its list,
   // which gives it through the noun phrase of the item.
-  if (!H->parallelParticle && !H->punctuationCode && participleBefore(s, H)) return;
+  if (!H->parallelParticle && !H->punctuationCode) {
+    // Before a list the participle tells of what it lists: インストール済みの
+    // 拡張一覧 "list of installed extensions".
+    NpState listed{};
+    listed.E = s.listed ? s.listed->head : nullptr;
+    if (participleBefore(s.listed ? listed : s, H)) return;
+  }
   // "with N", "without N" follow the noun they modify.
   if (!H->parallelParticle && !H->punctuationCode)
     if (GenNode* pp = boundPrepositionPhrase(H, GEN_PREP_PHRASE, true)) {
       genInsertAfter(s.p, pp);
       return;
     }
+  if (listedNoun(s, H)) return;
   preferQuantifier(H);
   int c = genNpHeadLetter(H);
   int bare = H->functionWordCount == 0 && H->splitFlag == 0;
@@ -1018,6 +1107,7 @@ void dependent(NpState& s, PrsNode* H, int topLevel) {
     }
     if (H->punctuationCode == 3075) genInsertAfter(s.F, genWordNode("/"));
     GenNode* m = genNounPhrase(H, s.p, 0, 128, 0, nullptr, 0, 0, nullptr, 0, 0);
+    if (bare && genIsNounClass(H)) s.compounded = 1;
     int cls = m->articleClass;
     m->countability = 0;
     m->articleClass = 0;
@@ -1073,7 +1163,9 @@ void dependent(NpState& s, PrsNode* H, int topLevel) {
         genInsertAfter(s.p, pp);
         if (H->attributeClass != 24 && !(H->nodeFlags & 0x2000)) {  // not a quantity
           s.possessor = 1;
-          definiteOfObject(pp, s.head);
+          // After a compounded noun the の phrase names the owner, not what
+          // is counted: "the column list of the query".
+          definiteOfObject(pp, s.compounded ? nullptr : s.head);
         }
       } else {
         relativeClause(s, H, c, topLevel);
@@ -1470,16 +1562,19 @@ GenNode* nounPhrase(PrsNode* node, GenNode* headWord, int role, int articleReque
     makePlural(s);
   if (genPropagatePlural(phrase, s.h) == 2) makePlural(s);
   if (s.relativeWord) {
-    s.relativeWord->person = phrase->person;
-    s.relativeWord->number = phrase->number;
+    // After a listed noun the clause tells of what is listed: "the list of
+    // packages that were installed".
+    const GenNode* agreed = s.listed ? s.listed : phrase;
+    s.relativeWord->person = agreed->person;
+    s.relativeWord->number = agreed->number;
     // The head is the clause's subject: its verb agrees with the final number
     // ("the messages that are sent").
     if (s.relativeWord->caseRole == GEN_ROLE_SUBJECT) {
       GenNode* clause = nextSibling(s.relativeWord);
       GenNode* subj = clause ? genNpFirstChild(clause) : nullptr;
       if (subj && subj->kind == GEN_SUBJECT) {
-        subj->person = phrase->person;
-        subj->number = phrase->number;
+        subj->person = agreed->person;
+        subj->number = agreed->number;
       }
     }
   }

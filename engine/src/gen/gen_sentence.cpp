@@ -171,6 +171,33 @@ bool endsWithWhether(const PrsNode* p) {
   return false;
 }
 
+// A choice of what can be done to a thing (メッセージを表示できるかどうか)
+// tells of the thing: "whether a message can be shown", its object the
+// subject of a passive after the modal. False when the verb group is more
+// than the modal and a plain verb, or the complement does not start with its
+// object.
+bool passiveAfterModal(GenNode* subject, GenNode* vg, GenNode* modal) {
+  GenNode* verb = next(modal);
+  if (!verb || verb->kind != GEN_WORD_VERB || next(verb) || (verb->flags2 & kGenWordNegated)) return false;
+  GenNode* k = next(vg);
+  GenNode* object = k && k->kind == GEN_COMPLEMENT ? first(k) : nullptr;
+  if (!object || object->kind != GEN_NOUN_PHRASE || object->caseRole != GEN_ROLE_OBJECT) return false;
+  // A supplied "it" before a noun phrase stands for no object of its own.
+  GenNode* pronoun = first(object);
+  if (pronoun && pronoun->marker == GENM_SUPPLIED_OBJECT && next(object) && next(object)->kind == GEN_NOUN_PHRASE)
+    return false;
+  genUnlink(object);
+  append(subject, object);
+  subject->person = object->person;
+  subject->number = object->number;
+  GenNode* be = word(GEN_WORD_BE, "be");
+  be->source = verb->source;
+  be->verbForm = GEN_FORM_BASE;
+  genInsertAfter(modal, be);
+  verb->verbForm = GEN_FORM_PP;
+  return true;
+}
+
 // A statement that ends in かどうか names a yes-or-no choice, as setting
 // descriptions do (ビープ音を鳴らすかどうか): English says "whether" and
 // keeps the word order, "whether to" with the subject left out, instead of
@@ -184,8 +211,18 @@ bool whetherHeadline(GenNode* c) {
   while (lead && !isWord(lead)) lead = next(lead);
   if (omittedSubject(subject) && lead) {
     GenNode* after = next(lead);
-    if ((lead->kind == GEN_WORD_VERB || lead->kind == GEN_WORD_BE) && !(vg->flags2 & GENV_AUX_IN_FRONT) &&
-        !(lead->flags2 & kGenWordNegated)) {
+    if (lead->kind == GEN_WORD_BE && !(vg->flags2 & GENV_AUX_IN_FRONT) && !(lead->flags2 & kGenWordNegated) &&
+        !after && next(vg) && first(next(vg))) {
+      // A state is the thing's, not a choice to make: "whether it is
+      // active", not "whether to be active".
+      GenNode* it = genItPronoun("it");
+      append(subject, it);
+      subject->person = it->person;
+      subject->number = it->number;
+      if (!lead->text || !lead->text[0]) lead->text = "be";
+      lead->marker = 0;
+    } else if ((lead->kind == GEN_WORD_VERB || lead->kind == GEN_WORD_BE) && !(vg->flags2 & GENV_AUX_IN_FRONT) &&
+               !(lead->flags2 & kGenWordNegated)) {
       if (lead->text && !lead->text[0]) lead->text = "be";  // a hidden headline "be"
       lead->marker = 0;
       lead->verbForm = GEN_FORM_BASE;
@@ -200,9 +237,11 @@ bool whetherHeadline(GenNode* c) {
       // The modal's sense goes into "whether to": "whether to be able to".
       const bool can = textIs(lead, "can");
       const bool cannot = textIs(lead, "cannot") || textIs(lead, "can't");
-      lead->kind = GEN_WORD_LITERAL;
-      lead->text = can ? "to be able to" : cannot ? "not to be able to" : "to";
-      lead->verbForm = 0;
+      if (!((can || cannot) && passiveAfterModal(subject, vg, lead))) {
+        lead->kind = GEN_WORD_LITERAL;
+        lead->text = can ? "to be able to" : cannot ? "not to be able to" : "to";
+        lead->verbForm = 0;
+      }
     }
     vg->verbForm = GEN_FORM_BASE;
   }
