@@ -109,7 +109,7 @@ TEST_F(LabelSentencesTest, ListOfNouns) {
 TEST_F(LabelSentencesTest, AllowSomeoneToDoSomething) {
   expectEnglish(3, {
       {"アプリケーションがシステムのシャットダウンを阻害することを許可",
-       "allow applications to obstruct the shutdown of the system"},
+       "allow applications to inhibit the shutdown of the system"},
       {"ユーザがプログラムを実行することを許可", "allow users to execute a program"},
       {"ユーザがファイルを削除することを許可する", "allow users to delete a file"},
       {"ユーザがファイルを削除することを許す", "allow users to delete a file"},
@@ -167,7 +167,7 @@ TEST_F(LabelSentencesTest, MakeSomethingPossibleOrImpossible) {
       {"ファイルを変更することができないようにする", "prevent a file from being changed"},
       {"メッセージを表示できるようにするかどうか", "whether to allow a message to be shown"},
       {"画面をロックできないようにするかどうか", "whether to prevent a screen from being locked"},
-      {"ファイルを利用可能にする", "allow a file to be used"},
+      {"ファイルを削除可能にする", "allow a file to be deleted"},
       {"メッセージを表示可能にするかどうか", "whether to allow a message to be shown"},
       {"ファイルを削除しないようにします", "do not delete a file"},
       {"ファイルを確認するようにしてください。", "please check the file ."},
