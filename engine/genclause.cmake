@@ -21,6 +21,7 @@ welm_test(engine_genclause_tests LABEL engine genclause
     # Sentences whose English turns on the analysis.
     ${CMAKE_CURRENT_LIST_DIR}/tests/prs_sentences_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/prs_messages_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/tests/prs_everyday_test.cpp
   DEPS engine dicbuild platform_base)
 # Random analyses: also run under AddressSanitizer.
 welm_test(engine_genclause_fuzz_tests LABEL engine genclause fuzz

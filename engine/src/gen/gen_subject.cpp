@@ -3,6 +3,7 @@
 // dependents, coordination words and "too".
 #include <cstring>
 
+#include "engine/cf_particle.h"
 #include "engine/cnj.h"
 #include "engine/gen.h"
 #include "engine/gen_clause.h"
@@ -68,6 +69,55 @@ bool saysDesire(const PrsNode* node) {
   return !(node->builderFlags & 0x80000) && hasFunctionWord(node, 32769, 32770);
 }
 
+bool toldInThePast(const PrsNode* node) { return (node->builderFlags & 0x400) || node->conjunctionMarker == 2; }
+
+// Whether the chosen sense of a noun names a person.
+bool sensePerson(const PrsNode* d) {
+  const WordSense* sense = cfCurrentSense(d);
+  for (int i = 0; sense && sense->features && i < sense->featureCount; ++i)
+    if (semCompatible(sense->features[i], SEM_HUM)) return true;
+  return false;
+}
+
+// How plainly a statement tells of a person's own doings, summed over its
+// dependents: 2 for a day or time of day it is placed at without a particle
+// (昨日, 毎朝) or a named place gone to (東京へ); 1 for what messages have
+// too: a time with に (七時に, but "N秒後に"), a companion (友達と, but
+// "サーバーと接続しました") or a clause giving the reason (疲れたので, but
+// "…が不適切なので無視します").
+int personalContext(PrsNode* node) {
+  int sum = 0;
+  for (PrsNode* d = prsFirstDependent(node); d && sum < 2; d = prsNextDependent(d)) {
+    if (d->state < PRS_IN_USE || genOmittedFiller(d)) continue;
+    if (genIsNounClass(d)) {
+      const int p = d->caseParticle;
+      if (p == 0 && d->bindingParticle == 0 && genRelativeCategoryFits(d, SEM_TIM)) sum += 2;
+      else if (p == 261 && genRelativeCategoryFits(d, SEM_PLN)) sum += 2;
+      else if (p == 262 && sensePerson(d)) sum += 1;
+      else if (p == 259 && genRelativeCategoryFits(d, SEM_TIM)) sum += 1;
+    } else if (genIsPredicateClass(d)) {
+      const ConnectiveRow* r = genChooseConnective(d);
+      if (r && r->text && std::strcmp(r->text, "because") == 0) sum += 1;
+    }
+  }
+  return sum;
+}
+
+// A statement in the style of a diary or a letter: a person's doings told
+// with their circumstances. Its subject is the writer, where a message would
+// leave it out; what cannot be done stays a message's ("Cannot use ...").
+// A past doing whose subject slot names a person needs the least context;
+// one whose slot names no category, which the program's own doings have
+// too, needs more; told in the present ("現在実行中です", "30秒間続けます",
+// "…ので、本を読む") only a person's verb with plain context is a diary's.
+bool narrativeStatement(PrsNode* node, int category) {
+  if ((node->builderFlags & 0x8000) || asksHearer(node) || saysAbility(node)) return false;
+  if (category > 0 && !semCompatible(category, SEM_HUM)) return false;
+  const bool past = toldInThePast(node);
+  if (!past && category == 0) return false;
+  return personalContext(node) >= (past && category > 0 ? 1 : 2);
+}
+
 // Where subject modes 3 to 6 leave a top-level subject out, a text reads as a
 // command, a message or a heading. Some statements cannot:
 // - a question in the past ("Did you read it?": a bare past verb asks nothing);
@@ -86,7 +136,7 @@ bool saysDesire(const PrsNode* node) {
 //   lived here since ..."): no message or command is dated so.
 bool statementNeedsSubject(const PrsNode* node, int category) {
   if (node->builderFlags & 0x8000) return false;  // a request keeps the imperative
-  const bool past = (node->builderFlags & 0x400) || node->conjunctionMarker == 2;
+  const bool past = toldInThePast(node);
   const bool person = category > 0 && semCompatible(category, SEM_HUM);
   const bool feeling = person && (saysDesire(node) || (experiencerFrame(node) && !saysAbility(node)));
   if (asksHearer(node)) {
@@ -406,7 +456,8 @@ GenNode* genSubjectGroup(int count, const WordEnglish* items, PrsNode* node, int
     int m = genSubjectMode();
     int o = slot->role;
     int c = slot->categoryCount > 0 ? slot->categories[0] : 0;
-    const bool leavesOut = m >= 3 && m <= 6 && !statementNeedsSubject(node, c);
+    const bool narrative = gGen.depth == 1 && m >= 3 && m <= 6 && o == 0 && !beFlag && narrativeStatement(node, c);
+    const bool leavesOut = m >= 3 && m <= 6 && !narrative && !statementNeedsSubject(node, c);
     bool dropped = gGen.headline || u == 1 || u == 2 || u == 5 || u == 12 || attrRowHas208or212(row) ||
                    (u != 10 && attrRowHasAim(row)) ||
                    (gGen.depth == 1 && (((node->builderFlags & 0x808000) && !(node->builderFlags & 0x400)) ||
@@ -440,6 +491,8 @@ GenNode* genSubjectGroup(int count, const WordEnglish* items, PrsNode* node, int
     } else if (slot->copulaSubjectMark) {
       part = genItPronoun("it");
       g->flags |= c == SEM_HUM ? 0x1800 : 0x800;
+    } else if (narrative) {
+      part = genSubjectPronoun(nullptr, 0);
     } else if ((node->builderFlags & 0x400000) || (c > 0 ? !semCompatible(c, SEM_HUM) : !addressed)) {
       part = genInheritedSubject("it");
     } else if (node->nodeFlags & 0x80000) {
