@@ -139,6 +139,19 @@ TEST_F(EverydaySentencesTest, NarrativeStatementsTakeTheWriter) {
   });
 }
 
+// A thing topic that is the object of the main clause and the subject of a
+// clause of state before it is told of in that clause; the main clause
+// takes "it". A clause with a subject or an object of its own leaves the
+// topic where it is.
+TEST_F(EverydaySentencesTest, TopicSharedWithAReasonClause) {
+  expectEnglish(kServerMode, {
+      {"この本はとても面白かったので、三回読みました。", "because this book was very interesting , I read it three times ."},
+      {"この本は面白いので、読んでください。", "because this book is interesting , please read it ."},
+      {"この本は友達が読んだので、読みました。", "because a friend read it , I read this book ."},
+      {"この本は窓を開けたときに読みました。", "when opening a window , read this book ."},
+  });
+}
+
 // Messages keep their form: a time, a companion or a reason that a message
 // has too does not make the program's doing a person's; a day does.
 TEST_F(EverydaySentencesTest, MessagesKeepTheirForm) {

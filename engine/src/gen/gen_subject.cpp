@@ -34,11 +34,12 @@ bool hasFunctionWord(const PrsNode* node, int lo, int hi) {
 
 // A predicate whose object is a second が phrase after its subject's (好き,
 // 嫌い, 欲しい, 分かる, できる): the subject feels, knows or can.
-bool takesGa(const PrsSlot& slot) {
+bool takes(const PrsSlot& slot, int particle) {
   for (int i = 0; i < slot.particleCount && i < kPrsParticleMax; ++i)
-    if (slot.particles[i] == 257) return true;
+    if (slot.particles[i] == particle) return true;
   return false;
 }
+bool takesGa(const PrsSlot& slot) { return takes(slot, 257); }
 bool experiencerFrame(const PrsNode* node) {
   const PrsFrame* f = genChosenFrame(node);
   return f && f->slotCount >= 2 && takesGa(f->slots[0]) && takesGa(f->slots[1]);
@@ -260,6 +261,36 @@ GenNode* firstWordOf(GenNode* n) {
 
 }  // namespace
 
+PrsNode* genc::genSharedTopic(PrsNode* predicate, PrsNode** clause) {
+  PrsFrame* f = genChosenFrame(predicate);
+  if (!f || (predicate->builderFlags & (0x4 | 0x8))) return nullptr;
+  PrsNode* topic = nullptr;
+  for (int i = 0; i < f->slotCount && i < kPrsSlotMax; ++i) {
+    PrsNode* r = f->slots[i].filler;
+    if (r && takes(f->slots[i], 258) && !genOmittedFiller(r) && genIsNounClass(r) && r->bindingParticle == 513 &&
+        r->caseParticle != 258)
+      topic = r;
+  }
+  if (!topic || genRelativeCategoryFits(topic, SEM_HUM) || genRelativeCategoryFits(topic, SEM_ORG)) return nullptr;
+  bool seen = false;
+  for (PrsNode* d = prsFirstDependent(predicate); d; d = prsNextDependent(d)) {
+    if (d == topic) {
+      seen = true;
+      continue;
+    }
+    if (!seen || d->state < PRS_IN_USE || !finitePredicate(d) || !attrRowHas213(genChooseConnective(d))) continue;
+    PrsFrame* g = genChosenFrame(d);
+    if (!g || g->slotCount < 1 || !takes(g->slots[0], 257) || g->slots[0].filler) return nullptr;
+    for (int i = 1; i < g->slotCount && i < kPrsSlotMax; ++i)
+      if (takes(g->slots[i], 258)) return nullptr;  // a doer's clause: its subject is no thing
+    const int c = g->slots[0].categoryCount > 0 ? g->slots[0].categories[0] : 0;
+    if (c > 0 && !genRelativeCategoryFits(topic, c)) return nullptr;
+    if (clause) *clause = d;
+    return topic;
+  }
+  return nullptr;
+}
+
 // ---- Pronouns and placeholders ----
 
 GenNode* genSubjectPronoun(const char* text, int useGiven) {
@@ -451,6 +482,17 @@ GenNode* genSubjectGroup(int count, const WordEnglish* items, PrsNode* node, int
         g->flags |= part->flags & 0x600;
         append(g, part);
       }
+      continue;
+    }
+    // The topic the enclosing clause shares with this one is told of here.
+    PrsNode* shared = nullptr;
+    if (gGen.depth >= 2 && slot == &frame->slots[0] && node->head) {
+      PrsNode* clause = nullptr;
+      shared = genSharedTopic(node->head, &clause);
+      if (clause != node) shared = nullptr;
+    }
+    if (shared) {
+      if (GenNode* part = genClauseFiller(shared, slot, item, connective, topic, complementCode)) append(g, part);
       continue;
     }
     int m = genSubjectMode();
