@@ -114,6 +114,15 @@ class EverydaySentencesTest : public SearchGenFixture {
 何曜日 なんようび 名詞 : = "what day?"/英名詞 ; "what day of the week?"/英名詞
 見られる みられる 動詞/一段 +みられる : @が:名詞 = $1 be/英動詞 seen/英形容詞 ; $1 be/英動詞 "in sight"/英無品詞 | @が:名詞 = $1 be/英動詞 "able to see"/英無品詞 | @が:名詞 = $1 see/英動詞/forms=saw,seen,seeing,sees
 話せる はなせる 動詞/一段 +はなせる : @が:名詞 = $1 be/英動詞 "able to speak"/英無品詞 ; $1 be/英動詞 "able to talk"/英無品詞 | @が:名詞 = $1 be/英動詞 understanding/英形容詞 ; $1 be/英動詞 sensible/英形容詞
+ピアノ - 名詞 : feat=人工物 = piano/英名詞/C
+英語 えいご 名詞 : feat=知的生産物 type=固有名詞 = English/英名詞
+嫌いな きらいな 形容詞/形容動詞型 +きらいな : @が:名詞 = $1 be/英動詞 disliked/英形容詞 ; $1 be/英動詞 hated/英形容詞 ; $1 be/英動詞 disagreeable/英形容詞
+嫌い きらい 名詞 +きらい : = disliked/英名詞 ; hated/英名詞 ; disagreeable/英名詞 | feat=知的生産物 = tendency/英名詞/C ; smack/英名詞/C ; touch/英名詞/C | feat=知的生産物 = distinction/英名詞/C ; discrimination/英名詞/UC
+使う つかう 動詞/ワ行五段 +つかう : @が:名詞 @を:名詞 = $1 use/英動詞 $2 ; $1 make/英動詞/forms=made,made,making,makes "use of"/英無品詞 $2 ; $1 put/英動詞/forms=put,put,putting,puts "to use"/英無品詞 $2 | @が:名詞 @を:名詞 = $1 use/英動詞 $2 ; $1 employ/英動詞 $2 ; $1 handle/英動詞 $2 | @が:名詞 @を:名詞 = $1 use/英動詞 $2 ; $1 spend/英動詞/forms=spent,spent,spending,spends $2 ; $1 consume/英動詞 $2
+続く つづく 動詞/カ行五段 +つづく : @が:名詞 = $1 continue/英動詞 ; $1 last/英動詞 ; $1 go/英動詞/forms=went,gone,going,goes on/英副詞小辞 | @が:名詞 = $1 continue/英動詞 ; $1 be/英動詞 unbroken/英形容詞 | @が:名詞 = $1 occur/英動詞/forms=occurred,occurred,occurring,occurs "again and again"/英無品詞
+続ける つづける 動詞/一段 +つづける : @が:名詞 @を:名詞 = $1 continue/英動詞 $2 ; $1 keep/英動詞/forms=kept,kept,keeping,keeps up/英副詞小辞 $2 ; $1 keep/英動詞/forms=kept,kept,keeping,keeps on/英前置詞 $2
+使える つかえる 動詞/一段 +つかえる : @が:名詞 = $1 be/英動詞 usable/英形容詞 ; $1 be/英動詞 serviceable/英形容詞 ; $1 be/英動詞 useful/英形容詞
+弾ける はじける 動詞/一段 +はじける : @が:名詞 = $1 burst/英動詞/forms=burst,burst,bursting,bursts open/英無品詞 ; $1 split/英動詞/forms=split,split,splitting,splits open/英無品詞 ; $1 pop/英動詞/forms=popped,popped,popping,pops | @が:名詞 = $1 be/英動詞 "bursting with"/英無品詞 | @が:名詞 = $1 bounce/英動詞 ; $1 bound/英動詞
 )";
     compileSource(reinterpret_cast<const char*>(kImported), root() + "/sys/jesys");
   }
@@ -149,6 +158,22 @@ TEST_F(EverydaySentencesTest, TopicSharedWithAReasonClause) {
       {"この本は面白いので、読んでください。", "because this book is interesting , please read it ."},
       {"この本は友達が読んだので、読みました。", "because a friend read it , I read this book ."},
       {"この本は窓を開けたときに読みました。", "when opening a window , read this book ."},
+  });
+}
+
+// A question of liking or of being able asks about the hearer: an
+// adjectival noun before ですか is the predicate (not the noun 好き and
+// "is"), and the potential of a verb after a が phrase is read as the
+// potential (not the verb of its own 話せる "be able to speak"). A verb of
+// its own without a が phrase keeps its place.
+TEST_F(EverydaySentencesTest, QuestionsOfLikingAndAbility) {
+  expectEnglish(kServerMode, {
+      {"猫が好きですか。", "do you like cats ?"},
+      {"犬が嫌いですか。", "do you dislike dogs ?"},
+      {"英語が話せますか。", "can you speak English ?"},
+      {"ピアノが弾けますか。", "can you play a piano ?"},
+      {"泳げますか。", "can you swim ?"},
+      {"続けますか。", "continue ?"},
   });
 }
 

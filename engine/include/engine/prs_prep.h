@@ -150,9 +150,10 @@ void prsBakariWord(PhraseNode* chain);
 void prsCompoundParticleVerb(PhraseNode* chain);
 void prsYouniSuru(PhraseNode* chain);
 void prsDropAfterSpecial(PhraseNode* chain);
-// A potential in the polite negative (開けません, 解けません) whose stem is also
-// a verb of its own (開ける, 解ける) is read as the potential: the plain verb's
-// reading of the same form leaves the position.
+// A potential in the polite negative (開けません, 解けません), or in the polite
+// question after a が phrase (話せますか), whose stem is also a verb of its own
+// (開ける, 解ける, 話せる) is read as the potential: the plain verb's reading
+// of the same form leaves the position.
 void prsNegatedPotential(PhraseNode* chain);
 void prsTimeNounNi(PhraseNode* chain);
 PhraseNode* prsDropSpecial7008(PhraseNode* chain);

@@ -1014,6 +1014,24 @@ bool politeNegatedVerb(const PhraseNode* p) {
   return p->cls == 33 && wordCount(p) >= 2 && p->funcCodes[0] == kPolite && p->funcCodes[1] == kNegative;
 }
 
+// The phrase is a verb in the polite question, ますか right after the stem
+// (話せますか, 読めますか).
+bool politeQuestionVerb(const PhraseNode* p) {
+  constexpr int kPolite = 0xC001;
+  return p->cls == 33 && wordCount(p) == 2 && p->funcCodes[0] == kPolite &&
+         (p->funcCodes[1] == 0x526 || p->funcCodes[1] == 0x614);
+}
+
+// Some reading of the position ends in が.
+bool endsInGa(const PhraseNode* pos) {
+  constexpr int kGa = 0x101;
+  for (const PhraseNode* a = pos; a; a = a->left) {
+    const int n = wordCount(a);
+    if (n > 0 && a->funcCodes[n - 1] == kGa) return true;
+  }
+  return false;
+}
+
 // Same stretch and the same function words.
 bool sameEnding(const PhraseNode* a, const PhraseNode* b) {
   if (a->start != b->start || a->end != b->end || wordCount(a) != wordCount(b)) return false;
@@ -1027,14 +1045,21 @@ bool sameEnding(const PhraseNode* a, const PhraseNode* b) {
 void prsNegatedPotential(PhraseNode* chain) {
   constexpr int kAltsMax = 64;
   int walked = 0;
-  for (PhraseNode* pos = chain; pos && walked < kWalkMax; pos = pos->right, ++walked) {
+  PhraseNode* previous = nullptr;
+  for (PhraseNode* pos = chain; pos && walked < kWalkMax; previous = pos, pos = pos->right, ++walked) {
     PhraseNode* next = pos->right;
     PhraseNode* alts[kAltsMax];
     int n = 0;
     bool negated = false;
+    // A polite question after a が phrase asks whether the hearer can do
+    // something with it (英語が話せますか, ピアノが弾けますか); without one the
+    // verb of its own keeps its place (続けますか "Continue?").
+    const bool gaObject = previous && endsInGa(previous);
     for (PhraseNode* a = pos; a && n < kAltsMax; a = a->left) {
       alts[n++] = a;
-      if ((a->flags & PF_CAN) && politeNegatedVerb(a) && singlePhrase(a, next)) negated = true;
+      if ((a->flags & PF_CAN) && (politeNegatedVerb(a) || (gaObject && politeQuestionVerb(a))) &&
+          singlePhrase(a, next))
+        negated = true;
     }
     if (!negated) continue;
     auto twin = [&](const PhraseNode* plain) -> PhraseNode* {

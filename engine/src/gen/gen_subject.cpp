@@ -145,7 +145,9 @@ bool statementNeedsSubject(const PrsNode* node, int category) {
     if (embeddedQuestion(node)) return false;
     // Only someone wants: a slot that names no category is the hearer's too.
     if (saysDesire(node)) return category == 0 || person;
-    return feeling || (person && (saysAbility(node) || (node->builderFlags & 0x10)));
+    // Whether one can (弾けますか) is asked of the hearer unless the slot
+    // names a thing.
+    return feeling || ((person || category == 0) && saysAbility(node)) || (person && (node->builderFlags & 0x10));
   }
   if (feeling && !negated(node)) return true;
   if (!person) return false;
