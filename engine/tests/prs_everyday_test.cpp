@@ -177,6 +177,19 @@ TEST_F(EverydaySentencesTest, QuestionsOfLikingAndAbility) {
   });
 }
 
+// られる of a one-row verb is the potential where the passive cannot be
+// meant: with a を object, or in a question after a が phrase; a thing with
+// が in a statement keeps the passive.
+TEST_F(EverydaySentencesTest, PotentialOrPassiveOfRareru) {
+  expectEnglish(kServerMode, {
+      {"ファイルを閉じられません。", "cannot close a file ."},
+      {"ファイルを閉じられませんでした。", "could not close the file ."},
+      {"富士山が見られますか。", "can you see Fujiyama ?"},
+      {"納豆が食べられますか。", "can you eat natto ?"},
+      {"ファイルが閉じられました。", "the file was closed ."},
+  });
+}
+
 // Messages keep their form: a time, a companion or a reason that a message
 // has too does not make the program's doing a person's; a day does.
 TEST_F(EverydaySentencesTest, MessagesKeepTheirForm) {

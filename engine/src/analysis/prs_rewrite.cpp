@@ -1014,20 +1014,21 @@ bool politeNegatedVerb(const PhraseNode* p) {
   return p->cls == 33 && wordCount(p) >= 2 && p->funcCodes[0] == kPolite && p->funcCodes[1] == kNegative;
 }
 
-// The phrase is a verb in the polite question, ますか right after the stem
-// (話せますか, 読めますか).
-bool politeQuestionVerb(const PhraseNode* p) {
+// The function words from the k-th on are the polite question, ますか
+// (話せますか, 見られますか).
+bool politeQuestionAfter(const PhraseNode* p, int k) {
   constexpr int kPolite = 0xC001;
-  return p->cls == 33 && wordCount(p) == 2 && p->funcCodes[0] == kPolite &&
-         (p->funcCodes[1] == 0x526 || p->funcCodes[1] == 0x614);
+  return p->cls == 33 && wordCount(p) == k + 2 && p->funcCodes[k] == kPolite &&
+         (p->funcCodes[k + 1] == 0x526 || p->funcCodes[k + 1] == 0x614);
 }
+bool politeQuestionVerb(const PhraseNode* p) { return politeQuestionAfter(p, 0); }
 
-// Some reading of the position ends in が.
-bool endsInGa(const PhraseNode* pos) {
-  constexpr int kGa = 0x101;
-  for (const PhraseNode* a = pos; a; a = a->left) {
+// Some reading of the position ends in the particle.
+bool endsIn(const PhraseNode* pos, int particle) {
+  int steps = 0;
+  for (const PhraseNode* a = pos; a && steps < kWalkMax; a = a->left, ++steps) {
     const int n = wordCount(a);
-    if (n > 0 && a->funcCodes[n - 1] == kGa) return true;
+    if (n > 0 && a->funcCodes[n - 1] == particle) return true;
   }
   return false;
 }
@@ -1042,7 +1043,39 @@ bool sameEnding(const PhraseNode* a, const PhraseNode* b) {
 
 }  // namespace
 
+namespace {
+
+// られる of a one-row verb read as its potential (see prsNegatedPotential).
+void potentialRareru(PhraseNode* chain) {
+  constexpr int kRareru = 0x1002;
+  constexpr int kWo = 0x102;
+  int walked = 0;
+  PhraseNode* previous = nullptr;
+  for (PhraseNode* pos = chain; pos && walked < kWalkMax; previous = pos, pos = pos->right, ++walked) {
+    if (!previous) continue;
+    const bool wo = endsIn(previous, kWo);
+    const bool ga = endsIn(previous, 0x101);
+    if (!wo && !ga) continue;
+    int steps = 0;
+    for (PhraseNode* a = pos; a && steps < kWalkMax; a = a->left, ++steps) {
+      const int n = wordCount(a);
+      if (a->cls != 33 || (a->flags & PF_CAN) || n < 1 || a->funcCodes[0] != kRareru) continue;
+      if (!wo && !politeQuestionAfter(a, 1)) continue;
+      for (int k = 1; k < n; ++k) {
+        a->funcCodes[k - 1] = a->funcCodes[k];
+        a->funcWords[k - 1] = a->funcWords[k];
+        a->funcPos[k - 1] = a->funcPos[k];
+      }
+      a->funcCount = static_cast<int16_t>(n - 1);
+      a->flags |= PF_CAN;
+    }
+  }
+}
+
+}  // namespace
+
 void prsNegatedPotential(PhraseNode* chain) {
+  potentialRareru(chain);
   constexpr int kAltsMax = 64;
   int walked = 0;
   PhraseNode* previous = nullptr;
@@ -1054,7 +1087,7 @@ void prsNegatedPotential(PhraseNode* chain) {
     // A polite question after a が phrase asks whether the hearer can do
     // something with it (英語が話せますか, ピアノが弾けますか); without one the
     // verb of its own keeps its place (続けますか "Continue?").
-    const bool gaObject = previous && endsInGa(previous);
+    const bool gaObject = previous && endsIn(previous, 0x101);
     for (PhraseNode* a = pos; a && n < kAltsMax; a = a->left) {
       alts[n++] = a;
       if ((a->flags & PF_CAN) && (politeNegatedVerb(a) || (gaObject && politeQuestionVerb(a))) &&
