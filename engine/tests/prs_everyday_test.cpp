@@ -145,6 +145,10 @@ TEST_F(EverydaySentencesTest, NarrativeStatementsTakeTheWriter) {
       {"暑いから、窓を開けました。", "because I was hot , I opened a window ."},
       {"毎晩、日本語を勉強します。", "every night , I study Japanese ."},
       {"毎朝駅で新聞を買います。", "I buy a newspaper at a station every morning ."},
+      // A time counted from now by "last" takes no article.
+      {"去年、京都でお寺を見ました。", "last year , I saw a temple in Kyoto ."},
+      {"昨夜、友達に電話しました。", "last night , I called a friend ."},
+      {"先月、大阪で友達と会いました。", "last month , I met with a friend in Osaka ."},
   });
 }
 
