@@ -194,6 +194,18 @@ TEST_F(EverydaySentencesTest, PotentialOrPassiveOfRareru) {
   });
 }
 
+// A day of a week counted from now is "next Monday", and a time counted
+// from now takes no preposition of time.
+TEST_F(EverydaySentencesTest, DaysOfAWeekCountedFromNow) {
+  expectEnglish(kServerMode, {
+      {"来週の月曜日に会いましょう。", "let's meet next Monday ."},
+      {"先週の日曜日に映画を見ました。", "I watched a movie last Sunday ."},
+      {"先週に映画を見ました。", "I watched a movie last week ."},
+      {"月曜日に会いましょう。", "let's meet on Monday ."},
+      {"先週の映画を見ました。", "watched the movie of last week ."},
+  });
+}
+
 // Messages keep their form: a time, a companion or a reason that a message
 // has too does not make the program's doing a person's; a day does.
 TEST_F(EverydaySentencesTest, MessagesKeepTheirForm) {
