@@ -178,6 +178,10 @@ TEST_F(EverydaySentencesTest, QuestionsOfLikingAndAbility) {
       {"ピアノが弾けますか。", "can you play a piano ?"},
       {"泳げますか。", "can you swim ?"},
       {"続けますか。", "continue ?"},
+      // A topic that can act is the one who can; a thing keeps the verb of
+      // its own.
+      {"彼は英語が話せます。", "he can speak English ."},
+      {"ファイルが使えます。", "the file is usable ."},
   });
 }
 

@@ -155,7 +155,8 @@ void prsDropAfterSpecial(PhraseNode* chain);
 // the header"), or in a polite question after a が phrase (富士山が見られますか
 // "can you see Mt. Fuji?"): the phrase loses the auxiliary and becomes a
 // potential form. Then a potential in the polite negative (開けません,
-// 解けません), or in the polite question after a が phrase (話せますか), whose
+// 解けません), or after a が phrase in the polite question (話せますか) or in
+// the polite statement of a topic that can act (彼は英語が話せます), whose
 // stem is also a verb of its own (開ける, 解ける, 話せる) is read as the
 // potential: the plain verb's reading of the same form leaves the position.
 void prsNegatedPotential(PhraseNode* chain);

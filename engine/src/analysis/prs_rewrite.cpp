@@ -6,6 +6,7 @@
 #include "engine/jdc.h"
 #include "engine/mem.h"
 #include "engine/prs_prep.h"
+#include "engine/prs_search.h"
 #include "engine/sem.h"
 #include "platform/sjis.h"
 
@@ -1023,6 +1024,25 @@ bool politeQuestionAfter(const PhraseNode* p, int k) {
 }
 bool politeQuestionVerb(const PhraseNode* p) { return politeQuestionAfter(p, 0); }
 
+// The phrase is a verb in the polite present statement, ます right after the
+// stem and nothing after (話せます).
+bool politeStatementVerb(const PhraseNode* p) {
+  return p->cls == 33 && wordCount(p) == 1 && p->funcCodes[0] == 0xC001;
+}
+
+// Some reading of the position is the topic は of a noun that can act (私は,
+// 彼は): the one who can.
+bool actorTopic(const PhraseNode* pos) {
+  constexpr int kHa = 0x201;
+  int steps = 0;
+  for (const PhraseNode* a = pos; a && steps < kWalkMax; a = a->left, ++steps) {
+    const int n = wordCount(a);
+    if (n > 0 && a->funcCodes[n - 1] == kHa && isNounCls(a->cls) && prsCanAct(senseCategory(firstSense(a), 0)))
+      return true;
+  }
+  return false;
+}
+
 // Some reading of the position ends in the particle.
 bool endsIn(const PhraseNode* pos, int particle) {
   int steps = 0;
@@ -1079,19 +1099,24 @@ void prsNegatedPotential(PhraseNode* chain) {
   constexpr int kAltsMax = 64;
   int walked = 0;
   PhraseNode* previous = nullptr;
+  bool actor = false;
   for (PhraseNode* pos = chain; pos && walked < kWalkMax; previous = pos, pos = pos->right, ++walked) {
     PhraseNode* next = pos->right;
     PhraseNode* alts[kAltsMax];
     int n = 0;
     bool negated = false;
     // A polite question after a が phrase asks whether the hearer can do
-    // something with it (英語が話せますか, ピアノが弾けますか); without one the
-    // verb of its own keeps its place (続けますか "Continue?").
+    // something with it (英語が話せますか, ピアノが弾けますか), and a polite
+    // statement after one tells what the topic can do (彼は英語が話せます);
+    // without a が phrase the verb of its own keeps its place (続けますか
+    // "Continue?"), and so it does without a topic that can act (関数が
+    // 使えます "the function is usable").
+    actor = actor || (previous && actorTopic(previous));
     const bool gaObject = previous && endsIn(previous, 0x101);
     for (PhraseNode* a = pos; a && n < kAltsMax; a = a->left) {
       alts[n++] = a;
-      if ((a->flags & PF_CAN) && (politeNegatedVerb(a) || (gaObject && politeQuestionVerb(a))) &&
-          singlePhrase(a, next))
+      const bool polite = politeQuestionVerb(a) || (actor && politeStatementVerb(a));
+      if ((a->flags & PF_CAN) && (politeNegatedVerb(a) || (gaObject && polite)) && singlePhrase(a, next))
         negated = true;
     }
     if (!negated) continue;
