@@ -70,6 +70,17 @@ bool saysDesire(const PrsNode* node) {
   return !(node->builderFlags & 0x80000) && hasFunctionWord(node, 32769, 32770);
 }
 
+// The connective a dependent clause takes, asked ahead of its own turn:
+// the marks that choosing one can leave on the clause (でから) are put back.
+const ConnectiveRow* peekConnective(PrsNode* d) {
+  const short marker = d->conjunctionMarker;
+  const int flags = d->builderFlags;
+  const ConnectiveRow* r = genChooseConnective(d);
+  d->conjunctionMarker = marker;
+  d->builderFlags = flags;
+  return r;
+}
+
 bool toldInThePast(const PrsNode* node) { return (node->builderFlags & 0x400) || node->conjunctionMarker == 2; }
 
 // Whether the chosen sense of a noun names a person.
@@ -97,7 +108,7 @@ int personalContext(PrsNode* node) {
       else if (p == 262 && sensePerson(d)) sum += 1;
       else if (p == 259 && genRelativeCategoryFits(d, SEM_TIM)) sum += 1;
     } else if (genIsPredicateClass(d)) {
-      const ConnectiveRow* r = genChooseConnective(d);
+      const ConnectiveRow* r = peekConnective(d);
       if (r && r->text && std::strcmp(r->text, "because") == 0) sum += 1;
     }
   }
@@ -280,7 +291,7 @@ PrsNode* genc::genSharedTopic(PrsNode* predicate, PrsNode** clause) {
       seen = true;
       continue;
     }
-    if (!seen || d->state < PRS_IN_USE || !finitePredicate(d) || !attrRowHas213(genChooseConnective(d))) continue;
+    if (!seen || d->state < PRS_IN_USE || !finitePredicate(d) || !attrRowHas213(peekConnective(d))) continue;
     PrsFrame* g = genChosenFrame(d);
     if (!g || g->slotCount < 1 || !takes(g->slots[0], 257) || g->slots[0].filler) return nullptr;
     for (int i = 1; i < g->slotCount && i < kPrsSlotMax; ++i)
