@@ -187,7 +187,7 @@ TEST_F(EverydaySentencesTest, QuestionsOfLikingAndAbility) {
 
 // られる of a one-row verb is the potential where the passive cannot be
 // meant: with a を object, or in a question after a が phrase; a thing with
-// が in a statement keeps the passive.
+// が in a statement, and a state reached (られている), keep the passive.
 TEST_F(EverydaySentencesTest, PotentialOrPassiveOfRareru) {
   expectEnglish(kServerMode, {
       {"ファイルを閉じられません。", "cannot close a file ."},
@@ -195,6 +195,8 @@ TEST_F(EverydaySentencesTest, PotentialOrPassiveOfRareru) {
       {"富士山が見られますか。", "can you see Fujiyama ?"},
       {"納豆が食べられますか。", "can you eat natto ?"},
       {"ファイルが閉じられました。", "the file was closed ."},
+      // A state reached is the passive's: a potential takes no ている.
+      {"ファイルを閉じられていません。", "a file is not closed ."},
   });
 }
 

@@ -1068,6 +1068,8 @@ namespace {
 // られる of a one-row verb read as its potential (see prsNegatedPotential).
 void potentialRareru(PhraseNode* chain) {
   constexpr int kRareru = 0x1002;
+  constexpr int kTeiru = 0xE013;
+  constexpr int kTeiruState = 0xE04D;
   constexpr int kWo = 0x102;
   int walked = 0;
   PhraseNode* previous = nullptr;
@@ -1080,6 +1082,9 @@ void potentialRareru(PhraseNode* chain) {
     for (PhraseNode* a = pos; a && steps < kWalkMax; a = a->left, ++steps) {
       const int n = wordCount(a);
       if (a->cls != 33 || (a->flags & PF_CAN) || n < 1 || a->funcCodes[0] != kRareru) continue;
+      // A state reached (与えられていません "has not been given") is the
+      // passive's: a potential takes no ている.
+      if (n > 1 && (a->funcCodes[1] == kTeiru || a->funcCodes[1] == kTeiruState)) continue;
       if (!wo && !politeQuestionAfter(a, 1)) continue;
       for (int k = 1; k < n; ++k) {
         a->funcCodes[k - 1] = a->funcCodes[k];
