@@ -170,6 +170,25 @@ int isCardinalWord(const char* text) {
   return 0;
 }
 
+// The word that a week counted from now (来週 "next week", 先週, 今週) gives a
+// day of that week before it: 来週の月曜日 "next Monday", not "Monday of next
+// week". NULL for any other pair.
+const char* weekOfDay(const PrsNode* H, const GenNode* head) {
+  static constexpr const char* kDays[] = {"Monday", "Tuesday", "Wednesday", "Thursday",
+                                          "Friday", "Saturday", "Sunday"};
+  static constexpr const char* kWeeks[][2] = {{"next week", "next"}, {"last week", "last"}, {"this week", "this"}};
+  if (!head || head->kind != GEN_WORD_NOUN || !head->text || !genIsNounClass(H) || H->partText ||
+      genNpValid(genNpLastDependent(H)))
+    return nullptr;
+  bool day = false;
+  for (const char* d : kDays) day = day || std::strcmp(head->text, d) == 0;
+  const WordTranslation* t = genChosenEquiv(H);
+  if (!day || !t || !t->words || t->wordCount != 1 || !t->words[0].info || !t->words[0].info->text) return nullptr;
+  for (const auto& w : kWeeks)
+    if (std::strcmp(t->words[0].info->text, w[0]) == 0) return w[1];
+  return nullptr;
+}
+
 struct NpState {
   PrsNode* node;
   GenNode* phrase;
@@ -219,25 +238,6 @@ const GenDeterminer* determinerNoun(const PrsNode* H) {
   // A quantity noun (一部 "some", 複数 "multiple") counts the noun after it.
   if (const GenDeterminer* q = genFindQuantifier(t->words[0].info->text)) return q;
   return genFindDeterminer(t->words[0].info->text);
-}
-
-// The word that a week counted from now (来週 "next week", 先週, 今週) gives a
-// day of that week before it: 来週の月曜日 "next Monday", not "Monday of next
-// week". NULL for any other pair.
-const char* weekOfDay(const PrsNode* H, const GenNode* head) {
-  static constexpr const char* kDays[] = {"Monday", "Tuesday", "Wednesday", "Thursday",
-                                          "Friday", "Saturday", "Sunday"};
-  static constexpr const char* kWeeks[][2] = {{"next week", "next"}, {"last week", "last"}, {"this week", "this"}};
-  if (!head || head->kind != GEN_WORD_NOUN || !head->text || !genIsNounClass(H) || H->partText ||
-      genNpValid(genNpLastDependent(H)))
-    return nullptr;
-  bool day = false;
-  for (const char* d : kDays) day = day || std::strcmp(head->text, d) == 0;
-  const WordTranslation* t = genChosenEquiv(H);
-  if (!day || !t || !t->words || t->wordCount != 1 || !t->words[0].info || !t->words[0].info->text) return nullptr;
-  for (const auto& w : kWeeks)
-    if (std::strcmp(t->words[0].info->text, w[0]) == 0) return w[1];
-  return nullptr;
 }
 
 // "number" or a noun phrase word ending in it ("maximum number").
