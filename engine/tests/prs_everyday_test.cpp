@@ -242,6 +242,8 @@ TEST_F(EverydaySentencesTest, EverydaySentences) {
       {"部屋がきれいです。", "the room is beautiful ."},
       {"私は昨日図書館へ行きませんでした。", "I did not go to a library yesterday ."},
       {"来月、アメリカへ行く予定です。", "next month , I am to go to America ."},
+      // A condition under a past main clause tells what happened first.
+      {"私が家に帰ったら、手紙が来ていた。", "when I returned to a house , a letter had come ."},
       {"日本の料理が好きです。", "I like the cooking of Japan ."},
       {"車が運転できますか。", "can you drive a car ?"},
       {"彼は毎日学校へ自転車で来ます。", "he comes to a school by bicycle every day ."},
