@@ -114,10 +114,11 @@ TEST_F(SentencesTest, QuotedClause) {
   expectEnglish(*this, cases, sizeof cases / sizeof *cases);
 }
 
-// たら makes a conditional clause, not a coordinated one.
+// たら makes a conditional clause, not a coordinated one; under a main
+// clause not told in the past the condition is in the present.
 TEST_F(SentencesTest, ConditionalClause) {
   const SentenceCase cases[] = {
-      {"雨が降ったら、家に帰る。", "if rain fell , I return to a house ."},
+      {"雨が降ったら、家に帰る。", "if rain falls , I return to a house ."},
   };
   expectEnglish(*this, cases, sizeof cases / sizeof *cases);
 }
@@ -564,7 +565,7 @@ TEST_F(SentencesTest, WhetherHeadline) {
   const SentenceCase cases[] = {
       {"本を読むかどうか。", "whether you read a book ."},
       {"彼が来るかどうか。", "whether he comes ."},
-      {"彼が来たら窓を開けるかどうか。", "whether you open a window if he came ."},
+      {"彼が来たら窓を開けるかどうか。", "whether you open a window if he comes ."},
       {"彼は来るかどうか？", "does he come ?"},
   };
   expectEnglish(*this, cases, sizeof cases / sizeof *cases);
@@ -574,7 +575,7 @@ TEST_F(SentencesTest, WhetherHeadline) {
       {"本を読むかどうか。", "whether to read a book ."},
       {"窓を開けないかどうか", "whether not to open a window"},
       {"本を読めるかどうか", "whether a book can be read"},
-      {"彼が来たら窓を開けるかどうか。", "whether to open a window if he came ."},
+      {"彼が来たら窓を開けるかどうか。", "whether to open a window if he comes ."},
   };
   expectEnglish(*this, leftOut, sizeof leftOut / sizeof *leftOut);
   optSetSubjectMode(saved);

@@ -97,8 +97,18 @@ inline bool genIsIndefinitePronoun(const char* text) {
   return false;
 }
 
+// Whether `text` is a time counted from now by "last" or "next" ("last
+// week", "next year"): the word stands where a determiner would.
+inline bool genIsRelativeTime(const char* text) {
+  if (!text) return false;
+  static constexpr const char* kWords[] = {"last ", "next "};
+  for (const char* w : kWords)
+    if (std::strncmp(text, w, 5) == 0 && text[5] && text[5] != ' ') return true;
+  return false;
+}
+
 // Whether a noun of this text takes no article: it is or opens with a
-// determiner, or it is an indefinite pronoun.
+// determiner, it is an indefinite pronoun or a time counted from now.
 inline bool genTakesNoArticle(const char* text) {
-  return genOpensWithDeterminer(text) || genIsIndefinitePronoun(text);
+  return genOpensWithDeterminer(text) || genIsIndefinitePronoun(text) || genIsRelativeTime(text);
 }

@@ -155,9 +155,15 @@ void prsBakariWord(PhraseNode* chain);
 void prsCompoundParticleVerb(PhraseNode* chain);
 void prsYouniSuru(PhraseNode* chain);
 void prsDropAfterSpecial(PhraseNode* chain);
-// A potential in the polite negative (開けません, 解けません) whose stem is also
-// a verb of its own (開ける, 解ける) is read as the potential: the plain verb's
-// reading of the same form leaves the position.
+// Potentials. First, られる after a one-row verb is its potential where it
+// cannot be the passive: after a を phrase (ヘッダーを得られません "cannot get
+// the header"), or in a polite question after a が phrase (富士山が見られますか
+// "can you see Mt. Fuji?"): the phrase loses the auxiliary and becomes a
+// potential form. Then a potential in the polite negative (開けません,
+// 解けません), or after a が phrase in the polite question (話せますか) or in
+// the polite statement of a topic that can act (彼は英語が話せます), whose
+// stem is also a verb of its own (開ける, 解ける, 話せる) is read as the
+// potential: the plain verb's reading of the same form leaves the position.
 void prsNegatedPotential(PhraseNode* chain);
 void prsTimeNounNi(PhraseNode* chain);
 PhraseNode* prsDropSpecial7008(PhraseNode* chain);

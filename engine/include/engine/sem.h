@@ -22,6 +22,7 @@ enum : int {
   SEM_TIM = 157,
   SEM_PUN = 158,
   SEM_LOC = 165,
+  SEM_PLN = 169,
   SEM_MOD = 171,
 };
 

@@ -371,7 +371,12 @@ int slotCosts(PrsNode* node, PrsFrame* r) {
           // then lose to the parallel か and the quoting と (彼は本を読みますか,
           // 彼が来ると、私は書く).
           if (node->conjunctiveWord > 1280) cost += 10;
-          if (node->secondConjunctiveWord > 1536 || (node->builderFlags & 0x8000)) cost -= 10;
+          // The bonus offsets what か costs a predicate phrase; the copula
+          // that a node split makes pays nothing for it (好きですか: the
+          // adjectival noun, not the noun 好き + ですか).
+          const bool copulaQuestion = s.copulaSubjectMark && node->secondConjunctiveWord == 1556 &&
+                                      !node->conjunctiveWord && (!node->head || node->head == gSearch.root);
+          if ((node->secondConjunctiveWord > 1536 && !copulaQuestion) || (node->builderFlags & 0x8000)) cost -= 10;
           if (f->caseParticle == 265) b -= node->linkBits ? 4 * node->linkBits + 10 : 6;
           if (node->attributeClass == 66) cost += 4;
           if (node->state == PRS_WRAPPER && (f->relationFlags & 0x40)) {

@@ -6,6 +6,7 @@
 #include "engine/jdc.h"
 #include "engine/mem.h"
 #include "engine/prs_prep.h"
+#include "engine/prs_search.h"
 #include "engine/sem.h"
 #include "platform/sjis.h"
 
@@ -1052,6 +1053,44 @@ bool politeNegatedVerb(const PhraseNode* p) {
   return p->cls == 33 && wordCount(p) >= 2 && p->funcCodes[0] == kPolite && p->funcCodes[1] == kNegative;
 }
 
+// The function words from the k-th on are the polite question, ますか
+// (話せますか, 見られますか).
+bool politeQuestionAfter(const PhraseNode* p, int k) {
+  constexpr int kPolite = 0xC001;
+  return p->cls == 33 && wordCount(p) == k + 2 && p->funcCodes[k] == kPolite &&
+         (p->funcCodes[k + 1] == 0x526 || p->funcCodes[k + 1] == 0x614);
+}
+bool politeQuestionVerb(const PhraseNode* p) { return politeQuestionAfter(p, 0); }
+
+// The phrase is a verb in the polite present statement, ます right after the
+// stem and nothing after (話せます).
+bool politeStatementVerb(const PhraseNode* p) {
+  return p->cls == 33 && wordCount(p) == 1 && p->funcCodes[0] == 0xC001;
+}
+
+// Some reading of the position is the topic は of a noun that can act (私は,
+// 彼は): the one who can.
+bool actorTopic(const PhraseNode* pos) {
+  constexpr int kHa = 0x201;
+  int steps = 0;
+  for (const PhraseNode* a = pos; a && steps < kWalkMax; a = a->left, ++steps) {
+    const int n = wordCount(a);
+    if (n > 0 && a->funcCodes[n - 1] == kHa && isNounCls(a->cls) && prsCanAct(senseCategory(firstSense(a), 0)))
+      return true;
+  }
+  return false;
+}
+
+// Some reading of the position ends in the particle.
+bool endsIn(const PhraseNode* pos, int particle) {
+  int steps = 0;
+  for (const PhraseNode* a = pos; a && steps < kWalkMax; a = a->left, ++steps) {
+    const int n = wordCount(a);
+    if (n > 0 && a->funcCodes[n - 1] == particle) return true;
+  }
+  return false;
+}
+
 // Same stretch and the same function words.
 bool sameEnding(const PhraseNode* a, const PhraseNode* b) {
   if (a->start != b->start || a->end != b->end || wordCount(a) != wordCount(b)) return false;
@@ -1062,17 +1101,66 @@ bool sameEnding(const PhraseNode* a, const PhraseNode* b) {
 
 }  // namespace
 
+namespace {
+
+// られる of a one-row verb read as its potential (see prsNegatedPotential).
+void potentialRareru(PhraseNode* chain) {
+  constexpr int kRareru = 0x1002;
+  constexpr int kTeiru = 0xE013;
+  constexpr int kTeiruState = 0xE04D;
+  constexpr int kWo = 0x102;
+  int walked = 0;
+  PhraseNode* previous = nullptr;
+  for (PhraseNode* pos = chain; pos && walked < kWalkMax; previous = pos, pos = pos->right, ++walked) {
+    if (!previous) continue;
+    const bool wo = endsIn(previous, kWo);
+    const bool ga = endsIn(previous, 0x101);
+    if (!wo && !ga) continue;
+    int steps = 0;
+    for (PhraseNode* a = pos; a && steps < kWalkMax; a = a->left, ++steps) {
+      const int n = wordCount(a);
+      if (a->cls != 33 || (a->flags & PF_CAN) || n < 1 || a->funcCodes[0] != kRareru) continue;
+      // A state reached (与えられていません "has not been given") is the
+      // passive's: a potential takes no ている.
+      if (n > 1 && (a->funcCodes[1] == kTeiru || a->funcCodes[1] == kTeiruState)) continue;
+      if (!wo && !politeQuestionAfter(a, 1)) continue;
+      for (int k = 1; k < n; ++k) {
+        a->funcCodes[k - 1] = a->funcCodes[k];
+        a->funcWords[k - 1] = a->funcWords[k];
+        a->funcPos[k - 1] = a->funcPos[k];
+      }
+      a->funcCount = static_cast<int16_t>(n - 1);
+      a->flags |= PF_CAN;
+    }
+  }
+}
+
+}  // namespace
+
 void prsNegatedPotential(PhraseNode* chain) {
+  potentialRareru(chain);
   constexpr int kAltsMax = 64;
   int walked = 0;
-  for (PhraseNode* pos = chain; pos && walked < kWalkMax; pos = pos->right, ++walked) {
+  PhraseNode* previous = nullptr;
+  bool actor = false;
+  for (PhraseNode* pos = chain; pos && walked < kWalkMax; previous = pos, pos = pos->right, ++walked) {
     PhraseNode* next = pos->right;
     PhraseNode* alts[kAltsMax];
     int n = 0;
     bool negated = false;
+    // A polite question after a が phrase asks whether the hearer can do
+    // something with it (英語が話せますか, ピアノが弾けますか), and a polite
+    // statement after one tells what the topic can do (彼は英語が話せます);
+    // without a が phrase the verb of its own keeps its place (続けますか
+    // "Continue?"), and so it does without a topic that can act (関数が
+    // 使えます "the function is usable").
+    actor = actor || (previous && actorTopic(previous));
+    const bool gaObject = previous && endsIn(previous, 0x101);
     for (PhraseNode* a = pos; a && n < kAltsMax; a = a->left) {
       alts[n++] = a;
-      if ((a->flags & PF_CAN) && politeNegatedVerb(a) && singlePhrase(a, next)) negated = true;
+      const bool polite = politeQuestionVerb(a) || (actor && politeStatementVerb(a));
+      if ((a->flags & PF_CAN) && (politeNegatedVerb(a) || (gaObject && polite)) && singlePhrase(a, next))
+        negated = true;
     }
     if (!negated) continue;
     auto twin = [&](const PhraseNode* plain) -> PhraseNode* {

@@ -721,6 +721,8 @@ void slotReference(ClauseBuild& b, const WordEnglish* item, GenNode* poss) {
             } else {
               phrase = genPrepPhrase(R, P, nullptr, 0);
             }
+          } else if (!poss && objectSlot && genSharedTopic(b.node, nullptr) == R) {
+            phrase = genObjectPronoun(nullptr);
           } else {
             phrase = poss ? poss : nounPhraseOf(b, R, GEN_ROLE_COMPLEMENT, item);
           }

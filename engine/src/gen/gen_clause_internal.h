@@ -75,6 +75,16 @@ inline PrsSlot* slotOf(PrsFrame* f, int number) {
   return &f->slots[number - 1];
 }
 
+// The は-topic that a predicate shares with an adverbial clause standing
+// between the topic and the predicate (この本は面白かったので、三回読みました):
+// the topic fills the object slot of a predicate in the active voice, the
+// clause (a reason, a condition, a time, a concession) tells of a state (no
+// object slot) and has an empty subject slot the topic fits.
+// The topic is then told of in the clause ("because this book was
+// interesting") and the predicate's object is a pronoun ("read it"). NULL
+// when there is none; *clause gets the clause.
+PrsNode* genSharedTopic(PrsNode* predicate, PrsNode** clause);
+
 // A word node made from an item of the node's chosen equivalent (kind = its
 // letter), or NULL for an item without a word.
 GenNode* itemWord(PrsNode* node, const WordEnglish* item);

@@ -171,6 +171,25 @@ int isCardinalWord(const char* text) {
   return 0;
 }
 
+// The word that a week counted from now (来週 "next week", 先週, 今週) gives a
+// day of that week before it: 来週の月曜日 "next Monday", not "Monday of next
+// week". NULL for any other pair.
+const char* weekOfDay(const PrsNode* H, const GenNode* head) {
+  static constexpr const char* kDays[] = {"Monday", "Tuesday", "Wednesday", "Thursday",
+                                          "Friday", "Saturday", "Sunday"};
+  static constexpr const char* kWeeks[][2] = {{"next week", "next"}, {"last week", "last"}, {"this week", "this"}};
+  if (!head || head->kind != GEN_WORD_NOUN || !head->text || !genIsNounClass(H) || H->partText ||
+      genNpValid(genNpLastDependent(H)))
+    return nullptr;
+  bool day = false;
+  for (const char* d : kDays) day = day || std::strcmp(head->text, d) == 0;
+  const WordTranslation* t = genChosenEquiv(H);
+  if (!day || !t || !t->words || t->wordCount != 1 || !t->words[0].info || !t->words[0].info->text) return nullptr;
+  for (const auto& w : kWeeks)
+    if (std::strcmp(t->words[0].info->text, w[0]) == 0) return w[1];
+  return nullptr;
+}
+
 struct NpState {
   PrsNode* node;
   GenNode* phrase;
@@ -1128,6 +1147,13 @@ void dependent(NpState& s, PrsNode* H, int topLevel) {
     if (ordinalDependent(s, H)) return;
   }
   if (H->caseParticle == 265) {
+    if (const char* which = weekOfDay(H, s.head)) {
+      GenNode* w = genNpWord(GEN_WORD_DETERMINER, which);
+      w->source = H;
+      genInsertAfter(s.D, w);
+      s.v = 3;
+      return;
+    }
     // これらの関数 "these functions": the determiner takes the article's place.
     if (const GenDeterminer* d = s.head && s.head->kind == GEN_WORD_NOUN ? determinerNoun(H) : nullptr) {
       GenNode* w = genNpWord(GEN_WORD_DETERMINER, d->text);
@@ -1710,6 +1736,22 @@ void sinceAgoToFor(GenNode* prep, GenNode* np) {
   prep->text = "for";
 }
 
+// A time counted from now ("last week", "next Monday") says when by itself:
+// the preposition of time goes ("I went last week", not "in last week").
+void relativeTimeWithoutPrep(GenNode* prep, GenNode* np) {
+  static constexpr const char* kTimePreps[] = {"in", "on", "at"};
+  if (!prep->text || !np || np->kind != GEN_NOUN_PHRASE) return;
+  bool timePrep = false;
+  for (const char* t : kTimePreps) timePrep = timePrep || std::strcmp(prep->text, t) == 0;
+  GenNode* w = genNpFirstChild(np);
+  if (!timePrep || !w || !w->text) return;
+  GenNode* after = nextSibling(w);
+  const bool relative = (w->kind == GEN_WORD_NOUN && !after && genIsRelativeTime(w->text)) ||
+                        (w->kind == GEN_WORD_DETERMINER && w->source && after && after->kind == GEN_WORD_NOUN &&
+                         !nextSibling(after) && weekOfDay(w->source, after));
+  if (relative) prep->text = "";
+}
+
 }  // namespace
 
 GenNode* genPrepPhrase(PrsNode* node, PrsSlot* slot, GenNode* prepared, int first) {
@@ -1740,6 +1782,7 @@ GenNode* genPrepPhrase(PrsNode* node, PrsSlot* slot, GenNode* prepared, int firs
     }
     if (prep->number == 2) pp->number = 2;
     sinceAgoToFor(prep, np);
+    relativeTimeWithoutPrep(prep, np);
   } else {
     GenNode* np = prepared ? prepared
                            : genNounPhrase(node, nullptr, GEN_ROLE_PREP_OBJECT, 0, 0, nullptr, 0, 0, nullptr, 0, 1);

@@ -3,6 +3,7 @@
 // dependents, coordination words and "too".
 #include <cstring>
 
+#include "engine/cf_particle.h"
 #include "engine/cnj.h"
 #include "engine/gen.h"
 #include "engine/gen_clause.h"
@@ -33,11 +34,12 @@ bool hasFunctionWord(const PrsNode* node, int lo, int hi) {
 
 // A predicate whose object is a second が phrase after its subject's (好き,
 // 嫌い, 欲しい, 分かる, できる): the subject feels, knows or can.
-bool takesGa(const PrsSlot& slot) {
+bool takes(const PrsSlot& slot, int particle) {
   for (int i = 0; i < slot.particleCount && i < kPrsParticleMax; ++i)
-    if (slot.particles[i] == 257) return true;
+    if (slot.particles[i] == particle) return true;
   return false;
 }
+bool takesGa(const PrsSlot& slot) { return takes(slot, 257); }
 bool experiencerFrame(const PrsNode* node) {
   const PrsFrame* f = genChosenFrame(node);
   return f && f->slotCount >= 2 && takesGa(f->slots[0]) && takesGa(f->slots[1]);
@@ -68,6 +70,66 @@ bool saysDesire(const PrsNode* node) {
   return !(node->builderFlags & 0x80000) && hasFunctionWord(node, 32769, 32770);
 }
 
+// The connective a dependent clause takes, asked ahead of its own turn:
+// the marks that choosing one can leave on the clause (でから) are put back.
+const ConnectiveRow* peekConnective(PrsNode* d) {
+  const short marker = d->conjunctionMarker;
+  const int flags = d->builderFlags;
+  const ConnectiveRow* r = genChooseConnective(d);
+  d->conjunctionMarker = marker;
+  d->builderFlags = flags;
+  return r;
+}
+
+bool toldInThePast(const PrsNode* node) { return (node->builderFlags & 0x400) || node->conjunctionMarker == 2; }
+
+// Whether the chosen sense of a noun names a person.
+bool sensePerson(const PrsNode* d) {
+  const WordSense* sense = cfCurrentSense(d);
+  for (int i = 0; sense && sense->features && i < sense->featureCount; ++i)
+    if (semCompatible(sense->features[i], SEM_HUM)) return true;
+  return false;
+}
+
+// How plainly a statement tells of a person's own doings, summed over its
+// dependents: 2 for a day or time of day it is placed at without a particle
+// (昨日, 毎朝) or a named place gone to (東京へ); 1 for what messages have
+// too: a time with に (七時に, but "N秒後に"), a companion (友達と, but
+// "サーバーと接続しました") or a clause giving the reason (疲れたので, but
+// "…が不適切なので無視します").
+int personalContext(PrsNode* node) {
+  int sum = 0;
+  for (PrsNode* d = prsFirstDependent(node); d && sum < 2; d = prsNextDependent(d)) {
+    if (d->state < PRS_IN_USE || genOmittedFiller(d)) continue;
+    if (genIsNounClass(d)) {
+      const int p = d->caseParticle;
+      if (p == 0 && d->bindingParticle == 0 && genRelativeCategoryFits(d, SEM_TIM)) sum += 2;
+      else if (p == 261 && genRelativeCategoryFits(d, SEM_PLN)) sum += 2;
+      else if (p == 262 && sensePerson(d)) sum += 1;
+      else if (p == 259 && genRelativeCategoryFits(d, SEM_TIM)) sum += 1;
+    } else if (genIsPredicateClass(d)) {
+      const ConnectiveRow* r = peekConnective(d);
+      if (r && r->text && std::strcmp(r->text, "because") == 0) sum += 1;
+    }
+  }
+  return sum;
+}
+
+// A statement in the style of a diary or a letter: a person's doings told
+// with their circumstances. Its subject is the writer, where a message would
+// leave it out; what cannot be done stays a message's ("Cannot use ...").
+// A past doing whose subject slot names a person needs the least context;
+// one whose slot names no category, which the program's own doings have
+// too, needs more; told in the present ("現在実行中です", "30秒間続けます",
+// "…ので、本を読む") only a person's verb with plain context is a diary's.
+bool narrativeStatement(PrsNode* node, int category) {
+  if ((node->builderFlags & 0x8000) || asksHearer(node) || saysAbility(node)) return false;
+  if (category > 0 && !semCompatible(category, SEM_HUM)) return false;
+  const bool past = toldInThePast(node);
+  if (!past && category == 0) return false;
+  return personalContext(node) >= (past && category > 0 ? 1 : 2);
+}
+
 // Where subject modes 3 to 6 leave a top-level subject out, a text reads as a
 // command, a message or a heading. Some statements cannot:
 // - a question in the past ("Did you read it?": a bare past verb asks nothing);
@@ -86,7 +148,7 @@ bool saysDesire(const PrsNode* node) {
 //   lived here since ..."): no message or command is dated so.
 bool statementNeedsSubject(const PrsNode* node, int category) {
   if (node->builderFlags & 0x8000) return false;  // a request keeps the imperative
-  const bool past = (node->builderFlags & 0x400) || node->conjunctionMarker == 2;
+  const bool past = toldInThePast(node);
   const bool person = category > 0 && semCompatible(category, SEM_HUM);
   const bool feeling = person && (saysDesire(node) || (experiencerFrame(node) && !saysAbility(node)));
   if (asksHearer(node)) {
@@ -94,7 +156,9 @@ bool statementNeedsSubject(const PrsNode* node, int category) {
     if (embeddedQuestion(node)) return false;
     // Only someone wants: a slot that names no category is the hearer's too.
     if (saysDesire(node)) return category == 0 || person;
-    return feeling || (person && (saysAbility(node) || (node->builderFlags & 0x10)));
+    // Whether one can (弾けますか) is asked of the hearer unless the slot
+    // names a thing.
+    return feeling || ((person || category == 0) && saysAbility(node)) || (person && (node->builderFlags & 0x10));
   }
   if (feeling && !negated(node)) return true;
   if (!person) return false;
@@ -209,6 +273,36 @@ GenNode* firstWordOf(GenNode* n) {
 }
 
 }  // namespace
+
+PrsNode* genc::genSharedTopic(PrsNode* predicate, PrsNode** clause) {
+  PrsFrame* f = genChosenFrame(predicate);
+  if (!f || (predicate->builderFlags & (0x4 | 0x8))) return nullptr;
+  PrsNode* topic = nullptr;
+  for (int i = 0; i < f->slotCount && i < kPrsSlotMax; ++i) {
+    PrsNode* r = f->slots[i].filler;
+    if (r && takes(f->slots[i], 258) && !genOmittedFiller(r) && genIsNounClass(r) && r->bindingParticle == 513 &&
+        r->caseParticle != 258)
+      topic = r;
+  }
+  if (!topic || genRelativeCategoryFits(topic, SEM_HUM) || genRelativeCategoryFits(topic, SEM_ORG)) return nullptr;
+  bool seen = false;
+  for (PrsNode* d = prsFirstDependent(predicate); d; d = prsNextDependent(d)) {
+    if (d == topic) {
+      seen = true;
+      continue;
+    }
+    if (!seen || d->state < PRS_IN_USE || !finitePredicate(d) || !attrRowHas213(peekConnective(d))) continue;
+    PrsFrame* g = genChosenFrame(d);
+    if (!g || g->slotCount < 1 || !takes(g->slots[0], 257) || g->slots[0].filler) return nullptr;
+    for (int i = 1; i < g->slotCount && i < kPrsSlotMax; ++i)
+      if (takes(g->slots[i], 258)) return nullptr;  // a doer's clause: its subject is no thing
+    const int c = g->slots[0].categoryCount > 0 ? g->slots[0].categories[0] : 0;
+    if (c > 0 && !genRelativeCategoryFits(topic, c)) return nullptr;
+    if (clause) *clause = d;
+    return topic;
+  }
+  return nullptr;
+}
 
 // ---- Pronouns and placeholders ----
 
@@ -403,10 +497,22 @@ GenNode* genSubjectGroup(int count, const WordEnglish* items, PrsNode* node, int
       }
       continue;
     }
+    // The topic the enclosing clause shares with this one is told of here.
+    PrsNode* shared = nullptr;
+    if (gGen.depth >= 2 && slot == &frame->slots[0] && node->head) {
+      PrsNode* clause = nullptr;
+      shared = genSharedTopic(node->head, &clause);
+      if (clause != node) shared = nullptr;
+    }
+    if (shared) {
+      if (GenNode* part = genClauseFiller(shared, slot, item, connective, topic, complementCode)) append(g, part);
+      continue;
+    }
     int m = genSubjectMode();
     int o = slot->role;
     int c = slot->categoryCount > 0 ? slot->categories[0] : 0;
-    const bool leavesOut = m >= 3 && m <= 6 && !statementNeedsSubject(node, c);
+    const bool narrative = gGen.depth == 1 && m >= 3 && m <= 6 && o == 0 && !beFlag && narrativeStatement(node, c);
+    const bool leavesOut = m >= 3 && m <= 6 && !narrative && !statementNeedsSubject(node, c);
     bool dropped = gGen.headline || u == 1 || u == 2 || u == 5 || u == 12 || attrRowHas208or212(row) ||
                    (u != 10 && attrRowHasAim(row)) ||
                    (gGen.depth == 1 && (((node->builderFlags & 0x808000) && !(node->builderFlags & 0x400)) ||
@@ -440,6 +546,8 @@ GenNode* genSubjectGroup(int count, const WordEnglish* items, PrsNode* node, int
     } else if (slot->copulaSubjectMark) {
       part = genItPronoun("it");
       g->flags |= c == SEM_HUM ? 0x1800 : 0x800;
+    } else if (narrative) {
+      part = genSubjectPronoun(nullptr, 0);
     } else if ((node->builderFlags & 0x400000) || (c > 0 ? !semCompatible(c, SEM_HUM) : !addressed)) {
       part = genInheritedSubject("it");
     } else if (node->nodeFlags & 0x80000) {

@@ -8,6 +8,7 @@
 
 #include "engine/gen.h"
 #include "engine/gen_clause.h"
+#include "engine/hdl.h"
 #include "engine/opt.h"
 #include "engine/prs.h"
 #include "engine/wordnode.h"
@@ -220,6 +221,24 @@ void dropPlainProgressive(Scan& s) {
   if (s.b != 2 || !s.plainProgressive || !s.subjectOmitted) return;
   clearSlot(2);
   s.b = 1;
+}
+
+// The たら of a condition whose main clause is not told in the past (雨が
+// 降ったら、家にいます "if it rains, I stay home"): English puts the
+// condition in the present. Under a past main clause it tells what
+// happened first ("when I got home, ...") and keeps the past.
+bool conditionalTara(const PrsNode* p) {
+  const PrsNode* main = p->head;
+  if (!main || main->state < PRS_IN_USE || !genIsPredicateClass(main) || (main->builderFlags & 0x400) ||
+      main->conjunctionMarker == 2)
+    return false;
+  const int n = p->phrase.funcCount < kPhraseFuncMax ? p->phrase.funcCount : kPhraseFuncMax;
+  for (int i = 0; i < n; ++i) {
+    if (p->phrase.funcCodes[i] != 12289) continue;
+    const char* t = hdlSourceText(p->phrase.funcPos[i], 4);
+    if (t && (std::strncmp(t, "たら", 4) == 0 || std::strncmp(t, "だら", 4) == 0)) return true;
+  }
+  return false;
 }
 
 void scanCode(Scan& s, int code) {
@@ -630,8 +649,10 @@ void genScanAuxiliaries(PrsNode* node, int subjectOmitted, int verbKind, int pas
     if (first) scanCode(s, first);
     int n = p->phrase.funcCount;
     if (n > kPhraseFuncMax) n = kPhraseFuncMax;
-    for (int i = 0; i < n; ++i) scanCode(s, p->phrase.funcCodes[i]);
-    if (!s.pastSeen && (p->builderFlags & 0x400)) scanCode(s, 12289);
+    const bool condition = conditionalTara(p);
+    for (int i = 0; i < n; ++i)
+      if (!(condition && p->phrase.funcCodes[i] == 12289)) scanCode(s, p->phrase.funcCodes[i]);
+    if (!s.pastSeen && !condition && (p->builderFlags & 0x400)) scanCode(s, 12289);
     PrsNode* next = mergedNext(p);
     if (next == node || next == p) break;
     p = next;
