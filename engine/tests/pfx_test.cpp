@@ -103,6 +103,20 @@ class PfxScanTest : public ::testing::Test {
   std::unique_ptr<DicContext> indexed = newContext(), plain = newContext();
 };
 
+TEST_F(PfxScanTest, ScansGiveTheRecordsOfAScanWithoutTheIndexInItsOrder) {
+  std::mt19937 rng(7);
+  std::vector<std::string> texts = {"漢字語です", "かなりの漢和字引", "きで出る", "ABC-1 の AB", "ＡＢＣ",
+                                    "ファイル名を保存先にする", "ｱｲｳ", "１２３", "x", "ー"};
+  const std::vector<std::string> random = randomPieceTexts(pfxFixturePieces(), 300, 8, rng);
+  texts.insert(texts.end(), random.begin(), random.end());
+  const std::vector<std::string> expected = pfxScansOf(plain.get(), texts);
+  // Known hits, so that both sides cannot be empty alike.
+  EXPECT_EQ(expected[0].substr(0, 2), "2@");
+  EXPECT_NE(pfxScanOf(plain.get(), "ABC"), "");
+  // Twice: the second time from what the first kept.
+  for (int round = 0; round < 2; ++round) EXPECT_EQ(pfxScansOf(indexed.get(), texts), expected) << round;
+}
+
 TEST_F(PfxScanTest, TheDictionarySetScansThroughTheIndexOfEachSystemDictionary) {
   // A second pair with other words, both opened as the system dictionaries.
   const std::string other = dir.file("other");

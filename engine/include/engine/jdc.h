@@ -109,6 +109,11 @@ struct JdcPrefixScan {
   int done;
   const void* entry;    // the kept look-up of the current key, while entryStamp holds
   unsigned entryStamp;
+  // With the dictionary's prefix index: the trie node of the current key's
+  // first nodeLength bytes, and the current key's run of records.
+  uint32_t node;
+  int nodeLength;
+  uint32_t keyFirst, keyCount;
   unsigned char key[kIdxMaxKey + 2];
   // Optional, set by the caller: asked about a record of the kept look-ups
   // whose decoding is kept, before the record is read (matched as it would

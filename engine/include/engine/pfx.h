@@ -77,6 +77,12 @@ inline bool pfxStep(const PfxIndex& x, uint32_t* state, unsigned char b) {
   return true;
 }
 
+// Asks the processor for the unit a step over b from the state would read.
+inline void pfxPrefetchStep(const PfxIndex& x, uint32_t state, unsigned char b) {
+  const uint64_t t = uint64_t{pfxField(x, state, 0)} + b;
+  if (t < x.unitCount) __builtin_prefetch(x.units + t * 16);
+}
+
 // The records of the key that ends at the state: false when none does.
 inline bool pfxRun(const PfxIndex& x, uint32_t state, uint32_t* first, uint32_t* count) {
   *first = pfxField(x, state, 2);

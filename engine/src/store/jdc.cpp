@@ -628,6 +628,26 @@ bool loadPrefixIndex(DicContext* c, const char* basePath) {
   return true;
 }
 
+// The next record of the key whose records are the run at first.
+RecHandle* prefixIndexNext(DicContext* c, JdcPrefixIndex* x, uint32_t first, uint32_t count, int* counter,
+                           JdcPrefixScan* s) {
+  if (x->keptEpoch != recKeptEpoch()) {
+    for (const auto& [at, n] : x->filled)
+      for (uint32_t i = 0; i < n; ++i) x->records[at + i].kept = nullptr;
+    x->keptEpoch = recKeptEpoch();
+  }
+  KeyRecord* run = x->records + first;
+  if (!run[0].offset) {
+    for (uint32_t i = 0; i < count; ++i) {
+      const PfxRecord r = pfxRecordAt(x->trie, first + i);
+      run[i] = KeyRecord{nullptr, static_cast<int>(r.offset & 0x7FFFFFFF), r.readLength,
+                         static_cast<uint8_t>(r.flags & kRecordOtherSpelling), 0};
+    }
+    x->filled.emplace_back(first, count);
+  }
+  return keyRecordNext(c, run, count, x->keptEpoch, counter, s);
+}
+
 int indexOffset(const DicContext* c, int64_t dataOffset) {
   return static_cast<int>(c->halving ? dataOffset / 2 : dataOffset);
 }
@@ -1199,6 +1219,29 @@ namespace {
 // Inlined into jdcLookupLongest, which asks it for every prefix.
 [[gnu::always_inline]] inline RecHandle* scanNextRecord(DicContext* c, JdcPrefixScan* s, const unsigned char* key,
                                                          int keyLength, bool kept, bool filterFirst, bool* over) {
+  if (JdcPrefixIndex* x = c->prefixIndex) {
+    if (s->counter == 0) {
+      // The trie from the node of the key's first nodeLength bytes (the
+      // scan's keys grow by a character at a time) to the whole key.
+      if (s->nodeLength > keyLength) {
+        s->node = 0;
+        s->nodeLength = 0;
+      }
+      for (; s->nodeLength < keyLength; ++s->nodeLength) {
+        if (!pfxStep(x->trie, &s->node, key[s->nodeLength])) {
+          *over = true;  // no key starts with these bytes
+          return nullptr;
+        }
+      }
+      *over = false;
+      uint32_t first = 0, count = 0;
+      if (!pfxRun(x->trie, s->node, &first, &count)) return nullptr;  // no such key: a longer one may follow
+      s->keyFirst = first;
+      s->keyCount = count;
+    }
+    *over = false;
+    return prefixIndexNext(c, x, s->keyFirst, s->keyCount, &s->counter, s);
+  }
   const KeyEntry* e = nullptr;
   if (filterFirst && s->counter == 0 && !mayBePrefix(c, key, keyLength)) {
     *over = true;
@@ -1225,7 +1268,7 @@ namespace {
 }  // namespace
 
 void jdcPrefetchLookups(const DicContext* c, const unsigned char* text, int length) {
-  if (!c || !c->open || !text || length <= 0 || !keyCacheable(c)) return;
+  if (!c || !c->open || !text || length <= 0 || !keyCacheable(c) || c->prefixIndex) return;
   // A small prefix filter, asked first, stays in the cache (jdcLookupLongest).
   if (c->prefixBits && c->prefixMask < kSmallPrefixFilterBits) return;
   keyCachePrefetch(c, text, length);
@@ -1241,6 +1284,8 @@ RecHandle* jdcLookupLongest(DicContext* c, const unsigned char* text, int length
     // The key bytes are written before they are read: only the counters start at zero.
     s->fullWidth = s->counter = s->keyLength = s->done = 0;
     s->prefixEnd = charLength(text[0]);
+    s->node = 0;
+    s->nodeLength = 0;
   }
   s->kept = nullptr;
   if (s->done) return nullptr;
@@ -1257,6 +1302,9 @@ RecHandle* jdcLookupLongest(DicContext* c, const unsigned char* text, int length
       if (over) break;  // no longer key either
       if (h) {
         s->matched = s->prefixEnd;
+        // The next call steps on from here: its first read is asked for
+        // while the caller works on this record.
+        if (c->prefixIndex && s->prefixEnd < length) pfxPrefetchStep(c->prefixIndex->trie, s->node, text[s->prefixEnd]);
         return h;
       }
       s->counter = 0;
@@ -1295,6 +1343,8 @@ RecHandle* jdcLookupLongest(DicContext* c, const unsigned char* text, int length
     s->prefixEnd = at;
     s->fullWidth = 1;
     s->counter = 0;
+    s->node = 0;  // the converted keys from the trie's root
+    s->nodeLength = 0;
   }
   while (s->prefixEnd <= length) {
     RecHandle* h = scanNextRecord(c, s, s->key, s->keyLength, kept, filterFirst, &over);
