@@ -15,6 +15,9 @@
 
 namespace {
 
+// Where the units begin.
+constexpr size_t kUnits = kPfxHeaderSize + kPfxLabelTableSize;
+
 void put64(std::string& f, size_t at, uint64_t v) {
   for (int i = 0; i < 8; ++i) f[at + static_cast<size_t>(i)] = static_cast<char>(v >> (8 * i));
 }
@@ -81,9 +84,10 @@ TEST_F(PfxDamageTest, AnIndexThatIsNotThePairsIsNotUsed) {
       {"the record file's size", [&] { std::string f = good; f[24] ^= 1; return f; }},
       {"the index file's hash", [&] { std::string f = good; f[48] ^= 0x40; return f; }},
       {"the body's hash", [&] { std::string f = good; f[60] ^= 1; return f; }},
-      {"a unit", [&] { std::string f = good; f[kPfxHeaderSize + 16 * 3 + 1] ^= 0x10; return f; }},
+      {"a label", [&] { std::string f = good; f[kPfxHeaderSize + 2 * 0x82A0] ^= 0x01; return f; }},
+      {"a unit", [&] { std::string f = good; f[kUnits + 16 * 3 + 1] ^= 0x10; return f; }},
       {"the last record", [&] { std::string f = good; f[f.size() - 8] ^= 0x02; return f; }},
-      {"the root's check, hash made right", [&] { std::string f = good; f[kPfxHeaderSize + 4] = 0; return rehashed(f); }},
+      {"the root's check, hash made right", [&] { std::string f = good; f[kUnits + 4] = 0; return rehashed(f); }},
       {"a record at offset 0, hash made right",
        [&] { std::string f = good; f.replace(f.size() - 8, 4, std::string(4, '\0')); return rehashed(f); }},
       {"a read longer than a block, hash made right",
@@ -117,17 +121,18 @@ TEST_F(PfxDamageTest, AnIndexThatIsNotThePairsIsNotUsed) {
   EXPECT_FALSE(indexed);
 }
 
-// Units scrambled behind a hash made right: nothing tells the index apart
+// Labels and units scrambled behind a hash made right: nothing tells the index apart
 // from a sound one, and its scans may find other keys, but they stay within
 // the file and end.
-TEST_F(PfxDamageTest, ScrambledUnitsBehindARightHashNeitherCrashNorHang) {
+TEST_F(PfxDamageTest, ScrambledLabelsAndUnitsBehindARightHashNeitherCrashNorHang) {
   std::mt19937 rng(5);
-  const size_t units = (good.size() - kPfxHeaderSize) / 16;
+  const size_t units = (good.size() - kUnits) / 16;
   for (int round = 0; round < 40; ++round) {
     std::string f = good;
     for (int n = 0; n < 8; ++n) {
-      const size_t at = kPfxHeaderSize + 16 * (1 + rng() % (units - 1)) + rng() % 16;
+      const size_t at = kUnits + 16 * (1 + rng() % (units - 1)) + rng() % 16;
       f[at] = static_cast<char>(rng());
+      f[kPfxHeaderSize + rng() % kPfxLabelTableSize] = static_cast<char>(rng());
     }
     writeFile(base() + ".pfx", rehashed(f));
     EXPECT_EQ(scans().size(), expected.size()) << round;

@@ -23,8 +23,12 @@ struct Walk {
 Walk walk(const PfxIndex& x, const std::string& key) {
   Walk w;
   uint32_t s = 0;
-  for (; w.stepped < key.size(); ++w.stepped)
-    if (!pfxStep(x, &s, static_cast<unsigned char>(key[w.stepped]))) return w;
+  const auto* bytes = reinterpret_cast<const unsigned char*>(key.data());
+  while (w.stepped < key.size()) {
+    const int n = pfxStep(x, &s, bytes, static_cast<int>(w.stepped), static_cast<int>(key.size()));
+    if (!n) return w;
+    w.stepped += static_cast<size_t>(n);
+  }
   w.isKey = pfxRun(x, s, &w.first, &w.count);
   return w;
 }
@@ -59,11 +63,12 @@ TEST(PfxTrieTest, FindsEveryKeyWithItsRecordsAndNothingElse) {
     }
   }
   // Prefixes of keys are nodes but no keys; anything else leaves the trie
-  // at its first byte that no key has there.
+  // at its first character that no key has there. A lead byte is a
+  // character with the byte after it, and one of its own at the end.
   const std::vector<std::pair<std::string, Walk>> others = {
-      {"a", {1, false}},        {"\x88", {1, false}}, {"\xFF\xFF", {2, false}}, {"abz", {2, false}},
-      {"abca", {3, false}},     {"c", {0, false}},    {"\x01\xFE", {1, false}}, {"\x88\x9F\x82", {3, false}},
-      {"\xFF\xFF\xFF\xFF", {3, false}}};
+      {"a", {1, false}},    {"\x88", {0, false}},        {"\xFF\xFF", {2, false}},        {"abz", {2, false}},
+      {"abca", {3, false}}, {"c", {0, false}},           {"\x01\xFE", {1, false}},        {"\x88\x9F\x82", {2, false}},
+      {"\x88\xA0", {0, false}}, {"\xFF\xFF\xFF\xFF", {3, false}}};
   for (const auto& [text, expected] : others) {
     const Walk w = walk(x, text);
     EXPECT_FALSE(w.isKey) << text;

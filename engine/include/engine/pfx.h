@@ -6,14 +6,22 @@
 // build's, cut short or damaged) is refused, and the dictionary is then
 // searched without it.
 //
+// The trie steps a character at a time, as a scan's keys grow: a lead byte
+// (0x80-0x9F, 0xE0-0xEF) and the byte after it are one character, any other
+// byte (and a lead byte that ends a key) is one. Each character that keys
+// hold has a label, the most frequent the smallest, so that a node's
+// children lie close together.
+//
 // File layout, little-endian: "WLPFXIDX", version (4), unit count (4), key
 // count (4), record count (4), fingerprint of the pair: .jdc size (8), .idx
 // size (8), .jdc hash (8), .idx hash (8); hash of what follows (8); the
-// units, 16 bytes each: base (4), check (4), first record (4), record count
-// (4); then the records, 8 bytes each: data offset (4), bytes a read takes
-// (1), flags (1), 0 (2). Unit 0 is the root. The child of node s for byte b
-// is unit base(s) + b when its check is s; a node whose record count is not
-// 0 ends a key, whose records (as the pair's index yields them, in its
+// label of each character (65536 × 2 bytes, by lead byte × 256 + trail
+// byte, or the single byte; 0: no key holds it); the units, 16 bytes each:
+// base (4), check (4), first record (4), record count (4); then the
+// records, 8 bytes each: data offset (4), bytes a read takes (1), flags (1),
+// 0 (2). Unit 0 is the root. The child of node s for the character of label
+// l is unit base(s) + l when its check is s; a node whose record count is
+// not 0 ends a key, whose records (as the pair's index yields them, in its
 // order) are the run at its first record.
 #pragma once
 #include <cstddef>
@@ -22,8 +30,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/sjis.h"
+
 constexpr int kPfxHeaderSize = 64;
 constexpr uint32_t kPfxVersion = 1;
+constexpr size_t kPfxLabelTableSize = 65536 * 2;
 
 // What ties an index to its dictionary pair.
 struct PfxFingerprint {
@@ -43,6 +54,7 @@ struct PfxKey {
 
 // A checked index in memory; units and records point into the file's bytes.
 struct PfxIndex {
+  const unsigned char* labels = nullptr;
   const unsigned char* units = nullptr;
   const unsigned char* records = nullptr;
   uint32_t unitCount = 0;
@@ -69,17 +81,38 @@ inline uint32_t pfxField(const PfxIndex& x, uint32_t s, int field) {
   return pfxGet32(x.units + size_t{s} * 16 + 4 * static_cast<size_t>(field));
 }
 
-// Moves *state over one byte of key: false when no key goes on that way.
-inline bool pfxStep(const PfxIndex& x, uint32_t* state, unsigned char b) {
-  const uint64_t t = uint64_t{pfxField(x, *state, 0)} + b;
-  if (t >= x.unitCount || pfxField(x, static_cast<uint32_t>(t), 1) != *state) return false;
-  *state = static_cast<uint32_t>(t);
-  return true;
+// The character of the key at `at` (before its end): its code, and its
+// bytes in *n.
+inline unsigned pfxCharAt(const unsigned char* key, int at, int length, int* n) {
+  if (plat::isSjisKeyLead(key[at]) && at + 1 < length) {
+    *n = 2;
+    return static_cast<unsigned>(key[at]) << 8 | key[at + 1];
+  }
+  *n = 1;
+  return key[at];
 }
 
-// Asks the processor for the unit a step over b from the state would read.
-inline void pfxPrefetchStep(const PfxIndex& x, uint32_t state, unsigned char b) {
-  const uint64_t t = uint64_t{pfxField(x, state, 0)} + b;
+inline uint32_t pfxLabel(const PfxIndex& x, unsigned code) {
+  return static_cast<uint32_t>(x.labels[2 * code]) | static_cast<uint32_t>(x.labels[2 * code + 1]) << 8;
+}
+
+// Moves *state over the key's character at `at`: its bytes, or 0 when no key
+// goes on that way.
+inline int pfxStep(const PfxIndex& x, uint32_t* state, const unsigned char* key, int at, int length) {
+  int n = 0;
+  const uint32_t label = pfxLabel(x, pfxCharAt(key, at, length, &n));
+  if (!label) return 0;
+  const uint64_t t = uint64_t{pfxField(x, *state, 0)} + label;
+  if (t >= x.unitCount || pfxField(x, static_cast<uint32_t>(t), 1) != *state) return 0;
+  *state = static_cast<uint32_t>(t);
+  return n;
+}
+
+// Asks the processor for the unit that a step over the key's character at
+// `at` would read.
+inline void pfxPrefetchStep(const PfxIndex& x, uint32_t state, const unsigned char* key, int at, int length) {
+  int n = 0;
+  const uint64_t t = uint64_t{pfxField(x, state, 0)} + pfxLabel(x, pfxCharAt(key, at, length, &n));
   if (t < x.unitCount) __builtin_prefetch(x.units + t * 16);
 }
 

@@ -1227,11 +1227,13 @@ namespace {
         s->node = 0;
         s->nodeLength = 0;
       }
-      for (; s->nodeLength < keyLength; ++s->nodeLength) {
-        if (!pfxStep(x->trie, &s->node, key[s->nodeLength])) {
+      while (s->nodeLength < keyLength) {
+        const int n = pfxStep(x->trie, &s->node, key, s->nodeLength, keyLength);
+        if (!n) {
           *over = true;  // no key starts with these bytes
           return nullptr;
         }
+        s->nodeLength += n;
       }
       *over = false;
       uint32_t first = 0, count = 0;
@@ -1304,7 +1306,7 @@ RecHandle* jdcLookupLongest(DicContext* c, const unsigned char* text, int length
         s->matched = s->prefixEnd;
         // The next call steps on from here: its first read is asked for
         // while the caller works on this record.
-        if (c->prefixIndex && s->prefixEnd < length) pfxPrefetchStep(c->prefixIndex->trie, s->node, text[s->prefixEnd]);
+        if (c->prefixIndex && s->prefixEnd < length) pfxPrefetchStep(c->prefixIndex->trie, s->node, text, s->prefixEnd, length);
         return h;
       }
       s->counter = 0;

@@ -2,6 +2,8 @@
 // before it is used.
 #include "engine/pfx.h"
 
+#include <algorithm>
+
 
 namespace {
 
@@ -25,6 +27,7 @@ constexpr uint64_t kMul1 = 0x9E3779B97F4A7C15ull, kMul2 = 0xC2B2AE3D27D4EB4Full;
 
 struct Builder {
   const std::vector<PfxKey>& keys;
+  const std::vector<uint16_t>& label;  // of each character code
   std::vector<uint32_t> units;  // four words a unit
   std::vector<PfxRecord> records;
   // For each unit, a unit at or after it that may be free (the first free
@@ -32,7 +35,7 @@ struct Builder {
   std::vector<uint32_t> nextFree;
   bool failed = false;
 
-  explicit Builder(const std::vector<PfxKey>& k) : keys(k) {
+  Builder(const std::vector<PfxKey>& k, const std::vector<uint16_t>& l) : keys(k), label(l) {
     units = {0, kRoot, 0, 0};
     nextFree = {1};
   }
@@ -77,8 +80,15 @@ struct Builder {
       if (fits) return static_cast<uint32_t>(b);
     }
   }
+  // A child of a node being placed: its label and keys, and their bytes up
+  // to and with its character.
+  struct Child {
+    int label;
+    size_t lo, hi;
+    size_t depth;
+  };
   // A node to place: it holds keys [lo, hi), which agree on their first
-  // depth bytes.
+  // depth bytes (whole characters).
   struct Pending {
     uint32_t unit;
     size_t lo, hi, depth;
@@ -88,7 +98,7 @@ struct Builder {
   void build() {
     std::vector<Pending> queue{{0, 0, keys.size(), 0}};
     std::vector<int> labels;
-    std::vector<size_t> starts;
+    std::vector<Child> children;
     for (size_t next = 0; next < queue.size() && !failed; ++next) {
       const Pending n = queue[next];
       size_t lo = n.lo;
@@ -104,25 +114,29 @@ struct Builder {
         ++lo;
       }
       if (lo >= n.hi) continue;
-      labels.clear();
-      starts.clear();
+      // The next character of each key: keys in byte order that agree on it
+      // are neighbours. Labels are placed in ascending order.
+      children.clear();
       for (size_t i = lo; i < n.hi; ++i) {
-        const int l = static_cast<unsigned char>(keys[i].bytes[n.depth]);
-        if (labels.empty() || labels.back() != l) {
-          labels.push_back(l);
-          starts.push_back(i);
-        }
+        const auto* key = reinterpret_cast<const unsigned char*>(keys[i].bytes.data());
+        int bytes = 0;
+        const unsigned code = pfxCharAt(key, static_cast<int>(n.depth), static_cast<int>(keys[i].bytes.size()), &bytes);
+        const int l = label[code];
+        if (children.empty() || children.back().label != l) children.push_back({l, i, i, n.depth + static_cast<size_t>(bytes)});
+        children.back().hi = i + 1;
       }
-      starts.push_back(n.hi);
+      std::sort(children.begin(), children.end(), [](const Child& a, const Child& b) { return a.label < b.label; });
+      labels.clear();
+      for (const Child& ch : children) labels.push_back(ch.label);
       const uint32_t b = place(labels);
-      if (size_t{b} + 256 > kMaxUnits) {
+      if (size_t{b} + 65536 > kMaxUnits) {
         failed = true;
         return;
       }
       units[size_t{n.unit} * 4] = b;
-      for (size_t k = 0; k < labels.size(); ++k) {
-        use(b + static_cast<size_t>(labels[k]), n.unit);
-        queue.push_back({b + static_cast<uint32_t>(labels[k]), starts[k], starts[k + 1], n.depth + 1});
+      for (const Child& ch : children) {
+        use(b + static_cast<size_t>(ch.label), n.unit);
+        queue.push_back({b + static_cast<uint32_t>(ch.label), ch.lo, ch.hi, ch.depth});
       }
     }
   }
@@ -163,13 +177,30 @@ bool pfxBuild(const std::vector<PfxKey>& given, const PfxFingerprint& fp, std::s
     if (!keys.empty() && keys.back().bytes >= k.bytes) return false;  // not in byte order
     keys.push_back(k);
   }
-  Builder b(keys);
+  // Labels by how often keys hold the character, the most frequent first.
+  std::vector<uint32_t> uses(65536, 0);
+  for (const PfxKey& k : keys) {
+    const auto* key = reinterpret_cast<const unsigned char*>(k.bytes.data());
+    const int length = static_cast<int>(k.bytes.size());
+    for (int at = 0, n = 0; at < length; at += n) ++uses[pfxCharAt(key, at, length, &n)];
+  }
+  std::vector<uint32_t> codes;
+  for (uint32_t c = 0; c < 65536; ++c)
+    if (uses[c]) codes.push_back(c);
+  std::stable_sort(codes.begin(), codes.end(), [&](uint32_t a, uint32_t b) { return uses[a] > uses[b]; });
+  std::vector<uint16_t> label(65536, 0);
+  for (size_t i = 0; i < codes.size(); ++i) label[codes[i]] = static_cast<uint16_t>(i + 1);
+  Builder b(keys, label);
   if (!keys.empty()) b.build();
   if (b.failed) return false;
   size_t units = b.size();
   while (units > 1 && b.check(units - 1) == kFree) --units;
   std::string body;
-  body.reserve(units * 16 + b.records.size() * 8);
+  body.reserve(kPfxLabelTableSize + units * 16 + b.records.size() * 8);
+  for (uint16_t l : label) {
+    body.push_back(static_cast<char>(l));
+    body.push_back(static_cast<char>(l >> 8));
+  }
   for (size_t i = 0; i < units * 4; ++i) put32(body, b.units[i]);
   for (const PfxRecord& r : b.records) {
     put32(body, r.offset);
@@ -200,13 +231,14 @@ bool pfxOpen(const unsigned char* bytes, size_t size, const PfxFingerprint& fp, 
   const uint32_t units = pfxGet32(bytes + 12), keys = pfxGet32(bytes + 16), records = pfxGet32(bytes + 20);
   if (pfxGet32(bytes + 8) != kPfxVersion) return false;
   if (units < 1 || units > kMaxUnits || keys > units || records > kMaxUnits) return false;
-  if (size != kPfxHeaderSize + size_t{units} * 16 + size_t{records} * 8) return false;
+  if (size != kPfxHeaderSize + kPfxLabelTableSize + size_t{units} * 16 + size_t{records} * 8) return false;
   if (get64(bytes + 24) != fp.jdcSize || get64(bytes + 32) != fp.idxSize || get64(bytes + 40) != fp.jdcHash ||
       get64(bytes + 48) != fp.idxHash)
     return false;
   const unsigned char* body = bytes + kPfxHeaderSize;
   if (get64(bytes + 56) != pfxHash(body, size - kPfxHeaderSize)) return false;
-  PfxIndex x{body, body + size_t{units} * 16, units, keys, records};
+  const unsigned char* unitBytes = body + kPfxLabelTableSize;
+  PfxIndex x{body, unitBytes, unitBytes + size_t{units} * 16, units, keys, records};
   if (pfxField(x, 0, 1) != kRoot) return false;
   *index = x;
   return true;
