@@ -57,6 +57,9 @@ struct DicContext {
   // prefix scan stops where no longer key can exist. NULL: no such knowledge.
   uint64_t* prefixBits = nullptr;
   uint32_t prefixMask = 0;
+  // A read-only dictionary's prefix index (.pfx) when one that belongs to
+  // the pair was found at open; the filter above is then not built.
+  struct JdcPrefixIndex* prefixIndex = nullptr;
   IdxTable index;
   int kind;
   int flag;            // header byte 84
@@ -106,6 +109,11 @@ struct JdcPrefixScan {
   int done;
   const void* entry;    // the kept look-up of the current key, while entryStamp holds
   unsigned entryStamp;
+  // With the dictionary's prefix index: the trie node of the current key's
+  // first nodeLength bytes, and the current key's run of records.
+  uint32_t node;
+  int nodeLength;
+  uint32_t keyFirst, keyCount;
   unsigned char key[kIdxMaxKey + 2];
   // Optional, set by the caller: asked about a record of the kept look-ups
   // whose decoding is kept, before the record is read (matched as it would
@@ -144,6 +152,16 @@ int jdcScanExamined(const JdcPrefixScan* scan, int length);
 // text, and of the text from its second character, read in the dictionary's
 // kept look-ups, so that the reads overlap other work. Changes nothing.
 void jdcPrefetchLookups(const DicContext* context, const unsigned char* text, int length);
+
+// Writes the prefix index of the pair at basePath (basePath.pfx), from its
+// keys as a look-up reads them: 0, or -1 when the pair cannot be read or the
+// file cannot be written. The pair is opened read-only for it.
+int jdcWritePrefixIndex(const char* basePath);
+// Whether the open dictionary searches through its prefix index.
+bool jdcHasPrefixIndex(const DicContext* context);
+// Whether dictionaries opened from now on take their prefix index (on by
+// default); off, every look-up goes as without one. For measurements.
+void jdcUsePrefixIndexes(bool use);
 
 // Header of an open stream: at least 84 bytes and magic "QLIDX" or "QLVAL";
 // the rest of the 1024 bytes is zero-filled. *got receives the bytes read.

@@ -13,6 +13,7 @@
 
 #include "engine/err.h"
 #include "engine/mem.h"
+#include "engine/pfx.h"
 #include "engine/val.h"
 #include "engine/wordnode.h"
 #include "platform/sjis.h"
@@ -39,7 +40,10 @@ JdcState gJdc;
 
 std::string pathWithExt(const char* base, const char* ext) { return std::string(base) + ext; }
 
+void freePrefixIndex(DicContext* c);
+
 void resetContext(DicContext* c) {
+  freePrefixIndex(c);
   c->stream.close();
   dicImageFree(&c->image);
   c->index.stream.close();
@@ -279,27 +283,33 @@ inline uint64_t packKey(const unsigned char* key, int length) {
 
 using KeyTable = std::vector<KeyEntry, LargeAllocator<KeyEntry>>;
 
+// One record of a kept key: offset, and the bytes a read of the record takes
+// (its used length, at most a block). 16 bytes, four to a cache line.
+struct alignas(16) KeyRecord {
+  // Its kept decoding (null: not known yet), valid while keptEpoch of its
+  // list holds. The kept record's bytes and decoded word follow it in memory
+  // (recKeptRecordOf, recKeptBlobOf).
+  const RecKept* kept;
+  int offset;
+  uint8_t readLength;   // at most a block
+  uint8_t flags;        // kRecordOtherSpelling, kRecordSmallDecoding
+  uint16_t keptLength;  // the kept record's length (a record's used length fits 16 bits)
+};
+static_assert(sizeof(KeyRecord) == 16, "a record entry is a quarter of a cache line");
+
+// The records of kept keys, each key's a run of them.
+struct KeyRecordList {
+  std::vector<KeyRecord, LargeAllocator<KeyRecord>> records;
+  unsigned keptEpoch = 0;  // the kept decodings' epoch the records' kept fields belong to
+};
+
 struct KeyCache {
   KeyTable table;  // open addressing
   std::vector<unsigned char> keys;
-  // The records of the keys: offset, and the bytes a read of the record
-  // takes (its used length, at most a block). 16 bytes, four to a cache line.
-  struct alignas(16) Record {
-    // Its kept decoding (null: not known yet), valid while keptEpoch of
-    // the cache holds. The kept record's bytes and decoded word follow it
-    // in memory (recKeptRecordOf, recKeptBlobOf).
-    const RecKept* kept;
-    int offset;
-    uint8_t readLength;   // at most a block
-    uint8_t flags;        // kRecordOtherSpelling, kRecordSmallDecoding
-    uint16_t keptLength;  // the kept record's length (a record's used length fits 16 bits)
-  };
-  static_assert(sizeof(Record) == 16, "a record entry is a quarter of a cache line");
-  std::vector<Record, LargeAllocator<Record>> offsets;
+  KeyRecordList list;
   // The record counts of the keys with kKeyManyRecords or more: first, count.
   std::vector<std::pair<uint32_t, uint32_t>> manyCounts;
   unsigned stamp = 0;  // changes whenever entries move
-  unsigned keptEpoch = 0;  // the kept decodings' epoch the records' kept fields belong to
   const DicContext* contexts[127] = {};
   int contextCount = 0;
   size_t used = 0;
@@ -308,7 +318,7 @@ struct KeyCache {
   void clear() {
     table.assign(1u << 14, KeyEntry{});
     keys.clear();
-    offsets.clear();
+    list.records.clear();
     manyCounts.clear();
     contextCount = 0;
     used = 0;
@@ -361,15 +371,10 @@ void keyCacheGrow() {
   }
 }
 
-// Walks the index for the key as a look-up does and keeps the offsets of
-// the live records that carry the key.
-const KeyEntry* keyCacheFill(DicContext* c, int number, const unsigned char* key, int length, uint32_t hash) {
-  if ((gKeys.used + 1) * 10 > gKeys.table.size() * 7) keyCacheGrow();
-  KeyEntry e{};
-  e.first = static_cast<uint32_t>(gKeys.offsets.size());
+// Walks the index for the key as a look-up does and appends the offsets of
+// the live records that carry the key to the list: how many.
+uint32_t appendKeyRecords(DicContext* c, const unsigned char* key, int length, KeyRecordList& list) {
   uint32_t count = 0;
-  e.length = static_cast<uint8_t>(length);
-  e.tag = static_cast<uint8_t>(number << 1 | (mayBePrefix(c, key, length) ? 1 : 0));
   if (idxFind(&c->index, key, length) >= 0) {
     for (;;) {
       int candidate = idxNext(&c->index);
@@ -384,12 +389,23 @@ const KeyEntry* keyCacheFill(DicContext* c, int number, const unsigned char* key
       // the used length gives the record as a read of the block does.
       const int used = static_cast<int>(get16(rec + JDC_R_USED));
       const bool other = jdcKeyIsOneHiragana(key, length) && headIsOtherSpelling(rec, static_cast<int>(got), key);
-      gKeys.offsets.push_back({nullptr, static_cast<int>(offset),
+      list.records.push_back({nullptr, static_cast<int>(offset),
                                static_cast<uint8_t>(used < kRecBlockSize ? used : kRecBlockSize),
                                static_cast<uint8_t>(other ? kRecordOtherSpelling : 0), 0});
       ++count;
     }
   }
+  return count;
+}
+
+// Keeps the key's records (appendKeyRecords) under a new entry.
+const KeyEntry* keyCacheFill(DicContext* c, int number, const unsigned char* key, int length, uint32_t hash) {
+  if ((gKeys.used + 1) * 10 > gKeys.table.size() * 7) keyCacheGrow();
+  KeyEntry e{};
+  e.first = static_cast<uint32_t>(gKeys.list.records.size());
+  e.length = static_cast<uint8_t>(length);
+  e.tag = static_cast<uint8_t>(number << 1 | (mayBePrefix(c, key, length) ? 1 : 0));
+  const uint32_t count = appendKeyRecords(c, key, length, gKeys.list);
   if (count >= kKeyManyRecords) {
     gKeys.manyCounts.push_back({e.first, count});
     e.count = kKeyManyRecords;
@@ -414,7 +430,7 @@ const KeyEntry* keyCacheFill(DicContext* c, int number, const unsigned char* key
 // kept (the caller then walks the index itself).
 const KeyEntry* keyCacheGet(DicContext* c, const unsigned char* key, int length) {
   if (gKeys.generation != gRecGeneration || gKeys.table.empty() || gKeys.used >= kKeyCacheMaxEntries ||
-      gKeys.offsets.size() >= kKeyCacheMaxOffsets) {
+      gKeys.list.records.size() >= kKeyCacheMaxOffsets) {
     gKeys.clear();
     gKeys.generation = gRecGeneration;
   }
@@ -471,19 +487,15 @@ void keyCachePrefetch(const DicContext* c, const unsigned char* text, int length
   }
 }
 
-// The next record of a kept key: *counter is 0 before the first call, then
-// 2 + the next position in the list. A record whose kept decoding s's
-// passOver rejects is passed over unread (s null: none is).
-RecHandle* keyCacheNext(DicContext* c, const KeyEntry* e, int* counter, JdcPrefixScan* s = nullptr) {
+// The next record of a key whose records are the run of count; their kept
+// fields belong to the kept decodings' epoch. *counter is 0 before the first
+// call, then 2 + the next position in the run. A record whose kept decoding
+// s's passOver rejects is passed over unread (s null: none is).
+RecHandle* keyRecordNext(DicContext* c, KeyRecord* run, uint32_t count, unsigned epoch, int* counter,
+                         JdcPrefixScan* s) {
   uint32_t at = *counter >= 2 ? static_cast<uint32_t>(*counter - 2) : 0;
-  // Kept decodings dropped since: what the records knew of them goes.
-  if (gKeys.keptEpoch != recKeptEpoch()) {
-    for (KeyCache::Record& r : gKeys.offsets) r.kept = nullptr;
-    gKeys.keptEpoch = recKeptEpoch();
-  }
-  const uint32_t count = gKeys.countOf(*e);
   for (; at < count; ++at) {
-    KeyCache::Record& r = gKeys.offsets[e->first + at];
+    KeyRecord& r = run[at];
     const int offset = r.offset;
     // A record already decoded is read from its kept copy.
     if (!r.kept) {
@@ -504,7 +516,7 @@ RecHandle* keyCacheNext(DicContext* c, const KeyEntry* e, int* counter, JdcPrefi
     // for now so that its cache misses overlap; and the next record's.
     if (r.kept) __builtin_prefetch(recKeptBlobOf(r.kept, keptLength));
     if (at + 1 < count) {
-      const KeyCache::Record& n = gKeys.offsets[e->first + at + 1];
+      const KeyRecord& n = run[at + 1];
       if (n.kept) {
         __builtin_prefetch(n.kept);
         __builtin_prefetch(recKeptBlobOf(n.kept, n.keptLength));
@@ -528,13 +540,13 @@ RecHandle* keyCacheNext(DicContext* c, const KeyEntry* e, int* counter, JdcPrefi
       if (r.kept) recKeptNote(h, r.kept);
       if (s) {
         s->kept = r.kept;
-        s->keptEpoch = gKeys.keptEpoch;
+        s->keptEpoch = epoch;
       }
       *counter = static_cast<int>(at) + 3;
       // The next record of the key is usually asked for next: the rest of
       // its copy too.
       if (at + 1 < count) {
-        const KeyCache::Record& n = gKeys.offsets[e->first + at + 1];
+        const KeyRecord& n = run[at + 1];
         if (n.kept) __builtin_prefetch(recKeptRecordOf(n.kept) + 64);
       }
       return h;
@@ -544,6 +556,98 @@ RecHandle* keyCacheNext(DicContext* c, const KeyEntry* e, int* counter, JdcPrefi
   return nullptr;
 }
 
+// The next record of a kept key (keyRecordNext).
+RecHandle* keyCacheNext(DicContext* c, const KeyEntry* e, int* counter, JdcPrefixScan* s = nullptr) {
+  // Kept decodings dropped since: what the records knew of them goes.
+  KeyRecordList& list = gKeys.list;
+  if (list.keptEpoch != recKeptEpoch()) {
+    for (KeyRecord& r : list.records) r.kept = nullptr;
+    list.keptEpoch = recKeptEpoch();
+  }
+  return keyRecordNext(c, list.records.data() + e->first, gKeys.countOf(*e), list.keptEpoch, counter, s);
+}
+
+// ---- Prefix indexes ----
+// A system dictionary's keys in a trie built with it (engine/pfx.h), each
+// with its records as the kept look-ups would find them: a prefix scan steps
+// through the trie a byte at a time instead of probing the kept look-ups
+// once per prefix.
+
+}  // namespace
+
+struct JdcPrefixIndex {
+  DicImage file;
+  PfxIndex trie;
+  // The trie's records as the look-ups use them, filled a key's run at a
+  // time on its first look-up (a filled record has a non-zero offset).
+  KeyRecord* records = nullptr;
+  // The runs filled so far, whose kept fields belong to keptEpoch.
+  std::vector<std::pair<uint32_t, uint32_t>> filled;
+  unsigned keptEpoch = 0;
+};
+
+namespace {
+
+bool gUsePrefixIndexes = true;
+
+void freePrefixIndex(DicContext* c) {
+  if (!c->prefixIndex) return;
+  dicImageFree(&c->prefixIndex->file);
+  std::free(c->prefixIndex->records);
+  delete c->prefixIndex;
+  c->prefixIndex = nullptr;
+}
+
+// The pair's own index beside it, when there is one and it belongs to the
+// pair as opened (both images in memory): true with it in place.
+bool loadPrefixIndex(DicContext* c, const char* basePath) {
+  if (!gUsePrefixIndexes || !c->image.bytes || !c->index.image.bytes) return false;
+  plat::File f;
+  if (!f.open(pathWithExt(basePath, ".pfx"), plat::File::Read)) return false;
+  auto* x = new (std::nothrow) JdcPrefixIndex();
+  if (!x) return false;
+  const PfxFingerprint fp = pfxFingerprint(c->image.bytes, c->image.size, c->index.image.bytes, c->index.image.size);
+  // Zeroed pages that stay untouched until a key's run is filled.
+  if (dicImageLoad(&x->file, f) < 0 || !pfxOpen(x->file.bytes, x->file.size, fp, &x->trie) ||
+      !(x->records = static_cast<KeyRecord*>(std::calloc(x->trie.recordCount + size_t{1}, sizeof(KeyRecord))))) {
+    dicImageFree(&x->file);
+    delete x;
+    return false;
+  }
+  // Every record names a place in the file and a read of at most a block:
+  // a run's first offset also tells whether the run has been filled.
+  for (uint32_t i = 0; i < x->trie.recordCount; ++i) {
+    const PfxRecord r = pfxRecordAt(x->trie, i);
+    if (r.offset == 0 || r.offset > 0x7FFFFFFF || r.readLength > kRecBlockSize) {
+      c->prefixIndex = x;
+      freePrefixIndex(c);
+      return false;
+    }
+  }
+  c->prefixIndex = x;
+  return true;
+}
+
+// The next record of the key whose records are the run at first.
+RecHandle* prefixIndexNext(DicContext* c, JdcPrefixIndex* x, uint32_t first, uint32_t count, int* counter,
+                           JdcPrefixScan* s) {
+  if (x->keptEpoch != recKeptEpoch()) {
+    for (const auto& [at, n] : x->filled)
+      for (uint32_t i = 0; i < n; ++i) x->records[at + i].kept = nullptr;
+    x->keptEpoch = recKeptEpoch();
+  }
+  KeyRecord* run = x->records + first;
+  if (!run[0].offset) {
+    for (uint32_t i = 0; i < count; ++i) {
+      const PfxRecord r = pfxRecordAt(x->trie, first + i);
+      run[i] = KeyRecord{nullptr, static_cast<int>(r.offset & 0x7FFFFFFF), r.readLength,
+                         static_cast<uint8_t>(r.flags & kRecordOtherSpelling), 0};
+    }
+    x->filled.emplace_back(first, count);
+  }
+  return keyRecordNext(c, run, count, x->keptEpoch, counter, s);
+}
+
 int indexOffset(const DicContext* c, int64_t dataOffset) {
   return static_cast<int>(c->halving ? dataOffset / 2 : dataOffset);
 }
@@ -551,47 +655,55 @@ int indexOffset(const DicContext* c, int64_t dataOffset) {
 inline uint32_t prefixStep(uint32_t h, unsigned char b) { return (h ^ b) * 16777619u; }
 constexpr uint32_t kPrefixSeed = 2166136261u;
 
-// Marks every byte prefix of every key that a look-up can match: the keys of
-// the record behind each index entry, read as a look-up reads it. Without
-// both images in memory the dictionary has no filter and is searched in full.
-void buildPrefixFilter(DicContext* c) {
-  if (!c->image.bytes || c->image.size <= static_cast<uint64_t>(c->dataOrigin)) return;
-  struct Build {
+// Calls fn with every key that a look-up can match: the keys of the record
+// behind each index entry, read as a look-up reads it (a key once for each
+// entry). False when the pair is not held in memory.
+template <typename F>
+bool forEachIndexedKey(DicContext* c, F&& fn) {
+  if (!c->image.bytes || c->image.size <= static_cast<uint64_t>(c->dataOrigin)) return false;
+  struct Walk {
     DicContext* c;
-    uint64_t* set;
-    uint32_t mask;
-  } b{c, nullptr, 0};
-  uint64_t bits = 1u << 12;
-  while (bits < c->image.size * 2 && bits < (uint64_t{1} << 31)) bits <<= 1;
-  b.set = static_cast<uint64_t*>(memLargeAlloc(static_cast<size_t>(bits / 8), true));
-  if (!b.set) return;
-  b.mask = static_cast<uint32_t>(bits - 1);
+    F* fn;
+  } w{c, &fn};
   auto visit = [](void* arg, int candidate) {
-    Build& b = *static_cast<Build*>(arg);
-    int64_t offset = b.c->halving ? static_cast<int64_t>(candidate) * 2 : candidate;
-    uint64_t pos = static_cast<uint64_t>(b.c->dataOrigin) + static_cast<uint64_t>(offset);
-    if (candidate <= 0 || offset > 0x7FFFFFFF || pos >= b.c->image.size) return;
-    const unsigned char* rec = b.c->image.bytes + pos;
-    uint64_t avail = b.c->image.size - pos;
+    Walk& w = *static_cast<Walk*>(arg);
+    int64_t offset = w.c->halving ? static_cast<int64_t>(candidate) * 2 : candidate;
+    uint64_t pos = static_cast<uint64_t>(w.c->dataOrigin) + static_cast<uint64_t>(offset);
+    if (candidate <= 0 || offset > 0x7FFFFFFF || pos >= w.c->image.size) return;
+    const unsigned char* rec = w.c->image.bytes + pos;
+    uint64_t avail = w.c->image.size - pos;
     int limit = avail < static_cast<uint64_t>(kRecBlockSize) ? static_cast<int>(avail) : kRecBlockSize;
     if (limit < kRecHeadSize || rec[JDC_R_STREAM] == 0) return;
     int used = static_cast<int>(get16(rec + JDC_R_USED));
     if (used < kRecHeadSize) return;
     if (used < limit) limit = used;
-    forEachKey(rec, limit, [&](const char* key) {
-      uint32_t h = kPrefixSeed;
-      for (const char* k = key; *k; ++k) {
-        h = prefixStep(h, static_cast<unsigned char>(*k));
-        b.set[(h & b.mask) >> 6] |= uint64_t{1} << (h & 63);
-      }
-    });
+    forEachKey(rec, limit, *w.fn);
   };
-  if (idxVisitOffsets(&c->index, visit, &b) < 0) {
-    std::free(b.set);
+  return idxVisitOffsets(&c->index, visit, &w) >= 0;
+}
+
+// Marks every byte prefix of every key that a look-up can match. Without
+// both images in memory the dictionary has no filter and is searched in full.
+void buildPrefixFilter(DicContext* c) {
+  if (!c->image.bytes || c->image.size <= static_cast<uint64_t>(c->dataOrigin)) return;
+  uint64_t bits = 1u << 12;
+  while (bits < c->image.size * 2 && bits < (uint64_t{1} << 31)) bits <<= 1;
+  auto* set = static_cast<uint64_t*>(memLargeAlloc(static_cast<size_t>(bits / 8), true));
+  if (!set) return;
+  const auto mask = static_cast<uint32_t>(bits - 1);
+  const bool walked = forEachIndexedKey(c, [&](const char* key) {
+    uint32_t h = kPrefixSeed;
+    for (const char* k = key; *k; ++k) {
+      h = prefixStep(h, static_cast<unsigned char>(*k));
+      set[(h & mask) >> 6] |= uint64_t{1} << (h & 63);
+    }
+  });
+  if (!walked) {
+    std::free(set);
     return;
   }
-  c->prefixBits = b.set;
-  c->prefixMask = b.mask;
+  c->prefixBits = set;
+  c->prefixMask = mask;
 }
 
 // Filters of at most this many bits are small enough to be asked before the
@@ -893,7 +1005,7 @@ DicContext* jdcOpen(DicContext* c, const char* basePath, const char* modes, int 
   if (letter == 'w' && !plat::renameFile(fresh, jdcPath)) return fail();
   // Appending is only safe once a cut record is gone.
   if (letter == 'u' && jdcRecover(c) < 0) return fail();
-  if (c->readOnly) buildPrefixFilter(c);
+  if (c->readOnly && !loadPrefixIndex(c, basePath)) buildPrefixFilter(c);
   c->slot = slot;
   c->open = 1;
   recTouchGeneration();
@@ -908,6 +1020,7 @@ int jdcClose(DicContext* c) {
     if (c->headerDirty) writeHeaderNow(c);
   }
   int r = idxClose(&c->index);
+  freePrefixIndex(c);
   c->stream.close();
   dicImageFree(&c->image);
   std::free(c->prefixBits);
@@ -1106,6 +1219,31 @@ namespace {
 // Inlined into jdcLookupLongest, which asks it for every prefix.
 [[gnu::always_inline]] inline RecHandle* scanNextRecord(DicContext* c, JdcPrefixScan* s, const unsigned char* key,
                                                          int keyLength, bool kept, bool filterFirst, bool* over) {
+  if (JdcPrefixIndex* x = c->prefixIndex) {
+    if (s->counter == 0) {
+      // The trie from the node of the key's first nodeLength bytes (the
+      // scan's keys grow by a character at a time) to the whole key.
+      if (s->nodeLength > keyLength) {
+        s->node = 0;
+        s->nodeLength = 0;
+      }
+      while (s->nodeLength < keyLength) {
+        const int n = pfxStep(x->trie, &s->node, key, s->nodeLength, keyLength);
+        if (!n) {
+          *over = true;  // no key starts with these bytes
+          return nullptr;
+        }
+        s->nodeLength += n;
+      }
+      *over = false;
+      uint32_t first = 0, count = 0;
+      if (!pfxRun(x->trie, s->node, &first, &count)) return nullptr;  // no such key: a longer one may follow
+      s->keyFirst = first;
+      s->keyCount = count;
+    }
+    *over = false;
+    return prefixIndexNext(c, x, s->keyFirst, s->keyCount, &s->counter, s);
+  }
   const KeyEntry* e = nullptr;
   if (filterFirst && s->counter == 0 && !mayBePrefix(c, key, keyLength)) {
     *over = true;
@@ -1132,7 +1270,7 @@ namespace {
 }  // namespace
 
 void jdcPrefetchLookups(const DicContext* c, const unsigned char* text, int length) {
-  if (!c || !c->open || !text || length <= 0 || !keyCacheable(c)) return;
+  if (!c || !c->open || !text || length <= 0 || !keyCacheable(c) || c->prefixIndex) return;
   // A small prefix filter, asked first, stays in the cache (jdcLookupLongest).
   if (c->prefixBits && c->prefixMask < kSmallPrefixFilterBits) return;
   keyCachePrefetch(c, text, length);
@@ -1148,6 +1286,8 @@ RecHandle* jdcLookupLongest(DicContext* c, const unsigned char* text, int length
     // The key bytes are written before they are read: only the counters start at zero.
     s->fullWidth = s->counter = s->keyLength = s->done = 0;
     s->prefixEnd = charLength(text[0]);
+    s->node = 0;
+    s->nodeLength = 0;
   }
   s->kept = nullptr;
   if (s->done) return nullptr;
@@ -1164,6 +1304,9 @@ RecHandle* jdcLookupLongest(DicContext* c, const unsigned char* text, int length
       if (over) break;  // no longer key either
       if (h) {
         s->matched = s->prefixEnd;
+        // The next call steps on from here: its first read is asked for
+        // while the caller works on this record.
+        if (c->prefixIndex && s->prefixEnd < length) pfxPrefetchStep(c->prefixIndex->trie, s->node, text, s->prefixEnd, length);
         return h;
       }
       s->counter = 0;
@@ -1202,6 +1345,8 @@ RecHandle* jdcLookupLongest(DicContext* c, const unsigned char* text, int length
     s->prefixEnd = at;
     s->fullWidth = 1;
     s->counter = 0;
+    s->node = 0;  // the converted keys from the trie's root
+    s->nodeLength = 0;
   }
   while (s->prefixEnd <= length) {
     RecHandle* h = scanNextRecord(c, s, s->key, s->keyLength, kept, filterFirst, &over);
@@ -1223,3 +1368,43 @@ int jdcScanExamined(const JdcPrefixScan* s, int length) {
   // a pass to the end of the text, or the retry, read it all.
   return s->fullWidth || s->prefixEnd > length ? length + 1 : s->prefixEnd;
 }
+
+int jdcWritePrefixIndex(const char* basePath) {
+  if (!basePath) return -1;
+  DicContext c;
+  const bool use = gUsePrefixIndexes;
+  gUsePrefixIndexes = false;  // the keys come from the pair itself
+  const bool opened = jdcOpen(&c, basePath, "r", -1, 0, 0) != nullptr;
+  gUsePrefixIndexes = use;
+  if (!opened) return -1;
+  std::vector<std::string> names;
+  const bool walked = c.index.image.bytes && forEachIndexedKey(&c, [&](const char* key) {
+    if (*key) names.emplace_back(key);
+  });
+  std::sort(names.begin(), names.end());
+  names.erase(std::unique(names.begin(), names.end()), names.end());
+  // Each key's records as the kept look-ups find them, in the same order.
+  std::vector<PfxKey> keys;
+  keys.reserve(names.size());
+  KeyRecordList list;
+  for (std::string& name : names) {
+    list.records.clear();
+    appendKeyRecords(&c, reinterpret_cast<const unsigned char*>(name.data()), static_cast<int>(name.size()), list);
+    PfxKey k;
+    k.bytes = std::move(name);
+    for (const KeyRecord& r : list.records)
+      k.records.push_back(PfxRecord{static_cast<uint32_t>(r.offset), r.readLength, r.flags});
+    keys.push_back(std::move(k));
+  }
+  std::string file;
+  const bool built =
+      walked && names.size() < 0x7FFFFFFF &&
+      pfxBuild(keys, pfxFingerprint(c.image.bytes, c.image.size, c.index.image.bytes, c.index.image.size), &file);
+  jdcClose(&c);
+  if (!built) return -1;
+  return plat::writeFileAtomic(pathWithExt(basePath, ".pfx"), file) ? 0 : -1;
+}
+
+bool jdcHasPrefixIndex(const DicContext* c) { return c && c->open && c->prefixIndex; }
+
+void jdcUsePrefixIndexes(bool use) { gUsePrefixIndexes = use; }

@@ -30,6 +30,7 @@ bool syncFile(const std::string& path) {
 void removeTemp(const std::string& base) {
   std::remove((base + ".jdc").c_str());
   std::remove((base + ".idx").c_str());
+  std::remove((base + ".pfx").c_str());
 }
 
 // Opens what was written and checks that the header, the record count and the
@@ -158,10 +159,19 @@ bool compileDictionary(const std::vector<Entry>& entries, const std::string& out
     removeTemp(tmp);
     return false;
   }
-  // The index goes first: a reader that opens between the two renames probes
-  // the new index over the old records, and a look-up passes over every
-  // candidate whose keys do not match.
-  if (std::rename((tmp + ".idx").c_str(), (outBase + ".idx").c_str()) != 0 ||
+  // A system dictionary's prefix index is built from the pair as written.
+  const bool prefixIndex = opt.kind == JDC_KIND_SYSTEM;
+  if (prefixIndex && jdcWritePrefixIndex(tmp.c_str()) < 0) {
+    removeTemp(tmp);
+    err = tmp + ".pfx: the prefix index cannot be written";
+    return false;
+  }
+  // The indexes go first: a reader that opens between the renames probes the
+  // new index over the old records, and a look-up passes over every
+  // candidate whose keys do not match; a prefix index that is not the pair's
+  // is not used.
+  if ((prefixIndex && std::rename((tmp + ".pfx").c_str(), (outBase + ".pfx").c_str()) != 0) ||
+      std::rename((tmp + ".idx").c_str(), (outBase + ".idx").c_str()) != 0 ||
       std::rename((tmp + ".jdc").c_str(), (outBase + ".jdc").c_str()) != 0) {
     err = outBase + ": the built files cannot be renamed into place: " + std::strerror(errno);
     removeTemp(tmp);

@@ -159,11 +159,27 @@ TEST(CompiledDictionaries, SameSourceSameBytes) {
   ASSERT_GT(a.size(), 1024u);
   EXPECT_TRUE(a == b);
   EXPECT_TRUE(test::readFile(t.file("a.idx")) == test::readFile(t.file("b.idx")));
+  EXPECT_TRUE(test::readFile(t.file("a.pfx")) == test::readFile(t.file("b.pfx")));
   uint32_t when = 0;
   hdrGetField(reinterpret_cast<const unsigned char*>(a.data()) + JDC_H_BUILDTIME, 4, 'i', &when);
   EXPECT_EQ(when, 1700000000u);
   EXPECT_EQ(static_cast<unsigned char>(a[JDC_H_KIND]), JDC_KIND_SYSTEM);
   EXPECT_EQ(static_cast<unsigned char>(a[JDC_H_HALVING]), 1);
+}
+
+// A system dictionary gets its prefix index beside it, which the engine
+// takes; a user dictionary, which changes as it is used, gets none.
+TEST(CompiledDictionaries, SystemDictionariesComeWithTheirPrefixIndex) {
+  ScratchDir t;
+  std::string src = test::sourceDir() + "/data/base.src", err;
+  ASSERT_EQ(run("compile '" + src + "' '" + t.file("sys") + "'", t, &err), 0) << err;
+  ASSERT_EQ(run("compile --user '" + src + "' '" + t.file("user") + "'", t, &err), 0) << err;
+  EXPECT_GT(test::readFile(t.file("sys.pfx")).size(), 64u);
+  EXPECT_EQ(listing(t.path).find("user.pfx"), std::string::npos) << listing(t.path);
+  DicContext c;
+  ASSERT_NE(jdcOpen(&c, t.file("sys").c_str(), "r", -1, 0, 0), nullptr);
+  EXPECT_TRUE(jdcHasPrefixIndex(&c));
+  jdcClose(&c);
 }
 
 TEST(CompiledDictionaries, IndexSizedForTheKeys) {
@@ -245,7 +261,8 @@ TEST(CompiledDictionaries, FailedBuildsKeepThePreviousDictionaries) {
   test::writeFile(src, u8("本 ほん 名詞 : = book/E_N/C\n"));
   std::string err;
   ASSERT_EQ(run("compile '" + src + "' '" + t.file("viruz2") + "'", t, &err), 0) << err;
-  std::string jdc = test::readFile(t.file("viruz2.jdc")), idx = test::readFile(t.file("viruz2.idx"));
+  std::string jdc = test::readFile(t.file("viruz2.jdc")), idx = test::readFile(t.file("viruz2.idx")),
+              pfx = test::readFile(t.file("viruz2.pfx"));
 
   // A malformed line: FILE:LINE and what was expected; nothing replaced.
   test::writeFile(src, u8("本 ほん 名詞 : = book/E_N/C\n\n読む よむ 動詞/マ行五段 : @が:名詞 = $3 read\n"));
@@ -265,6 +282,7 @@ TEST(CompiledDictionaries, FailedBuildsKeepThePreviousDictionaries) {
 
   EXPECT_TRUE(test::readFile(t.file("viruz2.jdc")) == jdc);
   EXPECT_TRUE(test::readFile(t.file("viruz2.idx")) == idx);
+  EXPECT_TRUE(test::readFile(t.file("viruz2.pfx")) == pfx);
   EXPECT_EQ(listing(t.path).find(".tmp"), std::string::npos) << listing(t.path);
 }
 
