@@ -44,7 +44,9 @@ class VerbalNounTest : public SearchGenFixture {
         u8"発生 はっせい 名詞 : feat=動き = occurrence/英名詞/C\n"
         u8"発生する はっせいする 動詞/サ変１ +はっせいする : @が:名詞 @を?:名詞 = "
         u8"$1 occur/英動詞/forms=occurred,occurred,occurring,occurs $2\n"
-        u8"エラー - 名詞 : feat=現象 = error/英名詞/C\n";
+        u8"エラー - 名詞 : feat=現象 = error/英名詞/C\n"
+        u8"壊れる こわれる 動詞/一段 +こわれる : @が:名詞 = $1 be/英動詞 broken/英形容詞\n"
+        u8"テーブル - 名詞 : feat=人工物 = table/英名詞/C\n";
     compileSource(reinterpret_cast<const char*>(kImported), root() + "/sys/jesys");
   }
 };
@@ -106,5 +108,22 @@ TEST_F(VerbalNounTest, VerbalNounGoingOnAsALabel) {
       {"ロード中", "loading"},
       {"初期化中です", "initializing"},
       {"エラーの発生中", "occurrence of error"},
+  });
+}
+
+// A clause before 場合があります holds in some cases: it may hold, as before
+// 可能性があります ("may be broken", not "there is a case to be broken").
+TEST_F(VerbalNounTest, ClauseThatMayHold) {
+  expectEnglish(1, {
+      {"ドライバが壊れる場合もあります。", "the driver may be broken ."},
+      {"エラーが発生する場合があります。", "an error may occur ."},
+      {"画像が壊れる場合があります。", "the image may be broken ."},
+      {"サーバーはモジュールをロードする場合があります。", "the server may load a module ."},
+      {"サーバーが画像を削除する場合もあります。", "the server may delete an image ."},
+      {"パスワードを変更する場合があります。", "it may change a password ."},
+      {"テーブルが壊れている可能性があります。", "the table may be broken ."},
+      {"エラーが発生する可能性があります。", "an error may occur ."},
+      {"サーバーがドライバを初期化する可能性があります。", "the server may initialize a driver ."},
+      {"画像の転送に失敗する場合があります。", "it may fail to transfer the image ."},
   });
 }
