@@ -1,6 +1,6 @@
 // Verbal nouns (する-nouns: 取得, 設定, ロード) under the light constructions of
 // messages, which English says with the noun's verb: …に失敗しました "failed
-// to get …", …に成功しました "succeeded in loading …". The driver runs the
+// to get …", …に成功しました "succeeded in loading …", …を行う "load …". The driver runs the
 // structure search and generation over dictionaries compiled from
 // data/base.src and the words below, written as the EDICT import writes them:
 // a noun of nominalised English beside its サ変 verb.
@@ -46,7 +46,9 @@ class VerbalNounTest : public SearchGenFixture {
         u8"$1 occur/英動詞/forms=occurred,occurred,occurring,occurs $2\n"
         u8"エラー - 名詞 : feat=現象 = error/英名詞/C\n"
         u8"壊れる こわれる 動詞/一段 +こわれる : @が:名詞 = $1 be/英動詞 broken/英形容詞\n"
-        u8"テーブル - 名詞 : feat=人工物 = table/英名詞/C\n";
+        u8"テーブル - 名詞 : feat=人工物 = table/英名詞/C\n"
+        u8"行う おこなう 動詞/ワ行五段 +おこなう : @が:名詞 @を:名詞 = $1 perform/英動詞 $2 ; "
+        u8"$1 do/英動詞/forms=did,done,doing,does $2\n";
     compileSource(reinterpret_cast<const char*>(kImported), root() + "/sys/jesys");
   }
 };
@@ -125,5 +127,24 @@ TEST_F(VerbalNounTest, ClauseThatMayHold) {
       {"エラーが発生する可能性があります。", "an error may occur ."},
       {"サーバーがドライバを初期化する可能性があります。", "the server may initialize a driver ."},
       {"画像の転送に失敗する場合があります。", "it may fail to transfer the image ."},
+  });
+}
+
+// VN を行う is the noun's verb, with the noun's の phrase as its object and
+// the tense, negation and request of 行う. A focus word on the noun keeps
+// "perform" and the noun.
+TEST_F(VerbalNounTest, PerformedVerbalNoun) {
+  expectEnglish(1, {
+      {"モジュールのロードを行います。", "it loads the module ."},
+      {"プロパティの取得を行う。", "it gets the property ."},
+      {"ディレクトリの削除を行いました。", "it deleted the directory ."},
+      {"パスワードの変更を行ってください。", "please change the password ."},
+      {"ドライバの初期化を行いません。", "it does not initialize the driver ."},
+      {"サーバーからの画像の転送を行う。", "it transfers the image from a server ."},
+      {"画像の保存を行いました。", "it saved the image ."},
+      {"ディレクトリの作成を行うことができません。", "it cannot create the directory ."},
+      {"サーバーはライブラリのロードを行う。", "the server loads the library ."},
+      {"接続を行います。", "it connects ."},
+      {"画像の保存のみを行う。", "it performs only the saving of the image ."},
   });
 }

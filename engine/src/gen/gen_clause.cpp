@@ -9,6 +9,7 @@
 #include "engine/gen_clause.h"
 #include "engine/gen_np.h"
 #include "engine/gen_verb.h"
+#include "engine/hdl.h"
 #include "engine/mem.h"
 #include "engine/opt.h"
 #include "engine/prs.h"
@@ -460,6 +461,29 @@ GenNode* verbalNounComplement(const ClauseBuild& b, PrsNode* d) {
   return g;
 }
 
+// VN を行う, a verbal noun as the object of 行う, is the noun's verb: "restore
+// only data", not "perform the restoration only of data". The verb word of
+// the clause takes the noun's verb and the group returned holds what follows
+// it (the noun's object and phrases); NULL when the noun has no verb.
+GenNode* performedVerbalNoun(const ClauseBuild& b, PrsNode* R) {
+  static const char* const kPerform[] = {"perform", "do", "conduct"};
+  if (!b.verb || b.verb->kind != GEN_WORD_VERB || !textIsOneOf(b.verb, kPerform)) return nullptr;
+  const char* head = hdlSourceText(b.node->phrase.start, 6);
+  if (!head || (std::strncmp(head, "行", 2) != 0 && std::strncmp(head, "おこな", 6) != 0)) return nullptr;
+  // Only a plain を: a focus word on the noun (リンクのみ行う) stays with
+  // the noun phrase.
+  if (R->caseParticle != 258 || R->functionWordCount != 1 || R->bindingParticle || R->parallelParticle)
+    return nullptr;
+  GenNode* g = genVerbalNounPhrase(R, GEN_FORM_BASE);
+  GenNode* vg = first(g);
+  GenNode* w = first(vg);
+  if (!w) return nullptr;
+  b.verb->text = w->text;
+  b.verb->englishWord = w->englishWord;
+  genUnlink(vg);
+  return g;
+}
+
 // A verb that English uses without an object where Japanese names none
 // (応答しません "does not reply", 接続できません "cannot connect", 警告する
 // "warn"): no "it" is supplied for its empty を slot. A verb of changing a
@@ -579,7 +603,7 @@ void slotReference(ClauseBuild& b, const WordEnglish* item, GenNode* poss) {
             } else {
               phrase = genPrepPhrase(R, P, nullptr, 0);
             }
-          } else {
+          } else if (!(objectSlot && !poss && (phrase = performedVerbalNoun(b, R)))) {
             phrase = poss ? poss : nounPhraseOf(b, R, GEN_ROLE_COMPLEMENT, item);
           }
           if (phrase && b.cursor && b.cursor->kind == 77 && genIsLonePronoun(phrase)) {
