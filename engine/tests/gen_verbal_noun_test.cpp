@@ -109,6 +109,8 @@ TEST_F(VerbalNounTest, VerbalNounGoingOnAsALabel) {
       {"画像の保存中です", "saving the image"},
       {"ロード中", "loading"},
       {"初期化中です", "initializing"},
+      {"初期化中…", "initializing ..."},
+      {"モジュールのロード中…", "loading the module ..."},
       {"エラーの発生中", "occurrence of error"},
   });
 }

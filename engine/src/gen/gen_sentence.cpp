@@ -1271,11 +1271,11 @@ GenNode* genGenerate(PrsNode* analysis) {
       bool prep = !(r->phrase.flags & 0x800) && r->functionWordCount > 0 && r->principalFunctionWord != 0 &&
                   r->principalFunctionWord != 257 && r->principalFunctionWord != 258 &&
                   r->principalFunctionWord != 513 && !(r->functionWordCount == 1 && r->punctuationCode == 3074);
-      if (prep) {
-        piece = genPrepPhrase(r, nullptr, nullptr, 0);
-      } else {
+      if (!prep) {
         int article = (!prsFirstDependent(r) && r->markKind == 15) ? 1 : 0;
         piece = genNounPhrase(r, nullptr, 0, article, 0, nullptr, 0, 0, nullptr, 1, 0);
+      } else if (!(piece = genGoingOnPhrase(r))) {
+        piece = genPrepPhrase(r, nullptr, nullptr, 0);
       }
       headlineArticle(piece);
     } else if (cls == 26 || cls == 48) {
