@@ -18,6 +18,8 @@ class VerbalNounTest : public SearchGenFixture {
     SearchGenFixture::SetUpTestSuite();
     static const char8_t kImported[] =
         u8"失敗 しっぱい 名詞 : feat=動き = failure/英名詞/C ; mistake/英名詞/C\n"
+        u8"成功 せいこう 名詞 : feat=動き = hit/英名詞/C ; success/英名詞/C\n"
+        u8"成功する せいこうする 動詞/サ変１ +せいこうする : @が:名詞 @を:名詞 = $1 hit/英動詞/forms=hit,hit,hitting,hits $2\n"
         u8"失敗する しっぱいする 動詞/サ変１ +しっぱいする : @が:名詞 @を?:名詞 = $1 fail/英動詞 $2\n"
         u8"取得 しゅとく 名詞 : feat=動き = acquisition/英名詞 ; obtaining/英名詞\n"
         u8"削除 さくじょ 名詞 : feat=現象 = deletion/英名詞 ; elimination/英名詞\n"
@@ -148,5 +150,16 @@ TEST_F(VerbalNounTest, PerformedVerbalNoun) {
       {"サーバーはライブラリのロードを行う。", "the server loads the library ."},
       {"接続を行います。", "it connects ."},
       {"画像の保存のみを行う。", "it performs only the saving of the image ."},
+  });
+}
+
+// The copula follows a verbal noun, never its verb's stem: 成功です is the
+// noun "success", as the base vocabulary gives it, not "succeed".
+TEST_F(VerbalNounTest, CopulaAfterAVerbalNoun) {
+  expectEnglish(1, {
+      {"成功です。", "success ."},
+      {"失敗です。", "failure ."},
+      {"接続です。", "connection ."},
+      {"変更です。", "change ."},
   });
 }

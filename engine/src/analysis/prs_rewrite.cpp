@@ -1348,6 +1348,13 @@ bool sahenStemCaseNaka(const PhraseNode* p) {
   return end == p->funcPos[0] + 2 && std::strncmp(hdlSourceText(p->funcPos[0], 2), "中", 2) == 0;
 }
 
+// The bare stem of a サ変 verb before the copula (成功です read as "succeed"):
+// the copula follows the verbal noun, not the verb.
+bool sahenStemCopula(const PhraseNode* p) {
+  return p->cls == 33 && (p->flags & (PF_SAHEN | PF_GOKAN)) == (PF_SAHEN | PF_GOKAN) && wordCount(p) > 0 &&
+         (p->funcCodes[0] == 0x7001 || p->funcCodes[0] == 0x7002);
+}
+
 // A phrase ending in the 、 of a polite request (0x319, as in のほど、よろしく)
 // with nothing after it to join: that 、 is the plain comma of the reading
 // that ends in 0xC01.
@@ -1467,7 +1474,7 @@ bool boundNounSuffixAt(const PhraseNode* pos, const PhraseNode* previous) {
 // A reading that gives way to any other reading of its position; `previous`
 // and `following` are the phrases around it.
 bool misreading(const PhraseNode* p, const PhraseNode* previous, const PhraseNode* following) {
-  return strandedPrefix(p, following) || strandedSuffix(p, previous) || kanaNumeral(p) || sahenStemPurpose(p) || sahenStemCaseNaka(p) ||
+  return strandedPrefix(p, following) || strandedSuffix(p, previous) || kanaNumeral(p) || sahenStemPurpose(p) || sahenStemCaseNaka(p) || sahenStemCopula(p) ||
          danglingRequestComma(p) || interjectionWithParticles(p) || finalParticleMidSentence(p, following);
 }
 
