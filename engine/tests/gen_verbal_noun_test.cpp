@@ -74,6 +74,9 @@ TEST_F(VerbalNounTest, FailedOrSucceededInAVerbalNoun) {
       {"ライブラリのロードに成功しました。", "it succeeded in loading the library ."},
       {"接続に成功しました。", "it succeeded in connecting ."},
       {"ファイルを開くのに失敗しました。", "it failed to open a file ."},
+      // The reason after a colon is a piece of its own.
+      {"モジュールのロードに失敗しました: %s", "it failed to load the module : %s"},
+      {"画像の保存に失敗しました: エラー", "it failed to save the image : error"},
   });
 }
 

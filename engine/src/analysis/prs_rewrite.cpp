@@ -444,19 +444,25 @@ void noteDoneVerb(int start, const WordNode* verb) {
   gDoneVerbNext = (gDoneVerbNext + 1) % kDoneVerbMax;
 }
 
-// The サ変 verbs of the verbal nouns of the sentence in preparation, by the
-// noun's start: a position with a reading of the verb's bare stem (取得に
-// beside the noun 取得に). Cleared with each new phrase chain, so no older
-// sentence's note is found.
-constexpr int kVerbalNounMax = 64;
+// The サ変 verbs of verbal nouns, by the noun's start: a position with a
+// reading of the verb's bare stem (取得に beside the noun 取得に) notes the
+// verb and marks its noun readings; older notes are overwritten in turn, and
+// a marked phrase finds its own, the newest note of its start.
+constexpr int kVerbalNounMax = 256;
 DoneVerb gVerbalNouns[kVerbalNounMax];
-int gVerbalNounCount = 0;
+int gVerbalNounNext = 0;
 
-void noteVerbalNoun(const PhraseNode* a) {
+void noteVerbalNoun(PhraseNode* pos, const PhraseNode* a) {
   const bool stem = a->cls == 33 && (a->flags & (PF_SAHEN | PF_GOKAN)) == (PF_SAHEN | PF_GOKAN);
-  if (!stem || !a->word || a->word->senseCount <= 0 || gVerbalNounCount >= kVerbalNounMax) return;
-  if (gVerbalNounCount > 0 && gVerbalNouns[gVerbalNounCount - 1].start == a->start) return;
-  gVerbalNouns[gVerbalNounCount++] = DoneVerb{a->start, a->word};
+  if (!stem || !a->word || a->word->senseCount <= 0) return;
+  const DoneVerb& last = gVerbalNouns[(gVerbalNounNext + kVerbalNounMax - 1) % kVerbalNounMax];
+  if (last.verb != a->word || last.start != a->start) {
+    gVerbalNouns[gVerbalNounNext] = DoneVerb{a->start, a->word};
+    gVerbalNounNext = (gVerbalNounNext + 1) % kVerbalNounMax;
+  }
+  eachAlternative(pos, [&](PhraseNode* b) {
+    if (isNounCls(b->cls) && b->start == a->start) b->flags |= PF_VERBAL_NOUN;
+  });
 }
 
 }  // namespace
@@ -466,7 +472,6 @@ void prsPropagateClassFlags(PhraseNode* chain) {
   const WordNode* verbBefore = nullptr;
   bool notDoneBefore = false;
   int walked = 0;
-  gVerbalNounCount = 0;
   for (PhraseNode* pos = chain; pos && walked < kWalkMax; pos = pos->right, ++walked) {
     bool bareNounHere = false;
     const WordNode* verbHere = nullptr;
@@ -484,7 +489,7 @@ void prsPropagateClassFlags(PhraseNode* chain) {
         b->flags |= PF_DONE_PARTICIPLE;
       });
     for (PhraseNode* a = pos; a && steps < kWalkMax; a = a->left, ++steps) {
-      noteVerbalNoun(a);
+      noteVerbalNoun(pos, a);
       if (a->cls == 33 && (a->flags & PF_SAHEN) && (a->flags & PF_GOKAN)) {
         eachAlternative(pos, [](PhraseNode* b) {
           if (isNounCls(b->cls)) b->flags |= PF_SAHEN;
@@ -1584,8 +1589,10 @@ PhraseNode* prsCleanAlternatives(PhraseNode* chain) {
 }
 
 const WordNode* prsVerbalNounVerb(int start) {
-  for (int i = 0; i < gVerbalNounCount; ++i)
-    if (gVerbalNouns[i].start == start) return gVerbalNouns[i].verb;
+  for (int i = 1; i <= kVerbalNounMax; ++i) {
+    const DoneVerb& d = gVerbalNouns[(gVerbalNounNext - i + kVerbalNounMax) % kVerbalNounMax];
+    if (d.verb && d.start == start) return d.verb;
+  }
   return nullptr;
 }
 

@@ -1560,7 +1560,7 @@ GenNode* genPrepPhrase(PrsNode* node, PrsSlot* slot, GenNode* prepared, int firs
 }
 
 GenNode* genVerbalNounPhrase(PrsNode* H, int verbForm) {
-  if (!genIsNounClass(H) || H->partText) return nullptr;
+  if (!genIsNounClass(H) || H->partText || !(H->phrase.flags & PF_VERBAL_NOUN)) return nullptr;
   const WordNode* verb = prsVerbalNounVerb(H->phrase.start);
   const WordTranslation* t = verbEquivalent(verb);
   if (!t) return nullptr;
