@@ -59,7 +59,7 @@ class VerbalNounTest : public SearchGenFixture {
 
 // Xの VN に失敗しました: the verb of the noun in the to-infinitive, its の
 // phrase the object, a phrase with another particle after it; 成功 takes
-// "in" and the -ing form. A noun that names no action stays a phrase.
+// "in" and the -ing form.
 TEST_F(VerbalNounTest, FailedOrSucceededInAVerbalNoun) {
   expectEnglish(1, {
       {"モジュールのロードに失敗しました。", "it failed to load the module ."},
@@ -74,6 +74,9 @@ TEST_F(VerbalNounTest, FailedOrSucceededInAVerbalNoun) {
       {"ライブラリのロードに成功しました。", "it succeeded in loading the library ."},
       {"接続に成功しました。", "it succeeded in connecting ."},
       {"ファイルを開くのに失敗しました。", "it failed to open a file ."},
+      // A clause under こと is what failed too.
+      {"画像を保存することに失敗しました。", "it failed to save an image ."},
+      {"ドライバを初期化することに失敗しました。", "it failed to initialize a driver ."},
       // The reason after a colon is a piece of its own.
       {"モジュールのロードに失敗しました: %s", "it failed to load the module : %s"},
       {"画像の保存に失敗しました: エラー", "it failed to save the image : error"},

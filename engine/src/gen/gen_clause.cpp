@@ -456,6 +456,16 @@ GenNode* verbalNounComplement(const ClauseBuild& b, PrsNode* d) {
   const bool fail = textIs(b.verb, "fail");
   if (!fail && !textIs(b.verb, "succeed")) return nullptr;
   if (d->caseParticle != 259 || d->functionWordCount != 1 || d->bindingParticle || d->parallelParticle) return nullptr;
+  // A clause under こと says what failed the same way: 取り除くことに失敗しました
+  // "failed to remove", not "failed in a thing to remove".
+  if (fail && nominalisedClause(d)) {
+    PrsNode* clause = prsFirstDependent(d);
+    clause->attached = 1;
+    GenNode* g = make(GEN_TAIL);
+    g->source = d;
+    append(g, contentClause(clause, d, 4));
+    return g;
+  }
   GenNode* g = genVerbalNounPhrase(d, fail ? GEN_FORM_BASE : GEN_FORM_ING);
   if (g) genInsertBefore(first(g), word(GEN_WORD_LITERAL, fail ? "to" : "in"));
   return g;
