@@ -47,6 +47,8 @@ class VerbalNounTest : public SearchGenFixture {
         u8"発生する はっせいする 動詞/サ変１ +はっせいする : @が:名詞 @を?:名詞 = "
         u8"$1 occur/英動詞/forms=occurred,occurred,occurring,occurs $2\n"
         u8"エラー - 名詞 : feat=現象 = error/英名詞/C\n"
+        u8"待機 たいき 名詞 : = \"standing by\"/英名詞 ; \"awaiting an opportunity\"/英名詞/C\n"
+        u8"ヘッダ - 名詞 : feat=知的生産物 = header/英名詞/C\n"
         u8"壊れる こわれる 動詞/一段 +こわれる : @が:名詞 = $1 be/英動詞 broken/英形容詞\n"
         u8"テーブル - 名詞 : feat=人工物 = table/英名詞/C\n"
         u8"行う おこなう 動詞/ワ行五段 +おこなう : @が:名詞 @を:名詞 = $1 perform/英動詞 $2 ; "
@@ -118,6 +120,8 @@ TEST_F(VerbalNounTest, VerbalNounGoingOnAsALabel) {
       {"ロード中", "loading"},
       {"初期化中です", "initializing"},
       {"初期化中…", "initializing ..."},
+      {"ヘッダの待機中です", "waiting for the header"},
+      {"待機中", "waiting"},
       {"モジュールのロード中…", "loading the module ..."},
       {"エラーの発生中", "occurrence of error"},
   });
