@@ -51,6 +51,8 @@ class VerbalNounTest : public SearchGenFixture {
         u8"ヘッダ - 名詞 : feat=知的生産物 = header/英名詞/C\n"
         u8"壊れる こわれる 動詞/一段 +こわれる : @が:名詞 = $1 be/英動詞 broken/英形容詞\n"
         u8"テーブル - 名詞 : feat=人工物 = table/英名詞/C\n"
+        u8"返す かえす 動詞/サ行五段 +かえす : @が:名詞 @を:名詞 = $1 return/英動詞 $2\n"
+        u8"選ぶ えらぶ 動詞/バ行五段 +えらぶ : @が:名詞 @を:名詞 = $1 choose/英動詞/forms=chose,chosen,choosing,chooses $2\n"
         u8"行う おこなう 動詞/ワ行五段 +おこなう : @が:名詞 @を:名詞 = $1 perform/英動詞 $2 ; "
         u8"$1 do/英動詞/forms=did,done,doing,does $2\n";
     compileSource(reinterpret_cast<const char*>(kImported), root() + "/sys/jesys");
@@ -171,5 +173,23 @@ TEST_F(VerbalNounTest, CopulaAfterAVerbalNoun) {
       {"失敗です。", "failure ."},
       {"接続です。", "connection ."},
       {"変更です。", "change ."},
+  });
+}
+
+// A clause that ends in か before a comma, with no か after it, is the first
+// of two choices, "A or B", not an embedded question ("it may be broken
+// whether the file is not an image").
+TEST_F(VerbalNounTest, ClausesJoinedByKa) {
+  expectEnglish(1, {
+      {"ファイルは画像ではないか、壊れている可能性があります。", "a file is not an image or may be broken ."},
+      {"画像が壊れているか、ファイルが存在しません。", "the image is broken , or the file does not exist ."},
+      {"サーバーが画像を削除したか、ドライバが壊れています。", "the server deleted an image , or the driver is broken ."},
+      {"モジュールのロードに失敗したか、画像が壊れている可能性があります。", "it failed to load the module , or the image may be broken ."},
+      {"テーブルが壊れているか、存在しません。", "the table is broken or does not exist ."},
+      {"サーバーがライブラリをロードしたか、ドライバを初期化した可能性があります。", "the server loaded a library or may have initialized a driver ."},
+      {"ドライバが壊れているか、サーバーがエラーを返しました。", "the driver was broken , or the server returned an error ."},
+      {"ディレクトリが存在しないか、画像が壊れています。", "the directory does not exist , or the image is broken ."},
+      {"サーバーがエラーを返したか、接続に失敗しました。", "the server returned an error or failed to connect ."},
+      {"モジュールが存在しないか、ロードに失敗しました。", "the module did not exist or failed to load ."},
   });
 }

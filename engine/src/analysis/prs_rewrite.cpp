@@ -1360,6 +1360,28 @@ bool sahenStemCopula(const PhraseNode* p) {
          (p->funcCodes[0] == 0x7001 || p->funcCodes[0] == 0x7002);
 }
 
+// Whether a phrase from this position on reads a か (of a question, a list
+// or a choice of clauses).
+bool kaFrom(const PhraseNode* pos) {
+  int walked = 0;
+  for (; pos && walked < kWalkMax; pos = pos->right)
+    for (const PhraseNode* a = pos; a && walked < kWalkMax; a = a->left, ++walked)
+      for (int i = 0; i < wordCount(a); ++i)
+        if (a->funcCodes[i] == 0x407 || a->funcCodes[i] == 0x526 || a->funcCodes[i] == 0x614) return true;
+  return false;
+}
+
+// The question か (0x614) ending a clause before a comma, with no particle
+// after it and no other か later (壊れているか、無効です): that か joins two
+// clauses, "or" (0x526), which the position reads too. Before a later か
+// the two clauses are the choices of a question (描画するか、空白にするかを
+// 指定します "specify whether to draw or leave blank").
+bool questionKaBeforeComma(const PhraseNode* p, const PhraseNode* following) {
+  const int n = wordCount(p);
+  return n >= 2 && p->funcCodes[n - 2] == 0x614 && (p->funcCodes[n - 1] == 0xC01 || p->funcCodes[n - 1] == 0x319) &&
+         !kaFrom(following);
+}
+
 // A phrase ending in the 、 of a polite request (0x319, as in のほど、よろしく)
 // with nothing after it to join: that 、 is the plain comma of the reading
 // that ends in 0xC01.
@@ -1479,7 +1501,7 @@ bool boundNounSuffixAt(const PhraseNode* pos, const PhraseNode* previous) {
 // A reading that gives way to any other reading of its position; `previous`
 // and `following` are the phrases around it.
 bool misreading(const PhraseNode* p, const PhraseNode* previous, const PhraseNode* following) {
-  return strandedPrefix(p, following) || strandedSuffix(p, previous) || kanaNumeral(p) || sahenStemPurpose(p) || sahenStemCaseNaka(p) || sahenStemCopula(p) ||
+  return strandedPrefix(p, following) || strandedSuffix(p, previous) || kanaNumeral(p) || sahenStemPurpose(p) || sahenStemCaseNaka(p) || sahenStemCopula(p) || questionKaBeforeComma(p, following) ||
          danglingRequestComma(p) || interjectionWithParticles(p) || finalParticleMidSentence(p, following);
 }
 
