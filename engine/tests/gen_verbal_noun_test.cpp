@@ -193,3 +193,19 @@ TEST_F(VerbalNounTest, ClausesJoinedByKa) {
       {"モジュールが存在しないか、ロードに失敗しました。", "the module did not exist or failed to load ."},
   });
 }
+
+// VN中に beside a predicate says when: "while" and the -ing phrase.
+TEST_F(VerbalNounTest, WhileAVerbalNounGoesOn) {
+  expectEnglish(1, {
+      {"モジュールのロード中にエラーが発生しました。", "an error occurred while loading the module ."},
+      {"プロパティの取得中にエラーが発生しました。", "an error occurred while getting the property ."},
+      {"ディレクトリの削除中にエラーが発生しました。", "an error occurred while deleting the directory ."},
+      {"ディレクトリの作成中にエラーが発生しました。", "an error occurred while creating the directory ."},
+      {"パスワードの変更中にエラーが発生しました。", "an error occurred while changing the password ."},
+      {"ドライバの初期化中にエラーが発生しました。", "an error occurred while initializing the driver ."},
+      {"サーバーからの画像の転送中にエラーが発生しました。", "an error occurred while transferring the image from a server ."},
+      {"画像の保存中にエラーが発生しました。", "an error occurred while saving the image ."},
+      {"接続中にエラーが発生しました。", "an error occurred while connecting ."},
+      {"初期化中にエラーが発生しました。", "an error occurred while initializing ."},
+  });
+}

@@ -471,6 +471,22 @@ GenNode* verbalNounComplement(const ClauseBuild& b, PrsNode* d) {
   return g;
 }
 
+// VN中に, a verbal noun with 中に (or 中) beside a predicate, is when it happens:
+// "while": 作成中にエラーが発生しました "an error occurred while creating …",
+// not "in the creation of …". The group to place, or NULL.
+GenNode* whileVerbalNoun(PrsNode* d) {
+  if (d->functionWordCount != 1 || (d->caseParticle != 0x135 && d->caseParticle != 0x14F)) return nullptr;
+  if (d->phrase.funcCount != 1) return nullptr;
+  const int at = d->phrase.funcPos[0];
+  const int length = d->phrase.end - at;
+  const char* text = hdlSourceText(at, length);
+  if (!text || !((length == 2 && std::strncmp(text, "中", 2) == 0) || (length == 4 && std::strncmp(text, "中に", 4) == 0)))
+    return nullptr;
+  GenNode* g = genVerbalNounPhrase(d, GEN_FORM_ING);
+  if (g) genInsertBefore(first(g), word(GEN_WORD_LITERAL, "while"));
+  return g;
+}
+
 // VN を行う, a verbal noun as the object of 行う, is the noun's verb: "restore
 // only data", not "perform the restoration only of data". The verb word of
 // the clause takes the noun's verb and the group returned holds what follows
@@ -1245,7 +1261,7 @@ GenNode* genMainClause(PrsNode* node, GenNode* X) {
       } else if (resultativeNi(b, d)) {
         d->attached = 1;
         continue;
-      } else if (!(l = verbalNounComplement(b, d))) {
+      } else if (!(l = verbalNounComplement(b, d)) && !(l = whileVerbalNoun(d))) {
         PrsSlot* slot = nullptr;
         for (int k = 0; b.F && k < b.F->slotCount; ++k)
           if (b.F->slots[k].filler == d) slot = &b.F->slots[k];
