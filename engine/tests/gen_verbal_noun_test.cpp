@@ -194,7 +194,9 @@ TEST_F(VerbalNounTest, ClausesJoinedByKa) {
   });
 }
 
-// VN中に beside a predicate says when: "while" and the -ing phrase.
+// VN中に beside a predicate says when: "while" and the -ing phrase, for the
+// noun (Xの VN中に) and for the verb's stem with its を phrase (Xを VN中に)
+// alike, not "if it was loading".
 TEST_F(VerbalNounTest, WhileAVerbalNounGoesOn) {
   expectEnglish(1, {
       {"モジュールのロード中にエラーが発生しました。", "an error occurred while loading the module ."},
@@ -207,5 +209,20 @@ TEST_F(VerbalNounTest, WhileAVerbalNounGoesOn) {
       {"画像の保存中にエラーが発生しました。", "an error occurred while saving the image ."},
       {"接続中にエラーが発生しました。", "an error occurred while connecting ."},
       {"初期化中にエラーが発生しました。", "an error occurred while initializing ."},
+  });
+}
+
+TEST_F(VerbalNounTest, WhileAVerbGoesOn) {
+  expectEnglish(1, {
+      {"モジュールをロード中にエラーが発生しました。", "an error occurred while loading a module ."},
+      {"プロパティを取得中にエラーが発生しました。", "an error occurred while getting a property ."},
+      {"ライブラリを取得中にエラーが発生しました。", "an error occurred while getting a library ."},
+      {"ディレクトリを変更中にエラーが発生しました。", "an error occurred while changing a directory ."},
+      {"パスワードを変更中にエラーが発生しました。", "an error occurred while changing a password ."},
+      {"ドライバを初期化中にエラーが発生しました。", "an error occurred while initializing a driver ."},
+      {"モジュールを初期化中にエラーが発生しました。", "an error occurred while initializing a module ."},
+      {"画像を保存中にエラーが発生しました。", "an error occurred while saving an image ."},
+      {"ライブラリをロード中にサーバーがエラーを返しました。", "the server returned an error while loading a library ."},
+      {"画像を削除中にサーバーがエラーを返しました。", "the server returned an error while deleting an image ."},
   });
 }

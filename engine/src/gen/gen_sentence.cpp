@@ -571,6 +571,14 @@ const ConnectiveRow* genChooseConnective(PrsNode* node) {
     }
     node->conjunctionMarker = 2;
   }
+  // に after the suffix 中 of an action going on says when it goes on, as
+  // つつ does: 読み込み中にエラーが発生しました "an error occurred while reading",
+  // not "if it was reading".
+  if (node->secondConjunctiveWord == 1538 && genGoingOnBeforeNi(node)) {
+    const ConnectiveRecord* whileList = genConnectiveEntry(1540);
+    const ConnectiveRow* picked = b != 0 ? attrFind(whileList, 104) : attrFindPlain(whileList);
+    if (picked) return picked;
+  }
   // ため after a past, a negation or an adjective gives the reason, not a
   // purpose: 来たため "because he came", 空でないため "because it is not
   // empty". Only a clause that can still be brought about has a purpose,
