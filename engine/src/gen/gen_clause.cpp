@@ -480,8 +480,9 @@ GenNode* whileVerbalNoun(PrsNode* d) {
   const int at = d->phrase.funcPos[0];
   const int length = d->phrase.end - at;
   const char* text = hdlSourceText(at, length);
-  if (!text || !((length == 2 && std::strncmp(text, "中", 2) == 0) || (length == 4 && std::strncmp(text, "中に", 4) == 0)))
-    return nullptr;
+  if (!text) return nullptr;
+  const bool naka = length == 2 && std::strncmp(text, "中", 2) == 0;
+  if (!naka && !(length == 4 && std::strncmp(text, "中に", 4) == 0)) return nullptr;
   GenNode* g = genVerbalNounPhrase(d, GEN_FORM_ING);
   if (g) genInsertBefore(first(g), word(GEN_WORD_LITERAL, "while"));
   return g;

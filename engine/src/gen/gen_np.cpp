@@ -1595,7 +1595,8 @@ GenNode* genVerbalNounPhrase(PrsNode* H, int verbForm) {
     PrsNode** kind = nullptr;
     if (d->caseParticle == 258) kind = &wo;
     else if (d->functionWordCount == 0 && d->phrase.end == H->phrase.start) kind = &bare;
-    else if (d->caseParticle == 265 || (!d->caseParticle && d->principalFunctionWord == 0xB02 && d->functionWordCount == 1))
+    else if (d->caseParticle == 265 ||
+             (!d->caseParticle && d->principalFunctionWord == 0xB02 && d->functionWordCount == 1))
       kind = &no;
     if (kind) {
       if (*kind || !objectSlot) return nullptr;
@@ -1610,7 +1611,8 @@ GenNode* genVerbalNounPhrase(PrsNode* H, int verbForm) {
   PrsNode* object = wo ? wo : bare ? bare : no;
   if (object) {
     bool named = false;
-    for (int i = t->head; i < t->wordCount; ++i) named = named || (t->words[i].caseNo == objectSlot && !t->words[i].info);
+    for (int i = t->head; i < t->wordCount; ++i)
+      named = named || (t->words[i].caseNo == objectSlot && !t->words[i].info);
     if (!named) return nullptr;  // the equivalent names no object
   }
   GenNode* group = genNewNode();
