@@ -53,8 +53,8 @@ TEST_F(SuppliedTest, NegatedQuestionKeepsNotAfterTheSubject) {
 // action of a verb whose subject slot names no category is the reader's:
 // "you", not "it" taken from a thing that is the main clause's subject. The
 // reader acts on what is at hand, so its object is definite. A subject of
-// the clause's own is kept, and an action in progress (中) stays the
-// program's.
+// the clause's own is kept, and an action in progress (中に, "while")
+// names no reader.
 TEST_F(SuppliedTest, ConditionsOfMessagesTellWhatTheReaderDoes) {
   expectEnglish(3, {
                        {"設定を変更すると、再起動が必要です。", "when you change the setting , restart is required ."},
@@ -62,7 +62,7 @@ TEST_F(SuppliedTest, ConditionsOfMessagesTellWhatTheReaderDoes) {
                        {"ファイルを作成すると、名前が必要です。", "when you create the file , a name is required ."},
                        {"本を削除すると、ファイルが削除されます。", "when you delete the book , the file is deleted ."},
                        {"彼がボタンを押すと、ファイルが削除される。", "when he presses a button , the file is deleted ."},
-                       {"ファイルを保存中に、本が必要です。", "if it is saving a file , a book is required ."},
+                       {"ファイルを保存中に、本が必要です。", "a book is required while saving a file ."},
                    });
   // Subject mode 1 supplies pronouns as before: a slot without category is
   // a thing's.

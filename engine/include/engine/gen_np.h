@@ -88,6 +88,10 @@ GenNode* genPrepObjectGroup(PrsNode* node, PrsNode** firstFiller);
 // no such verb or a dependent that the verb cannot take; then nothing is
 // marked used.
 GenNode* genVerbalNounPhrase(PrsNode* H, int verbForm);
+// The -ing phrase of a verbal noun with the suffix 中 (and at most a present
+// copula) that stands alone as a label or a predicate: ファイル名の補完中
+// "completing the file name", 検索中 "searching". NULL otherwise.
+GenNode* genGoingOnPhrase(PrsNode* H);
 
 // ---- Focus and totality words ----
 GenNode* genFocusWord(PrsNode* node, int secondCode, GenNode* phrase);

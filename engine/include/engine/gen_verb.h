@@ -79,6 +79,10 @@ int genEquivHasCode(const PrsNode* node, int code);
 // Whether a dependent of the node says "since" of a time point (昨日から
 // with ている): the state or action goes on from then until now.
 bool genHasSinceDependent(const PrsNode* node);
+// Whether the conjunctive に (0x602) of a predicate follows the suffix 中
+// (0xE014) directly (読み込み中に): the clause is "while" with the -ing form,
+// which already says that the action goes on.
+bool genGoingOnBeforeNi(const PrsNode* node);
 // Whether the node's phrase holds a function word whose code is in [lo, hi].
 bool genHasFunctionCode(const PrsNode* node, int lo, int hi);
 

@@ -85,6 +85,7 @@ enum : uint32_t {
   PF_DONE_PARTICIPLE = 0x80000,  // a completion suffix after a verbal noun (prsDoneVerb)
   PF_NOT_DONE = 0x100000,        // a verbal noun after the prefix 未 (prsDoneVerb)
   PF_MADE_POSSIBLE = 0x200000,   // a potential joined with the する after its ように (prsYouniSuru)
+  PF_VERBAL_NOUN = 0x400000,     // a noun reading beside its サ変 verb's stem (prsVerbalNounVerb)
 };
 
 // The サ変 verb of a phrase the preparation marked: for PF_DONE_PARTICIPLE
@@ -92,9 +93,9 @@ enum : uint32_t {
 // follows, for PF_NOT_DONE the verb of the verbal noun starting there; null
 // when none was noted.
 const WordNode* prsDoneVerb(int start);
-// The サ変 verb of the verbal noun starting there in the sentence last
-// prepared (the verb a class-36 reading of that position carries); null when
-// the position has none.
+// The サ変 verb of a noun reading marked PF_VERBAL_NOUN, by the noun's
+// start: the verb whose bare stem the position also reads; null when none
+// was noted.
 const WordNode* prsVerbalNounVerb(int start);
 
 // The symbol kind of a class-224 phrase (-1 for other phrases). A connecting

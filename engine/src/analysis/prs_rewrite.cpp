@@ -445,19 +445,25 @@ void noteDoneVerb(int start, const WordNode* verb) {
   gDoneVerbNext = (gDoneVerbNext + 1) % kDoneVerbMax;
 }
 
-// The サ変 verbs of the verbal nouns of the sentence in preparation, by the
-// noun's start: a position with a reading of the verb's bare stem (取得に
-// beside the noun 取得に). Cleared with each new phrase chain, so no older
-// sentence's note is found.
-constexpr int kVerbalNounMax = 64;
+// The サ変 verbs of verbal nouns, by the noun's start: a position with a
+// reading of the verb's bare stem (取得に beside the noun 取得に) notes the
+// verb and marks its noun readings; older notes are overwritten in turn, and
+// a marked phrase finds its own, the newest note of its start.
+constexpr int kVerbalNounMax = 256;
 DoneVerb gVerbalNouns[kVerbalNounMax];
-int gVerbalNounCount = 0;
+int gVerbalNounNext = 0;
 
-void noteVerbalNoun(const PhraseNode* a) {
+void noteVerbalNoun(PhraseNode* pos, const PhraseNode* a) {
   const bool stem = a->cls == 33 && (a->flags & (PF_SAHEN | PF_GOKAN)) == (PF_SAHEN | PF_GOKAN);
-  if (!stem || !a->word || a->word->senseCount <= 0 || gVerbalNounCount >= kVerbalNounMax) return;
-  if (gVerbalNounCount > 0 && gVerbalNouns[gVerbalNounCount - 1].start == a->start) return;
-  gVerbalNouns[gVerbalNounCount++] = DoneVerb{a->start, a->word};
+  if (!stem || !a->word || a->word->senseCount <= 0) return;
+  const DoneVerb& last = gVerbalNouns[(gVerbalNounNext + kVerbalNounMax - 1) % kVerbalNounMax];
+  if (last.verb != a->word || last.start != a->start) {
+    gVerbalNouns[gVerbalNounNext] = DoneVerb{a->start, a->word};
+    gVerbalNounNext = (gVerbalNounNext + 1) % kVerbalNounMax;
+  }
+  eachAlternative(pos, [&](PhraseNode* b) {
+    if (isNounCls(b->cls) && b->start == a->start) b->flags |= PF_VERBAL_NOUN;
+  });
 }
 
 }  // namespace
@@ -467,7 +473,6 @@ void prsPropagateClassFlags(PhraseNode* chain) {
   const WordNode* verbBefore = nullptr;
   bool notDoneBefore = false;
   int walked = 0;
-  gVerbalNounCount = 0;
   for (PhraseNode* pos = chain; pos && walked < kWalkMax; pos = pos->right, ++walked) {
     bool bareNounHere = false;
     const WordNode* verbHere = nullptr;
@@ -485,7 +490,7 @@ void prsPropagateClassFlags(PhraseNode* chain) {
         b->flags |= PF_DONE_PARTICIPLE;
       });
     for (PhraseNode* a = pos; a && steps < kWalkMax; a = a->left, ++steps) {
-      noteVerbalNoun(a);
+      noteVerbalNoun(pos, a);
       if (a->cls == 33 && (a->flags & PF_SAHEN) && (a->flags & PF_GOKAN)) {
         eachAlternative(pos, [](PhraseNode* b) {
           if (isNounCls(b->cls)) b->flags |= PF_SAHEN;
@@ -1457,6 +1462,35 @@ bool sahenStemCaseNaka(const PhraseNode* p) {
   return end == p->funcPos[0] + 2 && std::strncmp(hdlSourceText(p->funcPos[0], 2), "中", 2) == 0;
 }
 
+// The bare stem of a サ変 verb before the copula (成功です read as "succeed"):
+// the copula follows the verbal noun, not the verb.
+bool sahenStemCopula(const PhraseNode* p) {
+  return p->cls == 33 && (p->flags & (PF_SAHEN | PF_GOKAN)) == (PF_SAHEN | PF_GOKAN) && wordCount(p) > 0 &&
+         (p->funcCodes[0] == 0x7001 || p->funcCodes[0] == 0x7002);
+}
+
+// Whether a phrase from this position on reads a か (of a question, a list
+// or a choice of clauses).
+bool kaFrom(const PhraseNode* pos) {
+  int walked = 0;
+  for (; pos && walked < kWalkMax; pos = pos->right)
+    for (const PhraseNode* a = pos; a && walked < kWalkMax; a = a->left, ++walked)
+      for (int i = 0; i < wordCount(a); ++i)
+        if (a->funcCodes[i] == 0x407 || a->funcCodes[i] == 0x526 || a->funcCodes[i] == 0x614) return true;
+  return false;
+}
+
+// The question か (0x614) ending a clause before a comma, with no particle
+// after it and no other か later (壊れているか、無効です): that か joins two
+// clauses, "or" (0x526), which the position reads too. Before a later か
+// the two clauses are the choices of a question (描画するか、空白にするかを
+// 指定します "specify whether to draw or leave blank").
+bool questionKaBeforeComma(const PhraseNode* p, const PhraseNode* following) {
+  const int n = wordCount(p);
+  return n >= 2 && p->funcCodes[n - 2] == 0x614 && (p->funcCodes[n - 1] == 0xC01 || p->funcCodes[n - 1] == 0x319) &&
+         !kaFrom(following);
+}
+
 // A phrase ending in the 、 of a polite request (0x319, as in のほど、よろしく)
 // with nothing after it to join: that 、 is the plain comma of the reading
 // that ends in 0xC01.
@@ -1576,7 +1610,8 @@ bool boundNounSuffixAt(const PhraseNode* pos, const PhraseNode* previous) {
 // A reading that gives way to any other reading of its position; `previous`
 // and `following` are the phrases around it.
 bool misreading(const PhraseNode* p, const PhraseNode* previous, const PhraseNode* following) {
-  return strandedPrefix(p, following) || strandedSuffix(p, previous) || kanaNumeral(p) || sahenStemPurpose(p) || sahenStemCaseNaka(p) ||
+  return strandedPrefix(p, following) || strandedSuffix(p, previous) || kanaNumeral(p) || sahenStemPurpose(p) ||
+         sahenStemCaseNaka(p) || sahenStemCopula(p) || questionKaBeforeComma(p, following) ||
          danglingRequestComma(p) || interjectionWithParticles(p) || finalParticleMidSentence(p, following);
 }
 
@@ -1709,8 +1744,10 @@ PhraseNode* prsCleanAlternatives(PhraseNode* chain) {
 }
 
 const WordNode* prsVerbalNounVerb(int start) {
-  for (int i = 0; i < gVerbalNounCount; ++i)
-    if (gVerbalNouns[i].start == start) return gVerbalNouns[i].verb;
+  for (int i = 1; i <= kVerbalNounMax; ++i) {
+    const DoneVerb& d = gVerbalNouns[(gVerbalNounNext - i + kVerbalNounMax) % kVerbalNounMax];
+    if (d.verb && d.start == start) return d.verb;
+  }
   return nullptr;
 }
 

@@ -34,6 +34,13 @@ int genAspectClass(const PrsNode* node) {
   return 0;
 }
 
+bool genGoingOnBeforeNi(const PrsNode* node) {
+  const int n = node->phrase.funcCount < kPhraseFuncMax ? node->phrase.funcCount : kPhraseFuncMax;
+  for (int i = 1; i < n; ++i)
+    if (node->phrase.funcCodes[i] == 0x602) return node->phrase.funcCodes[i - 1] == 0xE014;
+  return false;
+}
+
 bool genHasSinceDependent(const PrsNode* node) {
   if (!node) return false;
   for (PrsNode* d = prsFirstDependent(node); d; d = prsNextDependent(d)) {

@@ -9,6 +9,7 @@
 #include "engine/gen_clause.h"
 #include "engine/gen_np.h"
 #include "engine/gen_verb.h"
+#include "engine/hdl.h"
 #include "engine/mem.h"
 #include "engine/opt.h"
 #include "engine/prs.h"
@@ -458,8 +459,58 @@ GenNode* verbalNounComplement(const ClauseBuild& b, PrsNode* d) {
   const bool fail = textIs(b.verb, "fail");
   if (!fail && !textIs(b.verb, "succeed")) return nullptr;
   if (d->caseParticle != 259 || d->functionWordCount != 1 || d->bindingParticle || d->parallelParticle) return nullptr;
+  // A clause under こと says what failed the same way: 取り除くことに失敗しました
+  // "failed to remove", not "failed in a thing to remove".
+  if (fail && nominalisedClause(d)) {
+    PrsNode* clause = prsFirstDependent(d);
+    clause->attached = 1;
+    GenNode* g = make(GEN_TAIL);
+    g->source = d;
+    append(g, contentClause(clause, d, 4));
+    return g;
+  }
   GenNode* g = genVerbalNounPhrase(d, fail ? GEN_FORM_BASE : GEN_FORM_ING);
   if (g) genInsertBefore(first(g), word(GEN_WORD_LITERAL, fail ? "to" : "in"));
+  return g;
+}
+
+// VN中に, a verbal noun with 中に (or 中) beside a predicate, is when it happens:
+// "while": 作成中にエラーが発生しました "an error occurred while creating …",
+// not "in the creation of …". The group to place, or NULL.
+GenNode* whileVerbalNoun(PrsNode* d) {
+  if (d->functionWordCount != 1 || (d->caseParticle != 0x135 && d->caseParticle != 0x14F)) return nullptr;
+  if (d->phrase.funcCount != 1) return nullptr;
+  const int at = d->phrase.funcPos[0];
+  const int length = d->phrase.end - at;
+  const char* text = hdlSourceText(at, length);
+  if (!text) return nullptr;
+  const bool naka = length == 2 && std::strncmp(text, "中", 2) == 0;
+  if (!naka && !(length == 4 && std::strncmp(text, "中に", 4) == 0)) return nullptr;
+  GenNode* g = genVerbalNounPhrase(d, GEN_FORM_ING);
+  if (g) genInsertBefore(first(g), word(GEN_WORD_LITERAL, "while"));
+  return g;
+}
+
+// VN を行う, a verbal noun as the object of 行う, is the noun's verb: "restore
+// only data", not "perform the restoration only of data". The verb word of
+// the clause takes the noun's verb and the group returned holds what follows
+// it (the noun's object and phrases); NULL when the noun has no verb.
+GenNode* performedVerbalNoun(const ClauseBuild& b, PrsNode* R) {
+  static const char* const kPerform[] = {"perform", "do", "conduct"};
+  if (!b.verb || b.verb->kind != GEN_WORD_VERB || !textIsOneOf(b.verb, kPerform)) return nullptr;
+  const char* head = hdlSourceText(b.node->phrase.start, 6);
+  if (!head || (std::strncmp(head, "行", 2) != 0 && std::strncmp(head, "おこな", 6) != 0)) return nullptr;
+  // Only a plain を: a focus word on the noun (リンクのみ行う) stays with
+  // the noun phrase.
+  if (R->caseParticle != 258 || R->functionWordCount != 1 || R->bindingParticle || R->parallelParticle)
+    return nullptr;
+  GenNode* g = genVerbalNounPhrase(R, GEN_FORM_BASE);
+  GenNode* vg = first(g);
+  GenNode* w = first(vg);
+  if (!w) return nullptr;
+  b.verb->text = w->text;
+  b.verb->englishWord = w->englishWord;
+  genUnlink(vg);
   return g;
 }
 
@@ -723,7 +774,7 @@ void slotReference(ClauseBuild& b, const WordEnglish* item, GenNode* poss) {
             }
           } else if (!poss && objectSlot && genSharedTopic(b.node, nullptr) == R) {
             phrase = genObjectPronoun(nullptr);
-          } else {
+          } else if (!(objectSlot && !poss && (phrase = performedVerbalNoun(b, R)))) {
             phrase = poss ? poss : nounPhraseOf(b, R, GEN_ROLE_COMPLEMENT, item);
           }
           if (phrase && b.cursor && b.cursor->kind == 77 && genIsLonePronoun(phrase)) {
@@ -1367,7 +1418,7 @@ GenNode* genMainClause(PrsNode* node, GenNode* X) {
       } else if (resultativeNi(b, d)) {
         d->attached = 1;
         continue;
-      } else if (!(l = verbalNounComplement(b, d))) {
+      } else if (!(l = verbalNounComplement(b, d)) && !(l = whileVerbalNoun(d))) {
         PrsSlot* slot = nullptr;
         for (int k = 0; b.F && k < b.F->slotCount; ++k)
           if (b.F->slots[k].filler == d) slot = &b.F->slots[k];

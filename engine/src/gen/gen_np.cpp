@@ -837,6 +837,15 @@ PrsNode* compoundPartBefore(PrsNode* H, bool inCompound) {
   return d;
 }
 
+// The prepositional phrase of a noun whose thing is known: "from the server".
+GenNode* definitePrepPhrase(PrsNode* d) {
+  GenNode* pp = genPrepPhrase(d, nullptr, nullptr, 0);
+  GenNode* np = genNpLastChild(pp);
+  if (np && np->kind == GEN_NOUN_PHRASE) genMakeDefinite(np);
+  d->attached = 1;
+  return pp;
+}
+
 // A noun whose function words are the suffix 中 (read as the case word or
 // the adnominal "in", or as the suffix) and at most a present copula after
 // it: 補完中, 起動中です.
@@ -1306,8 +1315,8 @@ GenNode* genNounPhrase(PrsNode* node, GenNode* headWord, int role, int articleRe
   // A verbal noun with 中 that stands alone as a label or a predicate
   // (ファイル名の補完中..., %s の起動中です) is an action going on: "completing
   // the file name", "starting %s".
-  if (topLevel && goingOn(node))
-    if (GenNode* g = genVerbalNounPhrase(node, GEN_FORM_ING)) return g;
+  if (topLevel)
+    if (GenNode* g = genGoingOnPhrase(node)) return g;
   return nounPhrase(node, headWord, role, articleRequest, numberRequest, prepPair, topic, codeCount, codes,
                     topLevel, noFocus);
 }
@@ -1793,7 +1802,7 @@ GenNode* genPrepPhrase(PrsNode* node, PrsSlot* slot, GenNode* prepared, int firs
 }
 
 GenNode* genVerbalNounPhrase(PrsNode* H, int verbForm) {
-  if (!genIsNounClass(H) || H->partText) return nullptr;
+  if (!genIsNounClass(H) || H->partText || !(H->phrase.flags & PF_VERBAL_NOUN)) return nullptr;
   const WordNode* verb = prsVerbalNounVerb(H->phrase.start);
   const WordTranslation* t = verbEquivalent(verb);
   if (!t) return nullptr;
@@ -1810,32 +1819,42 @@ GenNode* genVerbalNounPhrase(PrsNode* H, int verbForm) {
   for (int k = 0; k < sense.caseSlotCount && !objectSlot && !happening; ++k)
     for (int i = 0; i < sense.caseSlots[k].particleCount; ++i)
       if (sense.caseSlots[k].particles[i] == 258) objectSlot = k + 1;
-  // The noun's own phrases: what it acts on (Xの, Xを, a bare noun
-  // compounded before it) is the verb's object, phrases with another case
-  // particle (からの, への) keep their preposition. Any other dependent (an
-  // adjective, a clause) keeps the noun phrase.
+  // The noun's own phrases: what it acts on (Xを, Xの or a bare noun
+  // compounded before it) is the verb's object, and phrases with another
+  // case particle (からの, への) keep their preposition. Two of them, or any
+  // other dependent (an adjective, a clause), keep the noun phrase: beside
+  // an の phrase a compounded noun may as well say how (ユーザーのパスワード
+  // 認証 "password authentication of the user").
   constexpr int kPhraseMax = 4;
-  PrsNode* object = nullptr;
+  PrsNode* wo = nullptr;
+  PrsNode* bare = nullptr;
+  PrsNode* no = nullptr;
   PrsNode* phrases[kPhraseMax];
   int phraseCount = 0;
   for (PrsNode* d = prsFirstDependent(H); d; d = prsNextDependent(d)) {
     if (!genNpValid(d) || d->attached) continue;
     if (!genIsNounClass(d) || d->parallelParticle || d->bindingParticle) return nullptr;
-    const bool no = d->caseParticle == 265 || (!d->caseParticle && d->principalFunctionWord == 0xB02 &&
-                                               d->functionWordCount == 1);
-    const bool bare = d->functionWordCount == 0 && d->phrase.end == H->phrase.start;
-    if (no || bare || d->caseParticle == 258) {
-      if (object || !objectSlot) return nullptr;
-      object = d;
+    PrsNode** kind = nullptr;
+    if (d->caseParticle == 258) kind = &wo;
+    else if (d->functionWordCount == 0 && d->phrase.end == H->phrase.start) kind = &bare;
+    else if (d->caseParticle == 265 ||
+             (!d->caseParticle && d->principalFunctionWord == 0xB02 && d->functionWordCount == 1))
+      kind = &no;
+    if (kind) {
+      if (*kind || !objectSlot) return nullptr;
+      *kind = d;
     } else if (d->caseParticle && d->caseParticle != 257 && phraseCount < kPhraseMax) {
       phrases[phraseCount++] = d;
     } else {
       return nullptr;
     }
   }
+  if ((wo != nullptr) + (bare != nullptr) + (no != nullptr) > 1) return nullptr;
+  PrsNode* object = wo ? wo : bare ? bare : no;
   if (object) {
     bool named = false;
-    for (int i = t->head; i < t->wordCount; ++i) named = named || (t->words[i].caseNo == objectSlot && !t->words[i].info);
+    for (int i = t->head; i < t->wordCount; ++i)
+      named = named || (t->words[i].caseNo == objectSlot && !t->words[i].info);
     if (!named) return nullptr;  // the equivalent names no object
   }
   GenNode* group = genNewNode();
@@ -1868,13 +1887,9 @@ GenNode* genVerbalNounPhrase(PrsNode* H, int verbForm) {
     }
     genAppendChild(w, group);
   }
-  for (int i = 0; i < phraseCount; ++i) {
-    GenNode* pp = genPrepPhrase(phrases[i], nullptr, nullptr, 0);
-    GenNode* np = genNpLastChild(pp);
-    if (np && np->kind == GEN_NOUN_PHRASE) genMakeDefinite(np);
-    genAppendChild(pp, group);
-    phrases[i]->attached = 1;
-  }
+  for (int i = 0; i < phraseCount; ++i) genAppendChild(definitePrepPhrase(phrases[i]), group);
   H->attached = 1;
   return group;
 }
+
+GenNode* genGoingOnPhrase(PrsNode* H) { return goingOn(H) ? genVerbalNounPhrase(H, GEN_FORM_ING) : nullptr; }

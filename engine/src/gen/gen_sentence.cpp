@@ -610,6 +610,14 @@ const ConnectiveRow* genChooseConnective(PrsNode* node) {
     }
     node->conjunctionMarker = 2;
   }
+  // に after the suffix 中 of an action going on says when it goes on, as
+  // つつ does: 読み込み中にエラーが発生しました "an error occurred while reading",
+  // not "if it was reading".
+  if (node->secondConjunctiveWord == 1538 && genGoingOnBeforeNi(node)) {
+    const ConnectiveRecord* whileList = genConnectiveEntry(1540);
+    const ConnectiveRow* picked = b != 0 ? attrFind(whileList, 104) : attrFindPlain(whileList);
+    if (picked) return picked;
+  }
   // ため after a past, a negation or an adjective gives the reason, not a
   // purpose: 来たため "because he came", 空でないため "because it is not
   // empty". Only a clause that can still be brought about has a purpose,
@@ -1310,11 +1318,11 @@ GenNode* genGenerate(PrsNode* analysis) {
       bool prep = !(r->phrase.flags & 0x800) && r->functionWordCount > 0 && r->principalFunctionWord != 0 &&
                   r->principalFunctionWord != 257 && r->principalFunctionWord != 258 &&
                   r->principalFunctionWord != 513 && !(r->functionWordCount == 1 && r->punctuationCode == 3074);
-      if (prep) {
-        piece = genPrepPhrase(r, nullptr, nullptr, 0);
-      } else {
+      if (!prep) {
         int article = (!prsFirstDependent(r) && r->markKind == 15) ? 1 : 0;
         piece = genNounPhrase(r, nullptr, 0, article, 0, nullptr, 0, 0, nullptr, 1, 0);
+      } else if (!(piece = genGoingOnPhrase(r))) {
+        piece = genPrepPhrase(r, nullptr, nullptr, 0);
       }
       headlineArticle(piece);
     } else if (cls == 26 || cls == 48) {

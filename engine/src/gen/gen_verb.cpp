@@ -412,7 +412,7 @@ void scanCode(Scan& s, int code) {
       break;
     case 57362: case 57364:
       if (h) gSlots[s.b] |= GEN_SLOT_SECOND;
-      else o = 2;
+      else if (code != 57364 || !genGoingOnBeforeNi(s.current)) o = 2;
       break;
     case 57363: case 57365:
       if (code == 57365) toggle(s);
