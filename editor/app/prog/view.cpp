@@ -340,6 +340,13 @@ void CBrindoView::OnTranslateStep() {
     releasePaint();
     return;
   }
+  // A stop asked between two sentences: the next one is not sent. Sent, its
+  // completion would come after the run had ended and leave the server busy
+  // for the next run (a batch's next file met "engine busy").
+  if (m_runState == -1) {
+    finishRun();
+    return;
+  }
   const int n = m_runCurrent;
   const int quiet = m_runLast - m_runFirst;
   if (n < 1 || n > m_pEdit->GetSentenceCount() || n > m_runLast) {
