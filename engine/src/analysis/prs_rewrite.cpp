@@ -1550,6 +1550,41 @@ bool nounReadingOfPrefix(const PhraseNode* p, const PhraseNode* previous, const 
   return !hiragana;
 }
 
+constexpr int kTypeNoAdjective = 20;  // inflection type of an adjective of the の type
+
+// An adjective of the の type without particles among the readings of the
+// position (一時 "temporary", 内部 "internal").
+bool noAdjectiveAt(const PhraseNode* pos) {
+  int steps = 0;
+  for (const PhraseNode* a = pos; a && steps < kWalkMax; a = a->left, ++steps)
+    if (a->cls == LC_ADJ && wordCount(a) == 0 && a->word && a->word->type == kTypeNoAdjective) return true;
+  return false;
+}
+
+// Whether the first sense of the phrase's word is a temporal noun used bare
+// as an adverbial of the predicate (restriction NO_CASE).
+bool adverbialNoun(const PhraseNode* p) {
+  constexpr int kNoCase = 27;
+  const WordSense* s = firstSense(p);
+  for (int i = 0; s && s->restrictions && i < s->restrictionCount; ++i)
+    if (s->restrictions[i] == kNoCase) return true;
+  return false;
+}
+
+// The bare adverbial-noun reading of a word that is also an adjective of
+// the の type, written straight before a noun that is not in hiragana
+// (一時ファイル, 一時テーブル): the word modifies that noun. Read as the
+// adverbial noun it stands apart from the compound and fills a slot of the
+// verb (一時 as the subject "once").
+bool adverbialNounBeforeNoun(const PhraseNode* p, const PhraseNode* following) {
+  if (!isNounCls(p->cls) || p->cls == kClsNumeral || wordCount(p) > 0 || (p->flags & PF_LOCT) || !adverbialNoun(p) ||
+      !following || !isNounCls(following->cls) || prsContentLength(following) <= 0)
+    return false;
+  const unsigned char* t = reinterpret_cast<const unsigned char*>(hdlSourceText(following->start, 2));
+  if (!t || !t[0]) return false;
+  return !(t[0] == 0x82 && t[1] >= 0x9F && t[1] <= 0xF1);
+}
+
 // A suffix whose English is a noun (先 "destination", 元 "source"): after a
 // bare noun it ends that noun's compound as its head (送信先 "transmission
 // destination", コピー元ファイル "copy source file").
@@ -1647,9 +1682,11 @@ PhraseNode* prsCleanAlternatives(PhraseNode* chain) {
     bool nounOrAdjective = nounOrAdjectiveReading(pos);
     bool prefixHere = kanjiPrefixAt(pos);
     bool boundNounHere = boundNounSuffixAt(pos, before);
+    bool noAdjectiveHere = noAdjectiveAt(pos);
     auto misread = [&](const PhraseNode* a) {
       return misreading(a, before, after(a)) || (nounOrAdjective && adverbBeforeNo(a, before)) ||
-             (prefixHere && nounReadingOfPrefix(a, before, after(a))) || (boundNounHere && !boundNounSuffix(a));
+             (prefixHere && nounReadingOfPrefix(a, before, after(a))) || (boundNounHere && !boundNounSuffix(a)) ||
+             (noAdjectiveHere && adverbialNounBeforeNoun(a, after(a)));
     };
     // A misread first reading is replaced by the first single-phrase reading
     // that is not misread.

@@ -1,0 +1,57 @@
+// Compounds of software text whose English turns on how the analysis cuts
+// and reads them: a word that is both an adverbial noun and an adjective of
+// the の type before a noun. The driver runs the structure search and
+// generation over dictionaries compiled from data/base.src and the words
+// below, written as the EDICT import writes them.
+#include <gtest/gtest.h>
+
+#include "gen_test_support.h"
+
+using namespace gentest;
+
+namespace {
+
+class CompoundSentencesTest : public SearchGenFixture {
+ public:
+  static void SetUpTestSuite() {
+    SearchGenFixture::SetUpTestSuite();
+    static const char8_t kImported[] =
+        // A temporal noun the import marks as used bare beside the predicate.
+        u8"一時 いちじ 名詞 : rinfo=NO_CASE = once/英名詞 ; formerly/英名詞 ; before/英名詞 | rinfo=NO_CASE = "
+        u8"temporarily/英名詞 ; \"for a time\"/英名詞/C | = once/英名詞 ; time/英名詞/C\n"
+        u8"ファイル - 名詞 : feat=知的生産物 = file/英名詞/C\n"
+        u8"テーブル - 名詞 : feat=組織 = table/英名詞/C\n"
+        u8"ディレクトリ - 名詞 : feat=知的生産物 = directory/英名詞/C\n"
+        u8"バッファ - 名詞 : feat=知的生産物 = buffer/英名詞/C\n"
+        u8"セッション - 名詞 : feat=抽象事 = session/英名詞/C\n"
+        u8"開く ひらく 動詞/カ行五段 +ひらく : @が:名詞 = $1 open/英動詞 | @が:名詞 @を:名詞 = $1 open/英動詞 $2\n"
+        u8"保存する ほぞんする 動詞/サ変１ +ほぞんする : @が:名詞 @を:名詞 = $1 save/英動詞 $2\n"
+        u8"書き換える かきかえる 動詞/一段 +かきかえる : @が:名詞 @を:名詞 = $1 rewrite/英動詞 $2\n"
+        u8"変更する へんこうする 動詞/サ変１ +へんこうする : @が:名詞 @を:名詞 = $1 change/英動詞 $2\n"
+        u8"使用する しようする 動詞/サ変１ +しようする : @が:名詞 @を:名詞 = $1 use/英動詞 $2\n";
+    compileSource(reinterpret_cast<const char*>(kImported), root() + "/sys/jesys");
+  }
+};
+
+}  // namespace
+
+// A word that is an adverbial noun ("once") and an adjective of the の type
+// ("temporary"), written bare before a noun, modifies that noun: it does not
+// stand apart as a time or the subject. With a particle, or before a verb,
+// it keeps its other readings.
+TEST_F(CompoundSentencesTest, AdverbialNounBeforeANounModifiesIt) {
+  expectEnglish(1, {
+      {"一時ファイルを作成できません。", "it cannot create a temporary file ."},
+      {"一時ファイルを開けません。", "it cannot open a temporary file ."},
+      {"一時テーブルを書き換えられません。", "it cannot rewrite a temporary table ."},
+      {"一時テーブルを削除できません。", "it cannot delete a temporary table ."},
+      {"一時ディレクトリを作成できませんでした。", "it could not create a temporary directory ."},
+      {"一時バッファを保存します。", "it saves a temporary buffer ."},
+      {"一時ファイルを削除しています。", "it is deleting a temporary file ."},
+      {"セッションの一時テーブルを変更できません。", "it cannot change the temporary table of the session ."},
+      {"一時テーブルでのみ使用できます。", "it can use it only in a temporary table ."},
+      {"一時ファイルは削除できません。", "it cannot delete a temporary file ."},
+      {"内部テーブルを削除できません。", "it cannot delete an internal table ."},
+      {"一時の本を削除する。", "it deletes a temporary book ."},
+  });
+}
