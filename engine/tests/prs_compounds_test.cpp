@@ -1,6 +1,6 @@
 // Compounds of software text whose English turns on how the analysis cuts
 // and reads them: a word that is both an adverbial noun and an adjective of
-// the の type before a noun. The driver runs the structure search and
+// the の type before a noun, a potential inside a compound. The driver runs the structure search and
 // generation over dictionaries compiled from data/base.src and the words
 // below, written as the EDICT import writes them.
 #include <gtest/gtest.h>
@@ -28,7 +28,18 @@ class CompoundSentencesTest : public SearchGenFixture {
         u8"保存する ほぞんする 動詞/サ変１ +ほぞんする : @が:名詞 @を:名詞 = $1 save/英動詞 $2\n"
         u8"書き換える かきかえる 動詞/一段 +かきかえる : @が:名詞 @を:名詞 = $1 rewrite/英動詞 $2\n"
         u8"変更する へんこうする 動詞/サ変１ +へんこうする : @が:名詞 @を:名詞 = $1 change/英動詞 $2\n"
-        u8"使用する しようする 動詞/サ変１ +しようする : @が:名詞 @を:名詞 = $1 use/英動詞 $2\n";
+        u8"使用する しようする 動詞/サ変１ +しようする : @が:名詞 @を:名詞 = $1 use/英動詞 $2\n"
+        // Verbal nouns before 可能 and 不可, and the nouns such compounds end in.
+        u8"遅延 ちえん 名詞 : feat=時間 = delay/英名詞/C ; latency/英名詞\n"
+        u8"遅延する ちえんする 動詞/サ変１ +ちえんする : @が:名詞 @を:名詞 = $1 delay/英動詞 $2\n"
+        u8"ロードする - 動詞/サ変１ : @が:名詞 @を:名詞 = $1 load/英動詞 $2\n"
+        u8"更新する こうしんする 動詞/サ変１ +こうしんする : @が:名詞 @を:名詞 = $1 update/英動詞 $2\n"
+        u8"表示する ひょうじする 動詞/サ変１ +ひょうじする : @が:名詞 @を:名詞 = $1 display/英動詞 $2\n"
+        u8"利用可能な りようかのうな 形容詞/形容動詞型 +りようかのうな : @が:名詞 = $1 be/英動詞 available/英形容詞\n"
+        u8"インデックス - 名詞 : feat=関係 = index/英名詞/C/forms=indexes\n"
+        u8"カーソル - 名詞 : feat=人工物 = cursor/英名詞/C\n"
+        u8"セグメント - 名詞 : feat=人工物 = segment/英名詞/C\n"
+        u8"メモリ - 名詞 : feat=知的生産物 = memory/英名詞/UC\n";
     compileSource(reinterpret_cast<const char*>(kImported), root() + "/sys/jesys");
   }
 };
@@ -53,5 +64,28 @@ TEST_F(CompoundSentencesTest, AdverbialNounBeforeANounModifiesIt) {
       {"一時ファイルは削除できません。", "it cannot delete a temporary file ."},
       {"内部テーブルを削除できません。", "it cannot delete an internal table ."},
       {"一時の本を削除する。", "it deletes a temporary book ."},
+  });
+}
+
+// A verbal noun with 可能 or 不可 written straight before a noun names a kind
+// of that noun: the potential modifies it as it does with の, and the
+// compound stays one noun phrase. A compound the dictionaries hold whole
+// (利用可能) keeps its own reading.
+TEST_F(CompoundSentencesTest, PotentialInsideACompoundModifiesTheNoun) {
+  expectEnglish(1, {
+      {"遅延可能インデックスを作成する。", "it creates the index that can be delayed ."},
+      {"遅延不可制約を作成できません。", "it cannot create the constraint that cannot be delayed ."},
+      {"ロード可能セグメントを表示する。", "it shows the segment which can be loaded ."},
+      {"本はロード可能セグメントを持っていません。", "the book does not have the segment which can be loaded ."},
+      {"更新可能カーソルを削除する。", "it deletes the cursor which can be updated ."},
+      {"削除不可ファイルを表示する。", "it shows the file which cannot be deleted ."},
+      {"表示可能文字を削除する。", "it deletes the character that can be shown ."},
+      {"本は遅延可能インデックスです。", "the book is the index that can be delayed ."},
+      {"更新不可テーブルを削除できません。", "it cannot delete the table which cannot be updated ."},
+      {"遅延不可インデックスを削除する。", "it deletes the index that cannot be delayed ."},
+      {"遅延可能のインデックスを作成する。", "it creates the index that can be delayed ."},
+      {"利用可能メモリを表示する。", "it shows available memory ."},
+      {"インデックスは遅延可能です。", "it can delay an index ."},
+      {"削除不可。", "it cannot delete it ."},
   });
 }

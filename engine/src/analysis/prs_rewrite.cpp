@@ -1657,6 +1657,28 @@ void negationOfFuka(PhraseNode* p) {
   }
 }
 
+// A verbal noun with 可能 or 不可 written straight before a noun, with no
+// particle between (遅延可能インデックス, 改行不可空白文字): the compound
+// names a kind of that noun, so the potential modifies it as it does with
+// の (遅延可能のインデックス); read alone it would be a clause of its own
+// joined to what follows.
+void potentialBeforeNoun(PhraseNode* p, const PhraseNode* following) {
+  constexpr int kPotential = 0xE00E, kImpossible = 0xE00D, kNegation = 0x5001, kNo = 0xB01;
+  const int n = wordCount(p);
+  if (p->cls != LC_VERB || n == 0 || !following || !isNounCls(following->cls) || prsContentLength(following) <= 0)
+    return;
+  int last = p->funcCodes[n - 1];
+  int at = n - 1;
+  if (last == kNegation && n >= 2 && p->funcCodes[n - 2] == kImpossible) at = n - 2;
+  else if (last != kPotential) return;
+  if (std::strncmp(hdlSourceText(p->funcPos[at], 4), p->funcCodes[at] == kPotential ? "可能" : "不可", 4) != 0 ||
+      p->funcPos[at] + 4 != p->end)
+    return;
+  const unsigned char* t = reinterpret_cast<const unsigned char*>(hdlSourceText(following->start, 2));
+  if (!t || !t[0] || (t[0] == 0x82 && t[1] >= 0x9F && t[1] <= 0xF1)) return;
+  prsPushFuncWord(p, kNo);
+}
+
 void repairFuncWords(PhraseNode* p) {
   joinKaRa(p);
   questionKa(p);
@@ -1667,7 +1689,16 @@ void repairFuncWords(PhraseNode* p) {
 
 PhraseNode* prsCleanAlternatives(PhraseNode* chain) {
   int seen = 0;
-  for (PhraseNode* pos = chain; pos && seen < kWalkMax; pos = pos->right, ++seen) eachPhrase(pos, repairFuncWords);
+  for (PhraseNode* pos = chain; pos && seen < kWalkMax; pos = pos->right, ++seen) {
+    eachPhrase(pos, repairFuncWords);
+    PhraseNode* next = pos->right;
+    // A compound the dictionaries hold whole (利用可能 "available") keeps
+    // its own reading.
+    bool whole = false;
+    eachAlternative(pos, [&](PhraseNode* a) { whole = whole || (a->cls != LC_VERB && wordCount(a) == 0); });
+    if (!whole)
+      eachAlternative(pos, [&](PhraseNode* a) { potentialBeforeNoun(a, a->right && a->right != next ? a->right : next); });
+  }
   PhraseNode* head = chain;
   PhraseNode* before = nullptr;
   int walked = 0;
