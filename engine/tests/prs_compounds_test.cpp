@@ -1,6 +1,7 @@
 // Compounds of software text whose English turns on how the analysis cuts
 // and reads them: a word that is both an adverbial noun and an adjective of
-// the の type before a noun, a potential inside a compound. The driver runs the structure search and
+// the の type before a noun, a potential inside a compound, the causative
+// of a verbal noun. The driver runs the structure search and
 // generation over dictionaries compiled from data/base.src and the words
 // below, written as the EDICT import writes them.
 #include <gtest/gtest.h>
@@ -39,7 +40,21 @@ class CompoundSentencesTest : public SearchGenFixture {
         u8"インデックス - 名詞 : feat=関係 = index/英名詞/C/forms=indexes\n"
         u8"カーソル - 名詞 : feat=人工物 = cursor/英名詞/C\n"
         u8"セグメント - 名詞 : feat=人工物 = segment/英名詞/C\n"
-        u8"メモリ - 名詞 : feat=知的生産物 = memory/英名詞/UC\n";
+        u8"メモリ - 名詞 : feat=知的生産物 = memory/英名詞/UC\n"
+        // Verbal nouns met with させる, and the things they act on.
+        u8"点滅する てんめつする 動詞/サ変１ +てんめつする : @が:名詞 @を:名詞 = $1 "
+        u8"flash/英動詞/forms=flashed,flashed,flashing,flashes $2 ; $1 blink/英動詞 $2\n"
+        u8"終了する しゅうりょうする 動詞/サ変１ +しゅうりょうする : @が:名詞 @を:名詞 = $1 end/英動詞 $2 ; $1 "
+        u8"terminate/英動詞 $2\n"
+        u8"完了する かんりょうする 動詞/サ変１ +かんりょうする : @が:名詞 @を:名詞 = $1 complete/英動詞 $2\n"
+        u8"回転する かいてんする 動詞/サ変１ +かいてんする : @が:名詞 @を:名詞 = $1 rotate/英動詞 $2\n"
+        u8"待機する たいきする 動詞/サ変１ +たいきする : @が:名詞 @を?:名詞 = $1 wait/英動詞 $2\n"
+        u8"プロセス - 名詞 : feat=動き = process/英名詞/C/forms=processes\n"
+        u8"シャットダウン - 名詞 : feat=動き = shutdown/英名詞/C\n"
+        u8"ラベル - 名詞 : feat=知的生産物 = label/英名詞/C\n"
+        u8"バックアップ - 名詞 : feat=現象 = backup/英名詞/C\n"
+        u8"アプリケーション - 名詞 : feat=動き = application/英名詞/C\n"
+        u8"ローダ - 名詞 : feat=人工物 = loader/英名詞/C\n";
     compileSource(reinterpret_cast<const char*>(kImported), root() + "/sys/jesys");
   }
 };
@@ -87,5 +102,27 @@ TEST_F(CompoundSentencesTest, PotentialInsideACompoundModifiesTheNoun) {
       {"利用可能メモリを表示する。", "it shows available memory ."},
       {"インデックスは遅延可能です。", "it can delay an index ."},
       {"削除不可。", "it cannot delete it ."},
+  });
+}
+
+// A verbal noun with させる and an object in its clause says the action of
+// its transitive verb on that object: flash the cursor, end the process.
+// A causee with に keeps the causative, and so does a verb that takes no
+// required object.
+TEST_F(CompoundSentencesTest, CausativeOfAVerbalNounWithAnObject) {
+  expectEnglish(1, {
+      {"カーソルを点滅させる。", "it flashes a cursor ."},
+      {"カーソルを点滅させるかどうか。", "whether you flash a cursor ."},
+      {"プロセスを終了させてください。", "please end the process ."},
+      {"プロセスを終了させる。", "it ends a process ."},
+      {"シャットダウンを遅延させる。", "it delays a shutdown ."},
+      {"アプリケーションがシャットダウンを遅延させる。", "the application delays a shutdown ."},
+      {"バックアップを完了させることができません。", "it cannot complete a backup ."},
+      {"ラベルを回転させる。", "it rotates a label ."},
+      {"ファイルを移動させた。", "it moved a file ."},
+      {"本を削除させないでください。", "please do not delete the book ."},
+      {"ローダに本を表示させる。", "I let a loader show a book ."},
+      {"プロセスを待機させる。", "I let you wait a process ."},
+      {"プロセスを終了する。", "it ends a process ."},
   });
 }

@@ -1679,6 +1679,37 @@ void potentialBeforeNoun(PhraseNode* p, const PhraseNode* following) {
   prsPushFuncWord(p, kNo);
 }
 
+// Whether the first sense of the phrase's verb takes a required を object.
+bool requiredObject(const PhraseNode* p) {
+  constexpr int kWo = 258;
+  const WordSense* s = firstSense(p);
+  for (int i = 0; s && s->caseSlots && i < s->caseSlotCount; ++i) {
+    const WordCaseSlot& c = s->caseSlots[i];
+    for (int k = 0; c.particles && k < c.particleCount; ++k)
+      if (c.particles[k] == kWo && !c.optional) return true;
+  }
+  return false;
+}
+
+// The causative of a verbal noun with an object and no causee in its clause
+// (カーソルを点滅させる, プロセスを終了させる, シャットダウンを遅延させる): the
+// verbal noun's transitive verb says it (flash the cursor, end the process,
+// delay the shutdown), so the causative word leaves the phrase. A causee
+// with に (項目を表示させる after ローダに) keeps it.
+void causativeOfVerbalNoun(PhraseNode* p) {
+  constexpr int kSe = 0x2001, kSase = 0x2002;
+  if (p->cls != LC_VERB || !(p->flags & PF_SAHEN) || wordCount(p) == 0 ||
+      (p->funcCodes[0] != kSe && p->funcCodes[0] != kSase) || !requiredObject(p))
+    return;
+  const int n = wordCount(p);
+  for (int k = 0; k + 1 < n; ++k) {
+    p->funcCodes[k] = p->funcCodes[k + 1];
+    p->funcWords[k] = p->funcWords[k + 1];
+    p->funcPos[k] = p->funcPos[k + 1];
+  }
+  p->funcCount = static_cast<int16_t>(n - 1);
+}
+
 void repairFuncWords(PhraseNode* p) {
   joinKaRa(p);
   questionKa(p);
@@ -1689,8 +1720,22 @@ void repairFuncWords(PhraseNode* p) {
 
 PhraseNode* prsCleanAlternatives(PhraseNode* chain) {
   int seen = 0;
+  // Whether the clause so far has a を object and a に phrase.
+  bool object = false, dative = false;
   for (PhraseNode* pos = chain; pos && seen < kWalkMax; pos = pos->right, ++seen) {
     eachPhrase(pos, repairFuncWords);
+    if (object && !dative) eachPhrase(pos, causativeOfVerbalNoun);
+    // A verb closes the clause of its object; a bare verbal-noun stem (特定の)
+    // does not. A causee with に may stand before a relative clause (ローダに
+    // メニューを起動するための項目を表示させる): only a conjunctive word or a
+    // comma ends its reach.
+    if (pos->cls == LC_VERB && !(pos->flags & PF_GOKAN)) object = false;
+    for (int i = 0; i < wordCount(pos); ++i) {
+      const int c = pos->funcCodes[i];
+      if (c == 0x102) object = true;
+      if (c == 0x103) dative = true;
+      if (c == 0xC01 || (c < 0x1000 && ((c & 0xF00) == 0x500 || (c & 0xF00) == 0x600))) dative = false;
+    }
     PhraseNode* next = pos->right;
     // A compound the dictionaries hold whole (利用可能 "available") keeps
     // its own reading.
