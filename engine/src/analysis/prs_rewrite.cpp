@@ -1535,19 +1535,23 @@ bool kanjiPrefixAt(const PhraseNode* pos) {
   return false;
 }
 
+// Whether the phrase is a noun whose text does not begin in hiragana: a
+// noun a word written before it can lead in one compound.
+bool nounNotInHiragana(const PhraseNode* p) {
+  if (!p || !isNounCls(p->cls) || prsContentLength(p) <= 0) return false;
+  const unsigned char* t = reinterpret_cast<const unsigned char*>(hdlSourceText(p->start, 2));
+  if (!t || !t[0]) return false;
+  return !(t[0] == 0x82 && t[1] >= 0x9F && t[1] <= 0xF1);
+}
+
 // The noun reading of a kanji that is also a prefix, bare before a noun
 // that is not written in hiragana (非標準, 新バージョン, 非 TLS): the kanji
 // leads that noun as its prefix. With a particle (非を認める) it is the noun;
 // after a bare noun it ends a compound (接続数制限, 作成先ディレクトリ).
 bool nounReadingOfPrefix(const PhraseNode* p, const PhraseNode* previous, const PhraseNode* following) {
-  if (!isNounCls(p->cls) || p->cls == kClsNumeral || wordCount(p) > 0 || !prsOneKanji(p) || !following ||
-      !isNounCls(following->cls) || prsContentLength(following) <= 0)
+  if (!isNounCls(p->cls) || p->cls == kClsNumeral || wordCount(p) > 0 || !prsOneKanji(p) || !nounNotInHiragana(following))
     return false;
-  if (previous && isNounCls(previous->cls) && wordCount(previous) == 0) return false;
-  const unsigned char* t = reinterpret_cast<const unsigned char*>(hdlSourceText(following->start, 2));
-  if (!t || !t[0]) return false;
-  const bool hiragana = t[0] == 0x82 && t[1] >= 0x9F && t[1] <= 0xF1;
-  return !hiragana;
+  return !(previous && isNounCls(previous->cls) && wordCount(previous) == 0);
 }
 
 constexpr int kTypeNoAdjective = 20;  // inflection type of an adjective of the の type
@@ -1577,12 +1581,8 @@ bool adverbialNoun(const PhraseNode* p) {
 // adverbial noun it stands apart from the compound and fills a slot of the
 // verb (一時 as the subject "once").
 bool adverbialNounBeforeNoun(const PhraseNode* p, const PhraseNode* following) {
-  if (!isNounCls(p->cls) || p->cls == kClsNumeral || wordCount(p) > 0 || (p->flags & PF_LOCT) || !adverbialNoun(p) ||
-      !following || !isNounCls(following->cls) || prsContentLength(following) <= 0)
-    return false;
-  const unsigned char* t = reinterpret_cast<const unsigned char*>(hdlSourceText(following->start, 2));
-  if (!t || !t[0]) return false;
-  return !(t[0] == 0x82 && t[1] >= 0x9F && t[1] <= 0xF1);
+  return isNounCls(p->cls) && p->cls != kClsNumeral && wordCount(p) == 0 && !(p->flags & PF_LOCT) && adverbialNoun(p) &&
+         nounNotInHiragana(following);
 }
 
 // A suffix whose English is a noun (先 "destination", 元 "source"): after a
@@ -1665,18 +1665,14 @@ void negationOfFuka(PhraseNode* p) {
 void potentialBeforeNoun(PhraseNode* p, const PhraseNode* following) {
   constexpr int kPotential = 0xE00E, kImpossible = 0xE00D, kNegation = 0x5001, kNo = 0xB01;
   const int n = wordCount(p);
-  if (p->cls != LC_VERB || n == 0 || !following || !isNounCls(following->cls) || prsContentLength(following) <= 0)
-    return;
+  if (p->cls != LC_VERB || n == 0 || !nounNotInHiragana(following)) return;
   int last = p->funcCodes[n - 1];
   int at = n - 1;
   if (last == kNegation && n >= 2 && p->funcCodes[n - 2] == kImpossible) at = n - 2;
   else if (last != kPotential) return;
-  if (std::strncmp(hdlSourceText(p->funcPos[at], 4), p->funcCodes[at] == kPotential ? "可能" : "不可", 4) != 0 ||
-      p->funcPos[at] + 4 != p->end)
-    return;
-  const unsigned char* t = reinterpret_cast<const unsigned char*>(hdlSourceText(following->start, 2));
-  if (!t || !t[0] || (t[0] == 0x82 && t[1] >= 0x9F && t[1] <= 0xF1)) return;
-  prsPushFuncWord(p, kNo);
+  if (std::strncmp(hdlSourceText(p->funcPos[at], 4), p->funcCodes[at] == kPotential ? "可能" : "不可", 4) == 0 &&
+      p->funcPos[at] + 4 == p->end)
+    prsPushFuncWord(p, kNo);
 }
 
 // Whether the first sense of the phrase's verb takes a required を object.
