@@ -1569,19 +1569,54 @@ bool kanjiPrefixAt(const PhraseNode* pos) {
   return false;
 }
 
+// Whether the phrase is a noun whose text does not begin in hiragana: a
+// noun a word written before it can lead in one compound.
+bool nounNotInHiragana(const PhraseNode* p) {
+  if (!p || !isNounCls(p->cls) || prsContentLength(p) <= 0) return false;
+  const unsigned char* t = reinterpret_cast<const unsigned char*>(hdlSourceText(p->start, 2));
+  if (!t || !t[0]) return false;
+  return !(t[0] == 0x82 && t[1] >= 0x9F && t[1] <= 0xF1);
+}
+
 // The noun reading of a kanji that is also a prefix, bare before a noun
 // that is not written in hiragana (非標準, 新バージョン, 非 TLS): the kanji
 // leads that noun as its prefix. With a particle (非を認める) it is the noun;
 // after a bare noun it ends a compound (接続数制限, 作成先ディレクトリ).
 bool nounReadingOfPrefix(const PhraseNode* p, const PhraseNode* previous, const PhraseNode* following) {
-  if (!isNounCls(p->cls) || p->cls == kClsNumeral || wordCount(p) > 0 || !prsOneKanji(p) || !following ||
-      !isNounCls(following->cls) || prsContentLength(following) <= 0)
+  if (!isNounCls(p->cls) || p->cls == kClsNumeral || wordCount(p) > 0 || !prsOneKanji(p) || !nounNotInHiragana(following))
     return false;
-  if (previous && isNounCls(previous->cls) && wordCount(previous) == 0) return false;
-  const unsigned char* t = reinterpret_cast<const unsigned char*>(hdlSourceText(following->start, 2));
-  if (!t || !t[0]) return false;
-  const bool hiragana = t[0] == 0x82 && t[1] >= 0x9F && t[1] <= 0xF1;
-  return !hiragana;
+  return !(previous && isNounCls(previous->cls) && wordCount(previous) == 0);
+}
+
+constexpr int kTypeNoAdjective = 20;  // inflection type of an adjective of the の type
+
+// An adjective of the の type without particles among the readings of the
+// position (一時 "temporary", 内部 "internal").
+bool noAdjectiveAt(const PhraseNode* pos) {
+  int steps = 0;
+  for (const PhraseNode* a = pos; a && steps < kWalkMax; a = a->left, ++steps)
+    if (a->cls == LC_ADJ && wordCount(a) == 0 && a->word && a->word->type == kTypeNoAdjective) return true;
+  return false;
+}
+
+// Whether the first sense of the phrase's word is a temporal noun used bare
+// as an adverbial of the predicate (restriction NO_CASE).
+bool adverbialNoun(const PhraseNode* p) {
+  constexpr int kNoCase = 27;
+  const WordSense* s = firstSense(p);
+  for (int i = 0; s && s->restrictions && i < s->restrictionCount; ++i)
+    if (s->restrictions[i] == kNoCase) return true;
+  return false;
+}
+
+// The bare adverbial-noun reading of a word that is also an adjective of
+// the の type, written straight before a noun that is not in hiragana
+// (一時ファイル, 一時テーブル): the word modifies that noun. Read as the
+// adverbial noun it stands apart from the compound and fills a slot of the
+// verb (一時 as the subject "once").
+bool adverbialNounBeforeNoun(const PhraseNode* p, const PhraseNode* following) {
+  return isNounCls(p->cls) && p->cls != kClsNumeral && wordCount(p) == 0 && !(p->flags & PF_LOCT) && adverbialNoun(p) &&
+         nounNotInHiragana(following);
 }
 
 // A suffix whose English is a noun (先 "destination", 元 "source"): after a
@@ -1657,6 +1692,55 @@ void negationOfFuka(PhraseNode* p) {
   }
 }
 
+// A verbal noun with 可能 or 不可 written straight before a noun, with no
+// particle between (遅延可能インデックス, 改行不可空白文字): the compound
+// names a kind of that noun, so the potential modifies it as it does with
+// の (遅延可能のインデックス); read alone it would be a clause of its own
+// joined to what follows.
+void potentialBeforeNoun(PhraseNode* p, const PhraseNode* following) {
+  constexpr int kPotential = 0xE00E, kImpossible = 0xE00D, kNegation = 0x5001, kNo = 0xB01;
+  const int n = wordCount(p);
+  if (p->cls != LC_VERB || n == 0 || !nounNotInHiragana(following)) return;
+  int last = p->funcCodes[n - 1];
+  int at = n - 1;
+  if (last == kNegation && n >= 2 && p->funcCodes[n - 2] == kImpossible) at = n - 2;
+  else if (last != kPotential) return;
+  if (std::strncmp(hdlSourceText(p->funcPos[at], 4), p->funcCodes[at] == kPotential ? "可能" : "不可", 4) == 0 &&
+      p->funcPos[at] + 4 == p->end)
+    prsPushFuncWord(p, kNo);
+}
+
+// Whether the first sense of the phrase's verb takes a required を object.
+bool requiredObject(const PhraseNode* p) {
+  constexpr int kWo = 258;
+  const WordSense* s = firstSense(p);
+  for (int i = 0; s && s->caseSlots && i < s->caseSlotCount; ++i) {
+    const WordCaseSlot& c = s->caseSlots[i];
+    for (int k = 0; c.particles && k < c.particleCount; ++k)
+      if (c.particles[k] == kWo && !c.optional) return true;
+  }
+  return false;
+}
+
+// The causative of a verbal noun with an object and no causee in its clause
+// (カーソルを点滅させる, プロセスを終了させる, シャットダウンを遅延させる): the
+// verbal noun's transitive verb says it (flash the cursor, end the process,
+// delay the shutdown), so the causative word leaves the phrase. A causee
+// with に (項目を表示させる after ローダに) keeps it.
+void causativeOfVerbalNoun(PhraseNode* p) {
+  constexpr int kSe = 0x2001, kSase = 0x2002;
+  if (p->cls != LC_VERB || !(p->flags & PF_SAHEN) || wordCount(p) == 0 ||
+      (p->funcCodes[0] != kSe && p->funcCodes[0] != kSase) || !requiredObject(p))
+    return;
+  const int n = wordCount(p);
+  for (int k = 0; k + 1 < n; ++k) {
+    p->funcCodes[k] = p->funcCodes[k + 1];
+    p->funcWords[k] = p->funcWords[k + 1];
+    p->funcPos[k] = p->funcPos[k + 1];
+  }
+  p->funcCount = static_cast<int16_t>(n - 1);
+}
+
 void repairFuncWords(PhraseNode* p) {
   joinKaRa(p);
   questionKa(p);
@@ -1667,7 +1751,30 @@ void repairFuncWords(PhraseNode* p) {
 
 PhraseNode* prsCleanAlternatives(PhraseNode* chain) {
   int seen = 0;
-  for (PhraseNode* pos = chain; pos && seen < kWalkMax; pos = pos->right, ++seen) eachPhrase(pos, repairFuncWords);
+  // Whether the clause so far has a を object and a に phrase.
+  bool object = false, dative = false;
+  for (PhraseNode* pos = chain; pos && seen < kWalkMax; pos = pos->right, ++seen) {
+    eachPhrase(pos, repairFuncWords);
+    if (object && !dative) eachPhrase(pos, causativeOfVerbalNoun);
+    // A verb closes the clause of its object; a bare verbal-noun stem (特定の)
+    // does not. A causee with に may stand before a relative clause (ローダに
+    // メニューを起動するための項目を表示させる): only a conjunctive word or a
+    // comma ends its reach.
+    if (pos->cls == LC_VERB && !(pos->flags & PF_GOKAN)) object = false;
+    for (int i = 0; i < wordCount(pos); ++i) {
+      const int c = pos->funcCodes[i];
+      if (c == 0x102) object = true;
+      if (c == 0x103) dative = true;
+      if (c == 0xC01 || (c < 0x1000 && ((c & 0xF00) == 0x500 || (c & 0xF00) == 0x600))) dative = false;
+    }
+    PhraseNode* next = pos->right;
+    // A compound the dictionaries hold whole (利用可能 "available") keeps
+    // its own reading.
+    bool whole = false;
+    eachAlternative(pos, [&](PhraseNode* a) { whole = whole || (a->cls != LC_VERB && wordCount(a) == 0); });
+    if (!whole)
+      eachAlternative(pos, [&](PhraseNode* a) { potentialBeforeNoun(a, a->right && a->right != next ? a->right : next); });
+  }
   PhraseNode* head = chain;
   PhraseNode* before = nullptr;
   int walked = 0;
@@ -1682,9 +1789,11 @@ PhraseNode* prsCleanAlternatives(PhraseNode* chain) {
     bool nounOrAdjective = nounOrAdjectiveReading(pos);
     bool prefixHere = kanjiPrefixAt(pos);
     bool boundNounHere = boundNounSuffixAt(pos, before);
+    bool noAdjectiveHere = noAdjectiveAt(pos);
     auto misread = [&](const PhraseNode* a) {
       return misreading(a, before, after(a)) || (nounOrAdjective && adverbBeforeNo(a, before)) ||
-             (prefixHere && nounReadingOfPrefix(a, before, after(a))) || (boundNounHere && !boundNounSuffix(a));
+             (prefixHere && nounReadingOfPrefix(a, before, after(a))) || (boundNounHere && !boundNounSuffix(a)) ||
+             (noAdjectiveHere && adverbialNounBeforeNoun(a, after(a)));
     };
     // A misread first reading is replaced by the first single-phrase reading
     // that is not misread.
