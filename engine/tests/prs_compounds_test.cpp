@@ -122,7 +122,7 @@ TEST_F(CompoundSentencesTest, CausativeOfAVerbalNounWithAnObject) {
       {"ファイルを移動させた。", "it moved a file ."},
       {"本を削除させないでください。", "please do not delete the book ."},
       {"ローダに本を表示させる。", "I let a loader show a book ."},
-      {"プロセスを待機させる。", "I let you wait a process ."},
+      {"プロセスを待機させる。", "I let you wait for a process ."},
       {"プロセスを終了する。", "it ends a process ."},
   });
 }
