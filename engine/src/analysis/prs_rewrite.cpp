@@ -1481,14 +1481,22 @@ bool interjectionWithParticles(const PhraseNode* p) {
 // A sentence-final particle (ね, な, の, よ: 0x300) is followed by nothing but
 // punctuation: a reading that puts one before a further function word
 // (面白かったので as の + copula で) or straight before a further word
-// (無効な範囲) misses the adnominal or conjunctive form.
+// (無効な範囲) misses the adnominal or conjunctive form. After the polite
+// ます and before a comma and a further word the sentence goes on:
+// ありますが、… is the conjunctive "but", not a final が.
 bool finalParticleMidSentence(const PhraseNode* p, const PhraseNode* following) {
   int n = wordCount(p);
+  const bool more = following && following->cls != 224;
+  constexpr int kPoliteMasu = 0xC001;
+  bool polite = false;
   for (int i = 0; i < n; ++i) {
+    if (p->funcCodes[i] == kPoliteMasu) polite = true;
     if (p->funcCodes[i] != 0x300) continue;
     if (i + 1 < n) {
-      if ((p->funcCodes[i + 1] & 0xFF00) != 0xC00) return true;
-    } else if (following && following->cls != 224) {
+      const int next = p->funcCodes[i + 1];
+      if ((next & 0xFF00) != 0xC00) return true;
+      if (next == 0xC01 && polite && more) return true;
+    } else if (more) {
       return true;
     }
   }

@@ -1,0 +1,73 @@
+// Clauses joined by a conjunctive particle in messages: …ますが、… is a
+// contrast ("…, but …"), not a plain coordination. The driver runs the
+// structure search and generation over dictionaries compiled from
+// data/base.src and the words below, written as the EDICT import writes them.
+#include <gtest/gtest.h>
+
+#include "gen_test_support.h"
+
+using namespace gentest;
+
+namespace {
+
+class ConjunctiveTest : public SearchGenFixture {
+ public:
+  static void SetUpTestSuite() {
+    SearchGenFixture::SetUpTestSuite();
+    static const char8_t kImported[] =
+        u8"削除 さくじょ 名詞 : feat=現象 = deletion/英名詞 ; elimination/英名詞\n"
+        u8"削除する さくじょする 動詞/サ変１ +さくじょする : @が:名詞 @を:名詞 = $1 delete/英動詞 $2\n"
+        u8"無効な むこうな 形容詞/形容動詞型 +むこうな : @が:名詞 = $1 be/英動詞 invalid/英形容詞\n"
+        u8"ファイル - 名詞 : feat=知的生産物 = file/英名詞/C\n"
+        u8"パッケージ - 名詞 : feat=人工物 = package/英名詞/C\n"
+        u8"保存する ほぞんする 動詞/サ変１ +ほぞんする : @が:名詞 @を:名詞 = $1 save/英動詞 $2\n"
+        u8"変更する へんこうする 動詞/サ変１ +へんこうする : @が:名詞 @を:名詞 = $1 change/英動詞 $2\n"
+        u8"再起動する さいきどうする 動詞/サ変１ +さいきどうする : @が:名詞 @を:名詞 = $1 restart/英動詞 $2\n"
+        u8"接続する せつぞくする 動詞/サ変１ +せつぞくする : @が:名詞 @に:名詞 = $1 connect/英動詞 to/英前置詞 $2\n"
+        u8"ロードする - 動詞/サ変１ : @が:名詞 @を:名詞 = $1 load/英動詞 $2\n"
+        u8"入力する にゅうりょくする 動詞/サ変１ +にゅうりょくする : @が:名詞 @を:名詞 = $1 enter/英動詞 $2\n"
+        u8"発生する はっせいする 動詞/サ変１ +はっせいする : @が:名詞 @を?:名詞 = "
+        u8"$1 occur/英動詞/forms=occurred,occurred,occurring,occurs $2\n"
+        u8"続ける つづける 動詞/一段 +つづける : @が:名詞 @を:名詞 = $1 continue/英動詞 $2\n"
+        u8"設定 せってい 名詞 : feat=抽象事 = setting/英名詞/C\n"
+        u8"サーバー - 名詞 : feat=人工物 = server/英名詞/C\n"
+        u8"画像 がぞう 名詞 : feat=知的生産物 = image/英名詞/C\n"
+        u8"モジュール - 名詞 : feat=人工物 = module/英名詞/C\n"
+        u8"ライブラリ - 名詞 : feat=知的生産物 = library/英名詞/C\n"
+        u8"ディレクトリ - 名詞 : feat=知的生産物 = directory/英名詞/C\n"
+        u8"パスワード - 名詞 : feat=知的生産物 = password/英名詞/C\n"
+        u8"エラー - 名詞 : feat=現象 = error/英名詞/C\n"
+        u8"処理 しょり 名詞 : feat=動き = processing/英名詞\n";
+    compileSource(reinterpret_cast<const char*>(kImported), root() + "/sys/jesys");
+  }
+};
+
+}  // namespace
+
+// …ますが、… / …ましたが、… / …ませんが、…: the polite clause before the
+// comma is contrasted with the one after it ("…, but …"); the が is not the
+// sentence-final particle of a softened statement.
+TEST_F(ConjunctiveTest, PoliteClauseBeforeACommaIsContrasted) {
+  expectEnglish(1, {
+      {"パッケージを削除しますが、削除が無効です。", "it deletes a package , but deletion is invalid ."},
+      {"パッケージを削除しましたが、ファイルを削除しませんでした。", "it deleted a package , but did not delete a file ."},
+      {"ファイルを保存しますが、画像は保存しません。", "it saves a file , but an image is not saved ."},
+      {"設定を変更しましたが、サーバーを再起動していません。", "it changed a setting , but does not restart a server ."},
+      {"ファイルが見つかりましたが、読めませんでした。", "a file was found , but could not read it ."},
+      {"サーバーに接続しましたが、エラーが発生しました。", "it connected to a server , but an error occurred ."},
+      {"モジュールをロードしませんが、ライブラリはロードします。", "it does not load a module , but a library is loaded ."},
+      {"ディレクトリがありますが、ファイルがありません。", "a directory is , but a file is not ."},
+      {"パスワードを入力しましたが、設定を保存しませんでした。", "it entered a password , but did not save a setting ."},
+      {"エラーが発生しましたが、処理を続けます。", "an error occurred , but continues processing ."},
+      {"画像を削除しませんが、ファイルを削除します。", "it does not delete an image , but deletes a file ."},
+  });
+}
+
+// A final が or けど with nothing after it but the full stop stays the softened
+// statement, and けど before a comma keeps its own "though".
+TEST_F(ConjunctiveTest, FinalParticleAndOtherConjunctives) {
+  expectEnglish(1, {
+      {"パッケージを削除しますが。", "it deletes a package ."},
+      {"ファイルを保存しましたけど、画像を保存しませんでした。", "though it saved a file , it did not save an image ."},
+  });
+}
