@@ -447,8 +447,10 @@ void noteDoneVerb(int start, const WordNode* verb) {
 
 // The サ変 verbs of the verbal nouns of the sentence in preparation, by the
 // noun's start: a position with a reading of the verb's bare stem (取得に
-// beside the noun 取得に). Cleared with each new phrase chain, so no older
-// sentence's note is found.
+// beside the noun 取得に). A new phrase chain drops the notes from its own
+// start on: an earlier sentence of the same text (searched on its own, and
+// generated with the rest) keeps its notes, and no older text's note is
+// found at a position of the new one.
 constexpr int kVerbalNounMax = 64;
 DoneVerb gVerbalNouns[kVerbalNounMax];
 int gVerbalNounCount = 0;
@@ -467,7 +469,11 @@ void prsPropagateClassFlags(PhraseNode* chain) {
   const WordNode* verbBefore = nullptr;
   bool notDoneBefore = false;
   int walked = 0;
-  gVerbalNounCount = 0;
+  const int from = chain ? chain->start : 0;
+  int kept = 0;
+  for (int i = 0; i < gVerbalNounCount; ++i)
+    if (gVerbalNouns[i].start < from) gVerbalNouns[kept++] = gVerbalNouns[i];
+  gVerbalNounCount = kept;
   for (PhraseNode* pos = chain; pos && walked < kWalkMax; pos = pos->right, ++walked) {
     bool bareNounHere = false;
     const WordNode* verbHere = nullptr;
