@@ -60,6 +60,9 @@ TEST_F(ConjunctiveTest, PoliteClauseBeforeACommaIsContrasted) {
       {"パスワードを入力しましたが、設定を保存しませんでした。", "it entered a password , but did not save a setting ."},
       {"エラーが発生しましたが、処理を続けます。", "an error occurred , but continues processing ."},
       {"画像を削除しませんが、ファイルを削除します。", "it does not delete an image , but deletes a file ."},
+      // A quote before the next word, and ません inside a longer auxiliary.
+      {"ファイルを保存しましたが、「画像」を保存しませんでした。", "it saved a file , but did not save \"an image\" ."},
+      {"パッケージを削除しなければなりませんが、削除が無効です。", "it must delete a package , but deletion is invalid ."},
   });
 }
 
