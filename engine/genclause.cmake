@@ -27,8 +27,8 @@ welm_test(engine_genclause_tests LABEL engine genclause
     ${CMAKE_CURRENT_LIST_DIR}/tests/gen_verbal_noun_test.cpp
     # Labels and settings of software text.
     ${CMAKE_CURRENT_LIST_DIR}/tests/gen_labels_test.cpp
-    # Clauses joined by conjunctive particles.
-    ${CMAKE_CURRENT_LIST_DIR}/tests/gen_conjunctive_test.cpp
+    # Lines of messages: clauses joined by conjunctive particles, two sentences.
+    ${CMAKE_CURRENT_LIST_DIR}/tests/gen_message_lines_test.cpp
   DEPS engine dicbuild platform_base)
 # Random analyses: also run under AddressSanitizer.
 welm_test(engine_genclause_fuzz_tests LABEL engine genclause fuzz

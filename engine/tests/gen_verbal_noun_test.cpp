@@ -108,20 +108,3 @@ TEST_F(VerbalNounTest, VerbalNounGoingOnAsALabel) {
       {"エラーの発生中", "occurrence of error"},
   });
 }
-
-// A line of two sentences: each sentence is searched on its own, and the
-// verbal noun of the first keeps its verb when the second is prepared.
-TEST_F(VerbalNounTest, FirstOfTwoSentencesKeepsItsVerbalNoun) {
-  expectEnglish(1, {
-      {"モジュールのロードに失敗しました。エラーが発生しました。", "it failed to load the module . an error occurred ."},
-      {"プロパティの取得に失敗しました。画像を保存しました。", "it failed to get the property . it saved an image ."},
-      {"画像の転送に失敗しました。サーバーに接続しました。", "it failed to transfer the image . it connected to a server ."},
-      {"パスワードの変更に失敗しました。エラーが発生しました。", "it failed to change the password . an error occurred ."},
-      {"ライブラリの初期化に失敗しました。モジュールをロードしました。", "it failed to initialize the library . it loaded a module ."},
-      {"画像の保存に失敗しました。ディレクトリを変更しました。", "it failed to save the image . it changed a directory ."},
-      {"ドライバのロードに成功しました。エラーが発生しました。", "it succeeded in loading the driver . an error occurred ."},
-      {"サーバーへの接続に失敗しました。画像を転送しました。", "it failed to connect to the server . it transferred an image ."},
-      {"エラーが発生しました。モジュールのロードに失敗しました。", "an error occurred . it failed to load the module ."},
-      {"ディレクトリの取得に失敗しました。プロパティの変更に失敗しました。", "it failed to get the directory . it failed to change the property ."},
-  });
-}

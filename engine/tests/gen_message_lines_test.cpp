@@ -1,5 +1,7 @@
-// Clauses joined by a conjunctive particle in messages: …ますが、… is a
-// contrast ("…, but …"), not a plain coordination. The driver runs the
+// Lines of messages: clauses joined by a conjunctive particle (…ますが、… is a
+// contrast, "…, but …", not a plain coordination), and lines of two
+// sentences, each searched on its own, whose first keeps the rules of its
+// words (the verb of a verbal noun, 済み, 未). The driver runs the
 // structure search and generation over dictionaries compiled from
 // data/base.src and the words below, written as the EDICT import writes them.
 #include <gtest/gtest.h>
@@ -10,7 +12,7 @@ using namespace gentest;
 
 namespace {
 
-class ConjunctiveTest : public SearchGenFixture {
+class MessageLinesTest : public SearchGenFixture {
  public:
   static void SetUpTestSuite() {
     SearchGenFixture::SetUpTestSuite();
@@ -37,7 +39,23 @@ class ConjunctiveTest : public SearchGenFixture {
         u8"ディレクトリ - 名詞 : feat=知的生産物 = directory/英名詞/C\n"
         u8"パスワード - 名詞 : feat=知的生産物 = password/英名詞/C\n"
         u8"エラー - 名詞 : feat=現象 = error/英名詞/C\n"
-        u8"処理 しょり 名詞 : feat=動き = processing/英名詞\n";
+        u8"処理 しょり 名詞 : feat=動き = processing/英名詞\n"
+        // Verbal nouns as the import writes them: a noun of nominalised
+        // English beside its サ変 verb.
+        u8"失敗 しっぱい 名詞 : feat=動き = failure/英名詞/C ; mistake/英名詞/C\n"
+        u8"失敗する しっぱいする 動詞/サ変１ +しっぱいする : @が:名詞 @を?:名詞 = $1 fail/英動詞 $2\n"
+        u8"取得 しゅとく 名詞 : feat=動き = acquisition/英名詞 ; obtaining/英名詞\n"
+        u8"ロード - 名詞 : feat=人工物 = road/英名詞/C | feat=人工物 = load/英名詞/C\n"
+        u8"転送 てんそう 名詞 : feat=動き = transfer/英名詞/C ; transmission/英名詞\n"
+        u8"転送する てんそうする 動詞/サ変１ +てんそうする : @が:名詞 @を:名詞 = "
+        u8"$1 transfer/英動詞/forms=transferred,transferred,transferring,transfers $2\n"
+        u8"変更 へんこう 名詞 : feat=現象 = change/英名詞/C ; modification/英名詞/C\n"
+        u8"保存 ほぞん 名詞 : feat=動き = saving/英名詞/C\n"
+        u8"初期化 しょきか 名詞 : feat=動き = initialization/英名詞/UC\n"
+        u8"初期化する しょきかする 動詞/サ変１ +しょきかする : @が:名詞 @を:名詞 = $1 initialize/英動詞 $2\n"
+        u8"接続 せつぞく 名詞 : feat=関係 = connection/英名詞/C ; link/英名詞/C\n"
+        u8"プロパティ - 名詞 : feat=抽象事 = property/英名詞/C\n"
+        u8"ドライバ - 名詞 : feat=人工物 = driver/英名詞/C\n";
     compileSource(reinterpret_cast<const char*>(kImported), root() + "/sys/jesys");
   }
 };
@@ -47,7 +65,7 @@ class ConjunctiveTest : public SearchGenFixture {
 // …ますが、… / …ましたが、… / …ませんが、…: the polite clause before the
 // comma is contrasted with the one after it ("…, but …"); the が is not the
 // sentence-final particle of a softened statement.
-TEST_F(ConjunctiveTest, PoliteClauseBeforeACommaIsContrasted) {
+TEST_F(MessageLinesTest, PoliteClauseBeforeACommaIsContrasted) {
   expectEnglish(1, {
       {"パッケージを削除しますが、削除が無効です。", "it deletes a package , but deletion is invalid ."},
       {"パッケージを削除しましたが、ファイルを削除しませんでした。", "it deleted a package , but did not delete a file ."},
@@ -68,9 +86,31 @@ TEST_F(ConjunctiveTest, PoliteClauseBeforeACommaIsContrasted) {
 
 // A final が or けど with nothing after it but the full stop stays the softened
 // statement, and けど before a comma keeps its own "though".
-TEST_F(ConjunctiveTest, FinalParticleAndOtherConjunctives) {
+TEST_F(MessageLinesTest, FinalParticleAndOtherConjunctives) {
   expectEnglish(1, {
       {"パッケージを削除しますが。", "it deletes a package ."},
       {"ファイルを保存しましたけど、画像を保存しませんでした。", "though it saved a file , it did not save an image ."},
+  });
+}
+
+// A line of two sentences: each sentence is searched on its own, and the
+// verbal noun of the first keeps its verb when the second is prepared; so do
+// the completion suffix 済み and the prefix 未.
+TEST_F(MessageLinesTest, FirstOfTwoSentencesKeepsTheRulesOfItsWords) {
+  expectEnglish(1, {
+      {"モジュールのロードに失敗しました。エラーが発生しました。", "it failed to load the module . an error occurred ."},
+      {"プロパティの取得に失敗しました。画像を保存しました。", "it failed to get the property . it saved an image ."},
+      {"画像の転送に失敗しました。サーバーに接続しました。", "it failed to transfer the image . it connected to a server ."},
+      {"パスワードの変更に失敗しました。エラーが発生しました。", "it failed to change the password . an error occurred ."},
+      {"ライブラリの初期化に失敗しました。モジュールをロードしました。", "it failed to initialize the library . it loaded a module ."},
+      {"画像の保存に失敗しました。ディレクトリを変更しました。", "it failed to save the image . it changed a directory ."},
+      {"ドライバのロードに成功しました。エラーが発生しました。", "it succeeded in loading the driver . an error occurred ."},
+      {"サーバーへの接続に失敗しました。画像を転送しました。", "it failed to connect to the server . it transferred an image ."},
+      {"エラーが発生しました。モジュールのロードに失敗しました。", "an error occurred . it failed to load the module ."},
+      {"ディレクトリの取得に失敗しました。プロパティの変更に失敗しました。",
+       "it failed to get the directory . it failed to change the property ."},
+      {"パッケージはインストール済みです。エラーが発生しました。", "the package is installed . an error occurred ."},
+      {"エラーが発生しました。未設定のパスワードです。", "an error occurred . unset password ."},
+      {"未設定のパスワードです。エラーが発生しました。", "unset password . an error occurred ."},
   });
 }
