@@ -18,6 +18,8 @@ welm_test(engine_genclause_tests LABEL engine genclause
     ${CMAKE_CURRENT_LIST_DIR}/tests/gen_quantity_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/gen_aspect_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/gen_reports_test.cpp
+    # Lines of messages: clauses joined by conjunctive particles, two sentences.
+    ${CMAKE_CURRENT_LIST_DIR}/tests/gen_message_lines_test.cpp
     # Everyday sentences a user types, beside messages.
     ${CMAKE_CURRENT_LIST_DIR}/tests/prs_everyday_test.cpp
     # Sentences whose English turns on the analysis.
@@ -27,8 +29,6 @@ welm_test(engine_genclause_tests LABEL engine genclause
     ${CMAKE_CURRENT_LIST_DIR}/tests/gen_verbal_noun_test.cpp
     # Labels and settings of software text.
     ${CMAKE_CURRENT_LIST_DIR}/tests/gen_labels_test.cpp
-    # Lines of messages: clauses joined by conjunctive particles, two sentences.
-    ${CMAKE_CURRENT_LIST_DIR}/tests/gen_message_lines_test.cpp
   DEPS engine dicbuild platform_base)
 # Random analyses: also run under AddressSanitizer.
 welm_test(engine_genclause_fuzz_tests LABEL engine genclause fuzz
