@@ -18,6 +18,8 @@ welm_test(engine_genclause_tests LABEL engine genclause
     ${CMAKE_CURRENT_LIST_DIR}/tests/gen_quantity_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/gen_aspect_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/tests/gen_reports_test.cpp
+    # Lines of messages: clauses joined by conjunctive particles, two sentences.
+    ${CMAKE_CURRENT_LIST_DIR}/tests/gen_message_lines_test.cpp
     # Everyday sentences a user types, beside messages.
     ${CMAKE_CURRENT_LIST_DIR}/tests/prs_everyday_test.cpp
     # Sentences whose English turns on the analysis.

@@ -71,7 +71,8 @@ TEST_F(AspectTest, WhatHasNotBeenDoneIsThePerfect) {
 }
 
 // States keep the simple form; a passive's ている, a state going on since a
-// time point, a prompt and a report without a subject stay as they were.
+// time point, a prompt and a report without a subject stay as they were; a
+// question of an action going on asks the hearer.
 TEST_F(AspectTest, StatesPassivesAndPromptsKeepTheirForm) {
   expectEnglish(3, {
                        {"ファイルが本を含んでいます。", "a file contains a book ."},
@@ -80,7 +81,7 @@ TEST_F(AspectTest, StatesPassivesAndPromptsKeepTheirForm) {
                        {"ファイルが指定されていません。", "the file is not specified ."},
                        {"ファイルが保存されています。", "the file is saved ."},
                        {"昨日から雨が降っています。", "rain has been falling since yesterday ."},
-                       {"ファイルを保存していますか。", "save a file ?"},
+                       {"ファイルを保存していますか。", "are you saving a file ?"},
                        {"ファイルを保存していました。", "saved the file ."},
                    });
   optSetContraction(1);

@@ -48,7 +48,7 @@ TEST_F(ExperiencerTest, FeelingsAreTheSpeakers) {
 // A present question about the hearer's state or ability asks "you" (only
 // someone wants, so a slot without category is the hearer's there); a
 // question offering an action that the program would take stays a prompt,
-// and so does an action going on whose subject slot names no person. Where
+// while an action going on is asked of the hearer. Where
 // a joined clause before it shows no subject either, no "do" leads an empty
 // subject.
 TEST_F(ExperiencerTest, QuestionsAboutTheHearersState) {
@@ -64,7 +64,7 @@ TEST_F(ExperiencerTest, QuestionsAboutTheHearersState) {
                        {"東京に住んでいますか。", "do you live in Tokyo ?"},
                        {"英語を勉強していますか。", "are you studying English ?"},
                        {"ファイルを削除したいですか?", "do you want to delete a file ?"},
-                       {"ファイルを保存していますか?", "save a file ?"},
+                       {"ファイルを保存していますか?", "are you saving a file ?"},
                        {"本を読み、手紙を書きたいですか?", "read a book and want to write a letter ?"},
                        {"本を読み、手紙を書きましたか?", "read a book and wrote a letter ?"},
                        {"ファイルを削除しますか?", "delete a file ?"},
@@ -100,5 +100,26 @@ TEST_F(ExperiencerTest, ContinuingSinceATimePoint) {
                        {"先週から彼を待っている。", "I have been waiting for him since last week ."},
                        {"英語が分かりますか。", "do you understand English ?"},
                        {"猫が好きです。", "I like cats ."},
+                   });
+}
+
+// A question of an action going on (…していますか) with no subject of its
+// own asks what the hearer is doing, whatever its subject slot names; one
+// with its own subject, a prompt in the plain present and a report keep
+// theirs.
+TEST_F(ExperiencerTest, QuestionsOfAnActionGoingOnAskTheHearer) {
+  expectEnglish(3, {
+                       {"ファイルを開いていますか?", "are you opening a file ?"},
+                       {"設定を変更していますか?", "are you changing a setting ?"},
+                       {"ファイルを削除していますか?", "are you deleting a file ?"},
+                       {"本を読んでいますか?", "are you reading a book ?"},
+                       {"手紙を書いていますか?", "are you writing a letter ?"},
+                       {"東京で働いていますか?", "are you working in Tokyo ?"},
+                       {"ファイルを保存していますか?", "are you saving a file ?"},
+                       {"音楽を聞いていますか?", "are you hearing music ?"},
+                       {"英語を教えていますか?", "are you teaching English ?"},
+                       {"彼は本を読んでいますか?", "is he reading a book ?"},
+                       {"ファイルを開きますか?", "open a file ?"},
+                       {"ファイルを保存しています。", "saving a file ."},
                    });
 }

@@ -1512,16 +1512,47 @@ bool interjectionWithParticles(const PhraseNode* p) {
   return false;
 }
 
+// Whether function word i of the phrase is polite: the auxiliary ます, or a
+// longer function word that ends in ます or ません (なければなりません).
+bool politeFuncWord(const PhraseNode* p, int i) {
+  constexpr int kPoliteMasu = 0xC001;
+  if (p->funcCodes[i] == kPoliteMasu) return true;
+  const int end = i + 1 < wordCount(p) ? p->funcPos[i + 1] : p->end;
+  const int len = end - p->funcPos[i];
+  const char* t = len >= 4 ? hdlSourceText(p->funcPos[i], len) : nullptr;
+  if (!t) return false;
+  auto endsWith = [&](const char* tail) {
+    const int n = static_cast<int>(std::strlen(tail));
+    return len >= n && std::strncmp(t + len - n, tail, static_cast<size_t>(n)) == 0;
+  };
+  return endsWith("ます") || endsWith("ません");
+}
+
+// Whether a word (not a symbol: quotes and brackets are passed over) follows
+// the phrase.
+bool wordFollows(const PhraseNode* following) {
+  int steps = 0;
+  for (const PhraseNode* q = following; q && steps < kWalkMax; q = q->right, ++steps)
+    if (q->cls != 224) return true;
+  return false;
+}
+
 // A sentence-final particle (ね, な, の, よ: 0x300) is followed by nothing but
 // punctuation: a reading that puts one before a further function word
 // (面白かったので as の + copula で) or straight before a further word
-// (無効な範囲) misses the adnominal or conjunctive form.
+// (無効な範囲) misses the adnominal or conjunctive form. After the polite
+// ます and before a comma and a further word the sentence goes on:
+// ありますが、… is the conjunctive "but", not a final が.
 bool finalParticleMidSentence(const PhraseNode* p, const PhraseNode* following) {
   int n = wordCount(p);
+  bool polite = false;
   for (int i = 0; i < n; ++i) {
+    if (politeFuncWord(p, i)) polite = true;
     if (p->funcCodes[i] != 0x300) continue;
     if (i + 1 < n) {
-      if ((p->funcCodes[i + 1] & 0xFF00) != 0xC00) return true;
+      const int next = p->funcCodes[i + 1];
+      if ((next & 0xFF00) != 0xC00) return true;
+      if (next == 0xC01 && polite && wordFollows(following)) return true;
     } else if (following && following->cls != 224) {
       return true;
     }

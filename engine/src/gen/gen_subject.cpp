@@ -158,7 +158,7 @@ bool statementNeedsSubject(const PrsNode* node, int category) {
     if (saysDesire(node)) return category == 0 || person;
     // Whether one can (弾けますか) is asked of the hearer unless the slot
     // names a thing.
-    return feeling || ((person || category == 0) && saysAbility(node)) || (person && (node->builderFlags & 0x10));
+    return feeling || ((person || category == 0) && (saysAbility(node) || (node->builderFlags & 0x10)));
   }
   if (feeling && !negated(node)) return true;
   if (!person) return false;
