@@ -249,3 +249,17 @@ TEST_F(EverydaySentencesTest, EverydaySentences) {
       {"彼は毎日学校へ自転車で来ます。", "he comes to a school by bicycle every day ."},
   });
 }
+
+// A negated question of a plain action that names no subject invites the
+// hearer; a state (ている) or a subject of its own keeps the negated
+// question.
+TEST_F(EverydaySentencesTest, InvitationsWithMasenka) {
+  expectEnglish(kServerMode, {
+      {"お茶を飲みませんか。", "would you like to drink tea ?"},
+      {"一緒に映画を見ませんか。", "would you like to watch a movie together ?"},
+      {"一緒に昼ご飯を食べませんか。", "would you like to eat lunch together ?"},
+      {"明日、京都へ行きませんか。", "tomorrow , would you like to go to Kyoto ?"},
+      {"彼は来ませんか。", "does he not come ?"},
+      {"窓を開けていませんか。", "do you not open a window ?"},
+  });
+}
