@@ -122,6 +122,8 @@ class EverydaySentencesTest : public SearchGenFixture {
 続く つづく 動詞/カ行五段 +つづく : @が:名詞 = $1 continue/英動詞 ; $1 last/英動詞 ; $1 go/英動詞/forms=went,gone,going,goes on/英副詞小辞 | @が:名詞 = $1 continue/英動詞 ; $1 be/英動詞 unbroken/英形容詞 | @が:名詞 = $1 occur/英動詞/forms=occurred,occurred,occurring,occurs "again and again"/英無品詞
 続ける つづける 動詞/一段 +つづける : @が:名詞 @を:名詞 = $1 continue/英動詞 $2 ; $1 keep/英動詞/forms=kept,kept,keeping,keeps up/英副詞小辞 $2 ; $1 keep/英動詞/forms=kept,kept,keeping,keeps on/英前置詞 $2
 使える つかえる 動詞/一段 +つかえる : @が:名詞 = $1 be/英動詞 usable/英形容詞 ; $1 be/英動詞 serviceable/英形容詞 ; $1 be/英動詞 useful/英形容詞
+此処 ここ 名詞 +ここ : = here/英代名詞 ; "this place"/英代名詞 | = here/英代名詞 ; now/英代名詞 ; "this point"/英代名詞 | = "these past"/英代名詞 ; "these last"/英代名詞
+其処 そこ 名詞 +そこ : = there/英代名詞 | = there/英代名詞 ; "that place"/英代名詞 | = then/英代名詞 ; that/英代名詞
 弾ける はじける 動詞/一段 +はじける : @が:名詞 = $1 burst/英動詞/forms=burst,burst,bursting,bursts open/英無品詞 ; $1 split/英動詞/forms=split,split,splitting,splits open/英無品詞 ; $1 pop/英動詞/forms=popped,popped,popping,pops | @が:名詞 = $1 be/英動詞 "bursting with"/英無品詞 | @が:名詞 = $1 bounce/英動詞 ; $1 bound/英動詞
 )";
     compileSource(reinterpret_cast<const char*>(kImported), root() + "/sys/jesys");
@@ -261,5 +263,20 @@ TEST_F(EverydaySentencesTest, InvitationsWithMasenka) {
       {"明日、京都へ行きませんか。", "tomorrow , would you like to go to Kyoto ?"},
       {"彼は来ませんか。", "does he not come ?"},
       {"窓を開けていませんか。", "do you not open a window ?"},
+  });
+}
+
+// A question asking leave asks for the speaker: "may I"; "here" and
+// "there" take no preposition of place. A negated one, and a message that
+// asks leave for the program, keep their form.
+TEST_F(EverydaySentencesTest, AskingLeaveWithTemoii) {
+  expectEnglish(kServerMode, {
+      {"ここで写真を撮ってもいいですか。", "may I take a photograph here ?"},
+      {"この本を借りてもいいですか。", "may I borrow this book ?"},
+      {"窓を開けてもいいですか。", "may I open a window ?"},
+      {"明日休んでもいいですか。", "may I be absent tomorrow ?"},
+      {"ここで待ちます。", "wait here ."},
+      {"そこで写真を撮りました。", "took the photograph there ."},
+      {"ここから京都へ行きます。", "I go to Kyoto from here ."},
   });
 }

@@ -1752,6 +1752,20 @@ void relativeTimeWithoutPrep(GenNode* prep, GenNode* np) {
   if (relative) prep->text = "";
 }
 
+// "here" and "there" (ここで, そこに, あそこへ) name a place by themselves:
+// "take a picture here", "go there", not "in here"; a starting point keeps
+// its "from", an end point (ここまで) its "to".
+void placeWordWithoutPrep(const PrsNode* node, GenNode* prep, GenNode* np) {
+  static constexpr const char* kPlacePreps[] = {"in", "at", "on", "to"};
+  if (node->caseParticle < 259 || node->caseParticle > 261) return;
+  if (!prep->text || !np || np->kind != GEN_NOUN_PHRASE) return;
+  bool placePrep = false;
+  for (const char* t : kPlacePreps) placePrep = placePrep || std::strcmp(prep->text, t) == 0;
+  GenNode* w = genNpFirstChild(np);
+  if (!placePrep || !w || !w->text || nextSibling(w)) return;
+  if (std::strcmp(w->text, "here") == 0 || std::strcmp(w->text, "there") == 0) prep->text = "";
+}
+
 }  // namespace
 
 GenNode* genPrepPhrase(PrsNode* node, PrsSlot* slot, GenNode* prepared, int first) {
@@ -1783,6 +1797,7 @@ GenNode* genPrepPhrase(PrsNode* node, PrsSlot* slot, GenNode* prepared, int firs
     if (prep->number == 2) pp->number = 2;
     sinceAgoToFor(prep, np);
     relativeTimeWithoutPrep(prep, np);
+    placeWordWithoutPrep(node, prep, np);
   } else {
     GenNode* np = prepared ? prepared
                            : genNounPhrase(node, nullptr, GEN_ROLE_PREP_OBJECT, 0, 0, nullptr, 0, 0, nullptr, 0, 1);
