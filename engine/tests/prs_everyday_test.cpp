@@ -124,6 +124,8 @@ class EverydaySentencesTest : public SearchGenFixture {
 使える つかえる 動詞/一段 +つかえる : @が:名詞 = $1 be/英動詞 usable/英形容詞 ; $1 be/英動詞 serviceable/英形容詞 ; $1 be/英動詞 useful/英形容詞
 此処 ここ 名詞 +ここ : = here/英代名詞 ; "this place"/英代名詞 | = here/英代名詞 ; now/英代名詞 ; "this point"/英代名詞 | = "these past"/英代名詞 ; "these last"/英代名詞
 其処 そこ 名詞 +そこ : = there/英代名詞 | = there/英代名詞 ; "that place"/英代名詞 | = then/英代名詞 ; that/英代名詞
+冬休み ふゆやすみ 名詞 : feat=時間 = "winter vacation"/英名詞/C ; "winter holidays"/英名詞/C/PL
+十時 じゅうじ 名詞 : = "ten o'clock"/英名詞
 弾ける はじける 動詞/一段 +はじける : @が:名詞 = $1 burst/英動詞/forms=burst,burst,bursting,bursts open/英無品詞 ; $1 split/英動詞/forms=split,split,splitting,splits open/英無品詞 ; $1 pop/英動詞/forms=popped,popped,popping,pops | @が:名詞 = $1 be/英動詞 "bursting with"/英無品詞 | @が:名詞 = $1 bounce/英動詞 ; $1 bound/英動詞
 )";
     compileSource(reinterpret_cast<const char*>(kImported), root() + "/sys/jesys");
@@ -278,5 +280,19 @@ TEST_F(EverydaySentencesTest, AskingLeaveWithTemoii) {
       {"ここで待ちます。", "wait here ."},
       {"そこで写真を撮りました。", "took the photograph there ."},
       {"ここから京都へ行きます。", "I go to Kyoto from here ."},
+  });
+}
+
+// A time with に takes the preposition of its kind: a clock time "at", a
+// weekend "on the weekend", a holiday period "during the ..."; a month, a
+// year or a day keeps its own.
+TEST_F(EverydaySentencesTest, ClockTimesAndPeriods) {
+  expectEnglish(kServerMode, {
+      {"毎朝七時に起きます。", "I get up at seven o'clock every morning ."},
+      {"十時に寝ました。", "slept at ten o'clock ."},
+      {"週末に映画を見ました。", "I watched a movie on the weekend ."},
+      {"夏休みに本を読みました。", "I read a book during the summer vacation ."},
+      {"冬休みに写真を撮りました。", "took the photograph during the winter vacation ."},
+      {"日曜日に友達と映画を見ました。", "I watched a movie with a friend on Sunday ."},
   });
 }

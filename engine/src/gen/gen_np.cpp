@@ -1752,6 +1752,39 @@ void relativeTimeWithoutPrep(GenNode* prep, GenNode* np) {
   if (relative) prep->text = "";
 }
 
+// Whether the last word of a text (a compound noun "summer vacation") is word.
+bool lastWordIs(const char* text, const char* word) {
+  const size_t n = std::strlen(text), m = std::strlen(word);
+  return n >= m && std::strcmp(text + n - m, word) == 0 && (n == m || text[n - m - 1] == ' ');
+}
+
+// A time with に takes the preposition its kind asks for: a clock time
+// "at" (七時に "at seven o'clock"), a weekend "on the weekend", a holiday
+// period "during the summer vacation".
+void timeOfDayOrPeriodPrep(const PrsNode* node, GenNode* prep, GenNode* np) {
+  if (node->caseParticle != 259 || !prep->text || std::strcmp(prep->text, "in") != 0) return;
+  if (!np || np->kind != GEN_NOUN_PHRASE) return;
+  GenNode* article = genNpFirstChild(np);
+  GenNode* noun = article && (article->kind == GEN_WORD_A || article->kind == GEN_WORD_THE) ? nextSibling(article)
+                                                                                            : article;
+  if (noun == article) article = nullptr;
+  if (!noun || noun->kind != GEN_WORD_NOUN || !noun->text || nextSibling(noun)) return;
+  static constexpr const char* kPeriods[] = {"vacation", "holiday", "holidays", "break"};
+  const char* t = noun->text;
+  const char* wanted = nullptr;
+  if (lastWordIs(t, "o'clock") || std::strcmp(t, "noon") == 0 || std::strcmp(t, "midnight") == 0) {
+    prep->text = "at";
+    return;
+  }
+  if (lastWordIs(t, "weekend")) wanted = "on";
+  for (const char* period : kPeriods) wanted = !wanted && lastWordIs(t, period) ? "during" : wanted;
+  if (!wanted || !article || article->kind != GEN_WORD_A) return;
+  prep->text = wanted;
+  article->kind = article->letter = GEN_WORD_THE;
+  article->text = "the";
+  np->articleClass = 5;
+}
+
 // "here" and "there" (ここで, そこに, あそこへ) name a place by themselves:
 // "take a picture here", "go there", not "in here"; a starting point keeps
 // its "from", an end point (ここまで) its "to".
@@ -1798,6 +1831,7 @@ GenNode* genPrepPhrase(PrsNode* node, PrsSlot* slot, GenNode* prepared, int firs
     sinceAgoToFor(prep, np);
     relativeTimeWithoutPrep(prep, np);
     placeWordWithoutPrep(node, prep, np);
+    timeOfDayOrPeriodPrep(node, prep, np);
   } else {
     GenNode* np = prepared ? prepared
                            : genNounPhrase(node, nullptr, GEN_ROLE_PREP_OBJECT, 0, 0, nullptr, 0, 0, nullptr, 0, 1);
