@@ -126,6 +126,9 @@ class EverydaySentencesTest : public SearchGenFixture {
 其処 そこ 名詞 +そこ : = there/英代名詞 | = there/英代名詞 ; "that place"/英代名詞 | = then/英代名詞 ; that/英代名詞
 冬休み ふゆやすみ 名詞 : feat=時間 = "winter vacation"/英名詞/C ; "winter holidays"/英名詞/C/PL
 十時 じゅうじ 名詞 : = "ten o'clock"/英名詞
+ゴミ - 名詞 : feat=物質 = garbage/英名詞/UC ; rubbish/英名詞/UC ; trash/英名詞/UC
+存在する そんざいする 動詞/サ変１ +そんざいする : @が:名詞 @を?:名詞 = $1 exist/英動詞 $2
+行末 ぎょうまつ 名詞 +ゆくすえ : feat=現象 = "line break"/英名詞/C ; "end of a line"/英名詞/C | feat=時間 = "one's future"/英名詞 ; "one's fate"/英名詞/C | feat=抽象事 = "one's way"/英名詞/UC ; "one's path"/英名詞/C
 弾ける はじける 動詞/一段 +はじける : @が:名詞 = $1 burst/英動詞/forms=burst,burst,bursting,bursts open/英無品詞 ; $1 split/英動詞/forms=split,split,splitting,splits open/英無品詞 ; $1 pop/英動詞/forms=popped,popped,popping,pops | @が:名詞 = $1 be/英動詞 "bursting with"/英無品詞 | @が:名詞 = $1 bounce/英動詞 ; $1 bound/英動詞
 )";
     compileSource(reinterpret_cast<const char*>(kImported), root() + "/sys/jesys");
@@ -284,8 +287,8 @@ TEST_F(EverydaySentencesTest, AskingLeaveWithTemoii) {
 }
 
 // A time with に takes the preposition of its kind: a clock time "at", a
-// weekend "on the weekend", a holiday period "during the ..."; a month, a
-// year or a day keeps its own.
+// weekend "on the weekend", a holiday period "during the ..."; a day keeps
+// its own, and a noun that is no time its "in".
 TEST_F(EverydaySentencesTest, ClockTimesAndPeriods) {
   expectEnglish(kServerMode, {
       {"毎朝七時に起きます。", "I get up at seven o'clock every morning ."},
@@ -294,5 +297,6 @@ TEST_F(EverydaySentencesTest, ClockTimesAndPeriods) {
       {"夏休みに本を読みました。", "I read a book during the summer vacation ."},
       {"冬休みに写真を撮りました。", "took the photograph during the winter vacation ."},
       {"日曜日に友達と映画を見ました。", "I watched a movie with a friend on Sunday ."},
+      {"行末にゴミが存在します。", "garbage exists in a line break ."},
   });
 }

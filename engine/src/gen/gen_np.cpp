@@ -1778,7 +1778,8 @@ void timeOfDayOrPeriodPrep(const PrsNode* node, GenNode* prep, GenNode* np) {
   }
   if (lastWordIs(t, "weekend")) wanted = "on";
   for (const char* period : kPeriods) wanted = !wanted && lastWordIs(t, period) ? "during" : wanted;
-  if (!wanted || !article || article->kind != GEN_WORD_A) return;
+  // A period is a time word: 行末に is "in a line break", not a holiday.
+  if (!wanted || !article || article->kind != GEN_WORD_A || !genRelativeCategoryFits(node, SEM_TIM)) return;
   prep->text = wanted;
   article->kind = article->letter = GEN_WORD_THE;
   article->text = "the";
