@@ -129,6 +129,9 @@ class EverydaySentencesTest : public SearchGenFixture {
 ゴミ - 名詞 : feat=物質 = garbage/英名詞/UC ; rubbish/英名詞/UC ; trash/英名詞/UC
 存在する そんざいする 動詞/サ変１ +そんざいする : @が:名詞 @を?:名詞 = $1 exist/英動詞 $2
 行末 ぎょうまつ 名詞 +ゆくすえ : feat=現象 = "line break"/英名詞/C ; "end of a line"/英名詞/C | feat=時間 = "one's future"/英名詞 ; "one's fate"/英名詞/C | feat=抽象事 = "one's way"/英名詞/UC ; "one's path"/英名詞/C
+ドイツ語 ドイツご 名詞 : feat=知的生産物 type=固有名詞 = German/英名詞
+中国語 ちゅうごくご 名詞 : feat=知的生産物 type=固有名詞 = Chinese/英名詞
+日本語 にほんご 名詞 : feat=知的生産物 type=固有名詞 = Japanese/英名詞
 弾ける はじける 動詞/一段 +はじける : @が:名詞 = $1 burst/英動詞/forms=burst,burst,bursting,bursts open/英無品詞 ; $1 split/英動詞/forms=split,split,splitting,splits open/英無品詞 ; $1 pop/英動詞/forms=popped,popped,popping,pops | @が:名詞 = $1 be/英動詞 "bursting with"/英無品詞 | @が:名詞 = $1 bounce/英動詞 ; $1 bound/英動詞
 )";
     compileSource(reinterpret_cast<const char*>(kImported), root() + "/sys/jesys");
@@ -298,5 +301,16 @@ TEST_F(EverydaySentencesTest, ClockTimesAndPeriods) {
       {"冬休みに写真を撮りました。", "took the photograph during the winter vacation ."},
       {"日曜日に友達と映画を見ました。", "I watched a movie with a friend on Sunday ."},
       {"行末にゴミが存在します。", "garbage exists in a line break ."},
+  });
+}
+
+// A language is what the hearer speaks, not who speaks: a word in 語 is no
+// person, whatever people its English also names.
+TEST_F(EverydaySentencesTest, LanguagesAreSpoken) {
+  expectEnglish(kServerMode, {
+      {"日本語が話せますか。", "can you speak Japanese ?"},
+      {"ドイツ語が話せますか。", "can you speak German ?"},
+      {"中国語が話せますか。", "can you speak Chinese ?"},
+      {"毎晩、日本語を勉強します。", "every night , I study Japanese ."},
   });
 }
