@@ -245,8 +245,8 @@ TEST_F(EverydaySentencesTest, EverydaySentences) {
       {"ゆっくり話してください。", "please speak slowly ."},
       {"私は犬が好きです。", "I like dogs ."},
       {"泳げますか。", "can you swim ?"},
-      {"兄は銀行で働いています。", "the elder brother is working at a bank ."},
-      {"妹は大学で英語を勉強しています。", "the younger sister is studying English at a university ."},
+      {"兄は銀行で働いています。", "my elder brother is working at a bank ."},
+      {"妹は大学で英語を勉強しています。", "my younger sister is studying English at a university ."},
       {"一緒に昼ご飯を食べましょう。", "let's eat lunch together ."},
       {"今日はとても暑いです。", "today is very hot ."},
       {"部屋がきれいです。", "the room is beautiful ."},
@@ -312,5 +312,20 @@ TEST_F(EverydaySentencesTest, LanguagesAreSpoken) {
       {"ドイツ語が話せますか。", "can you speak German ?"},
       {"中国語が話せますか。", "can you speak Chinese ?"},
       {"毎晩、日本語を勉強します。", "every night , I study Japanese ."},
+  });
+}
+
+// A plain family word standing alone in the sentence's clause is the
+// speaker's own; a possessor, a coordination and a relative clause's
+// subject keep the article.
+TEST_F(EverydaySentencesTest, TheSpeakersFamily) {
+  expectEnglish(kServerMode, {
+      {"母に手紙を書きました。", "wrote the letter to my mother ."},
+      {"昨日、母と京都へ行きました。", "yesterday , I went to Kyoto with my mother ."},
+      {"父は毎朝新聞を読みます。", "my father reads a newspaper every morning ."},
+      {"姉は東京に住んでいます。", "my elder sister lives in Tokyo ."},
+      {"父の本を読みました。", "read the book of the father ."},
+      {"父または母が来た。", "a father or a mother came ."},
+      {"母が作った料理はとても美しい。", "the cooking which a mother made is very beautiful ."},
   });
 }

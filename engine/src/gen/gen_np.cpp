@@ -1314,6 +1314,29 @@ GenNode* genNounPhrase(PrsNode* node, GenNode* headWord, int role, int articleRe
 
 namespace {
 
+// A plain word for one of the family (兄, 母; not お母さん, which is
+// someone else's) names the speaker's own when it stands alone in a clause
+// of the sentence: "my elder brother is working at a bank". A possessor
+// (父の本), a coordination or any modifier keeps the article.
+void speakersKin(PrsNode* H, GenNode* phrase) {
+  static constexpr const char* kKin[] = {"父", "母", "兄", "姉", "弟", "妹", "祖父", "祖母",
+                                         "夫", "妻", "息子", "娘", "両親", "家内", "主人"};
+  if (gGen.depth != 1 || !H->head || !genIsPredicateClass(H->head) || genNpValid(genNpLastDependent(H))) return;
+  if (H->relationFlags & 0x22) return;
+  GenNode* article = genNpFirstChild(phrase);
+  GenNode* noun = article ? nextSibling(article) : nullptr;
+  if (!noun || noun->kind != GEN_WORD_NOUN || nextSibling(noun) ||
+      (article->kind != GEN_WORD_A && article->kind != GEN_WORD_THE))
+    return;
+  const char* own = contentSource(H);
+  bool kin = false;
+  for (const char* k : kKin) kin = kin || std::strcmp(own, k) == 0;
+  if (!kin) return;
+  article->kind = article->letter = GEN_WORD_DETERMINER;
+  article->text = "my";
+  phrase->articleClass = 3;
+}
+
 GenNode* nounPhrase(PrsNode* node, GenNode* headWord, int role, int articleRequest, int numberRequest,
                     const short* prepPair, int topic, int codeCount, const short* codes, int topLevel,
                     int noFocus) {
@@ -1652,6 +1675,7 @@ GenNode* nounPhrase(PrsNode* node, GenNode* headWord, int role, int articleReque
       else genAppendChild(too, phrase);
     }
   }
+  speakersKin(node, phrase);
   // 14
   genBrackets(node, phrase);
   return phrase;
