@@ -248,7 +248,7 @@ TEST_F(EverydaySentencesTest, EverydaySentences) {
       {"兄は銀行で働いています。", "my elder brother is working at a bank ."},
       {"妹は大学で英語を勉強しています。", "my younger sister is studying English at a university ."},
       {"一緒に昼ご飯を食べましょう。", "let's eat lunch together ."},
-      {"今日はとても暑いです。", "today is very hot ."},
+      {"今日はとても暑いです。", "it is very hot today ."},
       {"部屋がきれいです。", "the room is beautiful ."},
       {"私は昨日図書館へ行きませんでした。", "I did not go to a library yesterday ."},
       {"来月、アメリカへ行く予定です。", "next month , I am to go to America ."},
@@ -327,5 +327,18 @@ TEST_F(EverydaySentencesTest, TheSpeakersFamily) {
       {"父の本を読みました。", "read the book of the father ."},
       {"父または母が来た。", "a father or a mother came ."},
       {"母が作った料理はとても美しい。", "the cooking which a mother made is very beautiful ."},
+  });
+}
+
+// The weather of a time counted from now, told with the time as topic, is
+// "it"; a season, and a state that is no weather, keep their subject.
+TEST_F(EverydaySentencesTest, WeatherOfATime) {
+  expectEnglish(kServerMode, {
+      {"今日は暑いです。", "it is hot today ."},
+      {"昨日はとても寒かったです。", "it was very cold yesterday ."},
+      {"明日は寒いでしょう。", "it will be cold tomorrow ."},
+      {"夏は暑いです。", "summer is hot ."},
+      {"今日は忙しいです。", "busy today ."},
+      {"この部屋は寒いです。", "this room is cold ."},
   });
 }
