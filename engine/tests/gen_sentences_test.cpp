@@ -42,7 +42,7 @@ TEST_F(SentencesTest, OrdinarySentences) {
       {"私は本を読む。", "I read a book ."},
       {"彼は手紙を書いた。", "he wrote a letter ."},
       {"山が美しい。", "the mountain is beautiful ."},
-      {"今日は寒い。", "today is cold ."},
+      {"今日は寒い。", "it is cold today ."},
       {"私は図書館で本を読む。", "I read a book at a library ."},
       {"私は彼に本をあげた。", "I gave a book to him ."},
       {"私は彼に会う。", "I meet him ."},

@@ -246,6 +246,25 @@ TEST_F(WordOutputTest, VerbAgreesWithItsSubject) {
   EXPECT_EQ(run(clause({subject(pronoun("he", 0), 3, 1), G(GEN_VERB_GROUP, {kept})})), "he eat");
 }
 
+// A verb of several words inflects its first word by that word's class.
+TEST_F(WordOutputTest, AVerbOfSeveralWordsInflectsItsFirstWord) {
+  struct Case {
+    const char* verb;
+    int form;
+    const char* expected;
+  } cases[] = {
+      {"eat up", 2, "he ate up"},
+      {"eat up", 1, "he eats up"},
+      {"eat up", 3, "he eaten up"},
+      {"walk to school", 2, "he walked to school"},
+      {"walk to school", 4, "he walking to school"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(run(clause({subject(pronoun("he", 0), 3, 1), G(GEN_VERB_GROUP, {verb('G', c.verb, c.form)})})),
+              c.expected)
+        << c.verb << " " << c.form;
+}
+
 TEST_F(WordOutputTest, IrregularFormsStringOverridesTheRules) {
   EnglishWordInfo comma{};
   comma.forms = "went,gone,going,goes";

@@ -122,6 +122,16 @@ class EverydaySentencesTest : public SearchGenFixture {
 続く つづく 動詞/カ行五段 +つづく : @が:名詞 = $1 continue/英動詞 ; $1 last/英動詞 ; $1 go/英動詞/forms=went,gone,going,goes on/英副詞小辞 | @が:名詞 = $1 continue/英動詞 ; $1 be/英動詞 unbroken/英形容詞 | @が:名詞 = $1 occur/英動詞/forms=occurred,occurred,occurring,occurs "again and again"/英無品詞
 続ける つづける 動詞/一段 +つづける : @が:名詞 @を:名詞 = $1 continue/英動詞 $2 ; $1 keep/英動詞/forms=kept,kept,keeping,keeps up/英副詞小辞 $2 ; $1 keep/英動詞/forms=kept,kept,keeping,keeps on/英前置詞 $2
 使える つかえる 動詞/一段 +つかえる : @が:名詞 = $1 be/英動詞 usable/英形容詞 ; $1 be/英動詞 serviceable/英形容詞 ; $1 be/英動詞 useful/英形容詞
+此処 ここ 名詞 +ここ : = here/英代名詞 ; "this place"/英代名詞 | = here/英代名詞 ; now/英代名詞 ; "this point"/英代名詞 | = "these past"/英代名詞 ; "these last"/英代名詞
+其処 そこ 名詞 +そこ : = there/英代名詞 | = there/英代名詞 ; "that place"/英代名詞 | = then/英代名詞 ; that/英代名詞
+冬休み ふゆやすみ 名詞 : feat=時間 = "winter vacation"/英名詞/C ; "winter holidays"/英名詞/C/PL
+十時 じゅうじ 名詞 : = "ten o'clock"/英名詞
+ゴミ - 名詞 : feat=物質 = garbage/英名詞/UC ; rubbish/英名詞/UC ; trash/英名詞/UC
+存在する そんざいする 動詞/サ変１ +そんざいする : @が:名詞 @を?:名詞 = $1 exist/英動詞 $2
+行末 ぎょうまつ 名詞 +ゆくすえ : feat=現象 = "line break"/英名詞/C ; "end of a line"/英名詞/C | feat=時間 = "one's future"/英名詞 ; "one's fate"/英名詞/C | feat=抽象事 = "one's way"/英名詞/UC ; "one's path"/英名詞/C
+ドイツ語 ドイツご 名詞 : feat=知的生産物 type=固有名詞 = German/英名詞
+中国語 ちゅうごくご 名詞 : feat=知的生産物 type=固有名詞 = Chinese/英名詞
+日本語 にほんご 名詞 : feat=知的生産物 type=固有名詞 = Japanese/英名詞
 弾ける はじける 動詞/一段 +はじける : @が:名詞 = $1 burst/英動詞/forms=burst,burst,bursting,bursts open/英無品詞 ; $1 split/英動詞/forms=split,split,splitting,splits open/英無品詞 ; $1 pop/英動詞/forms=popped,popped,popping,pops | @が:名詞 = $1 be/英動詞 "bursting with"/英無品詞 | @が:名詞 = $1 bounce/英動詞 ; $1 bound/英動詞
 )";
     compileSource(reinterpret_cast<const char*>(kImported), root() + "/sys/jesys");
@@ -235,10 +245,10 @@ TEST_F(EverydaySentencesTest, EverydaySentences) {
       {"ゆっくり話してください。", "please speak slowly ."},
       {"私は犬が好きです。", "I like dogs ."},
       {"泳げますか。", "can you swim ?"},
-      {"兄は銀行で働いています。", "the elder brother is working at a bank ."},
-      {"妹は大学で英語を勉強しています。", "the younger sister is studying English at a university ."},
+      {"兄は銀行で働いています。", "my elder brother is working at a bank ."},
+      {"妹は大学で英語を勉強しています。", "my younger sister is studying English at a university ."},
       {"一緒に昼ご飯を食べましょう。", "let's eat lunch together ."},
-      {"今日はとても暑いです。", "today is very hot ."},
+      {"今日はとても暑いです。", "it is very hot today ."},
       {"部屋がきれいです。", "the room is beautiful ."},
       {"私は昨日図書館へ行きませんでした。", "I did not go to a library yesterday ."},
       {"来月、アメリカへ行く予定です。", "next month , I am to go to America ."},
@@ -247,5 +257,88 @@ TEST_F(EverydaySentencesTest, EverydaySentences) {
       {"日本の料理が好きです。", "I like the cooking of Japan ."},
       {"車が運転できますか。", "can you drive a car ?"},
       {"彼は毎日学校へ自転車で来ます。", "he comes to a school by bicycle every day ."},
+  });
+}
+
+// A negated question of a plain action that names no subject invites the
+// hearer; a state (ている) or a subject of its own keeps the negated
+// question.
+TEST_F(EverydaySentencesTest, InvitationsWithMasenka) {
+  expectEnglish(kServerMode, {
+      {"お茶を飲みませんか。", "would you like to drink tea ?"},
+      {"一緒に映画を見ませんか。", "would you like to watch a movie together ?"},
+      {"一緒に昼ご飯を食べませんか。", "would you like to eat lunch together ?"},
+      {"明日、京都へ行きませんか。", "tomorrow , would you like to go to Kyoto ?"},
+      {"彼は来ませんか。", "does he not come ?"},
+      {"窓を開けていませんか。", "do you not open a window ?"},
+  });
+}
+
+// A question asking leave asks for the speaker: "may I"; "here" and
+// "there" take no preposition of place. A negated one, and a message that
+// asks leave for the program, keep their form.
+TEST_F(EverydaySentencesTest, AskingLeaveWithTemoii) {
+  expectEnglish(kServerMode, {
+      {"ここで写真を撮ってもいいですか。", "may I take a photograph here ?"},
+      {"この本を借りてもいいですか。", "may I borrow this book ?"},
+      {"窓を開けてもいいですか。", "may I open a window ?"},
+      {"明日休んでもいいですか。", "may I be absent tomorrow ?"},
+      {"ここで待ちます。", "wait here ."},
+      {"そこで写真を撮りました。", "took the photograph there ."},
+      {"ここから京都へ行きます。", "I go to Kyoto from here ."},
+  });
+}
+
+// A time with に takes the preposition of its kind: a clock time "at", a
+// weekend "on the weekend", a holiday period "during the ..."; a day keeps
+// its own, and a noun that is no time its "in".
+TEST_F(EverydaySentencesTest, ClockTimesAndPeriods) {
+  expectEnglish(kServerMode, {
+      {"毎朝七時に起きます。", "I get up at seven o'clock every morning ."},
+      {"十時に寝ました。", "slept at ten o'clock ."},
+      {"週末に映画を見ました。", "I watched a movie on the weekend ."},
+      {"夏休みに本を読みました。", "I read a book during the summer vacation ."},
+      {"冬休みに写真を撮りました。", "took the photograph during the winter vacation ."},
+      {"日曜日に友達と映画を見ました。", "I watched a movie with a friend on Sunday ."},
+      {"行末にゴミが存在します。", "garbage exists in a line break ."},
+  });
+}
+
+// A language is what the hearer speaks, not who speaks: a word in 語 is no
+// person, whatever people its English also names.
+TEST_F(EverydaySentencesTest, LanguagesAreSpoken) {
+  expectEnglish(kServerMode, {
+      {"日本語が話せますか。", "can you speak Japanese ?"},
+      {"ドイツ語が話せますか。", "can you speak German ?"},
+      {"中国語が話せますか。", "can you speak Chinese ?"},
+      {"毎晩、日本語を勉強します。", "every night , I study Japanese ."},
+  });
+}
+
+// A plain family word standing alone in the sentence's clause is the
+// speaker's own; a possessor, a coordination and a relative clause's
+// subject keep the article.
+TEST_F(EverydaySentencesTest, TheSpeakersFamily) {
+  expectEnglish(kServerMode, {
+      {"母に手紙を書きました。", "wrote the letter to my mother ."},
+      {"昨日、母と京都へ行きました。", "yesterday , I went to Kyoto with my mother ."},
+      {"父は毎朝新聞を読みます。", "my father reads a newspaper every morning ."},
+      {"姉は東京に住んでいます。", "my elder sister lives in Tokyo ."},
+      {"父の本を読みました。", "read the book of the father ."},
+      {"父または母が来た。", "a father or a mother came ."},
+      {"母が作った料理はとても美しい。", "the cooking which a mother made is very beautiful ."},
+  });
+}
+
+// The weather of a time counted from now, told with the time as topic, is
+// "it"; a season, and a state that is no weather, keep their subject.
+TEST_F(EverydaySentencesTest, WeatherOfATime) {
+  expectEnglish(kServerMode, {
+      {"今日は暑いです。", "it is hot today ."},
+      {"昨日はとても寒かったです。", "it was very cold yesterday ."},
+      {"明日は寒いでしょう。", "it will be cold tomorrow ."},
+      {"夏は暑いです。", "summer is hot ."},
+      {"今日は忙しいです。", "busy today ."},
+      {"この部屋は寒いです。", "this room is cold ."},
   });
 }

@@ -7,6 +7,7 @@
 #include "engine/cnj.h"
 #include "engine/gen.h"
 #include "engine/gen_clause.h"
+#include "engine/gen_determiners.h"
 #include "engine/gen_np.h"
 #include "engine/gen_verb.h"
 #include "engine/hdl.h"
@@ -1060,6 +1061,35 @@ void definiteReportedSubject(const ClauseBuild& b, const ConnectiveRow* R) {
   genMakeDefinite(np);
 }
 
+// The weather of a time told with the time as topic (今日は暑いです,
+// 昨日は寒かった) is "it": "it is hot today", the time after the
+// complement. Only adjectives of weather and temperature: a busy day is
+// someone's.
+void weatherOfATime(ClauseBuild& b) {
+  static const char* const kWeather[] = {"hot", "cold", "warm", "cool", "chilly", "humid", "muggy",
+                                         "sunny", "cloudy", "rainy", "windy", "snowy"};
+  if (gGen.headline || !b.subject || !b.verb || b.verb->kind != GEN_WORD_BE || !b.K) return;
+  GenNode* np = first(b.subject);
+  if (!np || np->kind != GEN_NOUN_PHRASE || next(np) || !np->source || np->source->bindingParticle == 0) return;
+  // A time counted from now takes no preposition (today, yesterday); a
+  // season would need one ("in summer").
+  static const char* const kFromNow[] = {"today", "yesterday", "tomorrow", "tonight"};
+  GenNode* time = genNpFirstChild(np);
+  if (!time || time->kind != GEN_WORD_NOUN || next(time) || !time->text) return;
+  if (!textIsOneOf(time, kFromNow) && !genIsRelativeTime(time->text) && std::strncmp(time->text, "this ", 5) != 0)
+    return;
+  if (!genRelativeCategoryFits(np->source, SEM_TIM)) return;
+  if (!textIsOneOf(complementAdjective(b.K), kWeather)) return;
+  genUnlink(np);
+  np->caseRole = 0;
+  append(b.K, np);
+  GenNode* it = genItPronoun("it");
+  append(b.subject, it);
+  b.subject->person = it->person;
+  b.subject->number = it->number;
+  b.subject->countability = it->countability;
+}
+
 // A request, or a report of a completed action that shows no subject (a
 // message: "Saved the file."), acts on what reader and program have at
 // hand: its objects are definite. So does the reader acting in a condition
@@ -1812,6 +1842,7 @@ GenNode* genMainClause(PrsNode* node, GenNode* X) {
 
   genericObjectOfLiking(b);
   definiteReportedSubject(b, R);
+  weatherOfATime(b);
   // too, either and both; the clause's agreement.
   genTooStart(b.C, b.K);
   genEitherNeither(b.C, b.VG->flags2, node);

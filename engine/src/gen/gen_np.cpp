@@ -1323,6 +1323,29 @@ GenNode* genNounPhrase(PrsNode* node, GenNode* headWord, int role, int articleRe
 
 namespace {
 
+// A plain word for one of the family (兄, 母; not お母さん, which is
+// someone else's) names the speaker's own when it stands alone in a clause
+// of the sentence: "my elder brother is working at a bank". A possessor
+// (父の本), a coordination or any modifier keeps the article.
+void speakersKin(PrsNode* H, GenNode* phrase) {
+  static constexpr const char* kKin[] = {"父", "母", "兄", "姉", "弟", "妹", "祖父", "祖母",
+                                         "夫", "妻", "息子", "娘", "両親", "家内", "主人"};
+  if (gGen.depth != 1 || !H->head || !genIsPredicateClass(H->head) || genNpValid(genNpLastDependent(H))) return;
+  if (H->relationFlags & 0x22) return;
+  GenNode* article = genNpFirstChild(phrase);
+  GenNode* noun = article ? nextSibling(article) : nullptr;
+  if (!noun || noun->kind != GEN_WORD_NOUN || nextSibling(noun) ||
+      (article->kind != GEN_WORD_A && article->kind != GEN_WORD_THE))
+    return;
+  const char* own = contentSource(H);
+  bool kin = false;
+  for (const char* k : kKin) kin = kin || std::strcmp(own, k) == 0;
+  if (!kin) return;
+  article->kind = article->letter = GEN_WORD_DETERMINER;
+  article->text = "my";
+  phrase->articleClass = 3;
+}
+
 GenNode* nounPhrase(PrsNode* node, GenNode* headWord, int role, int articleRequest, int numberRequest,
                     const short* prepPair, int topic, int codeCount, const short* codes, int topLevel,
                     int noFocus) {
@@ -1661,6 +1684,7 @@ GenNode* nounPhrase(PrsNode* node, GenNode* headWord, int role, int articleReque
       else genAppendChild(too, phrase);
     }
   }
+  speakersKin(node, phrase);
   // 14
   genBrackets(node, phrase);
   return phrase;
@@ -1761,6 +1785,54 @@ void relativeTimeWithoutPrep(GenNode* prep, GenNode* np) {
   if (relative) prep->text = "";
 }
 
+// Whether the last word of a text (a compound noun "summer vacation") is word.
+bool lastWordIs(const char* text, const char* word) {
+  const size_t n = std::strlen(text), m = std::strlen(word);
+  return n >= m && std::strcmp(text + n - m, word) == 0 && (n == m || text[n - m - 1] == ' ');
+}
+
+// A time with に takes the preposition its kind asks for: a clock time
+// "at" (七時に "at seven o'clock"), a weekend "on the weekend", a holiday
+// period "during the summer vacation".
+void timeOfDayOrPeriodPrep(const PrsNode* node, GenNode* prep, GenNode* np) {
+  if (node->caseParticle != 259 || !prep->text || std::strcmp(prep->text, "in") != 0) return;
+  if (!np || np->kind != GEN_NOUN_PHRASE) return;
+  GenNode* article = genNpFirstChild(np);
+  GenNode* noun = article && (article->kind == GEN_WORD_A || article->kind == GEN_WORD_THE) ? nextSibling(article)
+                                                                                            : article;
+  if (noun == article) article = nullptr;
+  if (!noun || noun->kind != GEN_WORD_NOUN || !noun->text || nextSibling(noun)) return;
+  static constexpr const char* kPeriods[] = {"vacation", "holiday", "holidays", "break"};
+  const char* t = noun->text;
+  const char* wanted = nullptr;
+  if (lastWordIs(t, "o'clock") || std::strcmp(t, "noon") == 0 || std::strcmp(t, "midnight") == 0) {
+    prep->text = "at";
+    return;
+  }
+  if (lastWordIs(t, "weekend")) wanted = "on";
+  for (const char* period : kPeriods) wanted = !wanted && lastWordIs(t, period) ? "during" : wanted;
+  // A period is a time word: 行末に is "in a line break", not a holiday.
+  if (!wanted || !article || article->kind != GEN_WORD_A || !genRelativeCategoryFits(node, SEM_TIM)) return;
+  prep->text = wanted;
+  article->kind = article->letter = GEN_WORD_THE;
+  article->text = "the";
+  np->articleClass = 5;
+}
+
+// "here" and "there" (ここで, そこに, あそこへ) name a place by themselves:
+// "take a picture here", "go there", not "in here"; a starting point keeps
+// its "from", an end point (ここまで) its "to".
+void placeWordWithoutPrep(const PrsNode* node, GenNode* prep, GenNode* np) {
+  static constexpr const char* kPlacePreps[] = {"in", "at", "on", "to"};
+  if (node->caseParticle < 259 || node->caseParticle > 261) return;
+  if (!prep->text || !np || np->kind != GEN_NOUN_PHRASE) return;
+  bool placePrep = false;
+  for (const char* t : kPlacePreps) placePrep = placePrep || std::strcmp(prep->text, t) == 0;
+  GenNode* w = genNpFirstChild(np);
+  if (!placePrep || !w || !w->text || nextSibling(w)) return;
+  if (std::strcmp(w->text, "here") == 0 || std::strcmp(w->text, "there") == 0) prep->text = "";
+}
+
 }  // namespace
 
 GenNode* genPrepPhrase(PrsNode* node, PrsSlot* slot, GenNode* prepared, int first) {
@@ -1792,6 +1864,8 @@ GenNode* genPrepPhrase(PrsNode* node, PrsSlot* slot, GenNode* prepared, int firs
     if (prep->number == 2) pp->number = 2;
     sinceAgoToFor(prep, np);
     relativeTimeWithoutPrep(prep, np);
+    placeWordWithoutPrep(node, prep, np);
+    timeOfDayOrPeriodPrep(node, prep, np);
   } else {
     GenNode* np = prepared ? prepared
                            : genNounPhrase(node, nullptr, GEN_ROLE_PREP_OBJECT, 0, 0, nullptr, 0, 0, nullptr, 0, 1);

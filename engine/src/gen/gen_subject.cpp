@@ -48,6 +48,13 @@ bool experiencerFrame(const PrsNode* node) {
 // Negated by ない, or by the word itself.
 bool negated(const PrsNode* node) { return (node->flags3 & 0x8) || hasFunctionWord(node, 20481, 20482); }
 
+// A question asking leave (てもいいですか, てもかまいませんか): the speaker
+// asks to be allowed; a negated one (なくてもいいですか) asks what need not
+// be done.
+bool asksLeave(const PrsNode* node) {
+  return node->relationType == 5 && hasFunctionWord(node, 57346, 57346) && !negated(node);
+}
+
 // An embedded question (かどうか) names a choice; it asks nobody.
 bool embeddedQuestion(const PrsNode* node) {
   return hasFunctionWord(node, 1557, 1557) || hasFunctionWord(node, 57410, 57411);
@@ -151,6 +158,7 @@ bool statementNeedsSubject(const PrsNode* node, int category) {
   const bool past = toldInThePast(node);
   const bool person = category > 0 && semCompatible(category, SEM_HUM);
   const bool feeling = person && (saysDesire(node) || (experiencerFrame(node) && !saysAbility(node)));
+  if (asksLeave(node) && !embeddedQuestion(node)) return category == 0 || person;
   if (asksHearer(node)) {
     if (past) return true;
     if (embeddedQuestion(node)) return false;
@@ -548,6 +556,8 @@ GenNode* genSubjectGroup(int count, const WordEnglish* items, PrsNode* node, int
       g->flags |= c == SEM_HUM ? 0x1800 : 0x800;
     } else if (narrative) {
       part = genSubjectPronoun(nullptr, 0);
+    } else if (asksLeave(node) && (c == 0 || semCompatible(c, SEM_HUM))) {
+      part = genSubjectPronoun("I", 1);
     } else if ((node->builderFlags & 0x400000) || (c > 0 ? !semCompatible(c, SEM_HUM) : !addressed)) {
       part = genInheritedSubject("it");
     } else if (node->nodeFlags & 0x80000) {

@@ -593,6 +593,21 @@ GenNode* verbWordTo(GenNode* v, const char* verb, const char* text) {
   return genPrependVerb(genPrependLiteral(to(v), text), verb);
 }
 
+// A negated question of a plain action with no subject of its own
+// (お茶を飲みませんか, 一緒に行かないか) invites the hearer: no auxiliary
+// but the question, the present, and no state (ている) or ability. Only a
+// question put to the hearer invites; a choice (かどうか) does not.
+bool invitation(const GenNode* v, uint32_t groupFlags, int subjectOmitted, const PrsNode* node) {
+  if (!subjectOmitted || !(groupFlags & GENV_QUESTION) || (groupFlags & GENV_AUX_IN_FRONT)) return false;
+  if (!node || node->relationType != 5 || !(node->nodeFlags & 0x40000)) return false;
+  if (genHasFunctionCode(node, 1557, 1557) || genHasFunctionCode(node, 57410, 57411)) return false;
+  if (v->kind != GEN_WORD_VERB || !plain(v) || !(v->flags2 & kGenWordNegated)) return false;
+  if (node->builderFlags & (0x2 | 0x200 | 0x8000 | 0x40000)) return false;
+  for (int slot = 2; slot < 49; ++slot)
+    if (has(slot)) return false;
+  return true;
+}
+
 }  // namespace
 
 const uint8_t* genSlotTable() { return gSlots; }
@@ -1032,6 +1047,11 @@ GenNode* genRequest(GenNode* group, PrsNode* node, int subjectOmitted, int reque
       if (negated && !neitherNor) V = genPrependLiteral(V, "not");
     }
     if (negated) F |= GENV_NEGATED;
+  } else if (invitation(V, F, subjectOmitted, node)) {
+    // "would you like to" V: the question's modal leads, as a request's does.
+    V->flags2 &= ~kGenWordNegated;
+    V = genPrependVerb(genPrependTo(V), "like");
+    F |= GENV_QUESTION_MODAL | GENV_REQUEST | GENV_PLEASE;
   } else {
     const bool negated = (V->flags2 & kGenWordNegated) != 0;
     if (negated && !neitherNor) {

@@ -3,6 +3,7 @@
 #include "engine/out_words.h"
 
 #include <cstring>
+#include <string>
 
 #include "engine/gen.h"
 #include "engine/gen_clause.h"
@@ -297,6 +298,22 @@ void emitVerbForm(GenNode* node, WordForm& wf, int form, int person, int number)
     // No text to inflect (an ending alone is no word), or a text English
     // endings do not apply to.
     emitText(wf.text, node);
+  } else if (const char* blank = std::strchr(wf.text, ' ')) {
+    // A verb of several words ("get up", "go to bed") inflects its first
+    // word, by that word's own class: "got up", not "get upped".
+    char verb[kWfOutSize];
+    const size_t n = static_cast<size_t>(blank - wf.text);
+    std::memcpy(verb, wf.text, n);
+    verb[n] = 0;
+    char rest[kWfOutSize];
+    copyText(rest, kWfOutSize, blank);
+    WordClass cls;
+    wfGetWordClass(verb, wf.letter, &cls, 0);
+    char out[kWfOutSize];
+    wfInflect(verb, cls.rules, form, number, person, out);
+    std::string joined = std::string(out) + rest;
+    copyText(out, kWfOutSize, joined.c_str());
+    emitText(out, node);
   } else {
     char out[kWfOutSize];
     wfInflect(wf.text, wf.cls.rules, form, number, person, out);

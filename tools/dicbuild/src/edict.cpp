@@ -1356,6 +1356,13 @@ void EdictImporter::addRaw(const Raw& r) {
         Sense first;
         if (glossToSense(edictFirst.second, e.pos, vt, vi, wn_, lex_, forms_, first)) sense.attr.feat = first.attr.feat;
       }
+      // A word in 語 read ご is a language (日本語, ドイツ語), whose English
+      // may first name a people in WordNet ("Japanese"): a language is no
+      // person (a 浄瑠璃語 read かたり, a reciter, is one).
+      if (have && g.m.pos == vn::Noun && endsWith(e.head, "語") && endsWith(e.reading, "ご") &&
+          sense.attr.feat.size() == 1 &&
+          sense.attr.feat[0] == "人間")
+        sense.attr.feat = {"知的生産物"};
       if (have && e.senses.empty())
         fieldLead = s != &r.senses.front() && !opt_.preferredField.empty() &&
                     std::find(s->misc.begin(), s->misc.end(), opt_.preferredField) != s->misc.end();

@@ -321,6 +321,27 @@ TEST(EdictImport, FixtureEntries) {
   }
 }
 
+// A word in 語 names a language, not the people WordNet's first sense of
+// its English names; the people's own word, and a 語 read otherwise (語り
+// "teller"), keep the person.
+TEST(EdictImport, LanguageWordsAreNoPersons) {
+  Fixture f;
+  Imported im = importText(f, reinterpret_cast<const char*>(u8"日本語 [にほんご] /(n) Japanese (language)/(P)/\n"
+                                                              u8"ドイツ語 [ドイツご] /(n) German (language)/(P)/\n"
+                                                              u8"日本人 [にほんじん] /(n) Japanese/(P)/\n"
+                                                              u8"学生語 [がくせいがたり] /(n) student/\n"));
+  struct Case {
+    const char* head;
+    const char* feat;
+  };
+  for (const Case& c : {Case{"日本語", "知的生産物"}, Case{"ドイツ語", "知的生産物"}, Case{"日本人", "人間"},
+                       Case{"学生語", "人間"}}) {
+    const Entry* e = im.find(c.head, "名詞");
+    ASSERT_NE(e, nullptr) << c.head;
+    EXPECT_EQ(e->senses[0].attr.feat, std::vector<std::string>{c.feat}) << c.head;
+  }
+}
+
 // Kana that running text holds as particles, auxiliaries and verb forms
 // does not become a word that does not inflect.
 TEST(EdictImport, KanaSpellingsThatReadAsFunctionWords) {

@@ -29,6 +29,8 @@ struct MiniWordNet {
         {"following", {14}},  {"information", {10, 14}}, {"furniture", {6}}, {"sun", {17}},
         {"datum", {9}},       {"data", {14}},      {"chopstick", {6}},   {"tooth", {8}},
         {"monday", {28}},     {"january", {28}},
+        // A people first, then its language.
+        {"japanese", {18, 10}}, {"german", {18, 10}},
     };
     indexNoun = "  1 This software and database is being provided to you\n";
     for (const auto& [lemma, files] : nouns) {
