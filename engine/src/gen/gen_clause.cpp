@@ -337,10 +337,8 @@ void requestTopicAsObject(ClauseBuild& b) {
   b.directObject = np;
   genSetObjectRole(np);
   GenNode* omittedSubject = genOmittedSubject(genSubjectMode());
-  append(b.subject, omittedSubject);
+  appendSubject(b.subject, omittedSubject);
   b.subject->flags |= 0x80;
-  b.subject->person = omittedSubject->person;
-  b.subject->number = omittedSubject->number;
   b.C->flags |= 0x80;
 }
 
@@ -946,7 +944,7 @@ void soThatCan(ClauseBuild& b, int requestType) {
   while (v && !isWord(v)) v = next(v);
   if (!v || !(v->kind == GEN_WORD_VERB || v->kind == GEN_WORD_BE) || !v->text || !v->text[0]) return;
   const PrsNode* gov = b.node->head;
-  const bool past = gov && ((gov->builderFlags & 0x400) || gov->conjunctionMarker == 2);
+  const bool past = gov && toldInThePast(gov);
   v->verbForm = GEN_FORM_BASE;  // the modal carries the tense
   GenNode* modal = genPrependModal(v, past ? "could" : "can");
   modal->source = b.node;
@@ -1084,9 +1082,7 @@ void weatherOfATime(ClauseBuild& b) {
   np->caseRole = 0;
   append(b.K, np);
   GenNode* it = genItPronoun("it");
-  append(b.subject, it);
-  b.subject->person = it->person;
-  b.subject->number = it->number;
+  appendSubject(b.subject, it);
   b.subject->countability = it->countability;
 }
 
@@ -1699,11 +1695,9 @@ GenNode* genMainClause(PrsNode* node, GenNode* X) {
     } else {
       newSubject = genOmittedSubject(genSubjectMode());
     }
-    append(b.subject, newSubject);
+    appendSubject(b.subject, newSubject);
     genSetSubjectRole(b.subject);
     b.subject->marker = 0;
-    b.subject->person = newSubject->person;
-    b.subject->number = newSubject->number;
     b.subject->countability = newSubject->countability;
   }
 
@@ -1738,10 +1732,8 @@ GenNode* genMainClause(PrsNode* node, GenNode* X) {
         ns = genInheritedSubject(nullptr);
       }
       genUnlink(sf);
-      append(b.subject, ns);
+      appendSubject(b.subject, ns);
       genSetSubjectRole(b.subject);
-      b.subject->person = ns->person;
-      b.subject->number = ns->number;
       b.subject->countability = ns->countability;
     }
   } else {
@@ -1784,10 +1776,8 @@ GenNode* genMainClause(PrsNode* node, GenNode* X) {
             }
           }
           genUnlink(sf);
-          append(b.subject, ns);
+          appendSubject(b.subject, ns);
           genSetSubjectRole(b.subject);
-          b.subject->person = ns->person;
-          b.subject->number = ns->number;
         }
       }
     }

@@ -47,15 +47,30 @@ inline GenNode* append(GenNode* parent, GenNode* child) {
   if (parent && child) genAppendChild(child, parent);
   return child;
 }
+// Puts np in the subject group, which then agrees with it.
+inline void appendSubject(GenNode* subject, GenNode* np) {
+  append(subject, np);
+  subject->person = np->person;
+  subject->number = np->number;
+}
 inline bool textIs(const GenNode* n, const char* t) { return n && n->text && std::strcmp(n->text, t) == 0; }
-// Whether the node's text is one of the texts (a word list of a rule).
+// Whether a text is one of the texts (a word list of a rule).
 template <size_t N>
-inline bool textIsOneOf(const GenNode* n, const char* const (&texts)[N]) {
+inline bool isOneOf(const char* text, const char* const (&texts)[N]) {
   for (const char* t : texts)
-    if (textIs(n, t)) return true;
+    if (text && std::strcmp(text, t) == 0) return true;
   return false;
 }
+// Whether the node's text is one of the texts.
+template <size_t N>
+inline bool textIsOneOf(const GenNode* n, const char* const (&texts)[N]) {
+  return n && isOneOf(n->text, texts);
+}
 inline bool isWord(const GenNode* n) { return n && (n->kind & 0x40); }
+
+// Whether the predicate is told in the past (its own past, or the past of
+// the clause chain it ends).
+inline bool toldInThePast(const PrsNode* node) { return (node->builderFlags & 0x400) || node->conjunctionMarker == 2; }
 
 // Analysis node helpers.
 inline PrsNode* lastDependent(const PrsNode* node) {

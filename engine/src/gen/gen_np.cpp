@@ -18,6 +18,7 @@
 #include "engine/prs.h"
 #include "engine/sem.h"
 #include "engine/wordnode.h"
+#include "gen_clause_internal.h"
 
 namespace {
 
@@ -181,8 +182,7 @@ const char* weekOfDay(const PrsNode* H, const GenNode* head) {
   if (!head || head->kind != GEN_WORD_NOUN || !head->text || !genIsNounClass(H) || H->partText ||
       genNpValid(genNpLastDependent(H)))
     return nullptr;
-  bool day = false;
-  for (const char* d : kDays) day = day || std::strcmp(head->text, d) == 0;
+  const bool day = genc::isOneOf(head->text, kDays);
   const WordTranslation* t = genChosenEquiv(H);
   if (!day || !t || !t->words || t->wordCount != 1 || !t->words[0].info || !t->words[0].info->text) return nullptr;
   for (const auto& w : kWeeks)
@@ -1337,10 +1337,7 @@ void speakersKin(PrsNode* H, GenNode* phrase) {
   if (!noun || noun->kind != GEN_WORD_NOUN || nextSibling(noun) ||
       (article->kind != GEN_WORD_A && article->kind != GEN_WORD_THE))
     return;
-  const char* own = contentSource(H);
-  bool kin = false;
-  for (const char* k : kKin) kin = kin || std::strcmp(own, k) == 0;
-  if (!kin) return;
+  if (!genc::isOneOf(contentSource(H), kKin)) return;
   article->kind = article->letter = GEN_WORD_DETERMINER;
   article->text = "my";
   phrase->articleClass = 3;
@@ -1774,10 +1771,8 @@ void sinceAgoToFor(GenNode* prep, GenNode* np) {
 void relativeTimeWithoutPrep(GenNode* prep, GenNode* np) {
   static constexpr const char* kTimePreps[] = {"in", "on", "at"};
   if (!prep->text || !np || np->kind != GEN_NOUN_PHRASE) return;
-  bool timePrep = false;
-  for (const char* t : kTimePreps) timePrep = timePrep || std::strcmp(prep->text, t) == 0;
   GenNode* w = genNpFirstChild(np);
-  if (!timePrep || !w || !w->text) return;
+  if (!genc::isOneOf(prep->text, kTimePreps) || !w || !w->text) return;
   GenNode* after = nextSibling(w);
   const bool relative = (w->kind == GEN_WORD_NOUN && !after && genIsRelativeTime(w->text)) ||
                         (w->kind == GEN_WORD_DETERMINER && w->source && after && after->kind == GEN_WORD_NOUN &&
@@ -1826,10 +1821,8 @@ void placeWordWithoutPrep(const PrsNode* node, GenNode* prep, GenNode* np) {
   static constexpr const char* kPlacePreps[] = {"in", "at", "on", "to"};
   if (node->caseParticle < 259 || node->caseParticle > 261) return;
   if (!prep->text || !np || np->kind != GEN_NOUN_PHRASE) return;
-  bool placePrep = false;
-  for (const char* t : kPlacePreps) placePrep = placePrep || std::strcmp(prep->text, t) == 0;
   GenNode* w = genNpFirstChild(np);
-  if (!placePrep || !w || !w->text || nextSibling(w)) return;
+  if (!genc::isOneOf(prep->text, kPlacePreps) || !w || !w->text || nextSibling(w)) return;
   if (std::strcmp(w->text, "here") == 0 || std::strcmp(w->text, "there") == 0) prep->text = "";
 }
 
@@ -1887,8 +1880,7 @@ GenNode* genVerbalNounPhrase(PrsNode* H, int verbForm) {
   static const char* const kHappenings[] = {"occur", "happen", "arise", "exist", "appear", "disappear",
                                             "remain", "expire", "elapse", "die"};
   const char* english = t->words[t->head].info->text;
-  bool happening = false;
-  for (const char* h : kHappenings) happening = happening || (english && std::strcmp(english, h) == 0);
+  const bool happening = genc::isOneOf(english, kHappenings);
   int objectSlot = 0;
   for (int k = 0; k < sense.caseSlotCount && !objectSlot && !happening; ++k)
     for (int i = 0; i < sense.caseSlots[k].particleCount; ++i)

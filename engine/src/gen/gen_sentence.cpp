@@ -187,9 +187,7 @@ bool passiveAfterModal(GenNode* subject, GenNode* vg, GenNode* modal) {
   if (pronoun && pronoun->marker == GENM_SUPPLIED_OBJECT && next(object) && next(object)->kind == GEN_NOUN_PHRASE)
     return false;
   genUnlink(object);
-  append(subject, object);
-  subject->person = object->person;
-  subject->number = object->number;
+  appendSubject(subject, object);
   GenNode* be = word(GEN_WORD_BE, "be");
   be->source = verb->source;
   be->verbForm = GEN_FORM_BASE;
@@ -216,9 +214,7 @@ bool whetherHeadline(GenNode* c) {
       // A state is the thing's, not a choice to make: "whether it is
       // active", not "whether to be active".
       GenNode* it = genItPronoun("it");
-      append(subject, it);
-      subject->person = it->person;
-      subject->number = it->number;
+      appendSubject(subject, it);
       if (!lead->text || !lead->text[0]) lead->text = "be";
       lead->marker = 0;
     } else if ((lead->kind == GEN_WORD_VERB || lead->kind == GEN_WORD_BE) && !(vg->flags2 & GENV_AUX_IN_FRONT) &&

@@ -88,8 +88,6 @@ const ConnectiveRow* peekConnective(PrsNode* d) {
   return r;
 }
 
-bool toldInThePast(const PrsNode* node) { return (node->builderFlags & 0x400) || node->conjunctionMarker == 2; }
-
 // Whether the chosen sense of a noun names a person.
 bool sensePerson(const PrsNode* d) {
   const WordSense* sense = cfCurrentSense(d);

@@ -12,6 +12,7 @@
 #include "engine/opt.h"
 #include "engine/prs.h"
 #include "engine/wordnode.h"
+#include "gen_clause_internal.h"
 #include "gen_verb_internal.h"
 
 namespace genv {
@@ -229,9 +230,7 @@ void dropPlainProgressive(Scan& s) {
 // happened first ("when I got home, ...") and keeps the past.
 bool conditionalTara(const PrsNode* p) {
   const PrsNode* main = p->head;
-  if (!main || main->state < PRS_IN_USE || !genIsPredicateClass(main) || (main->builderFlags & 0x400) ||
-      main->conjunctionMarker == 2)
-    return false;
+  if (!main || main->state < PRS_IN_USE || !genIsPredicateClass(main) || genc::toldInThePast(main)) return false;
   const int n = p->phrase.funcCount < kPhraseFuncMax ? p->phrase.funcCount : kPhraseFuncMax;
   for (int i = 0; i < n; ++i) {
     if (p->phrase.funcCodes[i] != 12289) continue;
