@@ -182,6 +182,7 @@ void prsNodeFuncWords(PrsNode* node);
 void prsStripPunctuation(PrsNode* node);
 void prsNodeFeatures(PrsNode* node);
 void prsCompoundAux(PrsNode* node);
+void prsRemoveFuncWord(PhraseNode* phrase, int i);
 void prsRemoveFuncWord(PrsNode* node, int i);
 int prsMergeFuncWords(PhraseNode* phrase, int i, int code);
 

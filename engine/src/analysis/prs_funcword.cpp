@@ -108,17 +108,18 @@ void setConnective(short*& field, int code) {
 
 }  // namespace
 
-void prsRemoveFuncWord(PrsNode* node, int i) {
-  PhraseNode& p = node->phrase;
-  int n = wordCount(p);
+void prsRemoveFuncWord(PhraseNode* phrase, int i) {
+  int n = wordCount(*phrase);
   if (i < 0 || i >= n) return;
   for (int k = i; k + 1 < n; ++k) {
-    p.funcCodes[k] = p.funcCodes[k + 1];
-    p.funcWords[k] = p.funcWords[k + 1];
-    p.funcPos[k] = p.funcPos[k + 1];
+    phrase->funcCodes[k] = phrase->funcCodes[k + 1];
+    phrase->funcWords[k] = phrase->funcWords[k + 1];
+    phrase->funcPos[k] = phrase->funcPos[k + 1];
   }
-  p.funcCount = static_cast<int16_t>(n - 1);
+  phrase->funcCount = static_cast<int16_t>(n - 1);
 }
+
+void prsRemoveFuncWord(PrsNode* node, int i) { prsRemoveFuncWord(&node->phrase, i); }
 
 int prsMergeFuncWords(PhraseNode* phrase, int i, int code) {
   int n = wordCount(*phrase);

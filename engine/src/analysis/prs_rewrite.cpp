@@ -453,9 +453,9 @@ constexpr int kVerbalNounMax = 256;
 DoneVerb gVerbalNouns[kVerbalNounMax];
 int gVerbalNounNext = 0;
 
+// `a` is a reading of a サ変 verb's bare stem at the position pos.
 void noteVerbalNoun(PhraseNode* pos, const PhraseNode* a) {
-  const bool stem = a->cls == 33 && (a->flags & (PF_SAHEN | PF_GOKAN)) == (PF_SAHEN | PF_GOKAN);
-  if (!stem || !a->word || a->word->senseCount <= 0) return;
+  if (!a->word || a->word->senseCount <= 0) return;
   const DoneVerb& last = gVerbalNouns[(gVerbalNounNext + kVerbalNounMax - 1) % kVerbalNounMax];
   if (last.verb != a->word || last.start != a->start) {
     gVerbalNouns[gVerbalNounNext] = DoneVerb{a->start, a->word};
@@ -490,8 +490,8 @@ void prsPropagateClassFlags(PhraseNode* chain) {
         b->flags |= PF_DONE_PARTICIPLE;
       });
     for (PhraseNode* a = pos; a && steps < kWalkMax; a = a->left, ++steps) {
-      noteVerbalNoun(pos, a);
       if (a->cls == 33 && (a->flags & PF_SAHEN) && (a->flags & PF_GOKAN)) {
+        noteVerbalNoun(pos, a);
         eachAlternative(pos, [](PhraseNode* b) {
           if (isNounCls(b->cls)) b->flags |= PF_SAHEN;
         });
@@ -1129,12 +1129,7 @@ void potentialRareru(PhraseNode* chain) {
       // passive's: a potential takes no ている.
       if (n > 1 && (a->funcCodes[1] == kTeiru || a->funcCodes[1] == kTeiruState)) continue;
       if (!wo && !politeQuestionAfter(a, 1)) continue;
-      for (int k = 1; k < n; ++k) {
-        a->funcCodes[k - 1] = a->funcCodes[k];
-        a->funcWords[k - 1] = a->funcWords[k];
-        a->funcPos[k - 1] = a->funcPos[k];
-      }
-      a->funcCount = static_cast<int16_t>(n - 1);
+      prsRemoveFuncWord(a, 0);
       a->flags |= PF_CAN;
     }
   }
@@ -1763,13 +1758,7 @@ void causativeOfVerbalNoun(PhraseNode* p) {
   if (p->cls != LC_VERB || !(p->flags & PF_SAHEN) || wordCount(p) == 0 ||
       (p->funcCodes[0] != kSe && p->funcCodes[0] != kSase) || !requiredObject(p))
     return;
-  const int n = wordCount(p);
-  for (int k = 0; k + 1 < n; ++k) {
-    p->funcCodes[k] = p->funcCodes[k + 1];
-    p->funcWords[k] = p->funcWords[k + 1];
-    p->funcPos[k] = p->funcPos[k + 1];
-  }
-  p->funcCount = static_cast<int16_t>(n - 1);
+  prsRemoveFuncWord(p, 0);
 }
 
 void repairFuncWords(PhraseNode* p) {
