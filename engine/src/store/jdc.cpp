@@ -570,7 +570,7 @@ RecHandle* keyCacheNext(DicContext* c, const KeyEntry* e, int* counter, JdcPrefi
 // ---- Prefix indexes ----
 // A system dictionary's keys in a trie built with it (engine/pfx.h), each
 // with its records as the kept look-ups would find them: a prefix scan steps
-// through the trie a byte at a time instead of probing the kept look-ups
+// through the trie a character at a time instead of probing the kept look-ups
 // once per prefix.
 
 }  // namespace
