@@ -5,6 +5,7 @@
 #include "engine/hdl.h"
 #include "engine/jdc.h"
 #include "engine/mem.h"
+#include "engine/mor_lattice.h"
 #include "engine/prs_prep.h"
 #include "engine/prs_search.h"
 #include "engine/sem.h"
@@ -1601,7 +1602,7 @@ bool nounNotInHiragana(const PhraseNode* p) {
   if (!p || !isNounCls(p->cls) || prsContentLength(p) <= 0) return false;
   const unsigned char* t = reinterpret_cast<const unsigned char*>(hdlSourceText(p->start, 2));
   if (!t || !t[0]) return false;
-  return !(t[0] == 0x82 && t[1] >= 0x9F && t[1] <= 0xF1);
+  return !sjisIsHiragana(static_cast<uint16_t>(t[0] << 8 | t[1]));
 }
 
 // The noun reading of a kanji that is also a prefix, bare before a noun
